@@ -1,0 +1,1 @@
+-- The template database: every table of the registration database.

@@ -1,0 +1,24 @@
+#pragma once
+#include <QString>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+// The template database built beside the executable.
+QString Template_File();
+
+// Every test of this fixture runs in its own temporary program folder.
+// With_Template() copies the built template into it as djk.sys.
+class ProgramFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Path of a file inside the temporary program folder.
+    QString Path(const QString &name) const;
+    // Copies the built djk.sys into the program folder; returns its path.
+    QString With_Template();
+    // Copies the built djk.sys into the program folder as `name`; returns its path.
+    QString Copy_Template_As(const QString &name);
+
+    QTemporaryDir dir_;
+    QString previousFolder_;
+};
