@@ -1,0 +1,290 @@
+// The data layer: SQLite database files reached the way the rest of the
+// program expects of a database connection — connections opened by path,
+// statements with bound parameters, static recordsets held in memory, a
+// "find by key, else add; assign by name; update" writer, transactions,
+// attaching, and whole-file copies. Every failure is thrown as Db_Error.
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+// ---------------------------------------------------------------------------
+// Errors
+
+// Error numbers, one per failure class. They are the numbers the ADO error box
+// of the original program showed for the same class, so messages look familiar.
+enum Db_Error_Number : long {
+    Db_Err_General = -2147467259,       // open failure, busy, I/O, anything unclassified
+    Db_Err_Syntax = -2147217900,        // statement cannot be prepared (syntax, unknown column)
+    Db_Err_No_Table = -2147217865,      // no such table
+    Db_Err_Constraint = -2147217873,    // unique / not null / other constraint
+    Db_Err_Too_Long = -2147217833,      // text longer than its column
+    Db_Err_Type_Mismatch = -2147217913, // value does not fit the column's type
+    Db_Err_Read_Only = -2147217911,     // write on a read-only database
+    Db_Err_Not_Database = -2147467259,  // file is not a database (same class as Db_Err_General)
+    Db_Err_No_Field = 3265,             // no field of that name or index in the recordset
+    Db_Err_No_Record = 3021,            // no current record (BOF or EOF)
+    Db_Err_Closed = 3704,               // operation on a closed connection
+};
+
+struct Db_Error : std::exception {
+    long Number = Db_Err_General;
+    QString Source;
+    QString Description;
+    int Sqlite_Code = 0;  // extended SQLite result code, 0 when the error is our own
+    QString Column;       // the column concerned, when known (too long, type mismatch)
+
+    Db_Error() = default;
+    Db_Error(long number, QString description, int sqliteCode = 0, QString column = {});
+    const char *what() const noexcept override;
+
+private:
+    mutable std::string what_;
+};
+
+// The source text every Db_Error carries.
+extern const QString Db_Error_Source;
+
+// ---------------------------------------------------------------------------
+// Column types
+
+// ADO type numbers the layer reports.
+enum Ado_Type : int {
+    Ado_SmallInt = 2,
+    Ado_Integer = 3,
+    Ado_Single = 4,
+    Ado_Double = 5,
+    Ado_Currency = 6,
+    Ado_Date = 7,
+    Ado_Boolean = 11,
+    Ado_UnsignedTinyInt = 17,
+    Ado_BigInt = 20,
+    Ado_Binary = 128,
+    Ado_VarWChar = 202,
+    Ado_LongVarWChar = 203,
+    Ado_LongVarBinary = 205,
+};
+
+// A declared column type ("TEXT(50)", "LONGTEXT", "DOUBLE", ...) as ADO's type
+// number and defined size. Unknown or empty declarations give 202 with size 255.
+struct Declared_Type {
+    int Type = Ado_VarWChar;
+    long Defined_Size = 255;
+};
+Declared_Type Parse_Declared_Type(const QString &declared);
+
+struct Column_Info {
+    QString Name;
+    int Type = Ado_VarWChar;  // ADO type number
+    long Defined_Size = 0;    // characters for text, bytes for numbers
+    QString Declared_Type;    // as written in the schema
+    bool Not_Null = false;
+    bool Primary_Key = false;
+};
+
+// ---------------------------------------------------------------------------
+// Recordsets
+
+struct Recordset_Data;
+
+// One field of one record: name, type and value. Taken from a recordset it is a
+// snapshot of the current record; it may also be built directly.
+class Field {
+public:
+    Field() = default;
+    Field(QString name, int type, long definedSize, QVariant value);
+
+    const QString &Name() const { return name_; }
+    const QVariant &Value() const { return value_; }  // null QVariant = Null
+    bool Is_Null() const { return value_.isNull(); }
+    int Type() const { return type_; }
+    long Defined_Size() const { return definedSize_; }
+    // Text: its length in characters; memo/text Null: 0; numbers: their byte size.
+    long Actual_Size() const;
+
+private:
+    QString name_;
+    int type_ = Ado_VarWChar;
+    long definedSize_ = 0;
+    QVariant value_;
+};
+
+// A static recordset: every row of a query held in memory, with a cursor.
+// Copies share the rows and the position at copy time; Clone() likewise gives
+// an independent cursor on the same rows, at the first record.
+//
+// Values: Null is a null QVariant; text columns give QString ("" stays "");
+// integer-typed columns give int (qlonglong when out of range), floating ones
+// double; Boolean columns give the stored -1/0 as int; date columns give QDate
+// (QDateTime when a time of day is stored). A value whose storage does not fit
+// its declared type (text in a number column) comes back as stored.
+class Recordset {
+public:
+    Recordset();
+
+    bool Eof() const;
+    bool Bof() const;
+    void Move_First();
+    void Move_Last();
+    void Move_Next();      // at EOF stays at EOF
+    void Move_Previous();  // at BOF stays at BOF
+    void Move_To(int index);  // 0-based; out of range gives EOF (or BOF below 0)
+    int Position() const;     // 0-based current record, -1 at BOF, Record_Count() at EOF
+
+    int Record_Count() const;
+    Recordset Clone() const;
+
+    int Field_Count() const;
+    bool Has_Field(const QString &name) const;  // names compare case-insensitively
+    int Field_Index(const QString &name) const; // -1 when missing
+    // Fields of the current record. Throw Db_Error 3265 for an unknown name or
+    // index and 3021 when there is no current record.
+    ::Field Field(const QString &name) const;
+    ::Field Field(int index) const;
+    QVariant Value(const QString &name) const { return Field(name).Value(); }
+    QVariant Value(int index) const { return Field(index).Value(); }
+
+    // Column descriptions (name, type, size) of the fields, usable at EOF.
+    const QList<Column_Info> &Columns() const;
+
+    // Builds a recordset from given columns and rows (tests, in-memory results).
+    static Recordset From_Rows(QList<Column_Info> columns, std::vector<QVariantList> rows);
+
+private:
+    friend class Connection;
+    std::shared_ptr<const Recordset_Data> data_;
+    int pos_ = 0;
+};
+
+// ---------------------------------------------------------------------------
+// Connections
+
+struct Connection_State;
+
+// A connection to one database file. Copies refer to the same open connection
+// (closing one closes it for all). A default-constructed Connection is closed.
+//
+// Parameters: positional "?" in the statement, bound from a QVariantList.
+// A null QVariant binds Null; QString binds text; int/long long bind integers;
+// double binds a real; bool binds -1/0; QDate binds 'yyyy-MM-dd', QDateTime
+// 'yyyy-MM-dd hh:mm:ss' (date only when the time is midnight).
+class Connection {
+public:
+    Connection();
+
+    // Opens an existing database file; never creates one. Throws Db_Error when
+    // the file is missing, cannot be opened or is not a database.
+    static Connection Open(const QString &path, bool readOnly = false);
+    // Creates a new empty database file (fails when the file exists) and opens it.
+    static Connection Create(const QString &path);
+
+    bool Is_Open() const;
+    void Close();
+    QString Path() const;
+    bool Read_Only() const;
+
+    // Runs one statement; returns the number of rows it changed.
+    long Execute(const QString &sql, const QVariantList &params = {});
+    // Runs several statements separated by ";" (schema scripts); no parameters.
+    void Execute_Script(const QString &sql);
+    // Runs a query and holds all its rows.
+    Recordset Query(const QString &sql, const QVariantList &params = {});
+    // First column of the first row, or Null when there is no row.
+    QVariant Scalar(const QString &sql, const QVariantList &params = {});
+    long long Last_Insert_Id() const;
+
+    // Tables of the main database (no internal tables), in the order created.
+    QStringList Tables();
+    bool Has_Table(const QString &name);  // case-insensitive
+    // Columns of a table of the main database (or "alias.table" of an attached
+    // one) in their order; cached per connection. Throws Db_Error 3265-like
+    // Db_Err_No_Table when the table is missing.
+    QList<Column_Info> Columns(const QString &table);
+    // Drops the cached column lists (after schema changes made elsewhere).
+    void Forget_Schema();
+
+    // Attaches another database file under an alias (letters, digits, "_").
+    // The file must exist and be a database; it is never created.
+    void Attach(const QString &path, const QString &alias, bool readOnly = false);
+    void Detach(const QString &alias);
+
+    // Transactions; Begin inside a transaction opens a nested savepoint.
+    void Begin();
+    void Commit();
+    void Rollback();
+    bool In_Transaction() const;
+
+    // Writes a consistent copy of the whole main database to path, replacing
+    // any file there.
+    void Copy_To(const QString &path);
+
+private:
+    explicit Connection(std::shared_ptr<Connection_State> state);
+    Connection_State &State() const;
+    std::shared_ptr<Connection_State> state_;
+    friend class Record_Writer;
+};
+
+// Rolls the transaction back on leaving the scope unless Commit() was called.
+class Transaction {
+public:
+    explicit Transaction(Connection &conn);
+    ~Transaction();
+    void Commit();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+private:
+    Connection &conn_;
+    bool done_ = false;
+};
+
+// ---------------------------------------------------------------------------
+// Writing one row
+
+// Finds the row of `table` whose key columns equal the given values; when there
+// is none, a new row is added on Update() with the key values filled in. With
+// an empty key every Update() adds a row.
+//
+//     Record_Writer w(conn, "登记", {{"登记号", djh}});
+//     w.Set("名称", text);   // throws Db_Error for this field only
+//     w.Update();
+//
+// Set() checks the value against the column at once: an unknown column, a text
+// longer than the column's size, or a text that is not a number for a numeric
+// column throws Db_Error naming the column, and the field is left out; fields
+// set before and after are still written by Update().
+class Record_Writer {
+public:
+    using Key = QList<QPair<QString, QVariant>>;
+    Record_Writer(Connection &conn, const QString &table, const Key &key);
+
+    bool Is_New() const { return isNew_; }
+    // The value the row holds now (Null for a new row), before pending changes.
+    QVariant Current(const QString &column) const;
+    void Set(const QString &column, const QVariant &value);
+    // Writes the pending fields; afterwards the writer refers to the written row.
+    void Update();
+
+private:
+    Connection conn_;
+    QString table_;
+    Key key_;
+    bool isNew_ = true;
+    long long rowid_ = 0;
+    QList<Column_Info> columns_;
+    QList<QPair<QString, QVariant>> pending_;
+    Recordset current_;
+};
+
+// Checks a value against a column as Record_Writer::Set does and returns the
+// value to bind (numeric text converted to a number). Throws Db_Error.
+QVariant Checked_Column_Value(const Column_Info &column, const QVariant &value);
