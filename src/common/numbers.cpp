@@ -17,14 +17,18 @@ bool Is_Ascii_Digit(QChar c)
     return c >= u'0' && c <= u'9';
 }
 
+// The digits of a "&H" or "&O" number, up to the first other character.
 double Read_Radix(const QString &s, int from, int radix)
 {
     double v = 0;
     for (int i = from; i < s.size(); ++i) {
-        const int d = QString(s[i]).toInt(nullptr, radix);
-        const bool ok = (radix == 16) ? std::isxdigit(s[i].unicode() < 128 ? s[i].unicode() : 0)
-                                      : (s[i] >= u'0' && s[i] <= u'7');
-        if (!ok)
+        const char16_t c = s[i].toUpper().unicode();
+        int d = -1;
+        if (c >= u'0' && c <= u'9')
+            d = c - u'0';
+        else if (c >= u'A' && c <= u'F')
+            d = c - u'A' + 10;
+        if (d < 0 || d >= radix)
             break;
         v = v * radix + d;
     }
@@ -148,6 +152,8 @@ QString Format_Number(double v, const QString &pattern)
     const int minFrac = int(fracPat.count(u'0'));
     const int maxFrac = int(fracPat.count(u'0') + fracPat.count(u'#'));
 
+    if (!std::isfinite(v))
+        return Num_Text(v);
     // Round halves away from zero at maxFrac decimals, on the decimal text of
     // the value (15 significant digits), so that 2.675 rounds as written.
     QString t = Num_Text(std::fabs(v));

@@ -1,0 +1,23 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+// Text helpers shared by every part of the program.
+
+// The length of a text in bytes of the Chinese Windows code page (GBK): a
+// Chinese character counts 2, an ASCII character 1, a character that GBK
+// cannot write counts as the one "?" it would become.
+int Ansi_Len(const QString &text);
+
+// The text with every carriage return and line feed removed.
+QString Remove_CrLf(const QString &text);
+
+// The text with blanks (the space character only) removed at both ends;
+// tabs, line breaks and full-width spaces stay.
+QString VB_Trim(const QString &text);
+
+// Bytes in the Chinese Windows code page (GBK) as text.
+QString Decode_Gbk(const QByteArray &bytes);
+
+// Whether the bytes are well-formed UTF-8 (a file that is not is read as GBK).
+bool Is_Valid_Utf8(const QByteArray &bytes);
