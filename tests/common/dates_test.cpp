@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/dates.h"
-#include "qstring_print.h"
+#include "support/qstring_print.h"
 
 namespace {
 

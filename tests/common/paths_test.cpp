@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/paths.h"
-#include "qstring_print.h"
+#include "support/qstring_print.h"
 #include "support/fixtures.h"
 
 #include <QDir>

@@ -3,6 +3,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "support/qstring_print.h"
+
 // The template database built beside the executable.
 QString Template_File();
 
