@@ -159,7 +159,7 @@ public:
     static Recordset From_Rows(QList<Column_Info> columns, std::vector<QVariantList> rows);
 
 private:
-    friend class Connection;
+    friend struct Recordset_Access;
     std::shared_ptr<const Recordset_Data> data_;
     int pos_ = 0;
 };

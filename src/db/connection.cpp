@@ -1,0 +1,740 @@
+// Connections to SQLite database files.
+#include "db/db_internal.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QUrl>
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <limits>
+
+namespace {
+
+const size_t Statement_Cache_Size = 64;
+
+// A file path as a SQLite URI, so that opening and attaching never create a
+// file and can be read-only.
+QByteArray Uri_Of(const QString &path, bool readOnly)
+{
+    const QString abs = QFileInfo(path).absoluteFilePath();
+    return "file:" + QUrl::toPercentEncoding(abs, "/") + (readOnly ? "?mode=ro" : "?mode=rw");
+}
+
+QString Column_Of_Message(const QString &message)
+{
+    // `CHECK constraint failed: length("名称")<=50`, `NOT NULL constraint failed: t.名称`
+    static const QRegularExpression quoted(QStringLiteral(R"(["`\[]([^"`\]]+)["`\]])"));
+    auto m = quoted.match(message);
+    if (m.hasMatch()) return m.captured(1);
+    static const QRegularExpression inLength(QStringLiteral(R"(length\s*\(\s*([^)\s]+)\s*\))"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    m = inLength.match(message);
+    if (m.hasMatch()) return m.captured(1);
+    static const QRegularExpression dotted(QStringLiteral(R"(failed:\s*[^.\s,]+\.([^\s,]+))"));
+    m = dotted.match(message);
+    if (m.hasMatch()) return m.captured(1);
+    return {};
+}
+
+} // namespace
+
+Db_Error Sqlite_Error(sqlite3 *db, int rc, const QString &context)
+{
+    const int ext = db ? sqlite3_extended_errcode(db) : rc;
+    const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    const int primary = rc & 0xff;
+    auto with = [&](const QString &text) {
+        return context.isEmpty() ? text : QStringLiteral("%1（%2）").arg(text, context);
+    };
+    switch (primary) {
+    case SQLITE_CONSTRAINT: {
+        const QString column = Column_Of_Message(msg);
+        if (ext == SQLITE_CONSTRAINT_CHECK) {
+            static const QRegularExpression lengthCheck(
+                QStringLiteral(R"(length\s*\(\s*["`\[]?([^"`\])]+)["`\]]?\s*\)\s*<=?\s*(\d+))"),
+                QRegularExpression::CaseInsensitiveOption);
+            const auto m = lengthCheck.match(msg);
+            if (m.hasMatch()) {
+                long limit = m.captured(2).toLong();
+                if (msg.contains(QLatin1String("<")) && !msg.contains(QLatin1String("<="))) --limit;
+                return Db_Error(Db_Err_Too_Long,
+                                QStringLiteral("字段“%1”的值太长（最多 %2 个字符）")
+                                    .arg(m.captured(1))
+                                    .arg(limit),
+                                ext, m.captured(1));
+            }
+            return Db_Error(Db_Err_Constraint,
+                            column.isEmpty()
+                                ? QStringLiteral("数据不符合字段的取值规则：%1").arg(msg)
+                                : QStringLiteral("字段“%1”的值不符合取值规则：%2").arg(column, msg),
+                            ext, column);
+        }
+        if (ext == SQLITE_CONSTRAINT_NOTNULL)
+            return Db_Error(Db_Err_Constraint,
+                            QStringLiteral("字段“%1”不能为空：%2").arg(column, msg), ext, column);
+        if (ext == SQLITE_CONSTRAINT_UNIQUE || ext == SQLITE_CONSTRAINT_PRIMARYKEY)
+            return Db_Error(Db_Err_Constraint,
+                            QStringLiteral("记录重复，违反了唯一索引：%1").arg(msg), ext, column);
+        return Db_Error(Db_Err_Constraint, QStringLiteral("违反数据约束：%1").arg(msg), ext, column);
+    }
+    case SQLITE_NOTADB:
+        return Db_Error(Db_Err_Not_Database, with(QStringLiteral("不是可识别的数据库格式")), ext);
+    case SQLITE_CORRUPT:
+        return Db_Error(Db_Err_General, with(QStringLiteral("数据库文件已损坏：%1").arg(msg)), ext);
+    case SQLITE_CANTOPEN:
+        return Db_Error(Db_Err_General, with(QStringLiteral("无法打开数据库文件")), ext);
+    case SQLITE_READONLY:
+        return Db_Error(Db_Err_Read_Only, with(QStringLiteral("数据库是只读的，不能写入")), ext);
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return Db_Error(Db_Err_General, with(QStringLiteral("数据库正被其他程序或操作使用")), ext);
+    case SQLITE_FULL:
+        return Db_Error(Db_Err_General, with(QStringLiteral("磁盘已满，无法写入数据库")), ext);
+    case SQLITE_IOERR:
+        return Db_Error(Db_Err_General, with(QStringLiteral("读写数据库文件出错：%1").arg(msg)), ext);
+    case SQLITE_MISMATCH:
+        return Db_Error(Db_Err_Type_Mismatch, with(QStringLiteral("数据类型不匹配：%1").arg(msg)), ext);
+    case SQLITE_RANGE:
+        return Db_Error(Db_Err_Syntax, with(QStringLiteral("参数个数与语句不符")), ext);
+    case SQLITE_ERROR: {
+        static const QRegularExpression noTable(QStringLiteral(R"(^no such table:\s*(.+)$)"));
+        auto m = noTable.match(msg);
+        if (m.hasMatch())
+            return Db_Error(Db_Err_No_Table, QStringLiteral("找不到表“%1”").arg(m.captured(1)), ext);
+        static const QRegularExpression noColumn(QStringLiteral(R"(^no such column:\s*(.+)$)"));
+        m = noColumn.match(msg);
+        if (m.hasMatch())
+            return Db_Error(Db_Err_Syntax, QStringLiteral("找不到字段“%1”").arg(m.captured(1)), ext,
+                            m.captured(1));
+        return Db_Error(Db_Err_Syntax, with(QStringLiteral("SQL 语句错误：%1").arg(msg)), ext);
+    }
+    default:
+        return Db_Error(Db_Err_General, with(QStringLiteral("数据库错误：%1").arg(msg)), ext);
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+Connection_State::~Connection_State() { Close(); }
+
+void Connection_State::Close()
+{
+    for (auto &c : lru) sqlite3_finalize(c.stmt);
+    lru.clear();
+    cache.clear();
+    columns.clear();
+    depth = 0;
+    if (db) sqlite3_close_v2(db);
+    db = nullptr;
+}
+
+namespace {
+
+Db_Error Closed_Error()
+{
+    return Db_Error(Db_Err_Closed, QStringLiteral("数据库连接已关闭，不能执行此操作"));
+}
+
+// A statement borrowed from the cache (or prepared for this one use) and
+// reset when the borrow ends.
+class Statement {
+public:
+    Statement(Connection_State &s, const QString &sql) : s_(s)
+    {
+        if (!s.db) throw Closed_Error();
+        auto it = s.cache.find(sql);
+        if (it != s.cache.end()) {
+            s.lru.splice(s.lru.begin(), s.lru, it->second);
+            stmt_ = it->second->stmt;
+            return;
+        }
+        const QByteArray text = sql.toUtf8();
+        const char *tail = nullptr;
+        const int rc = sqlite3_prepare_v3(s.db, text.constData(), int(text.size()),
+                                          SQLITE_PREPARE_PERSISTENT, &stmt_, &tail);
+        if (rc != SQLITE_OK) {
+            sqlite3_finalize(stmt_);
+            throw Sqlite_Error(s.db, rc);
+        }
+        if (!stmt_)
+            throw Db_Error(Db_Err_Syntax, QStringLiteral("SQL 语句为空"));
+        if (tail && QByteArray(tail).trimmed().size() > 0 && QByteArray(tail).trimmed() != ";") {
+            sqlite3_finalize(stmt_);
+            throw Db_Error(Db_Err_Syntax, QStringLiteral("一次只能执行一条 SQL 语句"));
+        }
+        s.lru.push_front({sql, stmt_});
+        s.cache[sql] = s.lru.begin();
+        while (s.lru.size() > Statement_Cache_Size) {
+            s.cache.erase(s.lru.back().sql);
+            sqlite3_finalize(s.lru.back().stmt);
+            s.lru.pop_back();
+        }
+    }
+    ~Statement()
+    {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+    }
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    sqlite3_stmt *get() const { return stmt_; }
+
+    void Bind(const QVariantList &params)
+    {
+        const int n = sqlite3_bind_parameter_count(stmt_);
+        if (n != params.size())
+            throw Db_Error(Db_Err_Syntax, QStringLiteral("参数个数与语句不符（语句需要 %1 个，给了 %2 个）")
+                                              .arg(n)
+                                              .arg(params.size()));
+        for (int i = 0; i < n; ++i) Bind_One(i + 1, params[i]);
+    }
+
+    int Step()
+    {
+        const int rc = sqlite3_step(stmt_);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+            // The statement's own error code is the one to report.
+            const int err = sqlite3_reset(stmt_);
+            throw Sqlite_Error(s_.db, err != SQLITE_OK ? err : rc);
+        }
+        return rc;
+    }
+
+private:
+    void Bind_One(int i, const QVariant &v)
+    {
+        int rc = SQLITE_OK;
+        if (v.isNull()) {
+            rc = sqlite3_bind_null(stmt_, i);
+        } else {
+            switch (v.metaType().id()) {
+            case QMetaType::Bool: rc = sqlite3_bind_int(stmt_, i, v.toBool() ? -1 : 0); break;
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+            case QMetaType::Char:
+            case QMetaType::SChar:
+            case QMetaType::UChar:
+            case QMetaType::Long:
+            case QMetaType::ULong:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+                rc = sqlite3_bind_int64(stmt_, i, v.toLongLong());
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float: rc = sqlite3_bind_double(stmt_, i, v.toDouble()); break;
+            case QMetaType::QByteArray: {
+                const QByteArray b = v.toByteArray();
+                rc = sqlite3_bind_blob64(stmt_, i, b.constData(), sqlite3_uint64(b.size()),
+                                         SQLITE_TRANSIENT);
+                break;
+            }
+            case QMetaType::QDate: rc = Bind_Text(i, v.toDate().toString(Qt::ISODate)); break;
+            case QMetaType::QDateTime: {
+                const QDateTime dt = v.toDateTime();
+                rc = Bind_Text(i, dt.time() == QTime(0, 0)
+                                      ? dt.date().toString(Qt::ISODate)
+                                      : dt.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+                break;
+            }
+            default: rc = Bind_Text(i, v.toString()); break;
+            }
+        }
+        if (rc != SQLITE_OK) throw Sqlite_Error(s_.db, rc);
+    }
+    int Bind_Text(int i, const QString &text)
+    {
+        const QByteArray b = text.toUtf8();
+        return sqlite3_bind_text64(stmt_, i, b.constData(), sqlite3_uint64(b.size()),
+                                   SQLITE_TRANSIENT, SQLITE_UTF8);
+    }
+
+    Connection_State &s_;
+    sqlite3_stmt *stmt_ = nullptr;
+};
+
+bool Changes_Schema(sqlite3_stmt *stmt)
+{
+    if (sqlite3_stmt_readonly(stmt)) return false;
+    const QByteArray sql = QByteArray(sqlite3_sql(stmt)).trimmed().left(8).toUpper();
+    return sql.startsWith("CREATE") || sql.startsWith("DROP") || sql.startsWith("ALTER")
+           || sql.startsWith("ATTACH") || sql.startsWith("DETACH");
+}
+
+QString Column_Text(sqlite3_stmt *st, int i)
+{
+    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i)),
+                             sqlite3_column_bytes(st, i));
+}
+
+QVariant Int_Value(sqlite3_int64 v)
+{
+    if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max())
+        return int(v);
+    return QVariant::fromValue<qlonglong>(v);
+}
+
+QVariant Date_Value(const QString &text)
+{
+    static const QRegularExpression re(QStringLiteral(
+        R"(^(\d{4})-(\d{1,2})-(\d{1,2})(?:[ T](\d{1,2}):(\d{2})(?::(\d{2})(?:\.\d+)?)?)?$)"));
+    const auto m = re.match(text);
+    if (!m.hasMatch()) return text;
+    const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    if (!d.isValid()) return text;
+    if (m.captured(4).isEmpty()) return d;
+    const QTime t(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+    if (!t.isValid()) return text;
+    if (t == QTime(0, 0)) return d;
+    return QDateTime(d, t);
+}
+
+// The value of column i of the current row, read by the column's type.
+QVariant Read_Value(sqlite3_stmt *st, int i, int type)
+{
+    const int storage = sqlite3_column_type(st, i);
+    switch (storage) {
+    case SQLITE_NULL: return {};
+    case SQLITE_BLOB:
+        return QByteArray(reinterpret_cast<const char *>(sqlite3_column_blob(st, i)),
+                          sqlite3_column_bytes(st, i));
+    case SQLITE_INTEGER: {
+        const sqlite3_int64 v = sqlite3_column_int64(st, i);
+        switch (type) {
+        case Ado_Single:
+        case Ado_Double:
+        case Ado_Currency:
+        case 14:
+        case 131: return double(v);
+        case Ado_VarWChar:
+        case Ado_LongVarWChar:
+        case 129:
+        case 130:
+        case 200:
+        case 201: return Column_Text(st, i);
+        case Ado_BigInt: return QVariant::fromValue<qlonglong>(v);
+        default: return Int_Value(v);
+        }
+    }
+    case SQLITE_FLOAT: {
+        if (type == Ado_VarWChar || type == Ado_LongVarWChar) return Column_Text(st, i);
+        return sqlite3_column_double(st, i);
+    }
+    default: {
+        const QString text = Column_Text(st, i);
+        if (type == Ado_Date) return Date_Value(text);
+        return text;
+    }
+    }
+}
+
+// The type of a result column without a declared type, from its values.
+Column_Info Type_By_Values(const QString &name, const std::vector<QVariantList> &rows, int col)
+{
+    bool anyReal = false, anyInt = false, anyText = false, anyBlob = false, wide = false;
+    for (const auto &row : rows) {
+        const QVariant &v = row[col];
+        switch (v.metaType().id()) {
+        case QMetaType::Double: anyReal = true; break;
+        case QMetaType::LongLong: anyInt = wide = true; break;
+        case QMetaType::Int: anyInt = true; break;
+        case QMetaType::QString: anyText = true; break;
+        case QMetaType::QByteArray: anyBlob = true; break;
+        default: break;
+        }
+    }
+    Column_Info c;
+    c.Name = name;
+    if (anyText || (!anyReal && !anyInt && !anyBlob)) {
+        c.Type = Ado_VarWChar;
+        c.Defined_Size = 255;
+    } else if (anyReal) {
+        c.Type = Ado_Double;
+        c.Defined_Size = 8;
+    } else if (anyInt) {
+        c.Type = wide ? Ado_BigInt : Ado_Integer;
+        c.Defined_Size = wide ? 8 : 4;
+    } else {
+        c.Type = Ado_LongVarBinary;
+        c.Defined_Size = 536870910;
+    }
+    return c;
+}
+
+Recordset Run_Query(Connection_State &s, Statement &st)
+{
+    sqlite3_stmt *h = st.get();
+    auto d = std::make_shared<Recordset_Data>();
+    const int n = sqlite3_column_count(h);
+    std::vector<bool> typed(size_t(n), false);
+    std::vector<int> types(size_t(n), Ado_VarWChar);
+    for (int i = 0; i < n; ++i) {
+        Column_Info c;
+        c.Name = QString::fromUtf8(sqlite3_column_name(h, i));
+        const char *decl = sqlite3_column_decltype(h, i);
+        if (decl && *decl) {
+            c.Declared_Type = QString::fromUtf8(decl);
+            const Declared_Type t = Parse_Declared_Type(c.Declared_Type);
+            c.Type = t.Type;
+            c.Defined_Size = t.Defined_Size;
+            typed[size_t(i)] = true;
+            types[size_t(i)] = t.Type;
+        } else {
+            types[size_t(i)] = -1;  // read as stored
+        }
+        d->columns.append(c);
+    }
+    while (st.Step() == SQLITE_ROW) {
+        QVariantList row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i) row.append(Read_Value(h, i, types[size_t(i)]));
+        d->rows.push_back(std::move(row));
+    }
+    for (int i = 0; i < n; ++i)
+        if (!typed[size_t(i)]) d->columns[i] = Type_By_Values(d->columns[i].Name, d->rows, i);
+    d->Build_Index();
+    (void)s;
+    return Recordset_Access::Make(std::move(d));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+Connection::Connection() = default;
+Connection::Connection(std::shared_ptr<Connection_State> state) : state_(std::move(state)) {}
+
+Connection_State &Connection::State() const
+{
+    if (!state_ || !state_->db) throw Closed_Error();
+    return *state_;
+}
+
+namespace {
+std::shared_ptr<Connection_State> Open_State(const QString &path, bool readOnly, bool create)
+{
+    auto s = std::make_shared<Connection_State>();
+    s->path = path;
+    s->readOnly = readOnly;
+    const QFileInfo info(path);
+    if (create) {
+        if (info.exists())
+            throw Db_Error(Db_Err_General, QStringLiteral("文件“%1”已存在").arg(path));
+    } else if (!info.exists() || !info.isFile()) {
+        throw Db_Error(Db_Err_General, QStringLiteral("找不到数据库文件“%1”").arg(path),
+                       SQLITE_CANTOPEN);
+    }
+    QByteArray uri = Uri_Of(path, readOnly);
+    if (create) uri.replace("?mode=rw", "?mode=rwc");
+    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0))
+                      | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+    int rc = sqlite3_open_v2(uri.constData(), &s->db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        Db_Error e = Sqlite_Error(s->db, rc, path);
+        s->Close();
+        throw e;
+    }
+    sqlite3_extended_result_codes(s->db, 1);
+    sqlite3_busy_timeout(s->db, 3000);
+    // Reading the schema proves the file is a database (a foreign file fails here).
+    rc = sqlite3_exec(s->db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        Db_Error e = Sqlite_Error(s->db, rc, path);
+        s->Close();
+        throw e;
+    }
+    return s;
+}
+} // namespace
+
+Connection Connection::Open(const QString &path, bool readOnly)
+{
+    return Connection(Open_State(path, readOnly, false));
+}
+
+Connection Connection::Create(const QString &path)
+{
+    return Connection(Open_State(path, false, true));
+}
+
+bool Connection::Is_Open() const { return state_ && state_->db; }
+
+void Connection::Close()
+{
+    if (state_) state_->Close();
+}
+
+QString Connection::Path() const { return state_ ? state_->path : QString(); }
+bool Connection::Read_Only() const { return state_ && state_->readOnly; }
+
+long Connection::Execute(const QString &sql, const QVariantList &params)
+{
+    Connection_State &s = State();
+    Statement st(s, sql);
+    st.Bind(params);
+    const bool schema = Changes_Schema(st.get());
+    while (st.Step() == SQLITE_ROW) {
+    }
+    if (schema) s.columns.clear();
+    return long(sqlite3_changes(s.db));
+}
+
+void Connection::Execute_Script(const QString &sql)
+{
+    Connection_State &s = State();
+    const QByteArray text = sql.toUtf8();
+    char *err = nullptr;
+    const int rc = sqlite3_exec(s.db, text.constData(), nullptr, nullptr, &err);
+    sqlite3_free(err);
+    s.columns.clear();
+    if (rc != SQLITE_OK) throw Sqlite_Error(s.db, rc);
+}
+
+Recordset Connection::Query(const QString &sql, const QVariantList &params)
+{
+    Connection_State &s = State();
+    Statement st(s, sql);
+    st.Bind(params);
+    return Run_Query(s, st);
+}
+
+QVariant Connection::Scalar(const QString &sql, const QVariantList &params)
+{
+    Recordset r = Query(sql, params);
+    if (r.Eof() || r.Field_Count() == 0) return {};
+    return r.Value(0);
+}
+
+long long Connection::Last_Insert_Id() const
+{
+    return sqlite3_last_insert_rowid(State().db);
+}
+
+QStringList Connection::Tables()
+{
+    Recordset r = Query(QStringLiteral(
+        "SELECT name FROM sqlite_schema WHERE type='table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+        "ORDER BY rowid"));
+    QStringList names;
+    for (; !r.Eof(); r.Move_Next()) names << r.Value(0).toString();
+    return names;
+}
+
+bool Connection::Has_Table(const QString &name)
+{
+    const QVariant n = Scalar(QStringLiteral("SELECT count(*) FROM sqlite_schema WHERE type='table' "
+                                             "AND name = ? COLLATE NOCASE"),
+                              {name});
+    return n.toLongLong() > 0;
+}
+
+QList<Column_Info> Connection::Columns(const QString &table)
+{
+    Connection_State &s = State();
+    const QString key = table.toLower();
+    auto it = s.columns.constFind(key);
+    if (it != s.columns.constEnd()) return *it;
+
+    QString schema = QStringLiteral("main"), name = table;
+    const int dot = table.indexOf(QLatin1Char('.'));
+    if (dot > 0 && !Has_Table(table)) {
+        schema = table.left(dot);
+        name = table.mid(dot + 1);
+    }
+    Recordset r = Query(QStringLiteral("SELECT name, type, \"notnull\", pk FROM pragma_table_info(?, ?) "
+                                       "ORDER BY cid"),
+                        {name, schema});
+    if (r.Eof())
+        throw Db_Error(Db_Err_No_Table, QStringLiteral("找不到表“%1”").arg(table));
+    QList<Column_Info> cols;
+    for (; !r.Eof(); r.Move_Next()) {
+        Column_Info c;
+        c.Name = r.Value(0).toString();
+        c.Declared_Type = r.Value(1).toString();
+        const Declared_Type t = Parse_Declared_Type(c.Declared_Type);
+        c.Type = t.Type;
+        c.Defined_Size = t.Defined_Size;
+        c.Not_Null = r.Value(2).toInt() != 0;
+        c.Primary_Key = r.Value(3).toInt() != 0;
+        cols.append(c);
+    }
+    s.columns.insert(key, cols);
+    return cols;
+}
+
+void Connection::Forget_Schema()
+{
+    if (state_) state_->columns.clear();
+}
+
+namespace {
+void Check_Alias(const QString &alias)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!re.match(alias).hasMatch())
+        throw Db_Error(Db_Err_Syntax, QStringLiteral("附加数据库的别名“%1”不合规").arg(alias));
+}
+} // namespace
+
+void Connection::Attach(const QString &path, const QString &alias, bool readOnly)
+{
+    Connection_State &s = State();
+    Check_Alias(alias);
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile())
+        throw Db_Error(Db_Err_General, QStringLiteral("找不到数据库文件“%1”").arg(path), SQLITE_CANTOPEN);
+    Execute(QStringLiteral("ATTACH DATABASE ? AS %1").arg(alias),
+            {QString::fromUtf8(Uri_Of(path, readOnly || s.readOnly))});
+    const int rc = sqlite3_exec(s.db, QStringLiteral("SELECT count(*) FROM %1.sqlite_schema").arg(alias).toUtf8(),
+                                nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        Db_Error e = Sqlite_Error(s.db, rc, path);
+        sqlite3_exec(s.db, QStringLiteral("DETACH DATABASE %1").arg(alias).toUtf8(), nullptr, nullptr, nullptr);
+        s.columns.clear();
+        throw e;
+    }
+    s.columns.clear();
+}
+
+void Connection::Detach(const QString &alias)
+{
+    Check_Alias(alias);
+    Connection_State &s = State();
+    // Cached statements may refer to the attached file; drop them first.
+    for (auto &c : s.lru) sqlite3_finalize(c.stmt);
+    s.lru.clear();
+    s.cache.clear();
+    const int rc = sqlite3_exec(s.db, QStringLiteral("DETACH DATABASE %1").arg(alias).toUtf8(), nullptr,
+                                nullptr, nullptr);
+    s.columns.clear();
+    if (rc != SQLITE_OK) throw Sqlite_Error(s.db, rc);
+}
+
+namespace {
+void Exec_Plain(Connection_State &s, const char *sql)
+{
+    const int rc = sqlite3_exec(s.db, sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) throw Sqlite_Error(s.db, rc);
+}
+} // namespace
+
+void Connection::Begin()
+{
+    Connection_State &s = State();
+    if (sqlite3_get_autocommit(s.db)) s.depth = 0;
+    if (s.depth == 0) {
+        Exec_Plain(s, "BEGIN");
+        s.depth = 1;
+    } else {
+        Exec_Plain(s, QStringLiteral("SAVEPOINT quarnel_%1").arg(s.depth).toUtf8().constData());
+        ++s.depth;
+    }
+}
+
+void Connection::Commit()
+{
+    Connection_State &s = State();
+    if (sqlite3_get_autocommit(s.db)) {
+        s.depth = 0;
+        throw Db_Error(Db_Err_General, QStringLiteral("没有可提交的事务（事务已被撤销）"));
+    }
+    if (s.depth > 1) {
+        Exec_Plain(s, QStringLiteral("RELEASE quarnel_%1").arg(s.depth - 1).toUtf8().constData());
+        --s.depth;
+    } else {
+        Exec_Plain(s, "COMMIT");
+        s.depth = 0;
+    }
+}
+
+void Connection::Rollback()
+{
+    Connection_State &s = State();
+    if (sqlite3_get_autocommit(s.db)) {
+        s.depth = 0;
+        return;
+    }
+    s.columns.clear();
+    if (s.depth > 1) {
+        const QByteArray name = QStringLiteral("quarnel_%1").arg(s.depth - 1).toUtf8();
+        Exec_Plain(s, "ROLLBACK TO " + name);
+        Exec_Plain(s, "RELEASE " + name);
+        --s.depth;
+    } else {
+        // Pending reads would make the rollback fail; cached statements are all reset.
+        Exec_Plain(s, "ROLLBACK");
+        s.depth = 0;
+    }
+}
+
+bool Connection::In_Transaction() const
+{
+    return state_ && state_->db && !sqlite3_get_autocommit(state_->db);
+}
+
+void Connection::Copy_To(const QString &path)
+{
+    Connection_State &s = State();
+    const QString tmp = path + QStringLiteral(".copying");
+    QFile::remove(tmp);
+    sqlite3 *dest = nullptr;
+    int rc = sqlite3_open_v2(tmp.toUtf8().constData(), &dest,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        Db_Error e = Sqlite_Error(dest, rc, path);
+        sqlite3_close_v2(dest);
+        QFile::remove(tmp);
+        throw e;
+    }
+    sqlite3_backup *b = sqlite3_backup_init(dest, "main", s.db, "main");
+    if (!b) {
+        Db_Error e = Sqlite_Error(dest, sqlite3_errcode(dest), path);
+        sqlite3_close_v2(dest);
+        QFile::remove(tmp);
+        throw e;
+    }
+    rc = sqlite3_backup_step(b, -1);
+    sqlite3_backup_finish(b);
+    if (rc == SQLITE_DONE) rc = sqlite3_errcode(dest);
+    if (rc != SQLITE_OK && rc != SQLITE_DONE) {
+        Db_Error e = Sqlite_Error(dest, rc, path);
+        sqlite3_close_v2(dest);
+        QFile::remove(tmp);
+        throw e;
+    }
+    sqlite3_close_v2(dest);
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(tmp.toStdU16String()),
+                            std::filesystem::path(path.toStdU16String()), ec);
+    if (ec) {
+        QFile::remove(tmp);
+        throw Db_Error(Db_Err_General,
+                       QStringLiteral("无法写入文件“%1”：%2").arg(path, QString::fromStdString(ec.message())));
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+Transaction::Transaction(Connection &conn) : conn_(conn) { conn_.Begin(); }
+
+Transaction::~Transaction()
+{
+    if (done_) return;
+    try {
+        conn_.Rollback();
+    } catch (...) {
+    }
+}
+
+void Transaction::Commit()
+{
+    conn_.Commit();
+    done_ = true;
+}

@@ -1,0 +1,423 @@
+#include "db/database.h"
+
+#include <QDate>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class DbTest : public ::testing::Test {
+protected:
+    QString Path(const QString &name) const { return dir_.filePath(name); }
+
+    // A database with one table of every declared type the schema uses.
+    Connection Make_Db(const QString &name = QStringLiteral("a.db"))
+    {
+        Connection c = Connection::Create(Path(name));
+        c.Execute_Script(QStringLiteral(R"(
+            CREATE TABLE 登记 (
+              "登记号" TEXT(13) CHECK(length("登记号")<=13),
+              "名称" TEXT(50) CHECK(length("名称")<=50),
+              "备注" LONGTEXT,
+              "面积" DOUBLE,
+              "序号" LONG,
+              "年份" INTEGER,
+              "标识" BOOLEAN,
+              "日期" DATETIME);
+            CREATE UNIQUE INDEX 登记_登记号 ON 登记 ("登记号");)"));
+        return c;
+    }
+
+    QTemporaryDir dir_;
+};
+
+int Count(Connection &c, const QString &table)
+{
+    return c.Scalar(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table)).toInt();
+}
+
+} // namespace
+
+TEST(DeclaredTypes, GiveAdoTypeNumbersAndSizes)
+{
+    struct Case {
+        const char *declared;
+        int type;
+        long size;
+    } cases[] = {
+        {"TEXT(50)", 202, 50},     {"VARCHAR(13)", 202, 13}, {"CHAR(6)", 202, 6},
+        {"text (20)", 202, 20},    {"TEXT", 202, 255},       {"LONGTEXT", 203, 536870910},
+        {"MEMO", 203, 536870910},  {"LONG", 3, 4},           {"INTEGER", 2, 2},
+        {"SHORT", 2, 2},           {"SMALLINT", 2, 2},       {"DOUBLE", 5, 8},
+        {"FLOAT", 5, 8},           {"SINGLE", 4, 4},         {"REAL", 4, 4},
+        {"BOOLEAN", 11, 2},        {"BIT", 11, 2},           {"YESNO", 11, 2},
+        {"DATETIME", 7, 8},        {"DATE", 7, 8},           {"BYTE", 17, 1},
+        {"CURRENCY", 6, 8},        {"COUNTER", 3, 4},        {"AUTOINCREMENT", 3, 4},
+        {"", 202, 255},
+    };
+    for (const Case &c : cases) {
+        const Declared_Type t = Parse_Declared_Type(QString::fromUtf8(c.declared));
+        EXPECT_EQ(t.Type, c.type) << c.declared;
+        EXPECT_EQ(t.Defined_Size, c.size) << c.declared;
+    }
+}
+
+TEST_F(DbTest, FieldTypesComeFromTheDeclaredColumnNotTheValue)
+{
+    Connection c = Make_Db();
+    // Every column holds a text; the reported types still follow the schema.
+    c.Execute(QStringLiteral("INSERT INTO 登记 VALUES (?,?,?,?,?,?,?,?)"),
+              {"3", "x", "0123", "1.5", "7", "8", "-1", "2008-01-05"});
+    const QList<Column_Info> cols = c.Columns(QStringLiteral("登记"));
+    Recordset r = c.Query(QStringLiteral("SELECT * FROM 登记"));
+    const int types[] = {202, 202, 203, 5, 3, 2, 11, 7};
+    const long sizes[] = {13, 50, 536870910, 8, 4, 2, 2, 8};
+    ASSERT_EQ(cols.size(), 8);
+    ASSERT_EQ(r.Field_Count(), 8);
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(cols[i].Type, types[i]) << i;
+        EXPECT_EQ(cols[i].Defined_Size, sizes[i]) << i;
+        EXPECT_EQ(r.Field(i).Type(), types[i]) << i;
+        EXPECT_EQ(r.Field(i).Defined_Size(), sizes[i]) << i;
+    }
+    EXPECT_EQ(cols[1].Declared_Type, "TEXT(50)");
+    // A long text keeps its leading zero; numbers come back as numbers.
+    EXPECT_EQ(r.Value("备注"), QVariant(QString("0123")));
+    EXPECT_EQ(r.Value("面积").toDouble(), 1.5);
+    EXPECT_EQ(r.Value("序号").toInt(), 7);
+    EXPECT_EQ(r.Value("标识").toInt(), -1);
+    EXPECT_EQ(r.Value("日期").toDate(), QDate(2008, 1, 5));
+}
+
+TEST_F(DbTest, ExpressionColumnsAreTypedByTheirValues)
+{
+    Connection c = Make_Db();
+    Recordset r = c.Query(QStringLiteral("SELECT count(*) AS n, 1.5 AS d, 'x' AS t, NULL AS z, "
+                                         "名称 AS 别名 FROM 登记"));
+    EXPECT_EQ(r.Field_Count(), 5);
+    EXPECT_EQ(r.Columns()[0].Type, 3);
+    EXPECT_EQ(r.Columns()[1].Type, 5);
+    EXPECT_EQ(r.Columns()[2].Type, 202);
+    EXPECT_EQ(r.Columns()[3].Type, 202);
+    EXPECT_EQ(r.Columns()[4].Type, 202);  // an alias keeps the column's declared type
+    EXPECT_EQ(r.Columns()[4].Defined_Size, 50);
+}
+
+TEST_F(DbTest, NullAndEmptyTextComeBackAsTheyWentIn)
+{
+    Connection c = Make_Db();
+    c.Execute(QStringLiteral("INSERT INTO 登记 (登记号, 名称, 备注) VALUES (?,?,?)"),
+              {"1", QVariant(), QString("")});
+    Record_Writer w(c, QStringLiteral("登记"), {{QStringLiteral("登记号"), QStringLiteral("2")}});
+    w.Set(QStringLiteral("名称"), QString(""));
+    w.Set(QStringLiteral("备注"), QVariant());
+    w.Update();
+
+    Recordset r = c.Query(QStringLiteral("SELECT 名称, 备注 FROM 登记 ORDER BY 登记号"));
+    EXPECT_TRUE(r.Field("名称").Is_Null());
+    EXPECT_FALSE(r.Field("备注").Is_Null());
+    EXPECT_EQ(r.Value("备注").toString(), "");
+    EXPECT_EQ(r.Field("备注").Actual_Size(), 0);
+    r.Move_Next();
+    EXPECT_FALSE(r.Field("名称").Is_Null());
+    EXPECT_EQ(r.Value("名称").toString(), "");
+    EXPECT_TRUE(r.Field("备注").Is_Null());
+}
+
+TEST_F(DbTest, TooLongTextFailsForItsColumnAndTheRestOfTheRowIsWritten)
+{
+    Connection c = Make_Db();
+    Record_Writer w(c, QStringLiteral("登记"), {{QStringLiteral("登记号"), QStringLiteral("3110000082001")}});
+    EXPECT_TRUE(w.Is_New());
+    w.Set(QStringLiteral("备注"), QStringLiteral("之前"));
+    try {
+        w.Set(QStringLiteral("名称"), QString(51, QChar(u'矿')));
+        FAIL() << "no error";
+    } catch (const Db_Error &e) {
+        EXPECT_EQ(e.Number, Db_Err_Too_Long);
+        EXPECT_EQ(e.Column, "名称");
+        EXPECT_EQ(e.Description, "字段“名称”的值太长（最多 50 个字符）");
+        EXPECT_FALSE(e.Source.isEmpty());
+    }
+    w.Set(QStringLiteral("序号"), 5);
+    w.Update();
+    Recordset r = c.Query(QStringLiteral("SELECT * FROM 登记"));
+    ASSERT_EQ(r.Record_Count(), 1);
+    EXPECT_EQ(r.Value("备注").toString(), "之前");
+    EXPECT_EQ(r.Value("序号").toInt(), 5);
+    EXPECT_TRUE(r.Field("名称").Is_Null());
+
+    // Exactly the column's size is fine.
+    Record_Writer again(c, QStringLiteral("登记"), {{QStringLiteral("登记号"), QStringLiteral("3110000082001")}});
+    EXPECT_FALSE(again.Is_New());
+    again.Set(QStringLiteral("名称"), QString(50, QChar(u'矿')));
+    again.Update();
+    EXPECT_EQ(c.Scalar(QStringLiteral("SELECT length(名称) FROM 登记")).toInt(), 50);
+}
+
+TEST_F(DbTest, TooLongTextInAStatementNamesTheColumn)
+{
+    Connection c = Make_Db();
+    const struct {
+        const char *sql;
+        QVariantList params;
+    } cases[] = {
+        {"INSERT INTO 登记 (登记号, 名称) VALUES (?, ?)", {"1", QString(51, QChar('x'))}},
+        {"INSERT INTO 登记 (登记号) VALUES (?)", {QString(14, QChar('9'))}},
+    };
+    const char *columns[] = {"名称", "登记号"};
+    const char *descriptions[] = {"字段“名称”的值太长（最多 50 个字符）", "字段“登记号”的值太长（最多 13 个字符）"};
+    for (int i = 0; i < 2; ++i) {
+        try {
+            c.Execute(QString::fromUtf8(cases[i].sql), cases[i].params);
+            ADD_FAILURE() << cases[i].sql;
+        } catch (const Db_Error &e) {
+            EXPECT_EQ(e.Number, Db_Err_Too_Long);
+            EXPECT_EQ(e.Column, QString::fromUtf8(columns[i]));
+            EXPECT_EQ(e.Description, QString::fromUtf8(descriptions[i]));
+        }
+    }
+    EXPECT_EQ(Count(c, "登记"), 0);
+}
+
+TEST_F(DbTest, ValuesFullOfQuotesAndKeywordsAreStoredVerbatim)
+{
+    Connection c = Make_Db();
+    const QString values[] = {
+        QStringLiteral("O'Brien \"矿\""),
+        QStringLiteral("x'); DROP TABLE 登记; --"),
+        QStringLiteral("a;b;c SELECT * FROM 登记 WHERE 1=1 OR ''=''"),
+        QStringLiteral("%_\\ ? ?1 :a @b $c"),
+        QStringLiteral("  前后空格  "),
+    };
+    int n = 0;
+    for (const QString &v : values) {
+        Record_Writer w(c, QStringLiteral("登记"), {{QStringLiteral("登记号"), QString::number(++n)}});
+        w.Set(QStringLiteral("备注"), v);
+        w.Update();
+        EXPECT_EQ(c.Scalar(QStringLiteral("SELECT 备注 FROM 登记 WHERE 登记号 = ?"), {QString::number(n)}), v);
+        // Found again by the value itself.
+        EXPECT_EQ(c.Scalar(QStringLiteral("SELECT count(*) FROM 登记 WHERE 备注 = ?"), {v}).toInt(), 1);
+    }
+    EXPECT_TRUE(c.Has_Table(QStringLiteral("登记")));
+    EXPECT_EQ(Count(c, "登记"), 5);
+}
+
+TEST_F(DbTest, FailedTransactionLeavesTheFileAsItWas)
+{
+    {
+        Connection c = Make_Db();
+        c.Execute(QStringLiteral("INSERT INTO 登记 (登记号, 名称) VALUES ('1', '原来')"));
+        try {
+            Transaction t(c);
+            c.Execute(QStringLiteral("UPDATE 登记 SET 名称 = '改了'"));
+            c.Execute(QStringLiteral("INSERT INTO 登记 (登记号) VALUES ('2')"));
+            c.Execute(QStringLiteral("INSERT INTO 登记 (登记号) VALUES ('2')"));  // duplicate key
+            t.Commit();
+            FAIL() << "no error";
+        } catch (const Db_Error &e) {
+            EXPECT_EQ(e.Number, Db_Err_Constraint);
+        }
+        EXPECT_FALSE(c.In_Transaction());
+    }
+    Connection again = Connection::Open(Path("a.db"), true);
+    EXPECT_EQ(Count(again, "登记"), 1);
+    EXPECT_EQ(again.Scalar(QStringLiteral("SELECT 名称 FROM 登记")).toString(), "原来");
+}
+
+TEST_F(DbTest, NestedTransactionRollsBackOnlyItsOwnWork)
+{
+    Connection c = Make_Db();
+    Transaction outer(c);
+    c.Execute(QStringLiteral("INSERT INTO 登记 (登记号) VALUES ('1')"));
+    {
+        Transaction inner(c);
+        c.Execute(QStringLiteral("INSERT INTO 登记 (登记号) VALUES ('2')"));
+    }
+    EXPECT_TRUE(c.In_Transaction());
+    outer.Commit();
+    EXPECT_FALSE(c.In_Transaction());
+    EXPECT_EQ(Count(c, "登记"), 1);
+}
+
+TEST_F(DbTest, TwoFilesOpenAndAttachedAtOnce)
+{
+    Connection a = Make_Db(QStringLiteral("a.db"));
+    Connection b = Make_Db(QStringLiteral("b.db"));
+    b.Execute(QStringLiteral("INSERT INTO 登记 (登记号, 名称) VALUES ('9', '乙库')"));
+    a.Execute(QStringLiteral("INSERT INTO 登记 (登记号, 名称) VALUES ('1', '甲库')"));
+
+    a.Attach(Path("b.db"), QStringLiteral("src"), true);
+    EXPECT_EQ(a.Columns(QStringLiteral("src.登记")).size(), 8);
+    a.Execute(QStringLiteral("INSERT INTO 登记 (登记号, 名称) SELECT 登记号, 名称 FROM src.登记"));
+    EXPECT_THROW(a.Execute(QStringLiteral("DELETE FROM src.登记")), Db_Error);  // attached read-only
+    a.Detach(QStringLiteral("src"));
+
+    EXPECT_EQ(Count(a, "登记"), 2);
+    EXPECT_EQ(Count(b, "登记"), 1);
+    EXPECT_EQ(b.Scalar(QStringLiteral("SELECT 名称 FROM 登记")).toString(), "乙库");
+}
+
+TEST_F(DbTest, ForeignOrMissingFilesGiveACleanError)
+{
+    QFile f(Path("foreign.mdb"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("Standard Jet DB\0 not sqlite at all, just some bytes", 51).repeated(100));
+    f.close();
+
+    for (bool readOnly : {false, true}) {
+        try {
+            Connection::Open(Path("foreign.mdb"), readOnly);
+            ADD_FAILURE() << "opened a foreign file";
+        } catch (const Db_Error &e) {
+            EXPECT_EQ(e.Number, Db_Err_Not_Database);
+            EXPECT_TRUE(e.Description.contains("不是可识别的数据库格式"));
+        }
+        EXPECT_THROW(Connection::Open(Path("missing.mdb"), readOnly), Db_Error);
+        EXPECT_FALSE(QFile::exists(Path("missing.mdb")));
+    }
+    Connection a = Make_Db();
+    EXPECT_THROW(a.Attach(Path("foreign.mdb"), QStringLiteral("x")), Db_Error);
+    EXPECT_THROW(a.Attach(Path("missing.mdb"), QStringLiteral("x")), Db_Error);
+    EXPECT_FALSE(QFile::exists(Path("missing.mdb")));
+    EXPECT_EQ(Count(a, "登记"), 0);  // the connection still works
+}
+
+TEST_F(DbTest, ReadOnlyConnectionRefusesWrites)
+{
+    Make_Db();
+    Connection r = Connection::Open(Path("a.db"), true);
+    try {
+        r.Execute(QStringLiteral("INSERT INTO 登记 (登记号) VALUES ('1')"));
+        FAIL();
+    } catch (const Db_Error &e) {
+        EXPECT_EQ(e.Number, Db_Err_Read_Only);
+    }
+}
+
+TEST_F(DbTest, StatementErrorsAreClassified)
+{
+    Connection c = Make_Db();
+    const struct {
+        const char *sql;
+        QVariantList params;
+        long number;
+    } cases[] = {
+        {"SELECT * FROM 没有的表", {}, Db_Err_No_Table},
+        {"SELECT 没有的字段 FROM 登记", {}, Db_Err_Syntax},
+        {"SELEC * FROM 登记", {}, Db_Err_Syntax},
+        {"SELECT * FROM 登记 WHERE 登记号 = ?", {}, Db_Err_Syntax},
+        {"SELECT * FROM 登记 WHERE 登记号 = ?", {"1", "2"}, Db_Err_Syntax},
+        {"SELECT 1; SELECT 2", {}, Db_Err_Syntax},
+    };
+    for (const auto &k : cases) {
+        try {
+            c.Query(QString::fromUtf8(k.sql), k.params);
+            ADD_FAILURE() << k.sql;
+        } catch (const Db_Error &e) {
+            EXPECT_EQ(e.Number, k.number) << k.sql;
+            EXPECT_FALSE(e.Description.isEmpty());
+        }
+    }
+    c.Close();
+    EXPECT_THROW(c.Query(QStringLiteral("SELECT 1")), Db_Error);
+}
+
+TEST_F(DbTest, WriterChecksNumbersBooleansAndDates)
+{
+    Connection c = Make_Db();
+    Record_Writer w(c, QStringLiteral("登记"), {{QStringLiteral("登记号"), QStringLiteral("1")}});
+    w.Set(QStringLiteral("面积"), QStringLiteral(" 12.5 "));
+    w.Set(QStringLiteral("序号"), 2.5);  // rounds half to even
+    w.Set(QStringLiteral("标识"), true);
+    w.Set(QStringLiteral("日期"), QDate(2008, 1, 5));
+    const struct {
+        const char *column;
+        QVariant value;
+    } bad[] = {
+        {"面积", QStringLiteral("12abc")},
+        {"年份", 40000},
+        {"日期", QStringLiteral("2008/13/1")},
+        {"没有", 1},
+    };
+    for (const auto &b : bad) EXPECT_THROW(w.Set(QString::fromUtf8(b.column), b.value), Db_Error) << b.column;
+    w.Update();
+    Recordset r = c.Query(QStringLiteral("SELECT * FROM 登记"));
+    EXPECT_EQ(r.Value("面积").toDouble(), 12.5);
+    EXPECT_EQ(r.Value("序号").toInt(), 2);
+    EXPECT_EQ(r.Value("标识").toInt(), -1);
+    EXPECT_EQ(r.Value("日期"), QVariant(QDate(2008, 1, 5)));
+    EXPECT_TRUE(r.Field("年份").Is_Null());
+    EXPECT_EQ(w.Current(QStringLiteral("面积")).toDouble(), 12.5);
+}
+
+TEST_F(DbTest, RecordsetCursorAndFields)
+{
+    Connection c = Make_Db();
+    Recordset empty = c.Query(QStringLiteral("SELECT * FROM 登记"));
+    EXPECT_TRUE(empty.Eof());
+    EXPECT_TRUE(empty.Bof());
+    EXPECT_EQ(empty.Record_Count(), 0);
+    EXPECT_EQ(empty.Field_Count(), 8);
+    EXPECT_THROW(empty.Field("名称"), Db_Error);
+
+    for (int i = 1; i <= 3; ++i)
+        c.Execute(QStringLiteral("INSERT INTO 登记 (登记号, 序号) VALUES (?, ?)"), {QString::number(i), i});
+    Recordset r = c.Query(QStringLiteral("SELECT 登记号, 序号 FROM 登记 ORDER BY 序号"));
+    EXPECT_EQ(r.Record_Count(), 3);
+    EXPECT_FALSE(r.Bof());
+    r.Move_Next();
+    Recordset clone = r.Clone();
+    EXPECT_EQ(clone.Value("序号").toInt(), 1);
+    EXPECT_EQ(r.Value("序号").toInt(), 2);
+    r.Move_Last();
+    EXPECT_EQ(r.Value(1).toInt(), 3);
+    r.Move_Next();
+    EXPECT_TRUE(r.Eof());
+    r.Move_Next();
+    EXPECT_TRUE(r.Eof());
+    r.Move_First();
+    r.Move_Previous();
+    EXPECT_TRUE(r.Bof());
+    r.Move_First();
+    EXPECT_EQ(r.Field("序号").Name(), "序号");
+    EXPECT_EQ(r.Field_Index(QStringLiteral("登记号")), 0);
+    try {
+        r.Field("没有");
+        FAIL();
+    } catch (const Db_Error &e) {
+        EXPECT_EQ(e.Number, Db_Err_No_Field);
+    }
+}
+
+TEST_F(DbTest, TablesAndCopies)
+{
+    Connection c = Make_Db();
+    c.Execute(QStringLiteral("CREATE TABLE cb01 (\"表号\" INTEGER)"));
+    EXPECT_EQ(c.Tables(), QStringList({"登记", "cb01"}));
+    EXPECT_TRUE(c.Has_Table(QStringLiteral("CB01")));
+    EXPECT_FALSE(c.Has_Table(QStringLiteral("查明")));
+    EXPECT_THROW(c.Columns(QStringLiteral("查明")), Db_Error);
+
+    c.Execute(QStringLiteral("INSERT INTO 登记 (登记号) VALUES ('1')"));
+    // A file already at the destination is replaced.
+    QFile old(Path("copy.mdb"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old contents");
+    old.close();
+    c.Copy_To(Path("copy.mdb"));
+    c.Execute(QStringLiteral("INSERT INTO 登记 (登记号) VALUES ('2')"));
+    Connection copy = Connection::Open(Path("copy.mdb"));
+    EXPECT_EQ(Count(copy, "登记"), 1);
+    EXPECT_EQ(copy.Columns(QStringLiteral("登记")).size(), 8);
+}
+
+TEST_F(DbTest, SchemaChangesRefreshTheColumnCache)
+{
+    Connection c = Make_Db();
+    EXPECT_EQ(c.Columns(QStringLiteral("登记")).size(), 8);
+    c.Execute(QStringLiteral("ALTER TABLE 登记 ADD COLUMN 新列 TEXT(5)"));
+    EXPECT_EQ(c.Columns(QStringLiteral("登记")).size(), 9);
+}
