@@ -1,0 +1,51 @@
+#pragma once
+// Gauss-Krüger plane coordinates (Krasovsky ellipsoid, 6°, 3° and 1.5°
+// zones told apart by the size of Y) to longitude and latitude.
+#include <functional>
+
+#include <QString>
+
+struct Lon_Lat {
+    double lon = 0;
+    double lat = 0;
+};
+
+// Receives the message for a point that lies in no projection zone.
+using GK_Error_Sink = std::function<void(const QString &message)>;
+
+// X is the northing, Y the easting with the zone number in front (metres).
+// Both below 360: the point is already in degrees and comes back unchanged.
+// A Y in no zone reports "错误坐标系统:X|Y" to onZoneError (nothing when it
+// is empty) and the conversion still runs without the zone reduction; the
+// result is then no valid position.
+Lon_Lat GK_To_LonLat(double X, double Y, const GK_Error_Sink &onZoneError = {});
+
+// The message for a point in no zone: "错误坐标系统:" X "|" Y.
+QString GK_Zone_Error_Text(double X, double Y);
+
+// Shows the zone message in a box with an OK button and the application's title.
+void Show_GK_Zone_Error(const QString &message);
+
+// Shows the zone message at most once for the same grid contents. The
+// sketch is redrawn on every paint; without this a plane point in no zone
+// would bring the box back at each redraw. The caller starts each pass over
+// the grids with Begin (the key of the contents, e.g. Coord_Grid_Key of both
+// grids) and hands Sink() to GK_To_LonLat; within a pass and in later passes
+// over the same contents only the first message is shown. Changed contents
+// show it again.
+class GK_Zone_Error_Once {
+public:
+    explicit GK_Zone_Error_Once(GK_Error_Sink show = Show_GK_Zone_Error);
+    void Begin(const QString &contents);
+    GK_Error_Sink Sink();
+    // Forgets what was complained about (the next message shows again).
+    void Reset();
+
+private:
+    void Report(const QString &message);
+
+    GK_Error_Sink show_;
+    QString current_;
+    QString complained_;
+    bool hasComplained_ = false;
+};

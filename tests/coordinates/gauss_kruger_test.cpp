@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include "coordinates/gauss_kruger.h"
+#include "platform/msgbox.h"
+#include "support/qstring_print.h"
+
+namespace {
+
+TEST(GaussKruger, ReferencePoints)
+{
+    struct Case {
+        double x, y, lon, lat;
+        bool zoneError;
+    };
+    const Case cases[] = {
+        {117.5, 36.2, 117.5, 36.2, false},
+        {4000000, 39500000, 117.00000000, 36.12965411, false},
+        {3500000, 38420000, 113.15687167, 31.61921115, false},
+        {3500000, 20600000, 118.05388306, 31.61764579, false},
+        {3500000, 77530000, 117.31618566, 31.62160294, false},
+        {3000000, 24000000, 66.96544858, 27.02093368, false},
+        {3500000, 5000000, 46.35662422, 22.99924812, true},
+    };
+    for (const Case &c : cases) {
+        QStringList messages;
+        const Lon_Lat p = GK_To_LonLat(c.x, c.y, [&](const QString &m) { messages << m; });
+        EXPECT_NEAR(p.lon, c.lon, 5e-9) << c.x << " " << c.y;
+        EXPECT_NEAR(p.lat, c.lat, 5e-9) << c.x << " " << c.y;
+        EXPECT_EQ(messages.size(), c.zoneError ? 1 : 0) << c.x << " " << c.y;
+    }
+}
+
+TEST(GaussKruger, ZoneLimitsAndPassThrough)
+{
+    struct Case {
+        double x, y;
+        QString message; // empty: no zone error
+    };
+    const QList<Case> cases = {
+        {359.9, 36, ""},
+        {-5, 36, ""},
+        {360, 36, "错误坐标系统:360|36"},
+        {3500000, 5000000, "错误坐标系统:3500000|5000000"},
+        {3500000, 11000000, "错误坐标系统:3500000|11000000"},
+        {3500000, 48000000, "错误坐标系统:3500000|48000000"},
+        {3500000.25, 1000.5, "错误坐标系统:3500000.25|1000.5"},
+        {3500000, 11000000.01, ""},
+        {3500000, 24000000, ""},
+        {3500000, 47999999, ""},
+        {3500000, 48000000.01, ""},
+        {100, 39500000, ""}, // X below 360 alone does not pass through
+    };
+    for (const Case &c : cases) {
+        QString shown;
+        GK_To_LonLat(c.x, c.y, [&](const QString &m) { shown = m; });
+        EXPECT_EQ(shown, c.message) << c.x << " " << c.y;
+    }
+    const Lon_Lat through = GK_To_LonLat(359.9, 36);
+    EXPECT_EQ(through.lon, 359.9);
+    EXPECT_EQ(through.lat, 36);
+    // Without a sink the conversion is silent.
+    MsgBox_Test::Scope boxes;
+    GK_To_LonLat(3500000, 5000000);
+    EXPECT_TRUE(MsgBox_Test::Shown().isEmpty());
+}
+
+TEST(GaussKruger, ZoneMessageShownOnceForTheSameContents)
+{
+    QStringList shown;
+    GK_Zone_Error_Once once([&](const QString &m) { shown << m; });
+    const auto redraw = [&](const QString &contents) {
+        once.Begin(contents);
+        GK_To_LonLat(3500000, 5000000, once.Sink());
+        GK_To_LonLat(3600000, 5000000, once.Sink());
+    };
+    redraw("grid A");
+    EXPECT_EQ(shown, QStringList({"错误坐标系统:3500000|5000000"}));
+    redraw("grid A");
+    redraw("grid A");
+    EXPECT_EQ(shown.size(), 1);
+    redraw("grid B");
+    EXPECT_EQ(shown.size(), 2);
+    redraw("grid A");
+    EXPECT_EQ(shown.size(), 3);
+    once.Reset();
+    redraw("grid A");
+    EXPECT_EQ(shown.size(), 4);
+}
+
+TEST(GaussKruger, DefaultZoneBoxHasOkAndApplicationTitle)
+{
+    MsgBox_Test::Scope boxes;
+    GK_To_LonLat(3500000, 5000000, Show_GK_Zone_Error);
+    ASSERT_EQ(MsgBox_Test::Shown().size(), 1);
+    const MsgBox_Test::Box box = MsgBox_Test::Shown().first();
+    EXPECT_EQ(box.text, "错误坐标系统:3500000|5000000");
+    EXPECT_EQ(box.flags, vbOKOnly);
+    EXPECT_EQ(box.title, "Quarnel");
+}
+
+} // namespace
