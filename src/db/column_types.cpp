@@ -111,6 +111,13 @@ QVariant Date_Of(const Column_Info &column, const QVariant &value)
 
 } // namespace
 
+QVariant Empty_Field_Value() { return QVariant::fromValue(Empty_Value{}); }
+
+bool Is_Empty_Field_Value(const QVariant &value)
+{
+    return value.metaType() == QMetaType::fromType<Empty_Value>();
+}
+
 Declared_Type Parse_Declared_Type(const QString &declared)
 {
     static const QRegularExpression re(
@@ -154,7 +161,7 @@ Declared_Type Parse_Declared_Type(const QString &declared)
 
 QVariant Checked_Column_Value(const Column_Info &column, const QVariant &value)
 {
-    if (value.isNull()) return value;
+    if (value.isNull() || Is_Empty_Field_Value(value)) return value;
     const int type = column.Type;
     if (Is_Text_Type(type) || Is_Memo_Type(type)) {
         const QString text = Text_Of(value);

@@ -210,7 +210,7 @@ private:
     void Bind_One(int i, const QVariant &v)
     {
         int rc = SQLITE_OK;
-        if (v.isNull()) {
+        if (v.isNull() || Is_Empty_Field_Value(v)) {
             rc = sqlite3_bind_null(stmt_, i);
         } else {
             switch (v.metaType().id()) {

@@ -54,6 +54,18 @@ private:
 extern const QString Db_Error_Source;
 
 // ---------------------------------------------------------------------------
+// The empty value
+
+// A value that is neither Null nor a number nor a text: what field conversion
+// gives for a field type it does not convert. Record_Writer::Set() leaves the
+// field as it is when given it; bound as a statement parameter it is Null.
+struct Empty_Value {
+    bool operator==(const Empty_Value &) const { return true; }
+};
+QVariant Empty_Field_Value();
+bool Is_Empty_Field_Value(const QVariant &value);
+
+// ---------------------------------------------------------------------------
 // Column types
 
 // ADO type numbers the layer reports.
@@ -271,6 +283,7 @@ public:
     // The value the row holds now (Null for a new row), before pending changes.
     QVariant Current(const QString &column) const;
     void Set(const QString &column, const QVariant &value);
+    // An empty value (Is_Empty_Field_Value) leaves the field as it is.
     // Writes the pending fields; afterwards the writer refers to the written row.
     void Update();
 

@@ -61,6 +61,7 @@ void Record_Writer::Set(const QString &column, const QVariant &value)
 {
     const Column_Info *c = Find_Column(columns_, column);
     if (!c) throw No_Column(table_, column);
+    if (Is_Empty_Field_Value(value)) return;
     const QVariant v = Checked_Column_Value(*c, value);
     for (auto &p : pending_)
         if (p.first == c->Name) {

@@ -351,6 +351,13 @@ TEST_F(DbTest, WriterChecksNumbersBooleansAndDates)
     EXPECT_EQ(r.Value("日期"), QVariant(QDate(2008, 1, 5)));
     EXPECT_TRUE(r.Field("年份").Is_Null());
     EXPECT_EQ(w.Current(QStringLiteral("面积")).toDouble(), 12.5);
+
+    // The empty value leaves a field as it is; as a parameter it is Null.
+    w.Set(QStringLiteral("标识"), Empty_Field_Value());
+    w.Update();
+    EXPECT_EQ(w.Current(QStringLiteral("标识")).toInt(), -1);
+    c.Execute(QStringLiteral("UPDATE 登记 SET 面积 = ?"), {Empty_Field_Value()});
+    EXPECT_TRUE(c.Scalar(QStringLiteral("SELECT 面积 FROM 登记")).isNull());
 }
 
 TEST_F(DbTest, RecordsetCursorAndFields)
