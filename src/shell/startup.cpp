@@ -1,0 +1,121 @@
+#include "shell/startup.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdlib>
+
+#include "common/paths.h"
+#include "common/program_folder.h"
+#include "platform/msgbox.h"
+#include "shell/db_connection.h"
+#include "shell/globals.h"
+#include "shell/settings.h"
+
+namespace {
+
+std::function<void()> &End_Action()
+{
+    static std::function<void()> action;
+    return action;
+}
+
+// The printers the program can print on. The printer layer always offers its
+// PDF printer, so there is at least one.
+qint16 Count_Installed_Printers() { return 1; }
+
+} // namespace
+
+void Set_Start_Values()
+{
+    Help_File = Program_File(Help_File_Name);
+    Print_Scale_X = 1.2f;
+    Print_Scale_Y = 1.5f;
+    Printer_Count = Count_Installed_Printers();
+    Print_DJH = false;
+    DB_File = Default_DB_File;
+    DB_Path = Program_Folder();
+}
+
+void Read_Settings_Files()
+{
+    const struct {
+        const QString &name;
+        Settings_Read (*read)(const QString &);
+    } files[] = {{Djk_Ini_Name, &Read_Djk_Ini}, {Tjk_Ini_Name, &Read_Tjk_Ini}, {View_Ini_Name, &Read_View_Ini}};
+    for (const auto &f : files) {
+        const QString path = Program_File(f.name);
+        if (f.read(path) == Settings_Unreadable)
+            Msg_Box(QStringLiteral("无法读取设置文件“%1”，将使用默认设置。").arg(path), vbExclamation,
+                    QStringLiteral("提示"));
+    }
+}
+
+bool Create_Database_From_Template(const QString &target)
+{
+    const QString templ = Template_Path();
+    if (!File_Exist(templ)) {
+        Msg_Box(QStringLiteral("找不到模板数据库文件“%1”，无法创建数据库“%2”。\n请重新安装本系统。").arg(templ, target),
+                vbCritical, QStringLiteral("错误"));
+        return false;
+    }
+    QFile source(templ);
+    if (!source.copy(target)) {
+        const QString reason = source.errorString();
+        if (QFileInfo::exists(target) && !QFileInfo(target).isDir())
+            QFile::remove(target);
+        Msg_Box(QStringLiteral("无法由模板数据库“%1”创建数据库“%2”：%3").arg(templ, target, reason), vbCritical,
+                QStringLiteral("错误"));
+        return false;
+    }
+    // The template may be installed read-only; the database is written to.
+    QFile::setPermissions(target, QFile::permissions(target) | QFile::ReadOwner | QFile::WriteOwner);
+    return true;
+}
+
+Startup_Status Choose_Database()
+{
+    if (File_Exist(DB_Full_Path())) {
+        if (DB_File != Default_DB_File || DB_Path != Program_Folder()) {
+            if (Check_DB_Version() == Version_Older)
+                return Startup_End;
+        }
+        return Startup_Go_On;
+    }
+    // Fall back to the default database; djk.ini keeps its lines.
+    DB_File = Default_DB_File;
+    DB_Path = Program_Folder();
+    if (!File_Exist(DB_Full_Path()) && !Create_Database_From_Template(DB_Full_Path()))
+        return Startup_End;
+    return Startup_Go_On;
+}
+
+Startup_Status Open_Database()
+{
+    if (!Open_DB()) {
+        Msg_Box(QStringLiteral("数据库打开错误！请确认连接的数据库是否为登记库或是否已打开！"), vbExclamation,
+                QStringLiteral("提示"));
+        return Startup_End;
+    }
+    Get_Sys_Para();
+    return Startup_Go_On;
+}
+
+Startup_Status Run_Startup()
+{
+    Set_Start_Values();
+    Read_Settings_Files();
+    if (Choose_Database() == Startup_End)
+        return Startup_End;
+    return Open_Database();
+}
+
+void End_Program()
+{
+    if (End_Action())
+        End_Action()();
+    else
+        std::exit(0);
+}
+
+void Set_End_Program_Action(std::function<void()> action) { End_Action() = std::move(action); }

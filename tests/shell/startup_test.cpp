@@ -1,0 +1,289 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "common/program_folder.h"
+#include "db/database.h"
+#include "platform/msgbox.h"
+#include "shell/db_connection.h"
+#include "shell/globals.h"
+#include "shell/settings.h"
+#include "shell/startup.h"
+#include "support/fixtures.h"
+
+namespace {
+
+const QString Open_Error = QStringLiteral("数据库打开错误！请确认连接的数据库是否为登记库或是否已打开！");
+const QString Version_Message =
+    QStringLiteral("当前连接的数据库词表比最新发布的旧！请先使用数据库升级转换模块来升级数据库！再启动此系统");
+
+class StartupTest : public ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        Reset_Shell_Globals();
+        MsgBox_Test::Begin();
+    }
+    void TearDown() override
+    {
+        MsgBox_Test::End();
+        Reset_Shell_Globals();
+        ProgramFolderTest::TearDown();
+    }
+    void Put(const QString &name, const QByteArray &bytes)
+    {
+        QFile f(Path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QByteArray Bytes(const QString &name)
+    {
+        QFile f(Path(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    // A copy of the template as `name`, its version set to `version`.
+    void Database(const QString &name, const QString &version)
+    {
+        QDir(Program_Folder()).mkpath(QFileInfo(Path(name)).path());
+        Copy_Template_As(name);
+        Connection c = Connection::Open(Path(name));
+        c.Execute("update 数据库参数 set 版本号 = ?", {version});
+    }
+    void Foreign_Database(const QString &name)
+    {
+        QDir(Program_Folder()).mkpath(QFileInfo(Path(name)).path());
+        Connection c = Connection::Create(Path(name));
+        c.Execute("create table 其他 (a TEXT(10))");
+    }
+    QStringList Texts() const
+    {
+        QStringList t;
+        for (const auto &b : MsgBox_Test::Shown())
+            t.append(b.text);
+        return t;
+    }
+};
+
+TEST_F(StartupTest, AFolderWithOnlyTheTemplateGetsItsDatabase)
+{
+    With_Template();
+    ASSERT_FALSE(QFileInfo::exists(Path("djk.mdb")));
+
+    EXPECT_EQ(Run_Startup(), Startup_Go_On);
+
+    EXPECT_TRUE(QFileInfo::exists(Path("djk.mdb")));
+    EXPECT_TRUE(QFileInfo(Path("djk.mdb")).isWritable());
+    EXPECT_EQ(DB_Path, Program_Folder());
+    EXPECT_EQ(DB_File, "djk.mdb");
+    ASSERT_TRUE(DB_Conn->Is_Open());
+    EXPECT_EQ(QFileInfo(DB_Conn->Path()).canonicalFilePath(), QFileInfo(Path("djk.mdb")).canonicalFilePath());
+    EXPECT_EQ(Province_Code, 0);  // the template has no province yet
+    EXPECT_EQ(Texts(), QStringList());
+    // The fallback is not written into the settings.
+    EXPECT_FALSE(QFileInfo::exists(Path("djk.ini")));
+    EXPECT_FALSE(QFileInfo::exists(Path("tjk.ini")));
+    // The database can be written through the shared connection.
+    DB_Conn->Execute("update 参数表 set 省代码 = 110000");
+}
+
+TEST_F(StartupTest, StartValuesAndSettings)
+{
+    With_Template();
+    Put("tjk.ini", "/stat\r\ntjk.mdb\r\n");
+    Put("view.ini", "1\r\n");
+    Print_Scale_X = 3;
+    Print_DJH = true;
+    ASSERT_EQ(Run_Startup(), Startup_Go_On);
+    EXPECT_EQ(Help_File, Path(Help_File_Name));
+    EXPECT_FLOAT_EQ(Print_Scale_X, 1.2f);
+    EXPECT_FLOAT_EQ(Print_Scale_Y, 1.5f);
+    EXPECT_FALSE(Print_DJH);
+    EXPECT_GE(Printer_Count, 0);
+    EXPECT_EQ(TJK_Path, "/stat");
+    EXPECT_EQ(TJK_File, "tjk.mdb");
+    EXPECT_EQ(View_Mode, "1");
+}
+
+TEST_F(StartupTest, ProvinceCodeIsReadFromTheDatabase)
+{
+    Database("djk.mdb", "2.0");
+    {
+        Connection c = Connection::Open(Path("djk.mdb"));
+        c.Execute("update 参数表 set 省代码 = 420000");
+    }
+    ASSERT_EQ(Run_Startup(), Startup_Go_On);
+    EXPECT_EQ(Province_Code, 420000);
+}
+
+// The choice of the database from djk.ini. The template's version is 2.0;
+// "old" databases have 1.0, "new" ones 2.0.
+TEST_F(StartupTest, ChoiceOfTheDatabase)
+{
+    const QString folder = QStringLiteral("<folder>");  // stands for the program folder
+    const struct {
+        const char *what;
+        const char *djkIni;         // nullptr: no djk.ini
+        const char *defaultDb;      // version of djk.mdb in the program folder; nullptr: none
+        const char *otherName;      // another database; nullptr: none
+        const char *otherVersion;   // its version; "foreign": not a registration database
+        Startup_Status status;
+        QString path, file;         // the database chosen
+        bool versionMessage;
+        bool openError;
+    } cases[] = {
+        {"no djk.ini: the default database, never version-checked", nullptr, "1.0", nullptr, nullptr,
+         Startup_Go_On, folder, "djk.mdb", false, false},
+        {"no djk.ini and no default database: made from the template", nullptr, nullptr, nullptr, nullptr,
+         Startup_Go_On, folder, "djk.mdb", false, false},
+        {"djk.ini names a current database", "<folder>/sub\r\nx.mdb\r\n", nullptr, "sub/x.mdb", "2.0",
+         Startup_Go_On, "<folder>/sub", "x.mdb", false, false},
+        {"blanks and blank lines in djk.ini", "\r\n   <folder>/sub   \r\n\r\n  x.mdb  \r\n", nullptr, "sub/x.mdb",
+         "2.0", Startup_Go_On, "<folder>/sub", "x.mdb", false, false},
+        {"djk.ini names an older database", "<folder>/sub\r\nx.mdb\r\n", "1.0", "sub/x.mdb", "1.0", Startup_End,
+         "", "", true, false},
+        {"one line: a folder with an older djk.mdb is version-checked", "<folder>/sub\r\n", "2.0",
+         "sub/djk.mdb", "1.0", Startup_End, "", "", true, false},
+        {"one line naming the program folder: no version check", "<folder>\r\n", "1.0", nullptr, nullptr,
+         Startup_Go_On, folder, "djk.mdb", false, false},
+        {"the default file in another letter case is version-checked", "<folder>\r\nDJK.MDB\r\n", "2.0",
+         "DJK.MDB", "1.0", Startup_End, "", "", true, false},
+        {"djk.ini names a missing file: the default database", "<folder>/sub\r\nmissing.mdb\r\n", "2.0",
+         nullptr, nullptr, Startup_Go_On, folder, "djk.mdb", false, false},
+        {"djk.ini with two empty lines is like no djk.ini", "\r\n\r\n", "1.0", nullptr, nullptr, Startup_Go_On,
+         folder, "djk.mdb", false, false},
+        {"djk.ini names a file without table 查明", "<folder>/sub\r\nforeign.mdb\r\n", "2.0", "sub/foreign.mdb",
+         "foreign", Startup_End, "<folder>/sub", "foreign.mdb", false, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        // A fresh program folder for each case.
+        for (const QString &name : QDir(Program_Folder()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries))
+            QFileInfo(Path(name)).isDir() ? (void)QDir(Path(name)).removeRecursively() : (void)QFile::remove(Path(name));
+        Reset_Shell_Globals();
+        MsgBox_Test::Clear();
+        With_Template();
+        if (c.defaultDb)
+            Database("djk.mdb", c.defaultDb);
+        if (c.otherName) {
+            if (QString(c.otherVersion) == "foreign")
+                Foreign_Database(c.otherName);
+            else
+                Database(c.otherName, c.otherVersion);
+        }
+        QByteArray ini;
+        if (c.djkIni) {
+            ini = QString(c.djkIni).replace("<folder>", Program_Folder()).toUtf8();
+            Put("djk.ini", ini);
+        }
+        Put("tjk.ini", "/stat\r\ntjk.mdb\r\n");
+
+        EXPECT_EQ(Run_Startup(), c.status);
+
+        EXPECT_EQ(DB_Path, QString(c.path).replace("<folder>", Program_Folder()));
+        EXPECT_EQ(DB_File, c.file);
+        QStringList expected;
+        if (c.versionMessage)
+            expected.append(Version_Message);
+        if (c.openError)
+            expected.append(Open_Error);
+        EXPECT_EQ(Texts(), expected);
+        EXPECT_EQ(DB_Conn->Is_Open(), c.status == Startup_Go_On);
+        if (c.versionMessage) {
+            EXPECT_EQ(Bytes("djk.ini"), "\r\n\r\n");
+            EXPECT_EQ(Bytes("tjk.ini"), "\r\n\r\n");
+        } else {
+            // Start-up itself never writes the settings files.
+            EXPECT_EQ(Bytes("djk.ini"), c.djkIni ? ini : QByteArray("<missing>"));
+            EXPECT_EQ(Bytes("tjk.ini"), "/stat\r\ntjk.mdb\r\n");
+        }
+    }
+}
+
+TEST_F(StartupTest, OpenErrorMessage)
+{
+    With_Template();
+    Foreign_Database("sub/foreign.mdb");
+    Put("djk.ini", (Path("sub") + "\r\nforeign.mdb\r\n").toUtf8());
+    EXPECT_EQ(Run_Startup(), Startup_End);
+    ASSERT_EQ(MsgBox_Test::Shown().size(), 1);
+    EXPECT_EQ(MsgBox_Test::Shown()[0].text, Open_Error);
+    EXPECT_EQ(MsgBox_Test::Shown()[0].title, QStringLiteral("提示"));
+    EXPECT_EQ(MsgBox_Test::Shown()[0].flags, vbExclamation);
+}
+
+TEST_F(StartupTest, ADatabaseThatCannotBeOpenedShowsTheErrorBoxFirst)
+{
+    With_Template();
+    Put("djk.mdb", "this is not a database file, just some text that is long enough to fill a header");
+    EXPECT_EQ(Run_Startup(), Startup_End);
+    ASSERT_EQ(MsgBox_Test::Shown().size(), 2);
+    EXPECT_EQ(MsgBox_Test::Shown()[0].title, "Error");
+    EXPECT_EQ(MsgBox_Test::Shown()[1].text, Open_Error);
+}
+
+TEST_F(StartupTest, AfterAnOlderDatabaseTheNextStartUsesTheDefault)
+{
+    With_Template();
+    Database("sub/old.mdb", "1.0");
+    Put("djk.ini", (Path("sub") + "\r\nold.mdb\r\n").toUtf8());
+    Put("tjk.ini", "/stat\r\ntjk.mdb\r\n");
+    ASSERT_EQ(Run_Startup(), Startup_End);
+    EXPECT_FALSE(QFileInfo::exists(Path("djk.mdb")));
+
+    Reset_Shell_Globals();
+    MsgBox_Test::Clear();
+    EXPECT_EQ(Run_Startup(), Startup_Go_On);
+    EXPECT_EQ(DB_Path, Program_Folder());
+    EXPECT_EQ(DB_File, "djk.mdb");
+    EXPECT_EQ(TJK_Path, "");
+    EXPECT_EQ(TJK_File, "");
+    EXPECT_TRUE(DB_Conn->Is_Open());
+    EXPECT_TRUE(MsgBox_Test::Shown().isEmpty());
+}
+
+TEST_F(StartupTest, AMissingTemplateIsReportedAndEnds)
+{
+    EXPECT_EQ(Run_Startup(), Startup_End);
+    ASSERT_EQ(MsgBox_Test::Shown().size(), 1);
+    const auto box = MsgBox_Test::Shown()[0];
+    EXPECT_TRUE(box.text.contains(Path("djk.sys"))) << box.text.toStdString();
+    EXPECT_EQ(box.title, QStringLiteral("错误"));
+    EXPECT_EQ(box.flags, vbCritical);
+    EXPECT_FALSE(QFileInfo::exists(Path("djk.mdb")));
+    EXPECT_FALSE(DB_Conn->Is_Open());
+}
+
+TEST_F(StartupTest, ATemplateThatCannotBeCopiedIsReportedAndEnds)
+{
+    With_Template();
+    // Something that is not a file stands where the database would go.
+    ASSERT_TRUE(QDir(Program_Folder()).mkdir("djk.mdb"));
+    EXPECT_EQ(Run_Startup(), Startup_End);
+    ASSERT_EQ(MsgBox_Test::Shown().size(), 1);
+    EXPECT_TRUE(MsgBox_Test::Shown()[0].text.contains(Path("djk.mdb")));
+    EXPECT_EQ(MsgBox_Test::Shown()[0].flags, vbCritical);
+    EXPECT_TRUE(QFileInfo(Path("djk.mdb")).isDir());
+}
+
+TEST_F(StartupTest, AnUnreadableSettingsFileIsReportedAndStartUpGoesOn)
+{
+    With_Template();
+    ASSERT_TRUE(QDir(Program_Folder()).mkdir("djk.ini"));
+    EXPECT_EQ(Run_Startup(), Startup_Go_On);
+    ASSERT_EQ(MsgBox_Test::Shown().size(), 1);
+    EXPECT_TRUE(MsgBox_Test::Shown()[0].text.contains(Path("djk.ini")));
+    EXPECT_EQ(DB_File, "djk.mdb");
+    EXPECT_TRUE(DB_Conn->Is_Open());
+}
+
+TEST_F(StartupTest, EndProgramRunsTheInstalledAction)
+{
+    int ended = 0;
+    Set_End_Program_Action([&] { ++ended; });
+    End_Program();
+    Set_End_Program_Action({});
+    EXPECT_EQ(ended, 1);
+}
+
+} // namespace
