@@ -3,12 +3,16 @@
 
 #include "common/program_folder.h"
 #include "platform/app_init.h"
+#include "shell/startup.h"
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     Set_Program_Folder(QCoreApplication::applicationDirPath());
     Init_Application_Look();
+    // Start-up has shown why it cannot go on; no window is loaded.
+    if (Run_Startup() == Startup_End)
+        return 1;
     QMainWindow w;
     w.setWindowTitle(QStringLiteral("Quarnel"));
     w.showMaximized();

@@ -6,6 +6,7 @@
 #include "common/program_folder.h"
 #include "db/database.h"
 #include "platform/msgbox.h"
+#include "shell/field_conversion.h"
 #include "shell/globals.h"
 #include "shell/settings.h"
 
@@ -16,20 +17,6 @@ namespace {
 
 const QString Registration_Table = QStringLiteral("查明");
 const QString Version_Table = QStringLiteral("数据库参数");
-
-// A field as text: Null gives "", numbers their general number text.
-QString Value_Text(const QVariant &v)
-{
-    if (v.isNull())
-        return {};
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return Num_Text(v.toDouble());
-    default:
-        return v.toString();
-    }
-}
 
 void Show_Db_Error(const Db_Error &e) { Show_Error_Box(e.Number, e.Source, e.Description); }
 
@@ -58,7 +45,7 @@ void Get_Sys_Para()
         const Recordset rs = DB_Conn->Query(QStringLiteral("select * from 参数表 "));
         if (rs.Eof())
             return;
-        const long long code = Round_Even(Val(Value_Text(rs.Value(QStringLiteral("省代码")))));
+        const long long code = Round_Even(Val(Get_Field_Str(rs.Field(QStringLiteral("省代码")))));
         if (code < std::numeric_limits<qint32>::min() || code > std::numeric_limits<qint32>::max())
             throw Db_Error(Db_Err_Type_Mismatch, QStringLiteral("省代码超出范围"));
         Province_Code = qint32(code);
@@ -74,7 +61,7 @@ QString Read_Version_Text(Connection &conn, const QStringList &tables)
     const Recordset rs = conn.Query(QStringLiteral("select 版本号 from 数据库参数"));
     if (rs.Eof())
         return {};
-    return Value_Text(rs.Value(0));
+    return Get_Field_Str(rs.Field(0));
 }
 
 QString Read_Version_Text(Connection &conn) { return Read_Version_Text(conn, conn.Tables()); }
