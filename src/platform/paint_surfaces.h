@@ -1,0 +1,96 @@
+#pragma once
+// The printer surfaces that put ink on paper: a printer that Qt sees, and PDF
+// files. Both draw with a QPainter in twips on the whole sheet.
+#include <QPainter>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+#include "platform/printer_surface.h"
+
+class QPagedPaintDevice;
+class QPdfWriter;
+class QPrinter;
+
+class Paint_Surface : public Printer_Surface {
+public:
+    using Printer_Surface::Printer_Surface;
+    ~Paint_Surface() override;
+
+protected:
+    // Opens the paged device for a new job with the current paper, or
+    // returns nullptr (setting lastError_).
+    virtual QPagedPaintDevice *Open_Device() = 0;
+    // Called after the painter has ended (aborted: the job is abandoned).
+    virtual void Close_Device(bool aborted) = 0;
+    // Called before painter.end() of an abandoned job.
+    virtual void Abort_Device() {}
+
+    bool Begin_Job() override;
+    void Begin_Next_Page() override;
+    void End_Job() override;
+    void Abort_Job() override;
+    QPainter *Job_Painter() override;
+
+    void Apply_Paper(QPagedPaintDevice *device) const;
+
+private:
+    QPainter painter_;
+    QPagedPaintDevice *device_ = nullptr;
+};
+
+// PDF files at 600 dots per inch. Each print job is a file of its own: the
+// path comes from the job-path function (by default the path given, then
+// "<name>-2.pdf", "<name>-3.pdf", ... for later jobs). The text of the file
+// can be searched and copied.
+class Pdf_Surface : public Paint_Surface {
+public:
+    explicit Pdf_Surface(const QString &path, const QString &deviceName = QString());
+    Pdf_Surface(std::function<QString()> nextJobPath, const QString &deviceName);
+    ~Pdf_Surface() override;
+
+    // Files of the jobs ended so far, in order.
+    QStringList Files() const { return files_; }
+    // Called with the path of every file written (after EndDoc).
+    void Set_On_File_Written(std::function<void(const QString &)> handler) { onWritten_ = std::move(handler); }
+
+    static constexpr double Resolution = 600;
+
+protected:
+    QPagedPaintDevice *Open_Device() override;
+    void Close_Device(bool aborted) override;
+    double Dots_Per_Inch() const override { return Resolution; }
+
+private:
+    std::function<QString()> nextJobPath_;
+    std::unique_ptr<QPdfWriter> writer_;
+    QString currentPath_;
+    QStringList files_;
+    std::function<void(const QString &)> onWritten_;
+};
+
+// A printer of the system, by the name Qt gives it. The device is asked
+// nothing until it is first needed (paper, resolution or a job).
+class System_Printer_Surface : public Paint_Surface {
+public:
+    explicit System_Printer_Surface(const QString &printerName);
+    ~System_Printer_Surface() override;
+
+protected:
+    QPagedPaintDevice *Open_Device() override;
+    void Close_Device(bool aborted) override;
+    void Abort_Device() override;
+    double Dots_Per_Inch() const override;
+    bool Accepts_Paper(int code) const override;
+
+private:
+    QPrinter *Device() const;
+    mutable std::unique_ptr<QPrinter> printer_;
+};
+
+// Puts right the text layer of a PDF written by Qt: ideographs whose glyph
+// the font shares with a radical (文, 人, 山, ...) are given back their own
+// code, so that the text can be searched and copied. Returns false when the
+// file cannot be read or written.
+bool Repair_Pdf_Text(const QString &path);

@@ -1,0 +1,269 @@
+#include "platform/surface_text.h"
+
+#include <QFont>
+#include <QGlyphRun>
+#include <QHash>
+#include <QPainter>
+#include <QRawFont>
+
+#include <cmath>
+
+namespace {
+
+// Where the baseline of a cell font sits below the top of its line: the
+// ideographs of the Noto CJK faces fill the em box from 0.88 em above the
+// baseline to 0.12 em below it.
+constexpr double Cell_Ascent = 0.88;
+// Lean of synthesised italics (the CJK faces have no italic of their own).
+constexpr double Italic_Shear = -0.2;
+constexpr double Base_Pixel_Size = 1000;
+
+const QString Mono_Family = QStringLiteral("Noto Sans Mono CJK SC");
+const QString Fallback_Families[] = {QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC"),
+                                     QStringLiteral("DejaVu Sans")};
+
+struct Face {
+    QRawFont raw;           // at Base_Pixel_Size
+    bool syntheticItalic = false;
+};
+
+QString Face_Key(const QString &family, bool bold, bool italic)
+{
+    return family + QChar(0x1f) + (bold ? '1' : '0') + (italic ? '1' : '0');
+}
+
+const Face &Face_Of(const QString &family, bool bold, bool italic)
+{
+    static QHash<QString, Face> cache;
+    const QString key = Face_Key(family, bold, italic);
+    auto it = cache.find(key);
+    if (it != cache.end()) return *it;
+    QFont font(family);
+    font.setBold(bold);
+    font.setItalic(italic);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    Face face;
+    face.raw = QRawFont::fromFont(font);
+    if (face.raw.isValid()) face.raw.setPixelSize(Base_Pixel_Size);
+    face.syntheticItalic = italic && face.raw.style() == QFont::StyleNormal;
+    return *cache.insert(key, face);
+}
+
+bool Mono_Available()
+{
+    static const bool available = [] {
+        const Face &f = Face_Of(Mono_Family, false, false);
+        return f.raw.isValid() && f.raw.familyName().compare(Mono_Family, Qt::CaseInsensitive) == 0;
+    }();
+    return available;
+}
+
+quint32 Glyph_Of(const QRawFont &raw, char32_t ch)
+{
+    if (!raw.isValid()) return 0;
+    const QList<quint32> ids = raw.glyphIndexesForString(QString::fromUcs4(&ch, 1));
+    return ids.isEmpty() ? 0 : ids.first();
+}
+
+// The face that has a glyph for ch, trying the wanted face first.
+const Face *Face_For(const QString &family, bool bold, bool italic, char32_t ch, quint32 &glyph)
+{
+    const Face &wanted = Face_Of(family, bold, italic);
+    glyph = Glyph_Of(wanted.raw, ch);
+    if (glyph) return &wanted;
+    for (const QString &fallback : Fallback_Families) {
+        const Face &f = Face_Of(fallback, bold, italic);
+        glyph = Glyph_Of(f.raw, ch);
+        if (glyph) return &f;
+    }
+    glyph = 0;
+    return wanted.raw.isValid() ? &wanted : nullptr;
+}
+
+double Advance_Of(const QRawFont &raw, quint32 glyph)
+{
+    const QList<QPointF> adv = raw.advancesForGlyphIndexes(QList<quint32>{glyph});
+    return adv.isEmpty() ? 0 : adv.first().x();
+}
+
+bool Is_Blank(char32_t ch) { return ch <= 0x20 || ch == 0x3000 || ch == 0x7f; }
+
+QList<char32_t> Code_Points(const QString &text)
+{
+    QList<char32_t> out;
+    const QList<uint> ucs4 = text.toUcs4();
+    out.reserve(ucs4.size());
+    for (uint u : ucs4) out.append(char32_t(u));
+    return out;
+}
+
+// Glyphs of one face collected for one drawing call.
+struct Run {
+    const Face *face = nullptr;
+    QList<quint32> glyphs;
+    QList<QPointF> positions;  // x along the baseline, y 0
+};
+
+void Flush(QPainter *painter, Run &run, double em, double baseline)
+{
+    if (!run.face || run.glyphs.isEmpty()) {
+        run.glyphs.clear();
+        run.positions.clear();
+        return;
+    }
+    QRawFont raw = run.face->raw;
+    raw.setPixelSize(em);
+    QGlyphRun glyphRun;
+    glyphRun.setRawFont(raw);
+    glyphRun.setGlyphIndexes(run.glyphs);
+    glyphRun.setPositions(run.positions);
+    painter->save();
+    painter->translate(0, baseline);
+    if (run.face->syntheticItalic) painter->shear(Italic_Shear, 0);
+    painter->drawGlyphRun(QPointF(0, 0), glyphRun);
+    painter->restore();
+    run.glyphs.clear();
+    run.positions.clear();
+}
+
+void Draw_Underline(QPainter *painter, const QColor &color, double x, double width, double baseline, double em)
+{
+    if (width <= 0) return;
+    painter->save();
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(color);
+    painter->drawRect(QRectF(x, baseline + 0.06 * em, width, std::max(0.05 * em, 1.0)));
+    painter->restore();
+}
+
+void Draw_Cell_Line(QPainter *painter, const Font_Spec &font, QPointF topLeft, const QString &line)
+{
+    const double em = font.size * 20;
+    const double baseline = topLeft.y() + Cell_Ascent * em;
+    double x = topLeft.x();
+    Run run;
+    const double scale = em / Base_Pixel_Size;
+    for (char32_t ch : Code_Points(line)) {
+        const double cell = Surface_Text::Cell_Ems(ch) * em;
+        if (Is_Blank(ch)) {
+            x += cell;
+            continue;
+        }
+        const QString family = (ch < 0x80 && Mono_Available()) ? Mono_Family : font.name;
+        quint32 glyph = 0;
+        const Face *face = Face_For(family, font.bold, font.italic, ch, glyph);
+        if (!face) {
+            x += cell;
+            continue;
+        }
+        const double advance = Advance_Of(face->raw, glyph) * scale;
+        if (advance > cell + 0.01) {
+            // A glyph wider than its cell is narrowed into it.
+            Flush(painter, run, em, baseline);
+            Run single{face, {glyph}, {QPointF(0, 0)}};
+            painter->save();
+            painter->translate(x, 0);
+            painter->scale(cell / advance, 1);
+            Flush(painter, single, em, baseline);
+            painter->restore();
+        } else {
+            if (run.face != face) Flush(painter, run, em, baseline);
+            run.face = face;
+            run.glyphs.append(glyph);
+            run.positions.append(QPointF(x + (cell - advance) / 2, 0));
+        }
+        x += cell;
+    }
+    Flush(painter, run, em, baseline);
+}
+
+void Draw_Proportional_Line(QPainter *painter, const Font_Spec &font, QPointF topLeft, const QString &line)
+{
+    const double em = font.size * 20;
+    const double scale = em / Base_Pixel_Size;
+    const Face &main = Face_Of(font.name, font.bold, font.italic);
+    const double baseline = topLeft.y() + (main.raw.isValid() ? main.raw.ascent() * scale : em);
+    double x = topLeft.x();
+    Run run;
+    for (char32_t ch : Code_Points(line)) {
+        quint32 glyph = 0;
+        const Face *face = Face_For(font.name, font.bold, font.italic, ch, glyph);
+        if (!face) continue;
+        const double advance = Advance_Of(face->raw, glyph) * scale;
+        if (!Is_Blank(ch)) {
+            if (run.face != face) Flush(painter, run, em, baseline);
+            run.face = face;
+            run.glyphs.append(glyph);
+            run.positions.append(QPointF(x, 0));
+        }
+        x += advance;
+    }
+    Flush(painter, run, em, baseline);
+}
+
+} // namespace
+
+namespace Surface_Text {
+
+bool Is_Cell_Font(const QString &name)
+{
+    static const QStringList names = {
+        QStringLiteral("SimSun"), QStringLiteral("NSimSun"), QStringLiteral("SimHei"), QStringLiteral("KaiTi"),
+        QStringLiteral("KaiTi_GB2312"), QStringLiteral("FangSong"), QStringLiteral("FangSong_GB2312"),
+        QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC")};
+    const QString n = name.trimmed();
+    if (n.isEmpty()) return true;
+    for (QChar c : n)
+        if (c.unicode() >= 0x80) return true;  // 宋体, 黑体, 楷体_GB2312, ...
+    return names.contains(n, Qt::CaseInsensitive);
+}
+
+double Cell_Ems(char32_t ch) { return ch < 0x80 ? 0.5 : 1.0; }
+
+double Cell_Width(const QString &line, double size)
+{
+    double ems = 0;
+    for (char32_t ch : Code_Points(line)) ems += Cell_Ems(ch);
+    return ems * size * 20;
+}
+
+double Line_Width(const Font_Spec &font, const QString &line)
+{
+    if (Is_Cell_Font(font.name)) return Cell_Width(line, font.size);
+    const double scale = font.size * 20 / Base_Pixel_Size;
+    double width = 0;
+    for (char32_t ch : Code_Points(line)) {
+        quint32 glyph = 0;
+        const Face *face = Face_For(font.name, font.bold, font.italic, ch, glyph);
+        if (face) width += Advance_Of(face->raw, glyph) * scale;
+    }
+    return width;
+}
+
+double Line_Height(const Font_Spec &font)
+{
+    const double em = font.size * 20;
+    if (Is_Cell_Font(font.name)) return em;
+    const Face &face = Face_Of(font.name, font.bold, font.italic);
+    if (!face.raw.isValid()) return em;
+    return (face.raw.ascent() + face.raw.descent()) * em / Base_Pixel_Size;
+}
+
+void Draw_Line(QPainter *painter, const Font_Spec &font, const QColor &color, QPointF topLeft, const QString &line)
+{
+    if (!painter || line.isEmpty() || font.size <= 0) return;
+    painter->save();
+    painter->setPen(color);
+    if (Is_Cell_Font(font.name))
+        Draw_Cell_Line(painter, font, topLeft, line);
+    else
+        Draw_Proportional_Line(painter, font, topLeft, line);
+    if (font.underline) {
+        const double em = font.size * 20;
+        const double baseline = topLeft.y() + (Is_Cell_Font(font.name) ? Cell_Ascent * em : Line_Height(font) * 0.8);
+        Draw_Underline(painter, color, topLeft.x(), Line_Width(font, line), baseline, em);
+    }
+    painter->restore();
+}
+
+} // namespace Surface_Text
