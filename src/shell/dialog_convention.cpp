@@ -1,0 +1,109 @@
+#include "shell/dialog_convention.h"
+
+#include <QDialog>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "shell/main_window.h"
+
+namespace {
+
+// Lives as a child of the dialog: it follows the dialog's showing and hiding,
+// and puts things back if the dialog is destroyed while still shown.
+class Dialog_Convention_Filter : public QObject {
+public:
+    Dialog_Convention_Filter(QDialog *dialog, QString taskText, QString buttonKey)
+        : QObject(dialog), dialog_(dialog), task_(std::move(taskText)), key_(std::move(buttonKey))
+    {
+        dialog->installEventFilter(this);
+    }
+    ~Dialog_Convention_Filter() override
+    {
+        if (open_)
+            Closed();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != dialog_ || event->spontaneous())
+            return false;  // minimising and restoring do not open or close it
+        if (event->type() == QEvent::Show && !open_) {
+            Center_On_Screen(dialog_);
+            Opened();
+        } else if (event->type() == QEvent::Hide && open_) {
+            Closed();
+        }
+        return false;
+    }
+
+private:
+    void Opened()
+    {
+        open_ = true;
+        if (TabMain *w = Main_Window_If_Loaded()) {
+            if (!task_.isEmpty())
+                w->Set_Panel_Text(1, task_);
+            if (!key_.isEmpty())
+                w->Set_Button_Pressed(key_, true);
+        }
+    }
+    void Closed()
+    {
+        open_ = false;
+        if (TabMain *w = Main_Window_If_Loaded()) {
+            if (!task_.isEmpty())
+                w->Set_Panel_Text(1, Idle_Task_Text());
+            if (!key_.isEmpty())
+                w->Set_Button_Pressed(key_, false);
+        }
+    }
+
+    QDialog *dialog_;
+    QString task_;
+    QString key_;
+    bool open_ = false;
+};
+
+} // namespace
+
+void Apply_Dialog_Convention(QDialog *dialog, const QString &taskText, const QString &buttonKey)
+{
+    if (!dialog)
+        return;
+    new Dialog_Convention_Filter(dialog, taskText, buttonKey);
+}
+
+void Center_On_Screen(QWidget *window)
+{
+    if (!window)
+        return;
+    QScreen *screen = nullptr;
+    if (TabMain *w = Main_Window_If_Loaded())
+        screen = w->screen();
+    if (!screen)
+        screen = window->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    // The frame is known once the window has been shown; before that the
+    // client size stands in for it.
+    const QRect frame = window->frameGeometry();
+    const QSize size = frame.isValid() ? frame.size() : window->size();
+    window->move(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
+}
+
+Status_Task::Status_Task(const QString &taskText)
+{
+    if (TabMain *w = Main_Window_If_Loaded())
+        w->Set_Panel_Text(1, taskText);
+}
+
+Status_Task::~Status_Task()
+{
+    if (TabMain *w = Main_Window_If_Loaded())
+        w->Set_Panel_Text(1, Idle_Task_Text());
+}
