@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -118,7 +119,20 @@ bool Is_Empty_Field_Value(const QVariant &value)
     return value.metaType() == QMetaType::fromType<Empty_Value>();
 }
 
+static Declared_Type Parse_Uncached(const QString &declared);
+
 Declared_Type Parse_Declared_Type(const QString &declared)
+{
+    // Every query reads the declared types of its columns; parse each text once.
+    thread_local QHash<QString, Declared_Type> cache;
+    const auto it = cache.constFind(declared);
+    if (it != cache.constEnd()) return *it;
+    const Declared_Type t = Parse_Uncached(declared);
+    if (cache.size() < 4096) cache.insert(declared, t);
+    return t;
+}
+
+static Declared_Type Parse_Uncached(const QString &declared)
 {
     static const QRegularExpression re(
         QStringLiteral(R"(^\s*([A-Za-z_][A-Za-z0-9_ ]*?)\s*(?:\(\s*(\d+)\s*(?:,\s*\d+\s*)?\))?\s*$)"));

@@ -295,7 +295,8 @@ private:
     long long rowid_ = 0;
     QList<Column_Info> columns_;
     QList<QPair<QString, QVariant>> pending_;
-    Recordset current_;
+    mutable Recordset current_;
+    mutable bool stale_ = false;  // current_ is read again on demand after Update()
 };
 
 // Checks a value against a column as Record_Writer::Set does and returns the

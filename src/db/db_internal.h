@@ -13,6 +13,7 @@ struct sqlite3_stmt;
 
 struct Recordset_Data {
     QList<Column_Info> columns;
+    QHash<QString, int> exact;  // name -> first column of that name
     QHash<QString, int> index;  // lower-case name -> first column of that name
     std::vector<QVariantList> rows;
 

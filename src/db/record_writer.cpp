@@ -34,7 +34,7 @@ Record_Writer::Record_Writer(Connection &conn, const QString &table, const Key &
         k.first = c->Name;
     }
     if (key_.isEmpty()) return;
-    QString sql = QStringLiteral("SELECT rowid, * FROM %1 WHERE ").arg(Quote_Ident(table_));
+    QString sql = QStringLiteral("SELECT rowid FROM %1 WHERE ").arg(Quote_Ident(table_));
     QVariantList params;
     for (int i = 0; i < key_.size(); ++i) {
         if (i) sql += QLatin1String(" AND ");
@@ -42,10 +42,11 @@ Record_Writer::Record_Writer(Connection &conn, const QString &table, const Key &
         params << key_[i].second;
     }
     sql += QLatin1String(" LIMIT 1");
-    current_ = conn_.Query(sql, params);
-    if (!current_.Eof()) {
+    const QVariant rowid = conn_.Scalar(sql, params);
+    if (!rowid.isNull()) {
         isNew_ = false;
-        rowid_ = current_.Value(0).toLongLong();
+        rowid_ = rowid.toLongLong();
+        stale_ = true;
     }
 }
 
@@ -53,7 +54,13 @@ QVariant Record_Writer::Current(const QString &column) const
 {
     const Column_Info *c = Find_Column(columns_, column);
     if (!c) throw No_Column(table_, column);
-    if (isNew_ || current_.Eof()) return {};
+    if (isNew_) return {};
+    if (stale_) {
+        current_ = Connection(conn_).Query(
+            QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid = ?").arg(Quote_Ident(table_)), {rowid_});
+        stale_ = false;
+    }
+    if (current_.Eof()) return {};
     return current_.Value(c->Name);
 }
 
@@ -117,7 +124,5 @@ void Record_Writer::Update()
                       params);
     }
     pending_.clear();
-    if (!isNew_)
-        current_ = conn_.Query(QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid = ?").arg(Quote_Ident(table_)),
-                               {rowid_});
+    stale_ = true;
 }

@@ -7,7 +7,9 @@
 void Recordset_Data::Build_Index()
 {
     index.clear();
+    exact.clear();
     for (int i = 0; i < columns.size(); ++i) {
+        if (!exact.contains(columns[i].Name)) exact.insert(columns[i].Name, i);
         const QString key = columns[i].Name.toLower();
         if (!index.contains(key)) index.insert(key, i);
     }
@@ -94,6 +96,8 @@ int Recordset::Field_Count() const { return int(data_->columns.size()); }
 
 int Recordset::Field_Index(const QString &name) const
 {
+    const auto it = data_->exact.constFind(name);
+    if (it != data_->exact.constEnd()) return *it;
     return data_->index.value(name.toLower(), -1);
 }
 
