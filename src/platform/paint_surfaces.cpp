@@ -14,13 +14,10 @@
 
 namespace {
 
-QPageSize Page_Size_Of(int code, QSizeF portraitTwips)
+// The page size of a paper in twips; a standard size keeps its name.
+QPageSize Page_Size_Of(QSizeF portraitTwips)
 {
-    const QSizeF mm = portraitTwips * (25.4 / 1440.0);
-    // Prefer the standard size so the device gets its name, not a custom size.
-    QPageSize size(mm, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
-    (void)code;
-    return size;
+    return QPageSize(portraitTwips * (25.4 / 1440.0), QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
 }
 
 } // namespace
@@ -35,7 +32,7 @@ Paint_Surface::~Paint_Surface()
 void Paint_Surface::Apply_Paper(QPagedPaintDevice *device) const
 {
     const QSizeF portrait(std::min(Width(), Height()), std::max(Width(), Height()));
-    QPageLayout layout(Page_Size_Of(PaperSize(), portrait),
+    QPageLayout layout(Page_Size_Of(portrait),
                        Orientation() == Orientation_Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                        QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
     layout.setMode(QPageLayout::FullPageMode);
@@ -200,8 +197,7 @@ bool System_Printer_Surface::Accepts_Paper(int code) const
     if (!Printer_Surface::Accepts_Paper(code)) return false;
     const QList<QPageSize> offered = QPrinterInfo::printerInfo(DeviceName()).supportedPageSizes();
     if (offered.isEmpty()) return true;
-    const QSizeF twips = Paper_Twips(code);
-    const QPageSize wanted(twips * (25.4 / 1440.0), QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
+    const QPageSize wanted = Page_Size_Of(Paper_Twips(code));
     for (const QPageSize &size : offered)
         if (size.isEquivalentTo(wanted)) return true;
     return false;

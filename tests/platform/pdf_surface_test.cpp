@@ -112,9 +112,9 @@ TEST_F(PdfSurfaceTest, ChineseTextComesOutAsSearchableText)
     if (text.isNull()) GTEST_SKIP() << "pdftotext is not installed";
     QString compact = text;
     compact.remove(' ');
-    for (const QString &expected : {"采矿权人：山西文水煤业有限公司", "2008年5月12日", "资源枯竭", "√", "斜体标识",
+    for (const char *expected : {"采矿权人：山西文水煤业有限公司", "2008年5月12日", "资源枯竭", "√", "斜体标识",
                                     "3-1", "第二页"})
-        EXPECT_TRUE(compact.contains(expected)) << expected.toStdString() << " not in:\n" << text.toStdString();
+        EXPECT_TRUE(compact.contains(QString::fromUtf8(expected))) << expected << " not in:\n" << text.toStdString();
     EXPECT_FALSE(text.contains(QChar(0x2F42))) << "文 must not come out as the radical ⽂";
 }
 

@@ -1,0 +1,107 @@
+// The real dialogs behind the seams, answered by a timer so nothing blocks.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "platform/filedialog.h"
+#include "platform/msgbox.h"
+
+namespace {
+
+// Runs `act` on the modal dialog once it is up.
+void When_Modal(std::function<void(QWidget *)> act)
+{
+    auto attempt = std::make_shared<std::function<void(int)>>();
+    *attempt = [act, attempt](int left) {
+        if (QWidget *w = QApplication::activeModalWidget()) {
+            act(w);
+        } else if (left > 0) {
+            QTimer::singleShot(10, [attempt, left] { (*attempt)(left - 1); });
+        }
+    };
+    QTimer::singleShot(0, [attempt] { (*attempt)(500); });
+}
+
+TEST(RealMessageBox, ShowsTheChineseButtonsTitleIconAndReturnsTheButtonPressed)
+{
+    ASSERT_FALSE(MsgBox_Test::Active());
+    QStringList buttons;
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString defaultButton;
+    When_Modal([&](QWidget *w) {
+        auto *box = qobject_cast<QMessageBox *>(w);
+        ASSERT_NE(box, nullptr);
+        title = box->windowTitle();
+        text = box->text();
+        icon = box->icon();
+        for (QAbstractButton *b : box->buttons()) buttons << b->text();
+        if (box->defaultButton()) defaultButton = box->defaultButton()->text();
+        for (QAbstractButton *b : box->buttons())
+            if (b->text().startsWith("否")) b->click();
+    });
+    const int answer = Msg_Box("第一行\r第二行", vbYesNoCancel + vbQuestion + vbDefaultButton2, "提示");
+    EXPECT_EQ(answer, vbNo);
+    EXPECT_EQ(title, "提示");
+    EXPECT_EQ(text, "第一行\n第二行");
+    EXPECT_EQ(icon, QMessageBox::Question);
+    EXPECT_EQ(buttons.size(), 3);
+    EXPECT_TRUE(buttons.join(" ").contains("是") && buttons.join(" ").contains("取消")) << buttons.join(" ").toStdString();
+    EXPECT_TRUE(defaultButton.startsWith("否"));
+}
+
+TEST(RealMessageBox, EscapeAnswersCancelAndAnEmptyTitleIsTheProgramsName)
+{
+    QString title;
+    When_Modal([&](QWidget *w) {
+        title = w->windowTitle();
+        auto *box = qobject_cast<QMessageBox *>(w);
+        ASSERT_NE(box, nullptr);
+        ASSERT_NE(box->escapeButton(), nullptr);
+        box->escapeButton()->click();
+    });
+    EXPECT_EQ(Msg_Box("继续?", vbOKCancel + vbExclamation), vbCancel);
+    EXPECT_EQ(title, "Quarnel");
+}
+
+TEST(RealFileDialog, ReturnsTheChosenPathWithTheFilterAndProposedName)
+{
+    ASSERT_FALSE(FileDialog_Test::Active());
+    QTemporaryDir dir;
+    QString title, filter, proposed;
+    When_Modal([&](QWidget *w) {
+        auto *dialog = qobject_cast<QFileDialog *>(w);
+        ASSERT_NE(dialog, nullptr);
+        title = dialog->windowTitle();
+        filter = dialog->selectedNameFilter();
+        if (auto *edit = dialog->findChild<QLineEdit *>()) proposed = edit->text();
+        dialog->selectFile(dir.path() + "/导出.mdb");
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    File_Dialog_Request r;
+    r.kind = File_Dialog_Kind::Save;
+    r.title = "选择导出文件";
+    r.filter = "MS Access Files(*.mdb)|*.mdb";
+    r.initialPath = dir.path() + "/djk.mdb";
+    const QString chosen = Show_File_Dialog(r);
+    EXPECT_EQ(chosen, dir.path() + "/导出.mdb");
+    EXPECT_EQ(title, "选择导出文件");
+    EXPECT_EQ(filter, "MS Access Files (*.mdb)");
+    EXPECT_EQ(proposed, "djk.mdb");
+}
+
+TEST(RealFileDialog, CancelGivesAnEmptyPath)
+{
+    When_Modal([](QWidget *w) { static_cast<QDialog *>(w)->reject(); });
+    EXPECT_EQ(Open_File_Dialog("选择数据库", "MS Access Files(*.mdb)|*.mdb", "djk.mdb"), "");
+}
+
+} // namespace
