@@ -1,5 +1,6 @@
 #include "platform/printers.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -30,6 +31,17 @@ struct Registry {
 Registry &registry()
 {
     static Registry r;
+    static const bool registered = [] {
+        // Printers and their open jobs end before the application does.
+        qAddPostRoutine([] {
+            Registry &reg = registry();
+            reg.current = nullptr;
+            reg.made.reset();
+            reg.installed.reset();
+        });
+        return true;
+    }();
+    (void)registered;
     return r;
 }
 

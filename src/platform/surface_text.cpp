@@ -1,5 +1,6 @@
 #include "platform/surface_text.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QGlyphRun>
 #include <QHash>
@@ -32,9 +33,21 @@ QString Face_Key(const QString &family, bool bold, bool italic)
     return family + QChar(0x1f) + (bold ? '1' : '0') + (italic ? '1' : '0');
 }
 
-const Face &Face_Of(const QString &family, bool bold, bool italic)
+QHash<QString, Face> &Face_Cache()
 {
     static QHash<QString, Face> cache;
+    static const bool registered = [] {
+        // Fonts must go before the application does.
+        qAddPostRoutine([] { Face_Cache().clear(); });
+        return true;
+    }();
+    (void)registered;
+    return cache;
+}
+
+const Face &Face_Of(const QString &family, bool bold, bool italic)
+{
+    QHash<QString, Face> &cache = Face_Cache();
     const QString key = Face_Key(family, bold, italic);
     auto it = cache.find(key);
     if (it != cache.end()) return *it;
