@@ -1,14 +1,13 @@
 #include "shell/help.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
-#include <QUrl>
 
 #include "common/program_folder.h"
 #include "platform/msgbox.h"
+#include "platform/viewer.h"
 #include "shell/globals.h"
 
 namespace {
@@ -46,7 +45,8 @@ void Show_Help()
         Msg_Box(QStringLiteral("找不到帮助文件：") + path, vbOKOnly + vbExclamation, QStringLiteral("提示"));
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    if (!Open_In_Viewer(path))
+        Msg_Box(QStringLiteral("无法打开帮助文件：") + path, vbOKOnly + vbExclamation, QStringLiteral("提示"));
 }
 
 void Install_Help_Key()

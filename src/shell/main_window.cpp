@@ -177,13 +177,17 @@ QAction *Add_Item(QMenu *menu, QVector<QAction *> &items, const Item_Def &def)
 
 void Register_Command(const QString &name, Command_Opener open)
 {
-    Q_ASSERT_X(Window_Names().contains(name), "Register_Command", qPrintable(name));
+    if (!Window_Names().contains(name)) {
+        qWarning("Register_Command: no command opens a window named %s", qPrintable(name));
+        Q_ASSERT_X(false, "Register_Command", qPrintable(name));
+        return;
+    }
     if (open)
         Plug().openers.insert(name, std::move(open));
     else
         Plug().openers.remove(name);
     if (g_main)
-        g_main->Refresh_Command_State();
+        g_main->Refresh_Command_State(name);
 }
 
 void Unregister_Command(const QString &name) { Register_Command(name, nullptr); }
@@ -196,14 +200,14 @@ void Set_Form_Window_Factory(Form_Window_Factory make)
 {
     Plug().factory = std::move(make);
     if (g_main)
-        g_main->Refresh_Command_State();
+        g_main->Refresh_Command_State(kFormWindow);
 }
 
 void Set_Data_Check_Runner(Data_Check_Runner run)
 {
     Plug().runner = std::move(run);
     if (g_main)
-        g_main->Refresh_Command_State();
+        g_main->Refresh_Command_State(kDataCheck);
 }
 
 Record_Store_Hooks &Record_Hooks() { return Plug().record; }
@@ -419,11 +423,15 @@ void TabMain::Load()
     }
 }
 
-void TabMain::Refresh_Command_State()
+void TabMain::Refresh_Command_State() { Refresh_Command_State(QString()); }
+
+void TabMain::Refresh_Command_State(const QString &only)
 {
-    auto apply = [](QAction *a) {
+    auto apply = [&only](QAction *a) {
         const QString command = a->property("command").toString();
         if (a->isSeparator() || command == kRecord || command == kAlways)
+            return;
+        if (!only.isEmpty() && command != only)
             return;
         a->setEnabled(Available(command));
     };
@@ -505,7 +513,7 @@ void TabMain::Open(const QString &name)
 
 void TabMain::Show_Form_Window()
 {
-    if (formSub_) {
+    if (formSub_ && !formSub_->isHidden()) {
         if (formSub_->isMinimized())
             formSub_->showNormal();
         area_->setActiveSubWindow(formSub_);
@@ -696,7 +704,7 @@ void TabMain::Draw_para_Click(int index)
 void TabMain::closeEvent(QCloseEvent *event)
 {
     // The form window closes first; it may ask to save and cancel the closing.
-    if (formSub_ && !formSub_->close()) {
+    if (formSub_ && !formSub_->isHidden() && !formSub_->close()) {
         event->ignore();
         return;
     }

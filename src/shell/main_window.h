@@ -179,7 +179,8 @@ public:
 
     // Sets every command's enabled state from what is plugged in; the record
     // commands (SAVE, DEL, PRINT and their menu items) are left to the
-    // record command state. Called by the registration functions.
+    // record command state. The window does it when it loads; plugging a
+    // window in or out refreshes only the commands of that window.
     void Refresh_Command_State();
 
 protected:
@@ -199,6 +200,10 @@ private:
     void Open(const QString &name);
     void Print_Command();
     void Run_Check(int mode);
+    void Refresh_Command_State(const QString &only);
+    friend void Register_Command(const QString &, Command_Opener);
+    friend void Set_Form_Window_Factory(Form_Window_Factory);
+    friend void Set_Data_Check_Runner(Data_Check_Runner);
 
     QMdiArea *area_ = nullptr;
     QToolBar *toolbar_ = nullptr;

@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDialog>
+#include <QFile>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
@@ -18,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/msgbox.h"
+#include "platform/viewer.h"
 #include "shell/dialog_convention.h"
 #include "shell/globals.h"
 #include "shell/help.h"
@@ -341,6 +344,17 @@ TEST_F(MainWindowTest, WindowsPluggedInBeforeLoadingAreEnabledAtOnce)
     EXPECT_FALSE(w->Button_Enabled("CODE"));
 }
 
+TEST_F(MainWindowTest, PluggingInAWindowLeavesOtherCommandsAsTheyStand)
+{
+    With_Form_Window();
+    TabMain *w = Main_Window();
+    w->MENU_DJ(0)->setEnabled(false);  // as while the form window is active
+    Register_Command("FrmCode", [] {});
+    Set_Data_Check_Runner([](int, const QString &) {});
+    EXPECT_FALSE(w->MENU_DJ(0)->isEnabled());
+    EXPECT_TRUE(w->Button_Enabled("CODE"));
+}
+
 TEST_F(MainWindowTest, DataExchangeItemsSetTheOwnerHandleBeforeTheyRun)
 {
     QWidget *ownerSeen = nullptr;
@@ -528,6 +542,10 @@ TEST_F(MainWindowTest, NewShowsTheFormWindowOnceAndBringsItToTheFront)
     w->MENU_DJ(0)->trigger();
     EXPECT_EQ(formsMade_, 1);
     EXPECT_EQ(w->Client_Area()->activeSubWindow(), w->Form_SubWindow());
+    // Once closed it is made anew, even before the old one is deleted.
+    ASSERT_TRUE(w->Form_SubWindow()->close());
+    w->Toolbar_ButtonClick("NEW");
+    EXPECT_EQ(formsMade_, 2);
 }
 
 TEST_F(MainWindowTest, ClosingClosesTheFormWindowFirstAndStaysOpenWhenItRefuses)
@@ -560,6 +578,45 @@ TEST_F(MainWindowTest, ClosingWithoutFormWindowUnloads)
     w->MENU_DJ_Click(8);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(watch.isNull());
+}
+
+// ---------------------------------------------------------------------------
+// Help.
+
+TEST_F(MainWindowTest, F1HelpButtonAndContentsOpenTheHelpFile)
+{
+    Help_File = Path("guide.html");
+    QFile f(Help_File);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<html></html>");
+    f.close();
+    Viewer_Test::Scope viewer;
+    Install_Help_Key();
+    TabMain *w = Main_Window();
+    const QUrl url = QUrl::fromLocalFile(Help_File);
+
+    w->Button("HELP")->trigger();
+    w->MENU_HELP(0)->trigger();
+    // F1 in any window, a dialog's box included.
+    QDialog dialog;
+    auto *box = new QLineEdit(&dialog);
+    dialog.show();
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_F1);
+    EXPECT_EQ(Viewer_Test::Opened(), QList<QUrl>({url, url, url}));
+    EXPECT_TRUE(box->text().isEmpty());
+    EXPECT_TRUE(MsgBox_Test::Shown().isEmpty());
+}
+
+TEST_F(MainWindowTest, MissingHelpFileIsReported)
+{
+    Help_File = Path("missing.html");
+    Viewer_Test::Scope viewer;
+    Main_Window()->Toolbar_ButtonClick("HELP");
+    EXPECT_TRUE(Viewer_Test::Opened().isEmpty());
+    ASSERT_EQ(MsgBox_Test::Shown().size(), 1);
+    EXPECT_EQ(MsgBox_Test::Shown()[0].text, "找不到帮助文件：" + Help_File);
+    EXPECT_EQ(MsgBox_Test::Shown()[0].title, "提示");
 }
 
 // ---------------------------------------------------------------------------
