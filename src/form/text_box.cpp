@@ -1,0 +1,189 @@
+#include "form/text_box.h"
+
+#include <QEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace {
+// The stored form of a multi-line text: CR LF line breaks.
+QString To_Crlf(const QString &plain)
+{
+    QString t = plain;
+    t.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return t;
+}
+QString From_Crlf(const QString &text)
+{
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.remove(QLatin1Char('\r'));
+    return t;
+}
+// Characters of a plain text in its stored form.
+int Stored_Length(const QString &plain) { return plain.size() + plain.count(QLatin1Char('\n')); }
+} // namespace
+
+Text_Box::Text_Box(bool multiLine, QWidget *parent) : QWidget(parent)
+{
+    if (multiLine) {
+        plain_ = new QPlainTextEdit(this);
+        plain_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        plain_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        plain_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        plain_->setTabChangesFocus(true);
+        plain_->document()->setDocumentMargin(1);
+        connect(plain_, &QPlainTextEdit::textChanged, this, &Text_Box::Plain_Changed);
+    } else {
+        line_ = new QLineEdit(this);
+        line_->setMaxLength(32767);
+        connect(line_, &QLineEdit::textChanged, this, [this](const QString &t) {
+            if (t == lastText_)
+                return;
+            lastText_ = t;
+            emit textChanged(t);
+        });
+    }
+    setFocusProxy(editor());
+    setFocusPolicy(editor()->focusPolicy());
+    Apply_Style();
+}
+
+QWidget *Text_Box::editor() const
+{
+    return line_ ? static_cast<QWidget *>(line_) : static_cast<QWidget *>(plain_);
+}
+
+QString Text_Box::text() const { return line_ ? line_->text() : To_Crlf(plain_->toPlainText()); }
+
+void Text_Box::setText(const QString &text)
+{
+    if (line_) {
+        line_->setText(text);
+        return;
+    }
+    QString plain = From_Crlf(text);
+    if (maxLength_ > 0)
+        while (Stored_Length(plain) > maxLength_)
+            plain.chop(1);
+    plain_->setPlainText(plain);
+    plain_->moveCursor(QTextCursor::Start);
+}
+
+void Text_Box::setMaxLength(int length)
+{
+    maxLength_ = qMax(0, length);
+    if (line_)
+        line_->setMaxLength(maxLength_ > 0 ? maxLength_ : 32767);
+    else if (maxLength_ > 0 && Stored_Length(plain_->toPlainText()) > maxLength_)
+        setText(text());
+}
+
+bool Text_Box::isReadOnly() const { return line_ ? line_->isReadOnly() : plain_->isReadOnly(); }
+
+void Text_Box::setReadOnly(bool readOnly)
+{
+    if (line_)
+        line_->setReadOnly(readOnly);
+    else
+        plain_->setReadOnly(readOnly);
+}
+
+void Text_Box::setAlignment(int alignment)
+{
+    alignment_ = alignment;
+    const Qt::Alignment h = alignment == 1 ? Qt::AlignRight : alignment == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
+    if (line_) {
+        line_->setAlignment(h | Qt::AlignVCenter);
+    } else {
+        QTextOption option = plain_->document()->defaultTextOption();
+        option.setAlignment(h);
+        plain_->document()->setDefaultTextOption(option);
+    }
+}
+
+int Text_Box::cursorPosition() const
+{
+    if (line_)
+        return line_->cursorPosition();
+    const QString before = plain_->toPlainText().left(plain_->textCursor().position());
+    return Stored_Length(before);
+}
+
+void Text_Box::setCursorPosition(int position)
+{
+    if (line_) {
+        line_->setCursorPosition(position);
+        return;
+    }
+    const QString plain = plain_->toPlainText();
+    int stored = 0, i = 0;
+    while (i < plain.size() && stored < position) {
+        stored += plain[i] == QLatin1Char('\n') ? 2 : 1;
+        ++i;
+    }
+    QTextCursor c = plain_->textCursor();
+    c.setPosition(i);
+    plain_->setTextCursor(c);
+}
+
+void Text_Box::setUnderlined(bool underlined)
+{
+    underlined_ = underlined;
+    Apply_Style();
+}
+
+void Text_Box::Plain_Changed()
+{
+    if (adjusting_)
+        return;
+    if (maxLength_ > 0 && Stored_Length(plain_->toPlainText()) > maxLength_) {
+        // Take back what was just typed or pasted before the caret, as a
+        // single-line box refuses characters beyond its limit.
+        adjusting_ = true;
+        QTextCursor c = plain_->textCursor();
+        while (Stored_Length(plain_->toPlainText()) > maxLength_ && c.position() > 0)
+            c.deletePreviousChar();
+        if (Stored_Length(plain_->toPlainText()) > maxLength_) {
+            QString plain = plain_->toPlainText();
+            while (Stored_Length(plain) > maxLength_)
+                plain.chop(1);
+            plain_->setPlainText(plain);
+        }
+        adjusting_ = false;
+    }
+    const QString t = text();
+    if (t == lastText_)
+        return;
+    lastText_ = t;
+    emit textChanged(t);
+}
+
+void Text_Box::Apply_Style()
+{
+    // A white box with a thin frame; disabled boxes grey. Underlined boxes
+    // show only the rule they get on paper.
+    const QString frame = underlined_ ? QStringLiteral("border: none; border-bottom: 1px solid black;")
+                                      : QStringLiteral("border: 1px solid #8c9bab;");
+    const QString style = QStringLiteral("%1 { %2 background: white; color: black; padding: 0px; margin: 0px; }"
+                                         "%1:disabled { background: #f2f2f2; color: #505050; }")
+                              .arg(line_ ? QStringLiteral("QLineEdit") : QStringLiteral("QPlainTextEdit"), frame);
+    editor()->setStyleSheet(style);
+}
+
+void Text_Box::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    editor()->setGeometry(rect());
+}
+
+void Text_Box::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        editor()->setFont(font());
+    else if (event->type() == QEvent::ToolTipChange)
+        editor()->setToolTip(toolTip());
+}

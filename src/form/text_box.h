@@ -1,0 +1,68 @@
+#pragma once
+// A data box of the form: one widget for single-line and multi-line boxes,
+// so that loading, saving and the entry rules treat every box alike.
+// Single-line boxes edit in a QLineEdit, multi-line boxes in a
+// QPlainTextEdit; the box itself is the focus proxy's owner, carries the
+// tool-tip (the bound column) and the "tag" property.
+#include <QWidget>
+
+class QLineEdit;
+class QPlainTextEdit;
+
+class Text_Box : public QWidget {
+    Q_OBJECT
+public:
+    explicit Text_Box(bool multiLine, QWidget *parent = nullptr);
+
+    bool Multi_Line() const { return plain_ != nullptr; }
+
+    // The text; in a multi-line box line breaks are CR LF, as the stored
+    // texts have them. Setting keeps at most the maximum length.
+    QString text() const;
+    void setText(const QString &text);
+
+    // Maximum number of characters (a CR LF counts two); 0 means no limit.
+    int maxLength() const { return maxLength_; }
+    void setMaxLength(int length);
+
+    // Locked: the text can be read and selected but not changed.
+    bool isReadOnly() const;
+    void setReadOnly(bool readOnly);
+
+    // 0 left, 1 right, 2 centre.
+    int alignment() const { return alignment_; }
+    void setAlignment(int alignment);
+
+    // Caret position in the text (CR LF counts two in multi-line boxes).
+    int cursorPosition() const;
+    void setCursorPosition(int position);
+
+    // The editing widget: key presses, focus and typing arrive there.
+    QWidget *editor() const;
+    QLineEdit *lineEdit() const { return line_; }         // null in a multi-line box
+    QPlainTextEdit *plainTextEdit() const { return plain_; }  // null in a single-line box
+
+    // Underline style: no frame, a rule along the bottom edge (boxes that
+    // are underlined on paper).
+    void setUnderlined(bool underlined);
+
+signals:
+    // Every change of the text, typed, pasted or set by code.
+    void textChanged(const QString &text);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void Apply_Style();
+    void Plain_Changed();
+
+    QLineEdit *line_ = nullptr;
+    QPlainTextEdit *plain_ = nullptr;
+    int maxLength_ = 0;
+    int alignment_ = 0;
+    bool underlined_ = false;
+    bool adjusting_ = false;
+    QString lastText_;
+};
