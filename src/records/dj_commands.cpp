@@ -1,0 +1,142 @@
+#include "records/dj_commands.h"
+
+#include "db/database.h"
+#include "platform/msgbox.h"
+#include "records/dj_check.h"
+#include "records/dj_form.h"
+#include "records/dj_save.h"
+#include "records/record_globals.h"
+#include "records/registration_list.h"
+#include "shell/globals.h"
+#include "shell/main_window.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QTreeWidget>
+#include <QWidget>
+
+bool Toolbar_Button_Enabled(const QString &key)
+{
+    TabMain *main = Main_Window_If_Loaded();
+    return main && main->Button_Enabled(key);
+}
+
+void Set_Toolbar_Button(const QString &key, bool enabled)
+{
+    if (TabMain *main = Main_Window_If_Loaded())
+        main->Set_Button_Enabled(key, enabled);
+}
+
+void Refresh_DJ_Buttons()
+{
+    DJ_Form *form = Current_DJ_Form();
+    QTreeWidget *list = form ? form->TvmDataList() : nullptr;
+    if (list) {
+        if (!list->currentItem() && list->topLevelItemCount() > 0)
+            Select_Node_Silently(list, Last_List_Node(list));
+        const QTreeWidgetItem *node = list->currentItem();
+        if (!node) {
+            Set_Toolbar_Button(QStringLiteral("DEL"), false);
+        } else if (node->text(0) != New_Record_Node_Text()) {
+            Set_Toolbar_Button(QStringLiteral("PRINT"), true);
+            Set_Toolbar_Button(QStringLiteral("DEL"), true);
+        } else {
+            Set_Toolbar_Button(QStringLiteral("DEL"), false);
+        }
+    }
+    Sync_DJ_Menu();
+}
+
+bool Delete_DJ_Data()
+{
+    DJ_Form *form = Current_DJ_Form();
+    QTreeWidget *list = form ? form->TvmDataList() : nullptr;
+    QTreeWidgetItem *node = list ? list->currentItem() : nullptr;
+    if (!node)
+        return false;
+    const QString djh = node->text(0);
+    if (Msg_Box(QStringLiteral("确定要删除该停办储量数据吗？") + QLatin1Char('\r') + QStringLiteral("登记号：") + djh,
+                vbOKCancel + vbQuestion, QStringLiteral("提示"))
+        != vbOK)
+        return false;
+
+    try {
+        Connection conn = *DB_Conn;
+        Transaction transaction(conn);
+        // Table names are the program's own constants; the number is a parameter.
+        for (const char16_t *table : {u"登记", u"停办", u"报告", u"质量", u"资源储量", u"坐标"})
+            conn.Execute(QStringLiteral("DELETE FROM \"%1\" WHERE 登记号 = ?").arg(QString::fromUtf16(table)), {djh});
+        transaction.Commit();
+    } catch (const Db_Error &e) {
+        Show_Error_Box(e.Number, e.Source, e.Description);
+        return false;
+    }
+
+    Remove_List_Node(list, node);
+    if (list->topLevelItemCount() == 0)
+        return true;
+    Select_Node_Silently(list, list->topLevelItem(0));
+    TvmDataList_NodeClick(list->topLevelItem(0));
+    return true;
+}
+
+void Set_Edit_Mode(qint16 mode)
+{
+    if (mode != 1 && mode != 2)
+        return;
+    const bool on = mode == 2;
+    if (DJ_Form *form = Current_DJ_Form()) {
+        for (const QString &array : DJ_Box_Arrays) {
+            const QList<QWidget *> boxes = form->Boxes(array);
+            for (int i = 0; i < boxes.size(); ++i) {
+                // The holder's copy and the economic-type code are never typed into.
+                const bool displayOnly = array == QLatin1String("Kn2Data") && (i == 2 || i == 10);
+                boxes[i]->setEnabled(on && !displayOnly);
+            }
+        }
+        for (const auto &group : {form->Check1(), form->Check11(), form->Check12()})
+            for (QCheckBox *box : group)
+                box->setEnabled(on);
+        for (const auto &combos : {form->Combo1(), form->Combo5()})
+            for (QComboBox *combo : combos)
+                combo->setEnabled(on);
+        if (QAbstractButton *picker = form->Command7())
+            picker->setEnabled(on);
+        if (!on)
+            if (QAbstractButton *edit = form->Command2())
+                edit->setEnabled(false);
+    }
+    Set_Toolbar_Button(QStringLiteral("SAVE"), on);
+    Set_Toolbar_Button(QStringLiteral("DEL"), on);
+    Sync_DJ_Menu();
+}
+
+bool Confirm_Leave_DJ()
+{
+    if (!Toolbar_Button_Enabled(QStringLiteral("SAVE")))
+        return true;
+    DJ_Form *form = Current_DJ_Form();
+    const QString caption = form ? form->Caption() : QString();
+    const int answer = Msg_Box(QStringLiteral("[") + caption + QStringLiteral("]已经发生改变,保存吗?"),
+                               vbYesNoCancel + vbQuestion, QStringLiteral("提示"));
+    if (answer == vbNo)
+        return true;
+    if (answer != vbYes)
+        return false;
+    DJ_Check_Failed = 0;
+    if (TabMain *main = Main_Window_If_Loaded())
+        main->Toolbar_ButtonClick(QStringLiteral("SAVE"));
+    else if (!Check_DJ_Data() || !Save_DJ_Data())
+        return false;
+    return DJ_Check_Failed == 0;
+}
+
+void Install_Record_Hooks()
+{
+    Record_Store_Hooks &hooks = Record_Hooks();
+    hooks.Check_DJ_Data = [] { return Check_DJ_Data(); };
+    hooks.Save_DJ_Data = [] { Save_DJ_Data(); };
+    hooks.Delete_DJ_Data = [] { Delete_DJ_Data(); };
+}

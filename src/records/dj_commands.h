@@ -1,0 +1,43 @@
+#pragma once
+// The commands that act on the registration shown in the form window: the
+// state of the toolbar's SAVE, DEL and PRINT (and the registration menu that
+// follows them), the deletion, the lock of the form's inputs, and the
+// question before unsaved changes are left.
+#include <QString>
+#include <QtGlobal>
+
+// The enabled state of a toolbar button of the main window by key; false,
+// and setting does nothing, while the main window is not loaded. Setting
+// does not bring the menu in line: call Sync_DJ_Menu afterwards.
+bool Toolbar_Button_Enabled(const QString &key);
+void Set_Toolbar_Button(const QString &key, bool enabled);
+
+// Sets DEL and PRINT from the node selected in the navigator list (its last
+// node is selected, without opening it, when none is): a registration
+// enables both; the new-record node "..." disables DEL and leaves PRINT.
+// With an empty list DEL is disabled. Ends with Sync_DJ_Menu.
+void Refresh_DJ_Buttons();
+
+// Deletes the registration of the selected node from 登记, 停办, 报告, 质量,
+// 资源储量 and 坐标 in one transaction, after the question "确定要删除该停办
+// 储量数据吗？" (OK/Cancel). Then removes the node and opens the list's first
+// node. A failure rolls everything back, is shown in the error box and keeps
+// the node. True when the registration was deleted.
+bool Delete_DJ_Data();
+
+// 1 locks the form's inputs (boxes, check boxes, combos, Command2, Command7,
+// SAVE, DEL), 2 unlocks them (but the holder's copy Kn2Data(2) and the
+// economic-type code Kn2Data(10); Command2 is left as it is). Any other
+// value does nothing. Ends with Sync_DJ_Menu.
+void Set_Edit_Mode(qint16 mode);
+
+// Before another registration is opened while SAVE is enabled (the form has
+// unsaved changes): asks "[" + caption + "]已经发生改变,保存吗?" with Yes, No
+// and Cancel. Yes runs the save command (check, save, navigator rebuild); No
+// drops the changes. True when the caller may go on: SAVE was off, No was
+// answered, or the save succeeded; false after Cancel or a failed save.
+bool Confirm_Leave_DJ();
+
+// Plugs the check, the save and the deletion into the main window's SAVE,
+// DEL, 保存 and 删除. Set_DJ_Form does it when a form window is set.
+void Install_Record_Hooks();

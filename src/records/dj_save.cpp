@@ -1,0 +1,128 @@
+#include "records/dj_save.h"
+
+#include "coordinates/coord_globals.h"
+#include "coordinates/coord_text.h"
+#include "db/database.h"
+#include "platform/msgbox.h"
+#include "records/dj_check.h"
+#include "records/dj_commands.h"
+#include "records/dj_form.h"
+#include "records/kn_row.h"
+#include "records/record_globals.h"
+#include "records/registration_list.h"
+#include "shell/globals.h"
+#include "shell/main_window.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTreeWidget>
+
+namespace {
+
+void Restore_Pointer()
+{
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}
+
+} // namespace
+
+void Save_Kn_Table(Connection &conn, const QList<QWidget *> &boxes, const QString &table,
+                   const QString &keyColumn, const QString &key)
+{
+    Record_Writer writer(conn, table, {{keyColumn, Cur_DJH}});
+    if (writer.Is_New() && table == QLatin1String("登记"))
+        DJ_Is_New = -1;
+    const QList<Column_Info> columns = conn.Columns(table);
+    for (const Kn_Field &f : Kn_Row_Fields(boxes, table, columns, keyColumn, key))
+        writer.Set(f.column, f.value);
+    writer.Update();
+}
+
+void Save_Kn_Table(const QList<QWidget *> &boxes, const QString &table, const QString &keyColumn,
+                   const QString &key)
+{
+    Save_Kn_Table(*DB_Conn, boxes, table, keyColumn, key);
+}
+
+bool Save_DJ_Data()
+{
+    DJ_Form *form = Current_DJ_Form();
+    if (!form)
+        return false;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+
+    const QList<QWidget *> kn1 = form->Boxes(QStringLiteral("Kn1Data"));
+    const int keyBox = Find_Box(kn1, QStringLiteral("登记号"));
+    const QString key = keyBox >= 0 ? Box_Text(kn1[keyBox]) : QString();
+    if (key.isEmpty()) {
+        Restore_Pointer();
+        Msg_Box(QStringLiteral("关键字【登记号】无数据！请设置行政区代码！"), vbCritical, QStringLiteral("错误"));
+        DJ_Check_Failed = -1;
+        return false;
+    }
+    DJ_Is_New = 0;
+
+    // Everything is checked before anything is written.
+    if (!Check_Kn_Values()) {
+        Restore_Pointer();
+        DJ_Check_Failed = -1;
+        return false;
+    }
+
+    const QString kqzb = Flex_To_Coord_Str(form->Area_Grid(0), 0, Show_GK_Zone_Error);
+    const QString jszb = Flex_To_Coord_Str(form->Area_Grid(1), 1, Show_GK_Zone_Error);
+    form->Area_Grid_Changed(0);
+    form->Area_Grid_Changed(1);
+
+    try {
+        Connection conn = *DB_Conn;
+        Transaction transaction(conn);
+        Save_Kn_Table(conn, kn1, QStringLiteral("登记"), QStringLiteral("登记号"), key);
+        Save_Kn_Table(conn, form->Boxes(QStringLiteral("Kn2Data")), QStringLiteral("停办"),
+                      QStringLiteral("登记号"), key);
+        Save_Kn_Table(conn, form->Boxes(QStringLiteral("Kn3Data")), QStringLiteral("报告"),
+                      QStringLiteral("登记号"), key);
+        conn.Execute(QStringLiteral("UPDATE 质量 SET 登记号 = ? WHERE 登记号 = ?"), {key, Cur_DJH});
+        conn.Execute(QStringLiteral("UPDATE 资源储量 SET 登记号 = ? WHERE 登记号 = ?"), {key, Cur_DJH});
+        Save_Kn_Table(conn, form->Boxes(QStringLiteral("Kn6Data")), QStringLiteral("坐标"),
+                      QStringLiteral("登记号"), key);
+        conn.Execute(QStringLiteral("UPDATE 坐标 SET 矿权坐标 = ? WHERE 登记号 = ?"), {kqzb, key});
+        conn.Execute(QStringLiteral("UPDATE 坐标 SET 计算坐标 = ? WHERE 登记号 = ?"), {jszb, key});
+        transaction.Commit();
+    } catch (const Db_Error &e) {
+        // Rolled back: the registration stays unsaved and SAVE stays on.
+        DJ_Is_New = 0;
+        DJ_Check_Failed = -1;
+        Show_Error_Box(e.Number, e.Source, e.Description);
+        Restore_Pointer();
+        return false;
+    }
+
+    Set_Toolbar_Button(QStringLiteral("SAVE"), false);
+    Sync_DJ_Menu();
+
+    QTreeWidget *list = form->TvmDataList();
+    if (DJ_Is_New == -1) {
+        if (list) {
+            const int count = list->topLevelItemCount();
+            if (count > 0)
+                delete list->takeTopLevelItem(count - 1);
+            Add_List_Node(list, key, key);
+            Add_List_Node(list, New_Record_Node_Text(), QString());
+            Select_Node_Silently(list, list->topLevelItem(list->topLevelItemCount() - 2));
+        }
+        Cur_DJH = key;
+        if (QAbstractButton *edit = form->Command2())
+            edit->setEnabled(true);
+    } else if (QTreeWidgetItem *node = list ? list->currentItem() : nullptr) {
+        node->setText(0, key);
+        node->setData(0, Node_Key_Role, key);
+        Cur_DJH = key;
+        TvmDataList_NodeClick(node);
+    } else {
+        Cur_DJH = key;
+    }
+    Restore_Pointer();
+    return true;
+}

@@ -1,0 +1,86 @@
+#include "records/djh_number.h"
+
+#include "common/numbers.h"
+#include "db/database.h"
+#include "platform/msgbox.h"
+#include "records/dj_form.h"
+#include "records/record_globals.h"
+#include "shell/globals.h"
+
+#include <QTreeWidget>
+
+QString DJH_Prefix_For(const QString &regionCode, const QDate &today)
+{
+    const QString year = QString::number(today.year()).right(2);
+    return QStringLiteral("3") + regionCode + year + QStringLiteral("2");
+}
+
+qint16 Get_Max_DJH_Serial(Connection &conn, const QString &prefix)
+{
+    const Recordset rs = conn.Query(QStringLiteral("SELECT 登记号 FROM 登记 WHERE substr(登记号,1,10) = ? "
+                                                   "ORDER BY substr(登记号,-3) DESC LIMIT 1"),
+                                    {prefix});
+    if (rs.Eof())
+        return 0;
+    const QString djh = rs.Value(0).toString();
+    if (djh.size() != 13)
+        Msg_Box(QStringLiteral("库内登记号[") + djh + QStringLiteral("]位数错，系统无法正确配号！"), vbInformation,
+                QStringLiteral("警告"));
+    return qint16(Round_Even(Val(djh.right(3))));
+}
+
+qint16 Get_Max_DJH_Serial(const QString &prefix) { return Get_Max_DJH_Serial(*DB_Conn, prefix); }
+
+QString New_DJH_For_Region(const QString &regionCode, const QDate &today)
+{
+    const QString prefix = DJH_Prefix_For(regionCode, today);
+    return prefix + Format_Number(Get_Max_DJH_Serial(prefix) + 1, QStringLiteral("000"));
+}
+
+bool DJH_Exists(Connection &conn, const QString &djh)
+{
+    return !conn.Query(QStringLiteral("SELECT 登记号 FROM 登记 WHERE 登记号 = ?"), {djh}).Eof();
+}
+
+bool DJH_Exists(const QString &djh) { return DJH_Exists(*DB_Conn, djh); }
+
+bool DJH_Usable(const QString &djh)
+{
+    const bool taken = DJH_Exists(djh);
+    const DJ_Form *form = Current_DJ_Form();
+    const QTreeWidget *list = form ? form->TvmDataList() : nullptr;
+    const QTreeWidgetItem *node = list ? list->currentItem() : nullptr;
+    if (!node || node->text(0) == QLatin1String("..."))
+        return !taken;
+    return !taken || djh == Cur_DJH;
+}
+
+int DJH_Rule_Broken(const QString &djh)
+{
+    if (djh.size() != 13 || !Is_Numeric(djh))
+        return 1;
+    if (!djh.startsWith(QLatin1Char('3')))
+        return 2;
+    const double v = Val(djh);
+    if (!(v > 1110000041000.0 && v < 4659999994999.0))
+        return 3;
+    if (!DJH_Usable(djh))
+        return 4;
+    return 0;
+}
+
+QString DJH_Rule_Message(int rule, const QString &column)
+{
+    switch (rule) {
+    case 1:
+        return QStringLiteral("【") + column + QStringLiteral("】请填写13位代码！");
+    case 2:
+        return QStringLiteral("登记号第一位应该为3！");
+    case 3:
+        return QStringLiteral("登记号超过范围（应在1110000041000～4659999994999之间）！");
+    case 4:
+        return QStringLiteral("登记号在数据库中已经存在，请重新输入！");
+    default:
+        return {};
+    }
+}

@@ -1,0 +1,101 @@
+#include "records/kn_row.h"
+
+#include "common/dates.h"
+#include "coordinates/coord_globals.h"
+#include "records/dj_form.h"
+#include "shell/field_conversion.h"
+
+namespace {
+
+const Column_Info *Find_Info(const QList<Column_Info> &columns, const QString &name)
+{
+    for (const Column_Info &c : columns)
+        if (c.Name.compare(name, Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
+} // namespace
+
+QString Join_Phone_Text(const QString &area, const QString &number) { return area + QLatin1Char('-') + number; }
+
+QPair<QString, QString> Split_Phone_Text(const QString &stored)
+{
+    const int dash = stored.indexOf(QLatin1Char('-'));
+    if (dash < 0)
+        return {};
+    return {stored.left(dash), stored.mid(dash + 1)};
+}
+
+QList<Kn_Field> Kn_Row_Fields(const QList<QWidget *> &boxes, const QString &table,
+                              const QList<Column_Info> &columns, const QString &keyColumn, const QString &key)
+{
+    QList<Kn_Field> fields;
+    const bool isTb = table == QLatin1String("停办");
+    int phoneBox = -1;
+    for (int i = 0; i < boxes.size(); ++i) {
+        Kn_Field f;
+        f.column = Box_Column(boxes[i]);
+        f.box = i;
+        f.info = Find_Info(columns, f.column);
+        if (Is_DJ_Date_Column(f.column)) {
+            const QString y = Box_Text(boxes[i]);
+            const QString m = i + 1 < boxes.size() ? Box_Text(boxes[i + 1]) : QString();
+            const QString d = i + 2 < boxes.size() ? Box_Text(boxes[i + 2]) : QString();
+            f.text = Join_Date_Text(y, m, d);
+            f.value = f.text;
+            i += 2;
+        } else if (isTb && f.column == Phone_Column) {
+            // The two telephone boxes are written joined, below.
+            if (phoneBox < 0)
+                phoneBox = i;
+            continue;
+        } else {
+            f.text = Box_Text(boxes[i]);
+            f.value = f.info ? Text_To_Field_Value(f.info->Type, f.text) : QVariant(f.text);
+        }
+        fields.append(f);
+    }
+
+    Kn_Field k;
+    k.column = keyColumn;
+    k.text = key;
+    k.value = key;
+    k.box = Find_Box(boxes, keyColumn);
+    k.info = Find_Info(columns, keyColumn);
+    fields.append(k);
+
+    if (isTb) {
+        QString area, number;
+        if (phoneBox >= 0) {
+            area = Box_Text(boxes[phoneBox]);
+            for (int i = phoneBox + 1; i < boxes.size(); ++i)
+                if (Box_Column(boxes[i]) == Phone_Column) {
+                    number = Box_Text(boxes[i]);
+                    break;
+                }
+        }
+        Kn_Field p;
+        p.column = Phone_Column;
+        p.text = Join_Phone_Text(area, number);
+        p.value = p.text;
+        p.box = phoneBox;
+        p.info = Find_Info(columns, Phone_Column);
+        fields.append(p);
+
+        const std::pair<const char16_t *, double> bounds[] = {
+            {u"东经起", KQ_Bounds.lon_min},
+            {u"东经止", KQ_Bounds.lon_max},
+            {u"北纬起", KQ_Bounds.lat_min},
+            {u"北纬止", KQ_Bounds.lat_max},
+        };
+        for (const auto &[name, v] : bounds) {
+            Kn_Field b;
+            b.column = QString::fromUtf16(name);
+            b.value = v;
+            b.info = Find_Info(columns, b.column);
+            fields.append(b);
+        }
+    }
+    return fields;
+}

@@ -1,0 +1,216 @@
+#include "records/registration_list.h"
+
+#include "db/database.h"
+#include "records/dj_commands.h"
+#include "records/dj_form.h"
+#include "records/dj_show.h"
+#include "records/record_globals.h"
+#include "shell/globals.h"
+#include "shell/main_window.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QSignalBlocker>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+namespace {
+
+// Marks the node whose registration the form shows.
+constexpr int Opened_Role = Qt::UserRole + 2;
+
+QTreeWidget *List()
+{
+    DJ_Form *form = Current_DJ_Form();
+    return form ? form->TvmDataList() : nullptr;
+}
+
+void Mark_Opened(QTreeWidget *list, QTreeWidgetItem *node)
+{
+    for (QTreeWidgetItemIterator it(list); *it; ++it)
+        if ((*it)->data(0, Opened_Role).toBool())
+            (*it)->setData(0, Opened_Role, QVariant());
+    if (node)
+        node->setData(0, Opened_Role, true);
+}
+
+// The node to go to again after a save: the same text (for "..." the last
+// such node, since a save may have added a fresh one).
+QTreeWidgetItem *Find_By_Text(QTreeWidget *list, const QString &text)
+{
+    QTreeWidgetItem *found = nullptr;
+    for (QTreeWidgetItemIterator it(list); *it; ++it)
+        if ((*it)->text(0) == text) {
+            found = *it;
+            if (text != New_Record_Node_Text())
+                break;
+        }
+    return found;
+}
+
+} // namespace
+
+QTreeWidgetItem *Add_List_Node(QTreeWidget *list, const QString &text, const QString &key)
+{
+    auto *node = new QTreeWidgetItem(QStringList{text});
+    node->setData(0, Node_Key_Role, key);
+    list->addTopLevelItem(node);
+    return node;
+}
+
+void Remove_List_Node(QTreeWidget *list, QTreeWidgetItem *node)
+{
+    if (!node)
+        return;
+    const QSignalBlocker block(list);
+    if (QTreeWidgetItem *parent = node->parent())
+        parent->removeChild(node);
+    else
+        list->takeTopLevelItem(list->indexOfTopLevelItem(node));
+    delete node;
+}
+
+QTreeWidgetItem *Last_List_Node(QTreeWidget *list)
+{
+    QTreeWidgetItem *last = nullptr;
+    for (QTreeWidgetItemIterator it(list); *it; ++it)
+        last = *it;
+    return last;
+}
+
+void Select_Node_Silently(QTreeWidget *list, QTreeWidgetItem *node)
+{
+    if (!list)
+        return;
+    const QSignalBlocker block(list);
+    list->setCurrentItem(node);
+    if (node)
+        list->scrollToItem(node);
+}
+
+QTreeWidgetItem *Opened_List_Node(QTreeWidget *list)
+{
+    if (!list)
+        return nullptr;
+    for (QTreeWidgetItemIterator it(list); *it; ++it)
+        if ((*it)->data(0, Opened_Role).toBool())
+            return *it;
+    return nullptr;
+}
+
+void navigate_djh()
+{
+    DJ_Form *form = Current_DJ_Form();
+    QTreeWidget *list = List();
+    if (!list)
+        return;
+    form->Single_List_Layout();
+    {
+        const QSignalBlocker block(list);
+        list->clear();
+    }
+    const Recordset rs =
+        DB_Conn->Query(QStringLiteral("SELECT 登记号 FROM 登记 WHERE substr(登记号,1,1) = '3' ORDER BY 登记号"));
+    Recordset r = rs;
+    for (r.Move_First(); !r.Eof(); r.Move_Next()) {
+        const QString djh = r.Value(0).toString();
+        Add_List_Node(list, djh, djh);
+    }
+    Add_List_Node(list, New_Record_Node_Text(), QString());
+}
+
+void Get_Data_All()
+{
+    DJ_Form *form = Current_DJ_Form();
+    if (!form)
+        return;
+    if (QComboBox *mode = form->cobNavigate()) {
+        const QSignalBlocker block(mode);
+        mode->setCurrentIndex(mode->findText(QStringLiteral("登记号")));
+    }
+    navigate_djh();
+    if (QTreeWidget *list = List(); list && list->topLevelItemCount() > 0)
+        Select_Node_Silently(list, list->topLevelItem(0));
+}
+
+void positionDJH(const QString &djh)
+{
+    QTreeWidget *list = List();
+    if (!list || list->topLevelItemCount() == 0)
+        return;
+    for (QTreeWidgetItemIterator it(list); *it; ++it)
+        if ((*it)->data(0, Node_Key_Role).toString().right(13) == djh) {
+            Select_Node_Silently(list, *it);
+            TvmDataList_NodeClick(*it);
+            return;
+        }
+}
+
+void Refresh_DJH_List()
+{
+    Set_Edit_Mode(1);
+    navigate_djh();
+    positionDJH(Cur_DJH);
+}
+
+void TvmDataList_NodeClick(QTreeWidgetItem *)
+{
+    DJ_Form *form = Current_DJ_Form();
+    QTreeWidget *list = List();
+    QTreeWidgetItem *node = list ? list->currentItem() : nullptr;
+    if (!node)
+        return;
+    if (node->childCount() == 0) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        Set_Edit_Mode(2);
+        Mark_Opened(list, node);
+        Show_DJ_Data();
+        Set_Toolbar_Button(QStringLiteral("SAVE"), false);
+        Refresh_DJ_Buttons();
+        while (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+    } else {
+        Set_Edit_Mode(1);
+        Set_Toolbar_Button(QStringLiteral("DEL"), false);
+        if (QAbstractButton *edit = form->Command2())
+            edit->setEnabled(false);
+        Sync_DJ_Menu();
+    }
+}
+
+void TvmDataList_User_Select(QTreeWidgetItem *node)
+{
+    QTreeWidget *list = List();
+    if (!list || !node)
+        return;
+    QTreeWidgetItem *shown = Opened_List_Node(list);
+    if (Toolbar_Button_Enabled(QStringLiteral("SAVE"))) {
+        if (node == shown)
+            return;  // the registration being edited: keep the edits
+        const QString target = node->text(0);
+        // The save works on the selected node, so the registration being
+        // edited is selected again while the question runs.
+        Select_Node_Silently(list, shown);
+        if (!Confirm_Leave_DJ()) {
+            Select_Node_Silently(list, Opened_List_Node(list));
+            return;
+        }
+        node = Find_By_Text(list, target);
+        if (!node)
+            return;
+        Select_Node_Silently(list, node);
+    }
+    TvmDataList_NodeClick(node);
+}
+
+void Connect_TvmDataList(QTreeWidget *list)
+{
+    QObject::connect(list, &QTreeWidget::itemClicked, list,
+                     [](QTreeWidgetItem *item, int) { TvmDataList_User_Select(item); });
+    // Keyboard moves; a mouse press is followed by itemClicked.
+    QObject::connect(list, &QTreeWidget::currentItemChanged, list, [](QTreeWidgetItem *current, QTreeWidgetItem *) {
+        if (current && QApplication::mouseButtons() == Qt::NoButton)
+            TvmDataList_User_Select(current);
+    });
+}

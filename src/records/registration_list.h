@@ -1,0 +1,58 @@
+#pragma once
+// The navigator's plain list of registration numbers (the mode "登记号"):
+// building it, finding a number in it, and opening the node the user
+// chooses. Nodes carry their key in Node_Key_Role; the new-record node has
+// the text "..." and an empty key.
+#include <QString>
+#include <Qt>
+
+class QTreeWidget;
+class QTreeWidgetItem;
+
+inline constexpr int Node_Key_Role = Qt::UserRole;
+inline constexpr int Node_Tag_Role = Qt::UserRole + 1;
+
+// The text of the node that stands for a new registration.
+inline QString New_Record_Node_Text() { return QStringLiteral("..."); }
+
+// Adds a root node at the end with its text and key.
+QTreeWidgetItem *Add_List_Node(QTreeWidget *list, const QString &text, const QString &key);
+// Removes a node (and its children) from the list.
+void Remove_List_Node(QTreeWidget *list, QTreeWidgetItem *node);
+// The last node in the order of the list (the deepest last child); null when empty.
+QTreeWidgetItem *Last_List_Node(QTreeWidget *list);
+// Selects a node (null: none) without running the node-click rules.
+void Select_Node_Silently(QTreeWidget *list, QTreeWidgetItem *node);
+
+// Puts the mode selector on "登记号" (without rebuilding through it), builds
+// the list and marks its first node selected without opening it.
+void Get_Data_All();
+// Builds the list: every 登记号 of 登记 beginning with "3", ascending, then
+// the "..." node; the list alone below the mode selector.
+void navigate_djh();
+// Selects the first node whose key ends in the number (the empty number
+// finds the "..." node) and opens it; nothing when none matches.
+void positionDJH(const QString &djh);
+// The navigator's rebuild in the mode "登记号": locks the form, builds the
+// list, then selects and opens Cur_DJH.
+void Refresh_DJH_List();
+
+// Opens the node selected in the list. A node without children: the form is
+// unlocked, the registration loaded (the "..." node: a new, empty one), SAVE
+// turned off and DEL/PRINT set from the selection. A node with children:
+// the form is locked, DEL and "编辑" turned off. The node passed is not
+// looked at (the selection decides).
+void TvmDataList_NodeClick(QTreeWidgetItem *node = nullptr);
+
+// The user chose a node (mouse or keyboard). When the form has unsaved
+// changes and the node is another one than the registration shown, the
+// closing question is asked first (Confirm_Leave_DJ); Cancel or a failed
+// save keep the registration shown and selected.
+void TvmDataList_User_Select(QTreeWidgetItem *node);
+
+// Wires a list's clicks and keyboard moves to TvmDataList_User_Select.
+void Connect_TvmDataList(QTreeWidget *list);
+
+// The node of the registration now shown on the form (the one last opened
+// by TvmDataList_NodeClick), or null.
+QTreeWidgetItem *Opened_List_Node(QTreeWidget *list);
