@@ -217,7 +217,7 @@ public:
     QStringList Tables();
     bool Has_Table(const QString &name);  // case-insensitive
     // Columns of a table of the main database (or "alias.table" of an attached
-    // one) in their order; cached per connection. Throws Db_Error 3265-like
+    // one) in their order; cached per connection. Throws Db_Error
     // Db_Err_No_Table when the table is missing.
     QList<Column_Info> Columns(const QString &table);
     // Drops the cached column lists (after schema changes made elsewhere).
