@@ -1,8 +1,8 @@
 #include <QApplication>
-#include <QMainWindow>
 
 #include "common/program_folder.h"
 #include "platform/app_init.h"
+#include "shell/main_window.h"
 #include "shell/startup.h"
 
 int main(int argc, char **argv)
@@ -13,8 +13,6 @@ int main(int argc, char **argv)
     // Start-up has shown why it cannot go on; no window is loaded.
     if (Run_Startup() == Startup_End)
         return 1;
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("Quarnel"));
-    w.showMaximized();
+    Show_Main_Window();
     return app.exec();
 }

@@ -8,6 +8,7 @@
 #include "common/paths.h"
 #include "common/program_folder.h"
 #include "platform/msgbox.h"
+#include "platform/printers.h"
 #include "shell/db_connection.h"
 #include "shell/globals.h"
 #include "shell/settings.h"
@@ -20,10 +21,6 @@ std::function<void()> &End_Action()
     return action;
 }
 
-// The printers the program can print on. The printer layer always offers its
-// PDF printer, so there is at least one.
-qint16 Count_Installed_Printers() { return 1; }
-
 } // namespace
 
 void Set_Start_Values()
@@ -31,7 +28,7 @@ void Set_Start_Values()
     Help_File = Program_File(Help_File_Name);
     Print_Scale_X = 1.2f;
     Print_Scale_Y = 1.5f;
-    Printer_Count = Count_Installed_Printers();
+    Printer_Count = Count_Printers();
     Print_DJH = false;
     DB_File = Default_DB_File;
     DB_Path = Program_Folder();

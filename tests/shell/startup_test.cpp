@@ -5,6 +5,7 @@
 #include "common/program_folder.h"
 #include "db/database.h"
 #include "platform/msgbox.h"
+#include "platform/printers.h"
 #include "shell/db_connection.h"
 #include "shell/globals.h"
 #include "shell/settings.h"
@@ -99,10 +100,24 @@ TEST_F(StartupTest, StartValuesAndSettings)
     EXPECT_FLOAT_EQ(Print_Scale_X, 1.2f);
     EXPECT_FLOAT_EQ(Print_Scale_Y, 1.5f);
     EXPECT_FALSE(Print_DJH);
-    EXPECT_GE(Printer_Count, 0);
+    EXPECT_EQ(Printer_Count, Count_Printers());
     EXPECT_EQ(TJK_Path, "/stat");
     EXPECT_EQ(TJK_File, "tjk.mdb");
     EXPECT_EQ(View_Mode, "1");
+}
+
+TEST_F(StartupTest, PrinterCountWithAndWithoutPrinters)
+{
+    With_Template();
+    for (int n : {0, 1, 3}) {
+        SCOPED_TRACE(n);
+        Printer_Test::Force_Count(n);
+        Reset_Shell_Globals();
+        EXPECT_EQ(Run_Startup(), Startup_Go_On);  // no printer does not stop start-up
+        EXPECT_EQ(Printer_Count, n);
+    }
+    Printer_Test::Reset();
+    EXPECT_TRUE(MsgBox_Test::Shown().isEmpty());
 }
 
 TEST_F(StartupTest, ProvinceCodeIsReadFromTheDatabase)
