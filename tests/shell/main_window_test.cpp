@@ -691,6 +691,16 @@ TEST_F(DialogConventionTest, WithoutTaskTextOrButtonLeavesThemAlone)
         EXPECT_FALSE(w->Button_Pressed(key)) << key.toStdString();
 }
 
+TEST_F(DialogConventionTest, StatusTaskShowsItsTextForItsLifetime)
+{
+    TabMain *w = Main_Window();
+    {
+        Status_Task task("修改行政区代码...");
+        EXPECT_EQ(w->Panel_Text(1), "修改行政区代码...");
+    }
+    EXPECT_EQ(w->Panel_Text(1), "待命...");
+}
+
 TEST_F(DialogConventionTest, WorksWithoutMainWindow)
 {
     QDialog dialog;
