@@ -4,9 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QTableWidget>
+
 #include "db/database.h"
+#include "form/form_host.h"
+#include "form/new_tab.h"
+#include "form/page_picture.h"
 #include "form/summary_rows.h"
+#include "form/summary_table.h"
 #include "platform/msgbox.h"
+#include "records/record_globals.h"
+#include "shell/globals.h"
 #include "support/fixtures.h"
 
 namespace {
@@ -332,6 +341,122 @@ TEST_F(SummaryRowsTest, NoQualityRowsGiveAnEmptyBodyAndRebuildingReplacesTheRows
     Build_Zycl_Body(conn_, DJH, body);
     EXPECT_EQ(body.Rows.size(), 4u);
     EXPECT_EQ(body.Spans.size(), 5u);
+}
+
+// ---------------------------------------------------------------------------
+// The grids of the review page
+
+class SummaryGridsTest : public SummaryRowsTest {
+protected:
+    void SetUp() override
+    {
+        SummaryRowsTest::SetUp();
+        *DB_Conn = conn_;
+        Clear_NewTab_Steps();
+        Attach_Summary_Table();
+        form_ = new NewTab;
+        form_->resize(800, 700);
+        form_->Load();
+        form_->Select_Page(3);
+        th_ = form_->THFLEX(0);
+        tb_ = form_->TBFLEX(0);
+        ASSERT_TRUE(th_ && tb_);
+    }
+    void TearDown() override
+    {
+        delete form_;
+        Clear_NewTab_Steps();
+        Reset_Shell_Globals();
+        Reset_Records_Globals();
+        SummaryRowsTest::TearDown();
+    }
+    NewTab *form_ = nullptr;
+    QTableWidget *th_ = nullptr;
+    QTableWidget *tb_ = nullptr;
+};
+
+TEST_F(SummaryGridsTest, LoadingLaysOutTheHeaderAndAnEmptyBody)
+{
+    ASSERT_EQ(th_->rowCount(), 2);
+    ASSERT_EQ(th_->columnCount(), 10);
+    // Column widths at 15 twips a pixel, their edges rounded on the page.
+    const int px[10] = {38, 38, 53, 83, 30, 72, 30, 72, 30, 72};
+    for (int c = 0; c < 10; ++c) {
+        EXPECT_EQ(th_->columnWidth(c), px[c]) << c;
+        EXPECT_EQ(tb_->columnWidth(c), px[c]) << c;
+    }
+    EXPECT_EQ(th_->rowHeight(0), 26);
+    EXPECT_EQ(th_->rowHeight(1), 26);
+    EXPECT_EQ(th_->item(0, 0)->text(), "矿产\n名称");
+    EXPECT_EQ(th_->item(0, 4)->text(), "储   量");
+    EXPECT_EQ(th_->item(1, 7)->text(), "数量");
+    EXPECT_EQ(th_->rowSpan(0, 3), 2);
+    EXPECT_EQ(th_->columnSpan(0, 4), 2);
+    EXPECT_EQ(th_->columnSpan(0, 8), 2);
+    EXPECT_EQ(th_->columnSpan(1, 4), 1);
+    EXPECT_EQ(tb_->rowCount(), 0);
+    EXPECT_EQ(tb_->columnCount(), 10);
+    // Header at 840 twips on the frame's left edge (225); the body starts 20
+    // twips above the header's bottom, 70 mm high, in front of the header.
+    const QPoint origin = form_->KNPIC(3)->Inner_Origin();
+    EXPECT_EQ(th_->geometry().topLeft() - origin, QPoint(15, 56));
+    EXPECT_EQ(th_->height(), 53);
+    EXPECT_EQ(tb_->geometry().topLeft() - origin, QPoint(15, 108));
+    EXPECT_EQ(tb_->height(), 264);
+    EXPECT_EQ(tb_->width(), th_->width());
+    const QObjectList kids = th_->parentWidget()->children();
+    EXPECT_GT(kids.indexOf(tb_), kids.indexOf(th_));
+}
+
+TEST_F(SummaryGridsTest, TheBodyShowsTheWorkedExampleWithItsMerges)
+{
+    Add_Worked_Example();
+    MsgBox_Test::Scope boxes;
+    view_zycl(*form_, DJH);
+    view_zycl(*form_, DJH);  // a second call replaces, never doubles
+    ASSERT_EQ(tb_->rowCount(), 4);
+    EXPECT_EQ(tb_->item(0, 3)->text(), "(1)T\n(2)G\n(3)\nCu 0.85 %\nAg  g/t\n");
+    EXPECT_EQ(tb_->item(1, 9)->text(), Amount("", "0"));
+    EXPECT_EQ(tb_->item(3, 5)->text(), Amount("1200", "15.5"));
+    for (int r = 0; r < 4; ++r)
+        EXPECT_EQ(tb_->rowHeight(r), 67);
+    EXPECT_EQ(tb_->rowSpan(0, 0), 4);
+    EXPECT_EQ(tb_->rowSpan(0, 2), 4);
+    EXPECT_EQ(tb_->rowSpan(0, 3), 2);
+    EXPECT_EQ(tb_->rowSpan(2, 3), 2);
+    EXPECT_EQ(tb_->rowSpan(0, 4), 1);
+    EXPECT_EQ(tb_->item(0, 9)->textAlignment(), int(Qt::AlignLeft | Qt::AlignVCenter));
+    EXPECT_EQ(tb_->item(0, 5)->textAlignment(), int(Qt::AlignHCenter | Qt::AlignVCenter));
+    EXPECT_EQ(tb_->item(0, 3)->textAlignment(), int(Qt::AlignLeft | Qt::AlignVCenter));
+    EXPECT_TRUE(MsgBox_Test::Shown().isEmpty());
+
+    // Laying the table out again empties the body.
+    Init_Zycl_Flex(*form_);
+    EXPECT_EQ(tb_->rowCount(), 0);
+    EXPECT_EQ(tb_->rowSpan(0, 0), 1);
+
+    const QString shot = qEnvironmentVariable("QUARNEL_SUMMARY_SHOT");
+    if (!shot.isEmpty()) {
+        view_zycl(*form_, DJH);
+        form_->show();
+        form_->KNPIC(3)->grab().save(shot);
+    }
+}
+
+TEST_F(SummaryGridsTest, AFailingRebuildKeepsTheRowsSoFar)
+{
+    Add(Quality{.type = "3", .grade = "5", .name = "Cu", .value = 1, .unit = "%", .order = 101});
+    Add(Quality{.mineral = QVariant(), .stat = 1, .type = "3", .grade = "5", .name = "Pb", .order = 201});
+    EXPECT_THROW(view_zycl(*form_, DJH), Db_Error);
+    EXPECT_EQ(tb_->rowCount(), 1);
+
+    // After the reserves editor the failure is reported and the form stays.
+    MsgBox_Test::Scope boxes;
+    Cur_DJH = DJH;
+    Refresh_Zycl_After_Edit(*form_);
+    ASSERT_EQ(MsgBox_Test::Shown().size(), 1);
+    EXPECT_EQ(MsgBox_Test::Shown()[0].title, "Error");
+    EXPECT_EQ(tb_->rowCount(), 1);
 }
 
 // ---------------------------------------------------------------------------
