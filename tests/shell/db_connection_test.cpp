@@ -187,6 +187,24 @@ TEST_F(DbConnectionTest, CheckDbVersionOnAnOlderDatabaseEmptiesTheSettings)
     EXPECT_EQ(Bytes(Path("tjk.ini")), "\r\n\r\n");
 }
 
+TEST_F(DbConnectionTest, CheckDbVersionSaysWhenTheSettingsCannotBeEmptied)
+{
+    Make_Db(Template(), true, QStringList{"2.0"});
+    Make_Db(Path("old.mdb"), true, QStringList{"1.0"});
+    ASSERT_TRUE(QDir(Program_Folder()).mkdir("djk.ini"));
+    DB_Path = Program_Folder();
+    DB_File = "old.mdb";
+
+    // The database is still older: the program must end all the same.
+    EXPECT_EQ(Check_DB_Version(), Version_Older);
+
+    ASSERT_EQ(MsgBox_Test::Shown().size(), 2);
+    EXPECT_EQ(MsgBox_Test::Shown()[0].text, Version_Message);
+    EXPECT_TRUE(MsgBox_Test::Shown()[1].text.contains(Path("djk.ini")));
+    EXPECT_EQ(MsgBox_Test::Shown()[1].flags, vbCritical);
+    EXPECT_EQ(Bytes(Path("tjk.ini")), "\r\n\r\n");
+}
+
 TEST_F(DbConnectionTest, CheckDbVersionLetsOtherDatabasesPass)
 {
     const struct {
