@@ -13,6 +13,7 @@
 #include <QTreeWidget>
 
 #include "form/control_desc.h"
+#include "form/form_dj.h"
 #include "form/form_globals.h"
 #include "form/form_host.h"
 #include "form/page_picture.h"
@@ -22,6 +23,7 @@
 #include "form/wheel_hook.h"
 #include "db/database.h"
 #include "platform/msgbox.h"
+#include "records/record_globals.h"
 #include "shell/code_combos.h"
 #include "shell/globals.h"
 
@@ -80,6 +82,7 @@ NewTab::~NewTab()
         NewTab_Loaded = 0;
         Form_Open[1] = false;
         Unhook_Wheel(this);
+        Detach_DJ_Form(*this);
     }
 }
 
@@ -180,6 +183,8 @@ void NewTab::Load()
     Hook_Wheel(this);
     scrollUpdating_ = false;
     splitterMoving_ = false;
+    Filling_Form = false;
+    Attach_DJ_Form(*this);
     Run_NewTab_Step(NewTab_Step::Loading, *this);
     // 4: the start size is applied by whoever shows the window (Show_NewTab).
     // 5-6: the cover in front, every page at 100, 100.
@@ -570,6 +575,7 @@ void NewTab::Unload()
         NewTab_Loaded = 0;
     Form_Open[1] = false;
     Unhook_Wheel(this);
+    Detach_DJ_Form(*this);
     Run_NewTab_Step(NewTab_Step::Unloaded, *this);
 }
 

@@ -5,7 +5,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -74,8 +74,8 @@ QWidget *Make_Box(const Control_Desc &c, QWidget *parent)
     box->setFont(Screen_Font(c.font));
     box->setMaxLength(c.max_length);
     box->setAlignment(c.alignment);
-    if (c.scroll_bars == 2 && box->plainTextEdit())
-        box->plainTextEdit()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    if (c.scroll_bars == 2 && box->textEdit())
+        box->textEdit()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     box->setUnderlined(c.tag.split(QLatin1Char(',')).contains(QStringLiteral("X"), Qt::CaseInsensitive));
     box->setGeometry(Control_Pixel_Rect(c));
     return box;

@@ -7,7 +7,8 @@
 //
 // Rows are 315 twips (one-line boxes) or 510 (two-line boxes); the left and
 // right columns meet at x 4305, the section strips are 240 wide (the inner
-// one 285).
+// one 285). The combos and the check boxes carry, as tool-tip, the column
+// whose stored value selects them.
 #include "form/page_tables.h"
 
 using namespace page_tables;
@@ -85,7 +86,7 @@ std::vector<Control_Desc> First_Page_Controls()
         Lab("Kn1lab", 23, 525, 2775, 900, 195, "经济类型："),
         Box("Kn2Data", 9, 1455, 2745, 2025, 255, "经济类型", 0),
         Box("Kn2Data", 10, 3540, 2745, 735, 255, "经济类型码", 0).Disabled().Tag("N"),
-        Combo("Combo5", 0, 1455, 2730, 2025, 285).Tag("N"),
+        Combo("Combo5", 0, 1455, 2730, 2025, 285).Tip("经济类型码").Tag("N"),
         Lab("Kn1lab", 24, 525, 3180, 1755, 195, "所属矿区(井田)名称："),
         Box("Kn2Data", 11, 2310, 3045, 1965, 480, "矿区名称", 50).Multi(),
         Lab("Kn1lab", 25, 525, 3600, 2295, 195, "所属矿区(井田)及矿山编号："),
@@ -131,19 +132,19 @@ std::vector<Control_Desc> First_Page_Controls()
         Box("Kn2Data", 27, 2295, 6435, 1500, 255, "停办原因", 0).Hidden(),
         Frame("Frame2", 0, 495, 6390, 3780, 1800),
         Lab("Kn1lab", 13, 30, 60, 1575, 195, "停办(关闭)原因：：").In("Frame2", 0),
-        Check("Check11", 0, 240, 390, 1020, 255, "有效期满").Align(1).Tag("有效期满").In("Frame2", 0),
-        Check("Check11", 1, 1980, 390, 1200, 255, "产品无销路").Align(1).Tag("矿产品无销路").In("Frame2", 0),
-        Check("Check11", 2, 240, 750, 1020, 255, "自然灾害").Align(1).Tag("自然灾害").In("Frame2", 0),
-        Check("Check11", 3, 1980, 750, 1020, 255, "环境污染").Align(1).Tag("环境污染").In("Frame2", 0),
-        Check("Check11", 4, 240, 1110, 1200, 255, "布局不合理").Align(1).Tag("布局不合理").In("Frame2", 0),
-        Check("Check11", 5, 1980, 1110, 1380, 255, "自然资源枯竭").Align(1).Tag("自然资源枯竭").In("Frame2", 0),
-        Check("Check11", 6, 240, 1470, 660, 255, "其它").Align(1).Tag("其它").In("Frame2", 0),
+        Check("Check11", 0, 240, 390, 1020, 255, "有效期满").Align(1).Tip("停办原因").Tag("有效期满").In("Frame2", 0),
+        Check("Check11", 1, 1980, 390, 1200, 255, "产品无销路").Align(1).Tip("停办原因").Tag("矿产品无销路").In("Frame2", 0),
+        Check("Check11", 2, 240, 750, 1020, 255, "自然灾害").Align(1).Tip("停办原因").Tag("自然灾害").In("Frame2", 0),
+        Check("Check11", 3, 1980, 750, 1020, 255, "环境污染").Align(1).Tip("停办原因").Tag("环境污染").In("Frame2", 0),
+        Check("Check11", 4, 240, 1110, 1200, 255, "布局不合理").Align(1).Tip("停办原因").Tag("布局不合理").In("Frame2", 0),
+        Check("Check11", 5, 1980, 1110, 1380, 255, "自然资源枯竭").Align(1).Tip("停办原因").Tag("自然资源枯竭").In("Frame2", 0),
+        Check("Check11", 6, 240, 1470, 660, 255, "其它").Align(1).Tip("停办原因").Tag("其它").In("Frame2", 0),
         Box("Kn2Data", 28, 2400, 8235, 1500, 255, "开采方式", 0).Hidden(),
         Frame("Frame2", 1, 495, 8220, 3780, 285),
         Lab("Kn1lab", 14, 30, 45, 900, 195, "开采方式：").In("Frame2", 1),
-        Check("Check12", 0, 990, 15, 660, 255, "露天").Align(1).Tag("露天开采").In("Frame2", 1),
-        Check("Check12", 1, 1800, 15, 660, 255, "地下").Align(1).Tag("地下开采").In("Frame2", 1),
-        Check("Check12", 2, 2610, 15, 1080, 255, "露天-地下").Align(1).Tag("露天～地下开采").In("Frame2", 1),
+        Check("Check12", 0, 990, 15, 660, 255, "露天").Align(1).Tip("开采方式").Tag("露天开采").In("Frame2", 1),
+        Check("Check12", 1, 1800, 15, 660, 255, "地下").Align(1).Tip("开采方式").Tag("地下开采").In("Frame2", 1),
+        Check("Check12", 2, 2610, 15, 1080, 255, "露天-地下").Align(1).Tip("开采方式").Tag("露天～地下开采").In("Frame2", 1),
         Lab("Kn1lab", 48, 525, 8580, 1575, 195, "剥离系数(剥采比)："),
         Box("Kn2Data", 29, 2130, 8550, 750, 255, "剥离系数", 5),
 
@@ -160,7 +161,7 @@ std::vector<Control_Desc> First_Page_Controls()
         Box("Kn3Data", 4, 7020, 1095, 300, 255, "报告提交日期", 2),
         Lab("Kn1lab", 54, 4590, 1440, 1260, 195, "提交评审原因："),
         Box("Kn3Data", 5, 5880, 1410, 2070, 255, "提交评审原因", 0),
-        Combo("Combo1", 0, 5880, 1395, 2070, 285).Tag("N"),
+        Combo("Combo1", 0, 5880, 1395, 2070, 285).Tip("提交评审原因").Tag("N"),
         Lab("Kn1lab", 55, 4590, 1755, 1800, 195, "地质资料汇交证书号："),
         Box("Kn3Data", 6, 6420, 1725, 1530, 255, "汇交证书号", 20),
         Lab("Kn1lab", 56, 4590, 2160, 900, 195, "评审机构："),
@@ -197,7 +198,7 @@ std::vector<Control_Desc> First_Page_Controls()
         Box("Kn2Data", 32, 6105, 5775, 1845, 255, "主矿体名称", 20),
         Lab("Kn1lab", 71, 4860, 6120, 1215, 195, "矿体(层)形态："),
         Box("Kn2Data", 33, 6105, 6090, 1845, 255, "主矿体形态", 0),
-        Combo("Combo5", 1, 6105, 6075, 1845, 285).Tag("N"),
+        Combo("Combo5", 1, 6105, 6075, 1845, 285).Tip("主矿体形态").Tag("N"),
         Lab("Kn1lab", 72, 4860, 6435, 630, 195, "长度： "),
         Box("Kn2Data", 34, 5490, 6405, 1260, 255, "主矿体长度", 12),
         Lab("Kn1lab", 73, 6765, 6435, 180, 195, "m"),

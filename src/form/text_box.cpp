@@ -2,7 +2,8 @@
 
 #include <QEvent>
 #include <QLineEdit>
-#include <QPlainTextEdit>
+#include <QTextBlockFormat>
+#include <QTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -29,13 +30,15 @@ int Stored_Length(const QString &plain) { return plain.size() + plain.count(QLat
 Text_Box::Text_Box(bool multiLine, QWidget *parent) : QWidget(parent)
 {
     if (multiLine) {
-        plain_ = new QPlainTextEdit(this);
-        plain_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        plain_ = new QTextEdit(this);
+        plain_->setAcceptRichText(false);
+        plain_->setLineWrapMode(QTextEdit::WidgetWidth);
         plain_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         plain_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         plain_->setTabChangesFocus(true);
         plain_->document()->setDocumentMargin(1);
-        connect(plain_, &QPlainTextEdit::textChanged, this, &Text_Box::Plain_Changed);
+        Close_Lines();
+        connect(plain_, &QTextEdit::textChanged, this, &Text_Box::Plain_Changed);
     } else {
         line_ = new QLineEdit(this);
         line_->setMaxLength(32767);
@@ -68,8 +71,21 @@ void Text_Box::setText(const QString &text)
     if (maxLength_ > 0)
         while (Stored_Length(plain) > maxLength_)
             plain.chop(1);
+    adjusting_ = true;
     plain_->setPlainText(plain);
+    Close_Lines();
+    adjusting_ = false;
     plain_->moveCursor(QTextCursor::Start);
+    Plain_Changed();
+}
+
+void Text_Box::Close_Lines()
+{
+    QTextBlockFormat format;
+    format.setLineHeight(80, QTextBlockFormat::ProportionalHeight);
+    QTextCursor c(plain_->document());
+    c.select(QTextCursor::Document);
+    c.mergeBlockFormat(format);
 }
 
 void Text_Box::setMaxLength(int length)
@@ -151,6 +167,7 @@ void Text_Box::Plain_Changed()
             while (Stored_Length(plain) > maxLength_)
                 plain.chop(1);
             plain_->setPlainText(plain);
+            Close_Lines();
         }
         adjusting_ = false;
     }
@@ -169,7 +186,7 @@ void Text_Box::Apply_Style()
                                       : QStringLiteral("border: 1px solid #8c9bab;");
     const QString style = QStringLiteral("%1 { %2 background: white; color: black; padding: 0px; margin: 0px; }"
                                          "%1:disabled { background: #f2f2f2; color: #505050; }")
-                              .arg(line_ ? QStringLiteral("QLineEdit") : QStringLiteral("QPlainTextEdit"), frame);
+                              .arg(line_ ? QStringLiteral("QLineEdit") : QStringLiteral("QTextEdit"), frame);
     editor()->setStyleSheet(style);
 }
 

@@ -1,16 +1,21 @@
 #pragma once
 // A data box of the form: one widget for single-line and multi-line boxes,
 // so that loading, saving and the entry rules treat every box alike.
-// Single-line boxes edit in a QLineEdit, multi-line boxes in a
-// QPlainTextEdit; the box itself is the focus proxy's owner, carries the
-// tool-tip (the bound column) and the "tag" property.
+// Single-line boxes edit in a QLineEdit, multi-line boxes in a plain-text
+// QTextEdit (lines set a little closer than the face's own spacing, so that
+// a box two lines high shows two lines); the box forwards the focus to its
+// editor and carries the tool-tip (the bound column) and the "tag" property.
 #include <QWidget>
 
 class QLineEdit;
-class QPlainTextEdit;
+class QTextEdit;
 
 class Text_Box : public QWidget {
     Q_OBJECT
+    // Code that handles widgets generically reads and writes the text through
+    // the user property.
+    Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged USER true)
+    Q_PROPERTY(int maxLength READ maxLength WRITE setMaxLength)
 public:
     explicit Text_Box(bool multiLine, QWidget *parent = nullptr);
 
@@ -40,7 +45,7 @@ public:
     // The editing widget: key presses, focus and typing arrive there.
     QWidget *editor() const;
     QLineEdit *lineEdit() const { return line_; }         // null in a multi-line box
-    QPlainTextEdit *plainTextEdit() const { return plain_; }  // null in a single-line box
+    QTextEdit *textEdit() const { return plain_; }      // null in a single-line box
 
     // Underline style: no frame, a rule along the bottom edge (boxes that
     // are underlined on paper).
@@ -57,9 +62,10 @@ protected:
 private:
     void Apply_Style();
     void Plain_Changed();
+    void Close_Lines();
 
     QLineEdit *line_ = nullptr;
-    QPlainTextEdit *plain_ = nullptr;
+    QTextEdit *plain_ = nullptr;
     int maxLength_ = 0;
     int alignment_ = 0;
     bool underlined_ = false;

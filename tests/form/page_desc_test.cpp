@@ -89,6 +89,30 @@ TEST_F(TemplateBinding, BoxLimitsFitTheirTextColumns)
     }
 }
 
+TEST_F(TemplateBinding, ChoiceControlsNameTheColumnsThatSelectThem)
+{
+    Connection db = Connection::Open(With_Template(), true);
+    struct Choice {
+        const char *name;
+        int count;
+        const char *table, *column;
+    };
+    const Choice choices[] = {
+        {"Combo5", 1, "停办", "经济类型码"}, {"Combo1", 1, "报告", "提交评审原因"},
+        {"Check11", 7, "停办", "停办原因"},  {"Check12", 3, "停办", "开采方式"},
+    };
+    for (const Choice &c : choices) {
+        QSet<QString> columns;
+        for (const Column_Info &col : db.Columns(c.table))
+            columns.insert(col.Name);
+        for (int i = 0; i < c.count; ++i) {
+            EXPECT_EQ(Box(c.name, i).tool_tip, QString::fromUtf8(c.column)) << c.name << i;
+            EXPECT_TRUE(columns.contains(Box(c.name, i).tool_tip)) << c.name << i;
+        }
+    }
+    EXPECT_EQ(Box("Combo5", 1).tool_tip, "主矿体形态");
+}
+
 // --- The arrays ------------------------------------------------------------------
 
 TEST(PageDescription, DataBoxArraysAreCompleteAndUnique)

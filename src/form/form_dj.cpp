@@ -1,0 +1,139 @@
+#include "form/form_dj.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPointer>
+#include <QPushButton>
+
+#include <memory>
+
+#include "coordinates/coord_grid.h"
+#include "form/control_desc.h"
+#include "form/new_tab.h"
+#include "form/summary_table.h"
+#include "form/text_box.h"
+#include "records/dj_form.h"
+
+namespace {
+
+class NewTab_DJ_Form : public DJ_Form {
+public:
+    explicit NewTab_DJ_Form(NewTab &form) : form_(&form) {}
+
+    QList<QWidget *> Boxes(const QString &array) const override
+    {
+        QList<QWidget *> boxes;
+        if (!form_)
+            return boxes;
+        for (int i = 0; i < Data_Box_Count(array); ++i)
+            boxes.append(form_->Data_Box(array, i));
+        return boxes;
+    }
+    int Page_Of_Box(const QString &array, int index) const override { return Page_Of_Control(array, index); }
+    void Show_Page(int page) override
+    {
+        if (form_)
+            form_->Select_Page(page);
+    }
+
+    QList<QComboBox *> Combo5() const override { return Combos(QStringLiteral("Combo5"), 2); }
+    QList<QComboBox *> Combo1() const override { return Combos(QStringLiteral("Combo1"), 1); }
+    QList<QCheckBox *> Check11() const override { return Checks(QStringLiteral("Check11"), 7); }
+    QList<QCheckBox *> Check12() const override { return Checks(QStringLiteral("Check12"), 3); }
+    QList<QCheckBox *> Check1() const override { return Checks(QStringLiteral("Check1"), 2); }
+
+    QAbstractButton *Command2() const override { return form_ ? form_->Command2() : nullptr; }
+    QAbstractButton *Command7() const override { return form_ ? form_->Command7() : nullptr; }
+    QTreeWidget *TvmDataList() const override { return form_ ? form_->TvmDataList() : nullptr; }
+    QComboBox *cobNavigate() const override { return form_ ? form_->cobNavigate() : nullptr; }
+    void Single_List_Layout() override
+    {
+        if (Store_Parts().Single_List_Layout)
+            Store_Parts().Single_List_Layout();
+    }
+
+    Coord_Grid &Area_Grid(int index) override
+    {
+        if (Store_Parts().Area_Grid)
+            return Store_Parts().Area_Grid(index);
+        return spare_[index == 1 ? 1 : 0];
+    }
+    void Area_Grid_Changed(int index) override
+    {
+        if (Store_Parts().Area_Grid_Changed)
+            Store_Parts().Area_Grid_Changed(index);
+    }
+    void Init_Flex(int index) override
+    {
+        if (Store_Parts().Init_Flex)
+            Store_Parts().Init_Flex(index);
+    }
+    void KnPic_Paint() override
+    {
+        if (Store_Parts().KnPic_Paint)
+            Store_Parts().KnPic_Paint();
+    }
+
+    void view_zycl(const QString &djh) override
+    {
+        if (form_)
+            ::view_zycl(*form_, djh);
+    }
+    void Init_Zycl_Flex() override
+    {
+        if (form_)
+            ::Init_Zycl_Flex(*form_);
+    }
+
+    QString Caption() const override { return form_ ? form_->windowTitle() : NewTab::Caption_Text(); }
+
+    NewTab *Form() const { return form_; }
+
+private:
+    QList<QComboBox *> Combos(const QString &name, int count) const
+    {
+        QList<QComboBox *> list;
+        for (int i = 0; form_ && i < count; ++i)
+            list.append(qobject_cast<QComboBox *>(form_->Control(name, i)));
+        return list;
+    }
+    QList<QCheckBox *> Checks(const QString &name, int count) const
+    {
+        QList<QCheckBox *> list;
+        for (int i = 0; form_ && i < count; ++i)
+            list.append(qobject_cast<QCheckBox *>(form_->Control(name, i)));
+        return list;
+    }
+
+    QPointer<NewTab> form_;
+    Coord_Grid spare_[2];  // until the grids are plugged in
+};
+
+std::unique_ptr<NewTab_DJ_Form> &Adapter()
+{
+    static std::unique_ptr<NewTab_DJ_Form> adapter;
+    return adapter;
+}
+
+} // namespace
+
+NewTab_Store_Parts &Store_Parts()
+{
+    static NewTab_Store_Parts parts;
+    return parts;
+}
+
+void Attach_DJ_Form(NewTab &form)
+{
+    Adapter() = std::make_unique<NewTab_DJ_Form>(form);
+    Set_DJ_Form(Adapter().get());
+}
+
+void Detach_DJ_Form(NewTab &form)
+{
+    if (!Adapter() || (Adapter()->Form() && Adapter()->Form() != &form))
+        return;
+    if (Current_DJ_Form() == Adapter().get())
+        Set_DJ_Form(nullptr);
+    Adapter().reset();
+}
