@@ -1,0 +1,273 @@
+#include "navigation/nav_lists.h"
+
+#include "common/numbers.h"
+#include "db/database.h"
+#include "records/registration_list.h"
+#include "shell/globals.h"
+
+#include <QHash>
+#include <QSignalBlocker>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <optional>
+
+namespace {
+
+long long g_queries = 0;
+
+Recordset Run(const QString &sql, const QVariantList &params)
+{
+    Count_Navigator_Query();
+    return DB_Conn->Query(sql, params);
+}
+
+QTreeWidgetItem *Make_Node(const QString &text, const QString &key, const QVariant &tag = QVariant())
+{
+    auto *node = new QTreeWidgetItem(QStringList{text});
+    node->setData(0, Node_Key_Role, key);
+    if (tag.isValid())
+        node->setData(0, Node_Tag_Role, tag);
+    return node;
+}
+
+// Empties the tree, then inserts the finished top-level nodes in one step.
+// Signals stay blocked so that no selection rule runs half-way.
+class Tree_Fill {
+public:
+    explicit Tree_Fill(QTreeWidget *tree) : tree_(tree), block_(tree)
+    {
+        tree_->setUpdatesEnabled(false);
+        tree_->clear();
+    }
+    ~Tree_Fill()
+    {
+        if (!roots_.isEmpty())
+            tree_->addTopLevelItems(roots_);
+        tree_->setUpdatesEnabled(true);
+    }
+    void Add(QTreeWidgetItem *root) { roots_.append(root); }
+    // Nodes are collected before they reach the tree; drop them on failure.
+    void Discard()
+    {
+        qDeleteAll(roots_);
+        roots_.clear();
+    }
+
+private:
+    QTreeWidget *tree_;
+    QSignalBlocker block_;
+    QList<QTreeWidgetItem *> roots_;
+};
+
+// Runs the fill; a failing query leaves the tree empty and is passed on.
+template <typename Build>
+void Fill(QTreeWidget *tree, Build build)
+{
+    Tree_Fill fill(tree);
+    try {
+        build(fill);
+    } catch (...) {
+        fill.Discard();
+        throw;
+    }
+}
+
+QString Text_Of(const QVariant &v) { return v.isNull() ? QString() : v.toString(); }
+
+QVariant Region_Code_Param(const QString &code)
+{
+    bool ok = false;
+    const qlonglong n = code.trimmed().toLongLong(&ok);
+    return ok ? QVariant(n) : QVariant(code);
+}
+
+void Add_Registrations(Tree_Fill &fill, const Recordset &rows)
+{
+    Recordset r = rows;
+    for (r.Move_First(); !r.Eof(); r.Move_Next()) {
+        const QString djh = Text_Of(r.Value(0));
+        fill.Add(Make_Node(djh, djh, djh));
+    }
+}
+
+} // namespace
+
+long long Navigator_Query_Count() { return g_queries; }
+void Count_Navigator_Query() { ++g_queries; }
+
+QString Tag_Text(const QVariant &tag)
+{
+    if (!tag.isValid() || tag.isNull())
+        return QString();
+    switch (tag.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return Num_Text(tag.toDouble());
+    default:
+        return tag.toString();
+    }
+}
+
+void Fill_Djh_List(QTreeWidget *tree, const Query_Filter &filter)
+{
+    Fill(tree, [&](Tree_Fill &fill) {
+        const Filter_Sql where = Filter_Condition(filter);
+        Add_Registrations(fill, Run(QStringLiteral("SELECT 停办.登记号 FROM 停办 WHERE 1 = 1") + where.Where
+                                        + QStringLiteral(" ORDER BY 停办.登记号"),
+                                    where.Params));
+        fill.Add(Make_Node(New_Record_Node_Text(), QString(), New_Record_Node_Text()));
+    });
+}
+
+void Fill_Region_Djh_List(QTreeWidget *tree, const QString &code, const Query_Filter &filter)
+{
+    Fill(tree, [&](Tree_Fill &fill) {
+        const Filter_Sql where = Filter_Condition(filter);
+        QVariantList params{Region_Code_Param(code)};
+        params += where.Params;
+        Add_Registrations(fill, Run(QStringLiteral("SELECT 停办.登记号 FROM 停办 WHERE 停办.行政区代码 = ?") + where.Where
+                                        + QStringLiteral(" ORDER BY 停办.登记号"),
+                                    params));
+    });
+}
+
+void Fill_Region_Tree(QTreeWidget *tree, const Query_Filter &filter)
+{
+    Fill(tree, [&](Tree_Fill &fill) {
+        const Filter_Sql where = Filter_Condition(filter);
+        // One row per distinct region code of the chosen registrations, with
+        // the names and codes of its county, city and province; the city is
+        // the code's first four digits times 100, the province its first two
+        // times 10000. Codes without all three names in cb08 drop out.
+        Recordset r = Run(QStringLiteral("SELECT p.MC, p.DM, c.MC, c.DM, x.MC, x.DM FROM "
+                                         "(SELECT DISTINCT 停办.行政区代码 AS code FROM 停办 "
+                                         "WHERE 停办.行政区代码 IS NOT NULL")
+                              + where.Where
+                              + QStringLiteral(") AS r "
+                                               "JOIN cb08 AS x ON x.DM = r.code "
+                                               "JOIN cb08 AS c ON c.DM = CAST(substr(r.code, 1, 4) AS INTEGER) * 100 "
+                                               "JOIN cb08 AS p ON p.DM = CAST(substr(r.code, 1, 2) AS INTEGER) * 10000 "
+                                               "ORDER BY p.DM, c.DM, x.DM"),
+                          where.Params);
+        QHash<QString, QTreeWidgetItem *> byKey;
+        QTreeWidgetItem *lastProvince = nullptr;
+        QTreeWidgetItem *lastCity = nullptr;
+        std::optional<QString> prevProvince, prevCity, prevCounty;
+        auto node = [&](const QString &level, const QString &name, const QVariant &code) {
+            const QString key = level + QString::number(code.toLongLong());
+            QTreeWidgetItem *n = Make_Node(name + QLatin1Char('(') + Str_Num(code.toDouble()) + QLatin1Char(')'), key);
+            byKey.insert(key, n);
+            return n;
+        };
+        auto parent = [&](const QString &key, QTreeWidgetItem *fallback) {
+            QTreeWidgetItem *p = byKey.value(key);
+            return p ? p : fallback;
+        };
+        for (r.Move_First(); !r.Eof(); r.Move_Next()) {
+            if (r.Value(0).isNull() || r.Value(2).isNull() || r.Value(4).isNull())
+                continue;
+            const QString province = r.Value(0).toString(), city = r.Value(2).toString(),
+                          county = r.Value(4).toString();
+            // A level begins where its name changes.
+            if (province != prevProvince) {
+                lastProvince = node(QStringLiteral("A"), province, r.Value(1));
+                fill.Add(lastProvince);
+                lastCity = node(QStringLiteral("B"), city, r.Value(3));
+                lastProvince->addChild(lastCity);
+                lastCity->addChild(node(QStringLiteral("C"), county, r.Value(5)));
+            } else if (city != prevCity) {
+                QTreeWidgetItem *p = parent(QStringLiteral("A") + QString::number(r.Value(1).toLongLong()), lastProvince);
+                lastCity = node(QStringLiteral("B"), city, r.Value(3));
+                p->addChild(lastCity);
+                lastCity->addChild(node(QStringLiteral("C"), county, r.Value(5)));
+            } else if (county != prevCounty) {
+                QTreeWidgetItem *p = parent(QStringLiteral("B") + QString::number(r.Value(3).toLongLong()), lastCity);
+                p->addChild(node(QStringLiteral("C"), county, r.Value(5)));
+            }
+            prevProvince = province;
+            prevCity = city;
+            prevCounty = county;
+        }
+    });
+}
+
+void Fill_Ks_Tree(QTreeWidget *tree, const QString *code, const Query_Filter &filter)
+{
+    Fill(tree, [&](Tree_Fill &fill) {
+        const Filter_Sql where = Filter_Condition(filter);
+        QVariantList params;
+        QString sql = QStringLiteral("SELECT 停办.矿区编号, 停办.矿区名称, 停办.所属矿山编号, 停办.矿山名称, 停办.登记号 "
+                                     "FROM 停办 WHERE ");
+        if (code) {
+            sql += QStringLiteral("停办.行政区代码 = ? AND ");
+            params.append(Region_Code_Param(*code));
+        }
+        sql += QStringLiteral("停办.矿区编号 IS NOT NULL AND 停办.矿区编号 <> '' AND 停办.所属矿山编号 IS NOT NULL")
+               + where.Where + QStringLiteral(" ORDER BY 停办.矿区编号, 停办.所属矿山编号, 停办.登记号");
+        params += where.Params;
+        Recordset r = Run(sql, params);
+
+        const bool codes = View_Mode == QLatin1String("0");
+        const bool newLeaves = code != nullptr;
+        QString prevDjh, prevArea, prevMine;
+        QTreeWidgetItem *area = nullptr;
+        QTreeWidgetItem *mine = nullptr;
+        bool mineHasNew = false;
+        auto shown = [codes](const QVariant &name, const QVariant &codeValue) {
+            const QVariant text = codes ? codeValue : name;
+            const QVariant tag = codes ? name : codeValue;
+            return std::pair<QString, QVariant>(Tag_Text(text), tag);
+        };
+        auto addRegistration = [&](const QString &djh) {
+            mine->addChild(Make_Node(djh, QStringLiteral("C") + djh, djh));
+        };
+        for (r.Move_First(); !r.Eof(); r.Move_Next()) {
+            const QString areaNumber = Text_Of(r.Value(0));
+            const QVariant mineNumber = r.Value(2);
+            const QString djh = Text_Of(r.Value(4));
+            const QString m = areaNumber + Str_Num(mineNumber.toDouble());
+            auto addMine = [&] {
+                const auto [text, tag] = shown(r.Value(3), mineNumber);
+                mine = Make_Node(text, QStringLiteral("B") + m, tag);
+                area->addChild(mine);
+                mineHasNew = false;
+                addRegistration(djh);
+            };
+            if (areaNumber != prevArea) {
+                const auto [text, tag] = shown(r.Value(1), areaNumber);
+                area = Make_Node(text, QStringLiteral("A") + areaNumber, tag);
+                fill.Add(area);
+                addMine();
+            } else if (m != prevMine) {
+                addMine();
+            } else {
+                if (newLeaves && !mineHasNew) {
+                    mine->addChild(Make_Node(New_Record_Node_Text(), QStringLiteral("C") + m + QStringLiteral("新登记"),
+                                             New_Record_Node_Text()));
+                    mineHasNew = true;
+                }
+                if (djh != prevDjh)
+                    addRegistration(djh);
+            }
+            prevDjh = djh;
+            prevArea = areaNumber;
+            prevMine = m;
+        }
+    });
+}
+
+void Swap_Node_Texts(QTreeWidget *tree)
+{
+    const QSignalBlocker block(tree);
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        QTreeWidgetItem *node = *it;
+        const QString oldText = node->text(0);
+        node->setText(0, Tag_Text(node->data(0, Node_Tag_Role)));
+        node->setData(0, Node_Tag_Role, oldText);
+    }
+}

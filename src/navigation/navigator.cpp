@@ -1,0 +1,389 @@
+#include "navigation/navigator.h"
+
+#include "common/numbers.h"
+#include "db/database.h"
+#include "form/form_globals.h"
+#include "form/form_host.h"
+#include "form/new_tab.h"
+#include "navigation/nav_lists.h"
+#include "platform/msgbox.h"
+#include "records/dj_commands.h"
+#include "records/record_globals.h"
+#include "records/registration_list.h"
+#include "shell/globals.h"
+#include "shell/main_window.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+namespace {
+
+std::function<void()> g_occupationOpener;
+// Key of the region node whose registrations the record tree shows.
+QString g_regionShown;
+
+QTreeWidget *Tvm()
+{
+    NewTab *form = NewTab_If_Loaded();
+    return form ? form->TvmDataList() : nullptr;
+}
+
+QTreeWidget *Tv()
+{
+    NewTab *form = NewTab_If_Loaded();
+    return form ? form->TvDataList() : nullptr;
+}
+
+void Show_Db_Error(const Db_Error &e) { Show_Error_Box(e.Number, e.Source, e.Description); }
+
+// Runs a builder; a database error (a damaged or foreign database) is shown
+// in the error box and leaves the tree empty.
+template <typename Build>
+void Guarded(Build build)
+{
+    try {
+        build();
+    } catch (const Db_Error &e) {
+        Show_Db_Error(e);
+    }
+}
+
+void Clear_Tree(QTreeWidget *tree)
+{
+    const QSignalBlocker block(tree);
+    tree->clear();
+}
+
+// The form window lays the lists out on every resize for the modes "登记号"
+// (the record tree alone) and "行政区-->登记号" (both trees), and keeps the
+// last placement for the other two modes. Running that rule for the layout
+// wanted places the lists and leaves the window's own record of their
+// places right for the later resizes.
+void Place_Lists(NewTab &form, bool twoTrees)
+{
+    QComboBox *selector = form.cobNavigate();
+    const int shown = selector->currentIndex();
+    {
+        const QSignalBlocker block(selector);
+        selector->setCurrentIndex(twoTrees ? 1 : 0);
+        form.Form_Resize();
+        selector->setCurrentIndex(shown);
+    }
+    form.TvDataList()->setVisible(twoTrees);
+    form.TvmDataList()->setVisible(true);
+}
+
+void Layout(bool twoTrees)
+{
+    NewTab *form = NewTab_If_Loaded();
+    if (!form)
+        return;
+    Clear_Tree(form->TvDataList());
+    Clear_Tree(form->TvmDataList());
+    Place_Lists(*form, twoTrees);
+}
+
+void Lock_For_Group_Node()
+{
+    Set_Toolbar_Button(QStringLiteral("DEL"), false);
+    if (NewTab *form = NewTab_If_Loaded())
+        if (QPushButton *edit = form->Command2())
+            edit->setEnabled(false);
+    Set_Edit_Mode(1);
+}
+
+QTreeWidgetItem *Find_Key(QTreeWidget *tree, const QString &key)
+{
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if ((*it)->data(0, Node_Key_Role).toString() == key)
+            return *it;
+    return nullptr;
+}
+
+// --- Events of the panel ----------------------------------------------------
+
+// Keeps the mode last built, so that a choice the user takes back (Cancel
+// at the question about unsaved changes) puts the selector back on it, and
+// tells a choice of the item already shown (which rebuilds as well) from
+// the change that precedes every other choice.
+class Selector_Watch : public QObject {
+public:
+    explicit Selector_Watch(QComboBox *selector) : QObject(selector), selector_(selector)
+    {
+        selector->installEventFilter(this);
+        QObject::connect(selector, &QComboBox::currentIndexChanged, this, [this](int index) {
+            if (index < 0)
+                return;
+            changed_ = true;
+            Chosen(index);
+        });
+        QObject::connect(selector, &QComboBox::activated, this, [this](int index) {
+            if (changed_) {
+                changed_ = false;
+                return;
+            }
+            Chosen(index);
+        });
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::KeyPress:
+        case QEvent::Wheel:
+            changed_ = false;
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void Chosen(int index)
+    {
+        // Leaving a registration with unsaved changes asks first, as choosing
+        // another registration does: a rebuild locks the form and drops them.
+        if (!Confirm_Leave_DJ()) {
+            const QSignalBlocker block(selector_);
+            selector_->setCurrentIndex(last_);
+            return;
+        }
+        last_ = index;
+        cobNavigate_Click();
+    }
+
+    QComboBox *selector_;
+    int last_ = -1;
+    bool changed_ = false;
+};
+
+void TvDataList_User_Select(QTreeWidgetItem *node)
+{
+    QTreeWidget *tree = Tv();
+    if (!tree || !node)
+        return;
+    if (Toolbar_Button_Enabled(QStringLiteral("SAVE"))) {
+        // A region click locks the form, which drops unsaved changes: ask
+        // first, with the region shown so far still selected.
+        const QString key = node->data(0, Node_Key_Role).toString();
+        Select_Node_Silently(tree, Find_Key(tree, g_regionShown));
+        if (!Confirm_Leave_DJ())
+            return;
+        // The save may have rebuilt the trees.
+        tree = Tv();
+        node = tree ? Find_Key(tree, key) : nullptr;
+        if (!node)
+            return;
+        Select_Node_Silently(tree, node);
+    }
+    TvDataList_NodeClick(node);
+}
+
+void Connect_Panel(NewTab &form)
+{
+    new Selector_Watch(form.cobNavigate());
+    for (QTreeWidget *tree : {form.TvDataList(), form.TvmDataList()})
+        tree->setUniformRowHeights(true);
+
+    QTreeWidget *regions = form.TvDataList();
+    QObject::connect(regions, &QTreeWidget::itemClicked, regions,
+                     [](QTreeWidgetItem *item, int) { TvDataList_User_Select(item); });
+    // Keyboard moves; a mouse press is followed by itemClicked.
+    QObject::connect(regions, &QTreeWidget::currentItemChanged, regions,
+                     [](QTreeWidgetItem *current, QTreeWidgetItem *previous) {
+                         if (current && previous && QApplication::mouseButtons() == Qt::NoButton)
+                             TvDataList_User_Select(current);
+                     });
+
+    QTreeWidget *records = form.TvmDataList();
+    Connect_TvmDataList(records);
+    QObject::connect(records, &QTreeWidget::itemDoubleClicked, records,
+                     [](QTreeWidgetItem *, int) { TvmDataList_DblClick(); });
+}
+
+} // namespace
+
+QString Mode_Djh() { return QStringLiteral("登记号"); }
+QString Mode_Region_Djh() { return QStringLiteral("行政区-->登记号"); }
+QString Mode_Region_Ks() { return QStringLiteral("行政区-->矿山"); }
+QString Mode_Ks_Djh() { return QStringLiteral("矿山-->登记号"); }
+
+QString Current_Mode()
+{
+    NewTab *form = NewTab_If_Loaded();
+    return form ? form->cobNavigate()->currentText() : QString();
+}
+
+void reset_list_layout() { Layout(false); }
+void Two_Tree_Layout() { Layout(true); }
+
+void load_djh_list(const Query_Filter &filter)
+{
+    reset_list_layout();
+    if (QTreeWidget *tree = Tvm())
+        Guarded([&] { Fill_Djh_List(tree, filter); });
+}
+
+void load_xzq_tree(const Query_Filter &filter)
+{
+    Two_Tree_Layout();
+    g_regionShown.clear();
+    if (QTreeWidget *tree = Tv())
+        Guarded([&] { Fill_Region_Tree(tree, filter); });
+}
+
+void load_xzq_djh_list(const QString &code, const Query_Filter &filter)
+{
+    if (QTreeWidget *tree = Tvm())
+        Guarded([&] { Fill_Region_Djh_List(tree, code, filter); });
+}
+
+void load_ks_tree(const QString &code, const Query_Filter &filter)
+{
+    if (QTreeWidget *tree = Tvm())
+        Guarded([&] { Fill_Ks_Tree(tree, &code, filter); });
+}
+
+void load_ks_tree_all(const Query_Filter &filter)
+{
+    reset_list_layout();
+    if (QTreeWidget *tree = Tvm())
+        Guarded([&] { Fill_Ks_Tree(tree, nullptr, filter); });
+}
+
+void positionXZQ(const QString &djh)
+{
+    QTreeWidget *tree = Tv();
+    if (!tree)
+        return;
+    QVariant code;
+    try {
+        Count_Navigator_Query();
+        const Recordset r = DB_Conn->Query(QStringLiteral("SELECT 行政区代码 FROM 停办 WHERE 登记号 = ?"), {djh});
+        if (r.Eof())
+            return;
+        code = r.Value(0);
+    } catch (const Db_Error &e) {
+        Show_Db_Error(e);
+        return;
+    }
+    const double value = code.isNull() ? 0.0 : code.toDouble();
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        QTreeWidgetItem *node = *it;
+        if (Val(node->data(0, Node_Key_Role).toString().right(6)) != value)
+            continue;
+        Select_Node_Silently(tree, node);
+        g_regionShown = node->data(0, Node_Key_Role).toString();
+        const QString text = Num_Text(value);
+        const QString mode = Current_Mode();
+        if (mode == Mode_Region_Djh())
+            load_xzq_djh_list(text);
+        else if (mode == Mode_Region_Ks())
+            load_ks_tree(text);
+        return;
+    }
+}
+
+void cobNavigate_Click()
+{
+    if (!NewTab_If_Loaded())
+        return;
+    Set_Edit_Mode(1);
+    const QString mode = Current_Mode();
+    if (mode == Mode_Djh()) {
+        navigate_djh();
+    } else if (mode == Mode_Region_Djh() || mode == Mode_Region_Ks()) {
+        load_xzq_tree();
+        positionXZQ(Cur_DJH);
+    } else if (mode == Mode_Ks_Djh()) {
+        load_ks_tree_all();
+    } else {
+        return;
+    }
+    positionDJH(Cur_DJH);
+}
+
+void Data_All_Refresh()
+{
+    QTreeWidget *records = Tvm();
+    if (!records)
+        return;
+    const QString mode = Current_Mode();
+    if (mode == Mode_Djh()) {
+        Clear_Tree(records);
+        load_djh_list();
+    } else if (mode == Mode_Ks_Djh()) {
+        Clear_Tree(records);
+        load_ks_tree_all();
+    } else if (mode == Mode_Region_Djh() || mode == Mode_Region_Ks()) {
+        Clear_Tree(records);
+        Clear_Tree(Tv());
+        load_xzq_tree();
+    }
+}
+
+void Swap_Node_Text()
+{
+    QTreeWidget *records = Tvm();
+    if (!records || records->isHidden())
+        return;
+    const QString mode = Current_Mode();
+    if (mode == Mode_Region_Djh() || mode == Mode_Djh())
+        return;
+    Swap_Node_Texts(records);
+}
+
+void TvDataList_NodeClick(QTreeWidgetItem *node)
+{
+    if (!NewTab_If_Loaded() || !node)
+        return;
+    Lock_For_Group_Node();
+    const QString key = node->data(0, Node_Key_Role).toString();
+    if (!key.startsWith(QLatin1Char('C')))
+        return;
+    g_regionShown = key;
+    const QString code = key.mid(1);
+    const QString mode = Current_Mode();
+    if (mode == Mode_Region_Djh())
+        load_xzq_djh_list(code);
+    else if (mode == Mode_Region_Ks())
+        load_ks_tree(code);
+}
+
+void TvmDataList_DblClick()
+{
+    QTreeWidget *records = Tvm();
+    QTreeWidgetItem *node = records ? records->currentItem() : nullptr;
+    if (!node || node->text(0) != New_Record_Node_Text())
+        return;
+    if (g_occupationOpener) {
+        g_occupationOpener();
+        return;
+    }
+    if (TabMain *main = Main_Window_If_Loaded(); main && Command_Registered(QStringLiteral("Frm引用占用")))
+        main->Toolbar_ButtonClick(QStringLiteral("INSERT"));
+}
+
+void Set_Occupation_Opener(std::function<void()> open) { g_occupationOpener = std::move(open); }
+
+void Attach_Navigator()
+{
+    Add_NewTab_Step(NewTab_Step::Created, [](NewTab &form) { Connect_Panel(form); });
+    Add_NewTab_Step(NewTab_Step::Navigator, [](NewTab &) { Get_Data_All(); });
+    Form_Window_Hooks &hooks = Form_Hooks();
+    hooks.cobNavigate_Click = [] { cobNavigate_Click(); };
+    if (!hooks.Nav_Refresh)
+        hooks.Nav_Refresh = [] { return Nav_Refresh; };
+    if (!hooks.Clear_Nav_Refresh)
+        hooks.Clear_Nav_Refresh = [] { Nav_Refresh = false; };
+}
