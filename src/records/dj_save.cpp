@@ -31,7 +31,7 @@ void Save_Kn_Table(Connection &conn, const QList<QWidget *> &boxes, const QStrin
                    const QString &keyColumn, const QString &key)
 {
     Record_Writer writer(conn, table, {{keyColumn, Cur_DJH}});
-    if (writer.Is_New() && table == QLatin1String("登记"))
+    if (writer.Is_New() && table == QStringLiteral("登记"))
         DJ_Is_New = -1;
     const QList<Column_Info> columns = conn.Columns(table);
     for (const Kn_Field &f : Kn_Row_Fields(boxes, table, columns, keyColumn, key))

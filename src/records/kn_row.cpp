@@ -31,7 +31,7 @@ QList<Kn_Field> Kn_Row_Fields(const QList<QWidget *> &boxes, const QString &tabl
                               const QList<Column_Info> &columns, const QString &keyColumn, const QString &key)
 {
     QList<Kn_Field> fields;
-    const bool isTb = table == QLatin1String("停办");
+    const bool isTb = table == QStringLiteral("停办");
     int phoneBox = -1;
     for (int i = 0; i < boxes.size(); ++i) {
         Kn_Field f;

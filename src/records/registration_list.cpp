@@ -199,8 +199,9 @@ void TvmDataList_User_Select(QTreeWidgetItem *node)
         node = Find_By_Text(list, target);
         if (!node)
             return;
-        Select_Node_Silently(list, node);
     }
+    if (list->currentItem() != node)
+        Select_Node_Silently(list, node);
     TvmDataList_NodeClick(node);
 }
 
