@@ -155,6 +155,12 @@ void Text_Box::Plain_Changed()
 {
     if (adjusting_)
         return;
+    // Text set on the editor itself comes without the closer line spacing.
+    if (plain_->document()->firstBlock().blockFormat().lineHeightType() != QTextBlockFormat::ProportionalHeight) {
+        adjusting_ = true;
+        Close_Lines();
+        adjusting_ = false;
+    }
     if (maxLength_ > 0 && Stored_Length(plain_->toPlainText()) > maxLength_) {
         // Take back what was just typed or pasted before the caret, as a
         // single-line box refuses characters beyond its limit.
@@ -196,11 +202,13 @@ void Text_Box::resizeEvent(QResizeEvent *event)
     editor()->setGeometry(rect());
 }
 
-void Text_Box::changeEvent(QEvent *event)
+bool Text_Box::event(QEvent *event)
 {
-    QWidget::changeEvent(event);
+    const bool done = QWidget::event(event);
+    // The editor covers the box: it shows the box's tool-tip and font.
     if (event->type() == QEvent::FontChange)
         editor()->setFont(font());
     else if (event->type() == QEvent::ToolTipChange)
         editor()->setToolTip(toolTip());
+    return done;
 }

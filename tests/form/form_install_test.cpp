@@ -117,12 +117,15 @@ TEST_F(FormInMainWindow, TheStoreReachesTheWindowWhileItIsLoaded)
     ASSERT_NE(dj, nullptr);
     const QList<QWidget *> boxes = dj->Boxes(QStringLiteral("Kn2Data"));
     ASSERT_EQ(boxes.size(), 47);
-    EXPECT_EQ(boxes[8], f->Kn2Data(8));
+    // The store works on the editing widgets, which carry the column.
+    EXPECT_EQ(boxes[8], f->Kn2Data(8)->editor());
     EXPECT_EQ(Box_Column(boxes[8]), QStringLiteral("矿山名称"));
     EXPECT_EQ(Find_Box(boxes, QStringLiteral("电话号码")), 5);
-    // Generic code reaches a box's text through its user property.
-    boxes[3]->setProperty("text", QStringLiteral("北京\r\n海淀"));
+    Set_Box_Text(boxes[4], QStringLiteral("1000001"));
+    EXPECT_EQ(f->Kn2Data(4)->text(), QStringLiteral("100000"));  // its limit holds
+    Set_Box_Text(boxes[3], QStringLiteral("北京\r\n海淀"));
     EXPECT_EQ(f->Kn2Data(3)->text(), QStringLiteral("北京\r\n海淀"));
+    EXPECT_EQ(Box_Text(boxes[3]), QStringLiteral("北京\n海淀"));
     EXPECT_EQ(dj->Boxes(QStringLiteral("Kn1Data")).size(), 25);
     EXPECT_EQ(dj->Boxes(QStringLiteral("Kn3Data")).size(), 19);
     EXPECT_EQ(dj->Boxes(QStringLiteral("Kn6Data")).size(), 6);
