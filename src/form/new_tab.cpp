@@ -567,6 +567,10 @@ void NewTab::closeEvent(QCloseEvent *event)
 void NewTab::Unload()
 {
     unloaded_ = true;
+    // Gone for everyone at once, even before the widget itself is deleted:
+    // the next use loads a fresh window.
+    if (instance == this)
+        instance = nullptr;
     Nav_Refresh = false;
     Form_Host *host = Current_Form_Host();
     if (host)

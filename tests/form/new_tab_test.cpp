@@ -137,6 +137,21 @@ TEST_F(FormWindow, LoadingRunsItsStepsInOrder)
     EXPECT_EQ(NewTab_If_Loaded(), nullptr);
 }
 
+TEST_F(FormWindow, ReopeningRightAfterClosingLoadsAFreshWindow)
+{
+    NewTab *f = Open();
+    f->Kn1Data(1)->setText(QStringLiteral("张三"));
+    ASSERT_TRUE(f->close());
+    EXPECT_EQ(NewTab_If_Loaded(), nullptr);  // before the old one is deleted
+    NewTab *g = NewTab_Instance();
+    EXPECT_NE(g, f);
+    EXPECT_TRUE(g->Kn1Data(1)->text().isEmpty());
+    EXPECT_TRUE(Form_Open[1]);
+    EXPECT_TRUE(Wheel_Hooked(g));
+    Flush_Deletes();
+    EXPECT_EQ(NewTab_If_Loaded(), g);
+}
+
 TEST_F(FormWindow, ControlsCarryTheirDescription)
 {
     NewTab *f = Open();

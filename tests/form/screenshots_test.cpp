@@ -8,9 +8,13 @@
 #include <gtest/gtest.h>
 
 #include "form/control_desc.h"
+#include "form/form_host.h"
+#include "form/form_install.h"
 #include "form/new_tab.h"
 #include "form/page_picture.h"
 #include "form/text_box.h"
+#include "platform/msgbox.h"
+#include "shell/main_window.h"
 
 namespace {
 
@@ -62,4 +66,27 @@ TEST(Screenshots, SavesEveryPage)
     }
     form->Select_Page(0);
     form->close();
+}
+
+TEST(Screenshots, SavesTheMainWindowWithTheForm)
+{
+    const QString dir = qEnvironmentVariable("SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "SCREENSHOT_DIR not set";
+    QDir().mkpath(dir);
+    MsgBox_Test::Scope boxes;
+    Install_Form_Window();
+    TabMain *main = Main_Window();
+    main->resize(1280, 960);
+    main->show();
+    main->Toolbar_ButtonClick(QStringLiteral("NEW"));
+    QApplication::processEvents();
+    ASSERT_NE(NewTab_If_Loaded(), nullptr);
+    Save(main->grab(), dir + "/main-window.png");
+    NewTab_If_Loaded()->close();
+    QApplication::processEvents();
+    Destroy_Main_Window();
+    Set_Form_Host(nullptr);
+    Reset_Main_Window_Hooks();
+    Clear_NewTab_Steps();
 }
