@@ -1,0 +1,512 @@
+#include "reserves/frm_kszl.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "common/numbers.h"
+#include "common/text.h"
+#include "db/database.h"
+#include "platform/msgbox.h"
+#include "reserves/reserve_rows.h"
+#include "reserves/reserves_look.h"
+#include "shell/field_conversion.h"
+#include "shell/globals.h"
+
+namespace {
+
+constexpr int Dialog_Width = 6660, Dialog_Height = 5325;
+constexpr int Line_Top = 1620, Line_Step = 270, Line_Height = 240;
+constexpr int Column_Left[3] = {540, 2100, 3120};
+constexpr int Column_Width[3] = {1515, 975, 1545};
+constexpr int List_Width = 2060, List_Height = 1500;
+
+const QString Name_Tip = QStringLiteral("组分名");
+const QString Value_Tip = QStringLiteral("组分值");
+const QString Unit_Tip = QStringLiteral("组分单位");
+
+bool Is_Value_Box(int index) { return index >= 3 && index <= 30 && index % 3 == 0; }
+bool Is_Name_Box(int index) { return index >= 2 && index <= 29 && index % 3 == 2; }
+bool Is_Unit_Box(int index) { return index >= 4 && index <= 31 && index % 3 == 1; }
+
+} // namespace
+
+FrmKszl::FrmKszl(const QString &djh, QWidget *parent) : QDialog(parent), djh_(djh)
+{
+    setObjectName(QStringLiteral("FrmKszl"));
+    setWindowTitle(Caption_Text());
+    setWindowFlags(Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setModal(true);
+    setFont(Reserves_Font());
+    setFixedSize(Px(Dialog_Width), Px(Dialog_Height));
+    Build_Controls();
+    loadType_ = Row_Ore_Type;
+    loadGrade_ = Row_Ore_Grade;
+    Load_Kszl();
+}
+
+void FrmKszl::Build_Controls()
+{
+    Add_Header_Band(this, -60, 8000, QStringLiteral("矿石主要组分含量输入"));
+    Add_Label(this, QStringLiteral("如果为平均含量请在矿石类型描述、矿石品级描述中分别填写该矿产的矿石工业类型、品级（牌号）描述信息。"),
+              360, 630, 6165, 375);
+
+    auto *shape = new QFrame(this);
+    shape->setObjectName(QStringLiteral("Shape1"));
+    shape->setFrameShape(QFrame::Box);
+    shape->setStyleSheet(QStringLiteral("QFrame#Shape1 { border: 1px solid #808080; }"));
+    shape->setGeometry(Px(510), Px(1230), Px(4185), Px(3105));
+    const QString heads[3] = {Name_Tip, Value_Tip, Unit_Tip};
+    for (int c = 0; c < 3; ++c) {
+        QLabel *head = Add_Label(this, heads[c], Column_Left[c], 1320, Column_Width[c], 240);
+        head->setAlignment(Qt::AlignCenter);
+    }
+
+    for (int i = 0; i < 2; ++i) {
+        auto *desc = new QPlainTextEdit(this);
+        desc->setObjectName(QStringLiteral("Kn4Data_%1").arg(i));
+        desc->setToolTip(i == 0 ? QStringLiteral("矿石类型") : QStringLiteral("矿石品级"));
+        desc->setTabChangesFocus(true);
+        desc->setGeometry(Px(4890), Px(i == 0 ? 2370 : 3420), Px(1395), Px(660));
+        desc->hide();
+        desc->installEventFilter(this);
+        connect(desc, &QPlainTextEdit::textChanged, this, [this, i] { Box_Changed(i); });
+        desc_[i] = desc;
+        boxes_[i] = desc;
+        label3_[i] = Add_Label(this, i == 0 ? QStringLiteral("矿石类型描述：") : QStringLiteral("矿石品级描述："), 4890,
+                               i == 0 ? 2070 : 3150, 1395, 240);
+        label3_[i]->hide();
+    }
+    for (int line = 1; line <= Kszl_Lines; ++line) {
+        for (int c = 0; c < 3; ++c) {
+            const int index = 3 * line - 1 + c;
+            auto *box = new QLineEdit(this);
+            box->setObjectName(QStringLiteral("Kn4Data_%1").arg(index));
+            box->setToolTip(heads[c]);
+            box->setFrame(false);
+            box->setStyleSheet(QStringLiteral("QLineEdit { background: white; border: none; "
+                                              "border-bottom: 1px solid #c0c0c0; }"));
+            if (c == 2)
+                box->setAlignment(Qt::AlignCenter);
+            box->setGeometry(Px(Column_Left[c]), Px(Line_Top + (line - 1) * Line_Step), Px(Column_Width[c]),
+                             Px(Line_Height));
+            box->installEventFilter(this);
+            connect(box, &QLineEdit::textChanged, this, [this, index] { Box_Changed(index); });
+            boxes_[index] = box;
+        }
+    }
+
+    check1_ = new QCheckBox(QStringLiteral("平均含量"), this);
+    check1_->setObjectName(QStringLiteral("Check1"));
+    check1_->setGeometry(Px(4830), Px(1380), Px(1275), Px(270));
+    connect(check1_, &QCheckBox::clicked, this, [this] { Check1_Click(); });
+
+    Add_Separator(this, 4740, Dialog_Width);
+    const char *captions[3] = {"保 存", "删 除", "退 出"};
+    const int lefts[3] = {2820, 4050, 5280};
+    for (int i = 0; i < 3; ++i) {
+        auto *b = new QPushButton(QString::fromUtf8(captions[i]), this);
+        b->setObjectName(QStringLiteral("Command1_%1").arg(i));
+        b->setAutoDefault(false);
+        b->setGeometry(Px(lefts[i]), Px(4905), Px(1125), Px(285));
+        connect(b, &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+        command1_[i] = b;
+    }
+
+    command2_ = new QPushButton(QStringLiteral("▼"), this);
+    command2_->setObjectName(QStringLiteral("Command2"));
+    command2_->setAutoDefault(false);
+    command2_->setFocusPolicy(Qt::NoFocus);
+    command2_->resize(Px(315), Px(285));
+    command2_->hide();
+    connect(command2_, &QPushButton::clicked, this, &FrmKszl::Command2_Click);
+
+    for (int i = 0; i < 2; ++i) {
+        auto *list = new QListWidget(this);
+        list->setObjectName(QStringLiteral("List1_%1").arg(i));
+        list->hide();
+        list->installEventFilter(this);
+        connect(list, &QListWidget::itemClicked, this, [this, i](QListWidgetItem *item) {
+            lists_[i]->setCurrentItem(item);
+            List1_Click(i);
+        });
+        connect(list, &QListWidget::itemActivated, this, [this, i](QListWidgetItem *item) {
+            lists_[i]->setCurrentItem(item);
+            List1_Click(i);
+        });
+        lists_[i] = list;
+    }
+
+    // Descriptions first, then the lines box by box, then the rest.
+    QWidget *previous = desc_[0];
+    auto chain = [&previous](QWidget *next) {
+        QWidget::setTabOrder(previous, next);
+        previous = next;
+    };
+    chain(desc_[1]);
+    for (int i = 2; i < Box_Count; ++i)
+        chain(boxes_[i]);
+    for (QPushButton *b : command1_)
+        chain(b);
+    chain(check1_);
+}
+
+QWidget *FrmKszl::Kn4Data(int i) const { return i >= 0 && i < Box_Count ? boxes_[i] : nullptr; }
+
+QString FrmKszl::Box_Text(int i) const
+{
+    if (i < 2)
+        return desc_[i]->toPlainText();
+    return static_cast<QLineEdit *>(boxes_[i])->text();
+}
+
+void FrmKszl::Set_Box_Text(int i, const QString &text)
+{
+    if (i < 2)
+        desc_[i]->setPlainText(text);
+    else
+        static_cast<QLineEdit *>(boxes_[i])->setText(text);
+}
+
+bool FrmKszl::Mean_Mode() const { return check1_->isChecked(); }
+
+bool FrmKszl::Changed() const { return command1_[0]->isEnabled(); }
+
+int FrmKszl::Index_Of(QObject *box) const
+{
+    for (int i = 0; i < Box_Count; ++i)
+        if (boxes_[i] == box)
+            return i;
+    return -1;
+}
+
+// ---------------------------------------------------------------------------
+
+void FrmKszl::Load_Kszl()
+{
+    filling_ = true;
+    for (int i = 0; i < Box_Count; ++i)
+        Set_Box_Text(i, QString());
+    const bool noCodes = Row_Ore_Type == 0 && Row_Ore_Grade == 0;
+    const bool was = check1_->isChecked();
+    check1_->setChecked(noCodes);
+    check1_->setEnabled(!noCodes);
+    if (was != noCodes)
+        Check1_Click();
+
+    Stored_Quality stored;
+    try {
+        stored = Read_Quality_Rows(*DB_Conn, djh_, Handed_Over_Key(), Mean_Mode());
+    } catch (const Db_Error &e) {
+        Show_Error_Box(e.Number, e.Source, e.Description);
+    }
+    storedCount_ = int(stored.Lines.size());
+    const int shown = std::min(storedCount_, Kszl_Lines);
+    QString type, grade;
+    for (int n = 1; n <= shown; ++n) {
+        const Quality_Line &line = stored.Lines[n - 1];
+        Set_Box_Text(3 * n - 1, line.Name);
+        Set_Box_Text(3 * n, line.Value);
+        Set_Box_Text(3 * n + 1, line.Unit);
+    }
+    if (shown > 0) {
+        // The descriptions of the last row read.
+        type = stored.Lines[shown - 1].Type;
+        grade = stored.Lines[shown - 1].Grade;
+    }
+    Set_Box_Text(0, type.isEmpty() ? QString::number(Row_Ore_Type) : type);
+    Set_Box_Text(1, grade.isEmpty() ? QString::number(Row_Ore_Grade) : grade);
+    filling_ = false;
+    command1_[0]->setEnabled(false);
+    if (shown == 0) {
+        command1_[1]->setEnabled(false);
+    } else {
+        if (!check1_->isChecked())
+            check1_->setEnabled(false);
+        command1_[1]->setEnabled(true);
+    }
+}
+
+void FrmKszl::Check1_Click()
+{
+    const bool mean = check1_->isChecked();
+    for (int i = 0; i < 2; ++i) {
+        label3_[i]->setVisible(mean);
+        desc_[i]->setVisible(mean);
+    }
+    if (mean) {
+        Row_Ore_Type = 0;
+        Row_Ore_Grade = 0;
+    } else {
+        Row_Ore_Type = loadType_;
+        Row_Ore_Grade = loadGrade_;
+        const bool was = filling_;
+        filling_ = true;
+        Set_Box_Text(0, QString::number(Row_Ore_Type));
+        Set_Box_Text(1, QString::number(Row_Ore_Grade));
+        filling_ = was;
+    }
+}
+
+bool FrmKszl::Check_Kszl_Input()
+{
+    if (Mean_Mode() && VB_Trim(Box_Text(0)).isEmpty() && VB_Trim(Box_Text(1)).isEmpty())
+        Msg_Box(QStringLiteral("请填写平均组分含量描述信息：矿石类型/矿石品级！"), vbInformation, Reserves_Title());
+    for (int line = 1; line <= Kszl_Lines; ++line) {
+        int empty = 0;
+        for (int c = 0; c < 3; ++c)
+            empty += Box_Text(3 * line - 1 + c).isEmpty() ? 1 : 0;
+        if (empty != 0 && empty != 3) {
+            Msg_Box(QStringLiteral("请将第%1组数据填写完整！").arg(line), vbInformation, Reserves_Title());
+            return false;
+        }
+    }
+    // A value that is no number would be lost by the database: refuse it
+    // before anything is replaced.
+    for (int line = 1; line <= Kszl_Lines; ++line) {
+        const QString value = Box_Text(3 * line);
+        if (!VB_Trim(value).isEmpty() && !Is_Numeric(value)) {
+            Msg_Box(Numeric_Message(), vbInformation, Reserves_Title());
+            boxes_[3 * line]->setFocus();
+            return false;
+        }
+    }
+    // The save replaces every stored row of the key by the lines shown.
+    if (storedCount_ > Kszl_Lines) {
+        Msg_Box(QStringLiteral("该矿石已存有%1组组分含量数据，本窗口只能显示前%2组，不能保存！")
+                    .arg(storedCount_)
+                    .arg(Kszl_Lines),
+                vbInformation, Reserves_Title());
+        return false;
+    }
+    return true;
+}
+
+void FrmKszl::Save_Kszl()
+{
+    const bool mean = Mean_Mode();
+    std::vector<Quality_Line> lines;
+    for (int line = 1; line <= Kszl_Lines; ++line)
+        lines.push_back({Box_Text(3 * line - 1), Box_Text(3 * line), Box_Text(3 * line + 1), {}, {}});
+    int written = 0;
+    try {
+        written = Save_Quality_Rows(*DB_Conn, djh_, Handed_Over_Key(), mean, lines, Box_Text(0), Box_Text(1),
+                                    Row_Order_Base);
+    } catch (const Db_Error &e) {
+        Show_Error_Box(e.Number, e.Source, e.Description);
+        return;
+    }
+    storedCount_ = written;
+    // With nothing stored the row shows no mark.
+    Kszl_Result = written == 0 ? QString() : mean ? Mean_Content_Text() : Has_Data_Text();
+    command1_[0]->setEnabled(false);
+    command1_[1]->setEnabled(true);
+}
+
+void FrmKszl::Delete_Kszl()
+{
+    const QString question = Mean_Mode() ? QStringLiteral("确定要删除平均组分含量数据吗？")
+                                         : QStringLiteral("确定要删除组分含量数据吗？");
+    if (Msg_Box(question, vbQuestion + vbOKCancel, Reserves_Title()) == vbCancel)
+        return;
+    try {
+        Delete_Quality_Rows(*DB_Conn, djh_, Handed_Over_Key(), Mean_Mode(), Row_Order_Base);
+    } catch (const Db_Error &e) {
+        Show_Error_Box(e.Number, e.Source, e.Description);
+        return;
+    }
+    Kszl_Result.clear();
+    Load_Kszl();
+    command1_[0]->setEnabled(false);
+    command1_[1]->setEnabled(false);
+}
+
+void FrmKszl::Box_Changed(int index)
+{
+    if (filling_)
+        return;
+    command1_[0]->setEnabled(true);
+    Check_Kszl_Numeric(index);
+}
+
+void FrmKszl::Check_Kszl_Numeric(int index)
+{
+    const QString text = Box_Text(index);
+    if (VB_Trim(text).isEmpty() || text.endsWith(QLatin1Char('.')))
+        return;
+    if (!Is_Value_Box(index))
+        return;
+    if (!Is_Numeric(text))
+        Msg_Box(Numeric_Message(), vbInformation, Reserves_Title());
+}
+
+// ---------------------------------------------------------------------------
+// Pick lists
+
+void FrmKszl::Box_Activated(int index)
+{
+    bool show = false;
+    if (Is_Name_Box(index))
+        show = index == 2 || !Box_Text(index - 3).isEmpty();
+    else if (Is_Unit_Box(index))
+        show = index == 4 || !Box_Text(index - 2).isEmpty();
+    if (!show) {
+        command2_->hide();
+        return;
+    }
+    const QRect box = boxes_[index]->geometry();
+    command2_->move(box.right() + 1 - command2_->width(), box.center().y() - command2_->height() / 2);
+    command2_->setToolTip(boxes_[index]->toolTip());
+    command2_->setProperty("tag", index);
+    command2_->raise();
+    command2_->show();
+}
+
+void FrmKszl::Command2_Click()
+{
+    int i;
+    int left;
+    if (command2_->toolTip() == Name_Tip) {
+        i = 0;
+        left = Column_Left[0];
+    } else if (command2_->toolTip() == Unit_Tip) {
+        i = 1;
+        left = Column_Left[2];
+    } else {
+        return;
+    }
+    QListWidget *list = lists_[i];
+    int top = command2_->geometry().bottom() + 1;
+    if (top + Px(List_Height) > height())
+        top = command2_->y() - Px(List_Height) - Px(100);
+    list->setGeometry(Px(left), top, Px(List_Width), Px(List_Height));
+    list->raise();
+    list->show();
+    list->setFocus();
+    Load_Kszl_List(i);
+}
+
+void FrmKszl::Load_Kszl_List(int index)
+{
+    QListWidget *list = lists_[index];
+    list->clear();
+    list->addItem(QString());
+    try {
+        if (index == 0) {
+            Recordset rs = DB_Conn->Query(QStringLiteral("SELECT DISTINCT 矿产代码, 品质, 品质名 FROM cb04 WHERE 矿产代码 = ?"),
+                                          {Row_Mineral_Code});
+            for (; !rs.Eof(); rs.Move_Next())
+                list->addItem(Get_Field_Str(rs.Field(QStringLiteral("品质"))) + QStringLiteral("（")
+                              + Get_Field_Str(rs.Field(QStringLiteral("品质名"))) + QStringLiteral("）"));
+        } else {
+            Recordset rs = DB_Conn->Query(QStringLiteral("SELECT DISTINCT 矿产代码, 品质单位名 FROM cb04 WHERE 矿产代码 = ?"),
+                                          {Row_Mineral_Code});
+            for (; !rs.Eof(); rs.Move_Next())
+                list->addItem(Get_Field_Str(rs.Field(QStringLiteral("品质单位名"))));
+        }
+    } catch (const Db_Error &e) {
+        Show_Error_Box(e.Number, e.Source, e.Description);
+    }
+}
+
+void FrmKszl::List1_Click(int index)
+{
+    QListWidget *list = lists_[index];
+    const QListWidgetItem *item = list->currentItem();
+    const int target = command2_->property("tag").toInt();
+    if (item && target >= 2 && target < Box_Count) {
+        QString text = item->text();
+        if (index == 0) {
+            const int paren = text.indexOf(QStringLiteral("（"));
+            if (paren >= 0)
+                text = text.left(paren);
+        }
+        Set_Box_Text(target, text);
+    }
+    list->hide();
+}
+
+void FrmKszl::Command1_Click(int index)
+{
+    switch (index) {
+    case 0:
+        if (Check_Kszl_Input())
+            Save_Kszl();
+        break;
+    case 1:
+        Delete_Kszl();
+        break;
+    case 2:
+        close();
+        break;
+    default:
+        break;
+    }
+}
+
+void FrmKszl::done(int result)
+{
+    if (Changed()
+        && Msg_Box(QStringLiteral("矿石质量信息已经修改，将不保存，确定要退出吗？"), vbInformation + vbOKCancel,
+                   Reserves_Title())
+               == vbCancel)
+        return;
+    QDialog::done(result);
+}
+
+// ---------------------------------------------------------------------------
+// Keys and clicks
+
+bool FrmKszl::eventFilter(QObject *watched, QEvent *event)
+{
+    const int index = Index_Of(watched);
+    if (index >= 0) {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonPress) {
+            Box_Activated(index);
+        } else if (event->type() == QEvent::KeyPress) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            if (key->key() == Qt::Key_Escape)
+                return true;
+            if (index >= 2) {
+                switch (key->key()) {
+                case Qt::Key_Up:
+                    focusNextPrevChild(false);
+                    return true;
+                case Qt::Key_Down:
+                case Qt::Key_Return:
+                case Qt::Key_Enter:
+                    focusNextPrevChild(true);
+                    return true;
+                default:
+                    break;
+                }
+            }
+        }
+        return QDialog::eventFilter(watched, event);
+    }
+    for (QListWidget *list : lists_)
+        if (watched == list && event->type() == QEvent::FocusOut)
+            list->hide();
+    return QDialog::eventFilter(watched, event);
+}
+
+void FrmKszl::keyPressEvent(QKeyEvent *event)
+{
+    // Esc does not close the dialog; closing goes through 退 出 or the close box.
+    if (event->key() == Qt::Key_Escape)
+        return;
+    QDialog::keyPressEvent(event);
+}
+
+void FrmKszl::mousePressEvent(QMouseEvent *event)
+{
+    command2_->hide();
+    for (QListWidget *list : lists_)
+        list->hide();
+    QDialog::mousePressEvent(event);
+}

@@ -1,0 +1,87 @@
+#pragma once
+// FrmKszl "矿石质量输入": the ore quality of one row of the mineral rows
+// dialog — up to ten components (name, value, unit). In component mode the
+// lines are stored as the component rows of the row's key; with "平均含量"
+// checked as the mean rows of the mineral and statistical object, with two
+// descriptions of the ore types and grades. The dialog reads the hand-over
+// values of reserve_rows.h and answers through Kszl_Result.
+//
+// Saving checks every line first (complete lines, numeric values) and then
+// replaces the stored rows in one transaction, so a refused or failed save
+// leaves them as they were.
+#include <QDialog>
+#include <QString>
+
+#include <array>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+
+class FrmKszl : public QDialog {
+    Q_OBJECT
+public:
+    static QString Caption_Text() { return QStringLiteral("矿石质量输入"); }
+    static constexpr int Box_Count = 32;
+
+    // Loads the dialog for the registration djh and the key handed over.
+    explicit FrmKszl(const QString &djh, QWidget *parent = nullptr);
+
+    // --- Controls ----------------------------------------------------------
+    // Kn4Data(0) and (1): the ore-type and ore-grade descriptions (multi-line);
+    // line i (1 to 10): name 3i − 1, value 3i, unit 3i + 1.
+    QWidget *Kn4Data(int i) const;
+    QString Box_Text(int i) const;
+    void Set_Box_Text(int i, const QString &text);  // as typing does (change rules run)
+    QCheckBox *Check1() const { return check1_; }
+    QPushButton *Command1(int i) const { return command1_[i]; }  // 0 保 存, 1 删 除, 2 退 出
+    QPushButton *Command2() const { return command2_; }          // the list button
+    QListWidget *List1(int i) const { return lists_[i]; }        // 0 names, 1 units
+    QLabel *Label3(int i) const { return label3_[i]; }
+
+    // --- Operations ----------------------------------------------------------
+    void Load_Kszl();
+    void Check1_Click();
+    bool Check_Kszl_Input();
+    void Save_Kszl();
+    void Delete_Kszl();
+    void Check_Kszl_Numeric(int index);
+    void Load_Kszl_List(int index);
+    // The list button for box `index` (its Click or GotFocus).
+    void Box_Activated(int index);
+    void Command2_Click();
+    void List1_Click(int index);  // the list's current item
+    void Command1_Click(int index);
+
+    // Whether the dialog has unsaved changes (保 存 enabled).
+    bool Changed() const;
+
+    void done(int result) override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    void Build_Controls();
+    void Box_Changed(int index);
+    bool Mean_Mode() const;
+    int Index_Of(QObject *box) const;
+
+    QString djh_;
+    std::array<QWidget *, Box_Count> boxes_{};
+    QPlainTextEdit *desc_[2] = {nullptr, nullptr};
+    QCheckBox *check1_ = nullptr;
+    std::array<QPushButton *, 3> command1_{};
+    QPushButton *command2_ = nullptr;
+    std::array<QListWidget *, 2> lists_{};
+    std::array<QLabel *, 2> label3_{};
+    bool filling_ = false;
+    qint32 loadType_ = 0;   // the codes handed over at load
+    qint16 loadGrade_ = 0;
+    int storedCount_ = 0;   // rows read by the last load
+};

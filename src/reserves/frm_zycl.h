@@ -1,0 +1,85 @@
+#pragma once
+// FrmZycl "资源储量输入": the resource reserves of one row of the mineral
+// rows dialog — up to seven lines, each one 资源储量 row with a 储量, a 基础储量
+// and a 资源量 category code, each with a metal and an ore amount. Codes come
+// from pick lists (codes used in a column are not offered again; partner
+// codes 111↔111b, 121↔121b, 122↔122b are filled in), amount boxes follow the
+// units of the mineral. 保 存 compares the codes with the statistics
+// database, requires base reserves not below reserves and replaces the
+// stored rows in one transaction; 删 除 removes them. The dialog reads the
+// hand-over values of reserve_rows.h and answers through Zycl_Result.
+#include <QDialog>
+#include <QString>
+
+#include <array>
+#include <memory>
+
+class Connection;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+class FrmZycl : public QDialog {
+    Q_OBJECT
+public:
+    static QString Caption_Text() { return QStringLiteral("资源储量输入"); }
+    static constexpr int Box_Count = 63;
+
+    // Code sets of the three pick lists, in list order.
+    static const QStringList &Type_Codes(int list);
+    // The partner of a 储量 or 基础储量 code ("111" ↔ "111b"), else empty.
+    static QString Partner_Code(const QString &code);
+
+    explicit FrmZycl(const QString &djh, QWidget *parent = nullptr);
+    ~FrmZycl() override;
+
+    // --- Controls ------------------------------------------------------------
+    // Box index = 9 × (line − 1) + k, line 1 to 7, k 0 to 8 (reserve_rows.h).
+    QLineEdit *Kn5Data(int i) const { return boxes_[i]; }
+    QPushButton *Command1(int i) const { return command1_[i]; }  // 0 保 存, 1 删 除, 2 退 出
+    QPushButton *Command5() const { return command5_; }          // the list button
+    QListWidget *List2(int i) const { return lists_[i]; }
+
+    // --- Operations ------------------------------------------------------------
+    void Load_Zycl();
+    void Set_Zycl_Units();
+    void Refresh_Zycl_Type_Lists();
+    void Check_Zycl_Numeric(int index);
+    // A code box got the focus: the list button takes its place and the focus.
+    void Code_Box_Focused(int index);
+    void Command5_Click();
+    void List2_Click(int list);  // the list's current item
+    bool Check_Zycl_Input();
+    bool Compare_Zycl_TJK();
+    bool Open_TJK_Connection(const QString &path);
+    void Save_Zycl();
+    void Delete_Zycl();
+    void Command1_Click(int index);
+
+    bool Changed() const;
+    void done(int result) override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    void Build_Controls();
+    void Box_Changed(int index);
+    void Hide_Lists();
+    void Move_From(QWidget *from, bool forward);
+    QList<QWidget *> Tab_Chain() const;
+    bool Check_Amounts();
+    int Index_Of(QObject *box) const;
+
+    QString djh_;
+    std::array<QLineEdit *, Box_Count> boxes_{};
+    std::array<QPushButton *, 3> command1_{};
+    QPushButton *command5_ = nullptr;
+    std::array<QListWidget *, 3> lists_{};
+    bool loading_ = false;
+    int openList_ = 0;
+    int storedCount_ = 0;  // rows read by the last load
+    std::unique_ptr<Connection> tjk_;
+};

@@ -1,0 +1,169 @@
+#include "reserves/reserves_look.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QPainter>
+#include <QPixmap>
+#include <QStyleOptionHeader>
+#include <QTextLayout>
+
+#include <memory>
+#include <vector>
+
+int Px(double twips) { return int(twips / 15.0 + (twips >= 0 ? 0.5 : -0.5)); }
+
+QFont Reserves_Font()
+{
+    QFont font(QStringLiteral("宋体"));
+    font.setPixelSize(qRound(9 * 96.0 / 72.0));
+    return font;
+}
+
+void Draw_Tight_Text(QPainter *painter, const QRect &rect, const QString &text, Qt::Alignment align,
+                     const QFont &font, const QColor &color)
+{
+    if (text.isEmpty())
+        return;
+    const QRect area = rect.adjusted(2, 0, -2, 0);
+    const int fontHeight = font.pixelSize() > 0 ? font.pixelSize() : QFontMetrics(font).height();
+    std::vector<std::unique_ptr<QTextLayout>> layouts;
+    struct Line {
+        QTextLayout *layout;
+        int index;  // -1: an empty paragraph
+    };
+    std::vector<Line> lines;
+    QTextOption wrap;
+    wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    for (const QString &paragraph : text.split(QLatin1Char('\n'))) {
+        auto layout = std::make_unique<QTextLayout>(paragraph, font);
+        layout->setTextOption(wrap);
+        layout->beginLayout();
+        for (;;) {
+            QTextLine line = layout->createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(area.width());
+        }
+        layout->endLayout();
+        const int n = qMax(1, layout->lineCount());
+        for (int i = 0; i < n; ++i)
+            lines.push_back({layout.get(), layout->lineCount() ? i : -1});
+        layouts.push_back(std::move(layout));
+    }
+    // A line a little over the font's size, closer when that makes the
+    // lines fit.
+    const int count = int(lines.size());
+    const int lineHeight = qMax(1, qMin(fontHeight + 1, qMax(fontHeight, area.height() / count)));
+    const int total = count * lineHeight;
+    int y = area.top();
+    if (total < area.height()) {
+        if (align & Qt::AlignVCenter)
+            y += (area.height() - total) / 2;
+        else if (align & Qt::AlignBottom)
+            y += area.height() - total;
+    }
+    painter->save();
+    painter->setClipRect(rect);
+    painter->setFont(font);
+    painter->setPen(color);
+    const QFontMetricsF fm(font);
+    const qreal shift = (lineHeight - (fm.ascent() + fm.descent())) / 2.0;
+    for (const Line &l : lines) {
+        if (y > rect.bottom())
+            break;
+        if (l.index >= 0) {
+            const QTextLine line = l.layout->lineAt(l.index);
+            const qreal w = line.naturalTextWidth();
+            qreal x = area.left();
+            if (align & Qt::AlignHCenter)
+                x = area.left() + (area.width() - w) / 2.0;
+            else if (align & Qt::AlignRight)
+                x = area.right() + 1 - w;
+            line.draw(painter, QPointF(x - line.x(), y + shift - line.y()));
+        }
+        y += lineHeight;
+    }
+    painter->restore();
+}
+
+void Tight_Cell_Delegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QString text = opt.text;
+    opt.text.clear();
+    const QWidget *widget = option.widget;
+    QStyle *style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+    const bool selected = opt.state & QStyle::State_Selected;
+    Draw_Tight_Text(painter, option.rect, text, opt.displayAlignment, opt.font,
+                    opt.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+}
+
+Tight_Header::Tight_Header(Qt::Orientation orientation, QWidget *parent) : QHeaderView(orientation, parent) {}
+
+void Tight_Header::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
+{
+    QStyleOptionHeader opt;
+    initStyleOption(&opt);
+    opt.rect = rect;
+    opt.section = logicalIndex;
+    opt.text.clear();
+    style()->drawControl(QStyle::CE_Header, &opt, painter, this);
+    const QString text = model() ? model()->headerData(logicalIndex, orientation()).toString() : QString();
+    Draw_Tight_Text(painter, rect, text, Qt::AlignCenter, font(), palette().color(QPalette::ButtonText));
+}
+
+void Tight_Label::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    Draw_Tight_Text(&painter, contentsRect(), text(), alignment(), font(), palette().color(QPalette::WindowText));
+}
+
+QWidget *Add_Header_Band(QWidget *dialog, int left, int width, const QString &title)
+{
+    auto *band = new QFrame(dialog);
+    band->setObjectName(QStringLiteral("Picture1"));
+    band->setAutoFillBackground(true);
+    QPalette p = band->palette();
+    p.setColor(QPalette::Window, Qt::white);
+    band->setPalette(p);
+    band->setGeometry(Px(left), 0, Px(width), Px(585));
+    auto *label = new QLabel(title, band);
+    label->setObjectName(QStringLiteral("Label1"));
+    QFont bold = Reserves_Font();
+    bold.setBold(true);
+    label->setFont(bold);
+    label->setGeometry(Px(600 - left), Px(180), Px(5000), Px(270));
+    const QIcon icon = QApplication::windowIcon();
+    if (!icon.isNull()) {
+        auto *image = new QLabel(band);
+        image->setObjectName(QStringLiteral("Image1"));
+        const int side = Px(480);
+        image->setPixmap(icon.pixmap(side, side));
+        image->setGeometry(dialog->width() - Px(left) - side - Px(240), Px(50), side, side);
+    }
+    auto *rule = new QFrame(band);
+    rule->setObjectName(QStringLiteral("Line1"));
+    rule->setFrameShape(QFrame::HLine);
+    rule->setFrameShadow(QFrame::Sunken);
+    rule->setGeometry(0, Px(585) - 2, Px(width), 2);
+    return band;
+}
+
+QLabel *Add_Label(QWidget *parent, const QString &text, int left, int top, int width, int height)
+{
+    auto *label = new Tight_Label(text, parent);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setGeometry(Px(left), Px(top), Px(width), Px(height));
+    return label;
+}
+
+void Add_Separator(QWidget *dialog, int top, int width)
+{
+    auto *line = new QFrame(dialog);
+    line->setObjectName(QStringLiteral("Line2"));
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    line->setGeometry(0, Px(top), Px(width), 2);
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The look the three reserves dialogs share: sizes in twips at 15 twips a
+// pixel, the 宋体 9 font, the white header band with its title and rule,
+// labels and the grey-and-white separator above the buttons, and text drawn
+// at the close line spacing of the paper forms (a line a little over the
+// font's size), so that two lines fit a 7 mm grid row as they do on paper.
+#include <QFont>
+#include <QHeaderView>
+#include <QLabel>
+#include <QString>
+#include <QStyledItemDelegate>
+
+class QPainter;
+class QWidget;
+
+// Twips to pixels, to the nearest pixel.
+int Px(double twips);
+// 宋体 9 pt, sized in pixels as the form's controls are.
+QFont Reserves_Font();
+
+// Text broken at its line feeds and wrapped to the rectangle, at the close
+// line spacing, aligned as asked; text taller than the rectangle starts at
+// its top and is cut off at the bottom.
+void Draw_Tight_Text(QPainter *painter, const QRect &rect, const QString &text, Qt::Alignment align,
+                     const QFont &font, const QColor &color);
+
+// Grid cells and header sections drawn with Draw_Tight_Text.
+class Tight_Cell_Delegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+};
+
+class Tight_Header : public QHeaderView {
+public:
+    explicit Tight_Header(Qt::Orientation orientation, QWidget *parent = nullptr);
+
+protected:
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
+};
+
+// A label whose text wraps at the close line spacing.
+class Tight_Label : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// The white band across the top (585 twips high) with a bold title, the
+// program's icon at its right and a rule along its lower edge.
+QWidget *Add_Header_Band(QWidget *dialog, int left, int width, const QString &title);
+QLabel *Add_Label(QWidget *parent, const QString &text, int left, int top, int width, int height);
+// A grey line over a white one, across the whole width, `top` twips down.
+void Add_Separator(QWidget *dialog, int top, int width);
