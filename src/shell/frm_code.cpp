@@ -32,10 +32,8 @@ QFont Header_Font(const QFont &base)
     return f;
 }
 
-} // namespace
-
 // A title band: white, with the dialog's title and a line of advice.
-static QFrame *Title_Band(const QString &title, const QString &hint, QWidget *parent)
+QFrame *Title_Band(const QString &title, const QString &hint, QWidget *parent)
 {
     auto *band = new QFrame(parent);
     band->setAutoFillBackground(true);
@@ -54,6 +52,8 @@ static QFrame *Title_Band(const QString &title, const QString &hint, QWidget *pa
     layout->addWidget(hintLabel);
     return band;
 }
+
+} // namespace
 
 QStringList Code_Table_Names()
 {

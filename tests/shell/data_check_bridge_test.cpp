@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileDevice>
 #include <QLocalSocket>
+#include <QMdiArea>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTimer>
@@ -188,6 +189,23 @@ TEST_F(DataCheckTest, ShowRequestTrimsTheNumberAndRebuildsTheNavigator)
     Write_Check_Info(Doc(Entry("DJK", "  3110101252001  ")));
     Show_Checked_Registration();
     EXPECT_EQ(events_, QStringList({"Cur_DJH=3110101252001", "cobNavigate_Click"}));
+}
+
+TEST_F(DataCheckTest, ShowRequestOpensTheFormWindowFirst)
+{
+    Set_Form_Window_Factory([this](QMdiArea *) {
+        events_ << QStringLiteral("form window opened");
+        return new QWidget;
+    });
+    Main_Window();
+    Write_Check_Info(Doc(Entry("DJK", "3110101252001")));
+    Show_Checked_Registration();
+    EXPECT_EQ(events_, QStringList({"Cur_DJH=3110101252001", "form window opened", "cobNavigate_Click"}));
+    // Already open: only the navigator is rebuilt.
+    events_.clear();
+    Show_Checked_Registration();
+    EXPECT_EQ(events_, QStringList({"Cur_DJH=3110101252001", "cobNavigate_Click"}));
+    Destroy_Main_Window();
 }
 
 TEST_F(DataCheckTest, UnreadableHandBackFileShowsNothing)
