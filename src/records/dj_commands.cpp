@@ -136,7 +136,12 @@ bool Confirm_Leave_DJ()
 void Install_Record_Hooks()
 {
     Record_Store_Hooks &hooks = Record_Hooks();
-    hooks.Check_DJ_Data = [] { return Check_DJ_Data(); };
-    hooks.Save_DJ_Data = [] { Save_DJ_Data(); };
+    // The main window follows its save hook with the navigator rebuild
+    // whatever the save's outcome, and a rebuild reloads the registration
+    // from the database, dropping the edits of a save that could not be
+    // written. So the save runs inside the check hook, whose false ends the
+    // sequence before the rebuild, and the save hook has nothing left to do.
+    hooks.Check_DJ_Data = [] { return Check_DJ_Data() && Save_DJ_Data(); };
+    hooks.Save_DJ_Data = [] {};
     hooks.Delete_DJ_Data = [] { Delete_DJ_Data(); };
 }

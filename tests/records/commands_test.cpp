@@ -315,4 +315,30 @@ TEST_F(CommandsTest, MainWindowCommandsReachTheStore)
     EXPECT_EQ(Texts(), (QStringList{"..."}));
 }
 
+TEST_F(CommandsTest, FailedSaveThroughTheToolbarKeepsTheEdits)
+{
+    int rebuilds = 0;
+    Form_Hooks().Nav_Refresh = [] { return true; };  // the number was edited
+    Form_Hooks().cobNavigate_Click = [&] {
+        ++rebuilds;
+        Refresh_DJH_List();
+    };
+    Choose(A);
+    DB_Conn->Execute("CREATE TRIGGER no_coords BEFORE UPDATE OF 计算坐标 ON 坐标 BEGIN SELECT RAISE(ABORT, '坐标已锁定'); END");
+    form_->Type("Kn1Data", 0, "3110101082009");
+    Main_Window()->Toolbar_ButtonClick("SAVE");
+    EXPECT_EQ(rebuilds, 0);
+    EXPECT_EQ(form_->Text("Kn1Data", 0), "3110101082009");
+    EXPECT_TRUE(Main_Window()->Button_Enabled("SAVE"));
+    EXPECT_EQ(DJ_Check_Failed, -1);
+    EXPECT_EQ(Count("登记", A), 1);
+
+    DB_Conn->Execute("DROP TRIGGER no_coords");
+    Main_Window()->Toolbar_ButtonClick("SAVE");
+    EXPECT_EQ(rebuilds, 1);
+    EXPECT_EQ(Count("登记", "3110101082009"), 1);
+    EXPECT_EQ(List()->currentItem()->text(0), "3110101082009");
+    EXPECT_FALSE(Main_Window()->Button_Enabled("SAVE"));
+}
+
 } // namespace
