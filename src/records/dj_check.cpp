@@ -13,18 +13,11 @@
 #include "shell/field_conversion.h"
 #include "shell/globals.h"
 
-#include <QApplication>
 #include <QWidget>
 
 namespace {
 
 const QString Tip_Title = QStringLiteral("提示");
-
-void Restore_Pointer()
-{
-    while (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
-}
 
 // Shows the page of a box and puts the focus on it.
 void Point_At(DJ_Form &form, const QString &array, int index)
@@ -200,6 +193,6 @@ bool Check_DJ_Data()
             return Fail();
     }
 
-    Restore_Pointer();
+    Normal_Pointer();
     return true;
 }

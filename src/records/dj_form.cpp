@@ -2,6 +2,7 @@
 
 #include "records/dj_commands.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -80,3 +81,11 @@ const QStringList &DJ_Date_Columns()
 }
 
 bool Is_DJ_Date_Column(const QString &column) { return DJ_Date_Columns().contains(column); }
+
+void Busy_Pointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+
+void Normal_Pointer()
+{
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}

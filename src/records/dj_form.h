@@ -82,6 +82,11 @@ QString Box_Column(const QWidget *box);
 // Index of the first box of the list bound to `column`; -1 when none.
 int Find_Box(const QList<QWidget *> &boxes, const QString &column);
 
+// The hourglass while a registration is loaded or saved, and the normal
+// pointer again (every pointer set on top of it is taken off).
+void Busy_Pointer();
+void Normal_Pointer();
+
 // The data box arrays and their tables, in the order the form shows them.
 inline const QStringList DJ_Box_Arrays = {QStringLiteral("Kn1Data"), QStringLiteral("Kn2Data"),
                                           QStringLiteral("Kn3Data"), QStringLiteral("Kn6Data")};

@@ -14,18 +14,7 @@
 #include "shell/main_window.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QTreeWidget>
-
-namespace {
-
-void Restore_Pointer()
-{
-    while (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
-}
-
-} // namespace
 
 void Save_Kn_Table(Connection &conn, const QList<QWidget *> &boxes, const QString &table,
                    const QString &keyColumn, const QString &key)
@@ -50,13 +39,13 @@ bool Save_DJ_Data()
     DJ_Form *form = Current_DJ_Form();
     if (!form)
         return false;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Busy_Pointer();
 
     const QList<QWidget *> kn1 = form->Boxes(QStringLiteral("Kn1Data"));
     const int keyBox = Find_Box(kn1, QStringLiteral("登记号"));
     const QString key = keyBox >= 0 ? Box_Text(kn1[keyBox]) : QString();
     if (key.isEmpty()) {
-        Restore_Pointer();
+        Normal_Pointer();
         Msg_Box(QStringLiteral("关键字【登记号】无数据！请设置行政区代码！"), vbCritical, QStringLiteral("错误"));
         DJ_Check_Failed = -1;
         return false;
@@ -65,7 +54,7 @@ bool Save_DJ_Data()
 
     // Everything is checked before anything is written.
     if (!Check_Kn_Values()) {
-        Restore_Pointer();
+        Normal_Pointer();
         DJ_Check_Failed = -1;
         return false;
     }
@@ -95,7 +84,7 @@ bool Save_DJ_Data()
         DJ_Is_New = 0;
         DJ_Check_Failed = -1;
         Show_Error_Box(e.Number, e.Source, e.Description);
-        Restore_Pointer();
+        Normal_Pointer();
         return false;
     }
 
@@ -123,6 +112,6 @@ bool Save_DJ_Data()
     } else {
         Cur_DJH = key;
     }
-    Restore_Pointer();
+    Normal_Pointer();
     return true;
 }

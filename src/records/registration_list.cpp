@@ -162,14 +162,13 @@ void TvmDataList_NodeClick(QTreeWidgetItem *)
     if (!node)
         return;
     if (node->childCount() == 0) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        Busy_Pointer();
         Set_Edit_Mode(2);
         Mark_Opened(list, node);
         Show_DJ_Data();
         Set_Toolbar_Button(QStringLiteral("SAVE"), false);
         Refresh_DJ_Buttons();
-        while (QApplication::overrideCursor())
-            QApplication::restoreOverrideCursor();
+        Normal_Pointer();
     } else {
         Set_Edit_Mode(1);
         Set_Toolbar_Button(QStringLiteral("DEL"), false);
