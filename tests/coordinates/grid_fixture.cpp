@@ -1,0 +1,134 @@
+#include "coordinates/grid_fixture.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QTest>
+
+#include "coordinates/cell_editor.h"
+#include "coordinates/coord_globals.h"
+#include "shell/main_window.h"
+
+void GridTest::SetUp()
+{
+    Reset_Coordinates_Globals();
+    Reset_Area_Flex_Globals();
+    Reset_Main_Window_Hooks();
+    seam_ = std::make_unique<MsgBox_Test::Scope>();
+    Main_Window();
+    page_ = new QWidget;
+    page_->resize(560, 260);
+    for (int i = 0; i < 2; ++i) {
+        checks_[i] = new QCheckBox(QStringLiteral("经纬度坐标"), page_);
+        checks_[i]->setChecked(true);
+        checks_[i]->setGeometry(10 + i * 270, 4, 100, 16);
+        grids_[i] = Create_Area_Flex(i, checks_[i], page_);
+        grids_[i]->setGeometry(10 + i * 270, 24, 247, 179);
+        QObject::connect(grids_[i], &Area_Flex::Paint_Sketch, [this, i] { ++paints_[i]; });
+    }
+    page_->show();
+    page_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page_));
+    grids_[0]->setFocus();
+    QApplication::processEvents();
+    Disable_Save();
+    MsgBox_Test::Clear();
+}
+
+void GridTest::TearDown()
+{
+    delete page_;
+    seam_.reset();
+    Destroy_Main_Window();
+}
+
+void GridTest::Fill(const QList<QStringList> &rows, int i, bool degree)
+{
+    grids_[i]->From_Model(Coord_Grid::With_Rows(rows, degree));
+}
+
+QList<QStringList> GridTest::Data(int i) const { return grids_[i]->To_Model().Data(); }
+
+QStringList GridTest::Numbers(int i) const
+{
+    QStringList out;
+    for (int r = 1; r < grids_[i]->Rows(); ++r)
+        out << grids_[i]->TextMatrix(r, 0);
+    return out;
+}
+
+QWidget *GridTest::Focus() const { return QApplication::focusWidget(); }
+
+void GridTest::Key(Qt::Key key, Qt::KeyboardModifiers mods)
+{
+    QWidget *w = Focus();
+    ASSERT_NE(w, nullptr);
+    QTest::keyClick(w, key, mods);
+}
+
+void GridTest::Type(const QString &text)
+{
+    for (const QChar ch : text) {
+        QWidget *w = Focus();
+        ASSERT_NE(w, nullptr);
+        if (ch.unicode() < 128) {
+            QTest::keyClick(w, char(ch.unicode()));
+        } else {
+            QInputMethodEvent ev;
+            ev.setCommitString(QString(ch));
+            QApplication::sendEvent(w, &ev);
+        }
+    }
+}
+
+void GridTest::Click(int r, int c, int i, Qt::MouseButton button, Qt::KeyboardModifiers mods)
+{
+    Area_Flex *g = grids_[i];
+    const QModelIndex index = g->model()->index(r - 1, c - 1);
+    g->scrollTo(index);
+    QTest::mouseClick(g->viewport(), button, mods, g->visualRect(index).center());
+}
+
+void GridTest::Double_Click(int r, int c, int i)
+{
+    Area_Flex *g = grids_[i];
+    const QModelIndex index = g->model()->index(r - 1, c - 1);
+    g->scrollTo(index);
+    const QPoint at = g->visualRect(index).center();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, at);
+}
+
+void GridTest::Drag_Row_Numbers(int from, int to, int i)
+{
+    Area_Flex *g = grids_[i];
+    QHeaderView *v = g->verticalHeader();
+    auto at = [v](int r) { return QPoint(v->width() / 2, v->sectionViewportPosition(r - 1) + v->sectionSize(r - 1) / 2); };
+    QTest::mousePress(v->viewport(), Qt::LeftButton, {}, at(from));
+    if (to != from) {
+        // A move with the button held extends the selection.
+        QMouseEvent move(QEvent::MouseMove, at(to), v->viewport()->mapToGlobal(at(to)), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(v->viewport(), &move);
+    }
+    QTest::mouseRelease(v->viewport(), Qt::LeftButton, {}, at(to));
+}
+
+bool GridTest::Save_Enabled() const { return Main_Window()->Button_Enabled(QStringLiteral("SAVE")); }
+
+void GridTest::Disable_Save() { Main_Window()->Set_Button_Enabled(QStringLiteral("SAVE"), false); }
+
+QStringList GridTest::Boxes()
+{
+    QStringList out;
+    for (const MsgBox_Test::Box &b : MsgBox_Test::Shown())
+        out << b.text;
+    MsgBox_Test::Clear();
+    return out;
+}
+
+QList<MsgBox_Test::Box> GridTest::Raw_Boxes()
+{
+    const QList<MsgBox_Test::Box> out = MsgBox_Test::Shown();
+    MsgBox_Test::Clear();
+    return out;
+}
