@@ -2,6 +2,7 @@
 
 #include "common/numbers.h"
 #include "db/database.h"
+#include "form/form_dj.h"
 #include "form/form_globals.h"
 #include "form/form_host.h"
 #include "form/new_tab.h"
@@ -16,10 +17,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
-#include <QEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -110,18 +111,20 @@ QTreeWidgetItem *Find_Key(QTreeWidget *tree, const QString &key)
 // --- Events of the panel ----------------------------------------------------
 
 // Keeps the mode last built, so that a choice the user takes back (Cancel
-// at the question about unsaved changes) puts the selector back on it, and
-// tells a choice of the item already shown (which rebuilds as well) from
-// the change that precedes every other choice.
+// at the question about unsaved changes) puts the selector back on it. A
+// choice of the item already shown rebuilds as well: the user's choice
+// always ends in activated(), which follows the change of index at once, if
+// there is one, and is then not run a second time.
 class Selector_Watch : public QObject {
 public:
     explicit Selector_Watch(QComboBox *selector) : QObject(selector), selector_(selector)
     {
-        selector->installEventFilter(this);
         QObject::connect(selector, &QComboBox::currentIndexChanged, this, [this](int index) {
             if (index < 0)
                 return;
             changed_ = true;
+            // A change made by code has no activated() after it.
+            QTimer::singleShot(0, this, [this] { changed_ = false; });
             Chosen(index);
         });
         QObject::connect(selector, &QComboBox::activated, this, [this](int index) {
@@ -131,21 +134,6 @@ public:
             }
             Chosen(index);
         });
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::KeyPress:
-        case QEvent::Wheel:
-            changed_ = false;
-            break;
-        default:
-            break;
-        }
-        return false;
     }
 
 private:
@@ -380,6 +368,7 @@ void Attach_Navigator()
 {
     Add_NewTab_Step(NewTab_Step::Created, [](NewTab &form) { Connect_Panel(form); });
     Add_NewTab_Step(NewTab_Step::Navigator, [](NewTab &) { Get_Data_All(); });
+    Store_Parts().Single_List_Layout = [] { reset_list_layout(); };
     Form_Window_Hooks &hooks = Form_Hooks();
     hooks.cobNavigate_Click = [] { cobNavigate_Click(); };
     if (!hooks.Nav_Refresh)

@@ -1,18 +1,13 @@
 #include "nav_fixture.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QComboBox>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
 #include "coordinates/coord_globals.h"
-#include "coordinates/coord_grid.h"
 #include "db/database.h"
-#include "form/control_desc.h"
 #include "form/form_globals.h"
 #include "form/form_host.h"
 #include "form/new_tab.h"
@@ -21,7 +16,6 @@
 #include "navigation/navigator.h"
 #include "navigation/query_filter.h"
 #include "records/dj_commands.h"
-#include "records/dj_form.h"
 #include "records/record_globals.h"
 #include "records/registration_list.h"
 #include "shell/globals.h"
@@ -134,92 +128,12 @@ void NavDbTest::Add_Reserve(const QString &djh, int mineral, int row)
                      {djh, mineral, row, row * 100});
 }
 
-// ---------------------------------------------------------------------------
-// The form window as the registration store sees it.
-
-class Nav_Form_Adapter : public DJ_Form {
-public:
-    explicit Nav_Form_Adapter(NewTab &form) : form_(form)
-    {
-        // The store reads and writes the editing widgets; they carry the
-        // column as the box does.
-        for (const QString &array : DJ_Box_Arrays)
-            for (int i = 0; i < Data_Box_Count(array); ++i) {
-                Text_Box *box = form.Data_Box(array, i);
-                QWidget *editor = box->editor();
-                editor->setToolTip(box->toolTip());
-                boxes_[array].append(editor);
-            }
-    }
-    ~Nav_Form_Adapter() override
-    {
-        if (Current_DJ_Form() == this)
-            Set_DJ_Form(nullptr);
-    }
-
-    QList<QWidget *> Boxes(const QString &array) const override { return boxes_.value(array); }
-    int Page_Of_Box(const QString &array, int index) const override { return Page_Of_Control(array, index); }
-    void Show_Page(int page) override { form_.Select_Page(page); }
-    QList<QComboBox *> Combo5() const override { return Existing<QComboBox>({form_.Combo5(0), form_.Combo5(1)}); }
-    QList<QComboBox *> Combo1() const override { return Existing<QComboBox>({form_.Combo1(0)}); }
-    QList<QCheckBox *> Check11() const override
-    {
-        QList<QCheckBox *> list;
-        for (int i = 0; i < form_.Check11_Count(); ++i)
-            list << form_.Check11(i);
-        return Existing<QCheckBox>(list);
-    }
-    QList<QCheckBox *> Check12() const override
-    {
-        QList<QCheckBox *> list;
-        for (int i = 0; i < form_.Check12_Count(); ++i)
-            list << form_.Check12(i);
-        return Existing<QCheckBox>(list);
-    }
-    QList<QCheckBox *> Check1() const override { return Existing<QCheckBox>({form_.Check1(0), form_.Check1(1)}); }
-    QAbstractButton *Command2() const override { return form_.Command2(); }
-    QAbstractButton *Command7() const override { return form_.Command7(); }
-    QTreeWidget *TvmDataList() const override { return form_.TvmDataList(); }
-    QComboBox *cobNavigate() const override { return form_.cobNavigate(); }
-    void Single_List_Layout() override { reset_list_layout(); }
-    Coord_Grid &Area_Grid(int index) override { return grids_[index]; }
-    void Area_Grid_Changed(int) override {}
-    void Init_Flex(int index) override { Init_Flex_Model(grids_[index], Coord_Text); }
-    void KnPic_Paint() override {}
-    void view_zycl(const QString &) override {}
-    void Init_Zycl_Flex() override {}
-    QString Caption() const override { return NewTab::Caption_Text(); }
-
-private:
-    template <typename T>
-    static QList<T *> Existing(const QList<T *> &all)
-    {
-        QList<T *> list;
-        for (T *w : all)
-            if (w)
-                list << w;
-        return list;
-    }
-
-    NewTab &form_;
-    QHash<QString, QList<QWidget *>> boxes_;
-    Coord_Grid grids_[2];
-};
-
-namespace {
-std::unique_ptr<Nav_Form_Adapter> g_adapter;
-}
-
 void NavFormTest::SetUp()
 {
     NavDbTest::SetUp();
     Reset_Main_Window_Hooks();
     Clear_NewTab_Steps();
     Main_Window();
-    Add_NewTab_Step(NewTab_Step::Created, [](NewTab &form) {
-        g_adapter = std::make_unique<Nav_Form_Adapter>(form);
-        Set_DJ_Form(g_adapter.get());
-    });
     Attach_Navigator();
     form_ = NewTab_Instance();
     form_->resize(1100, 800);
@@ -231,7 +145,6 @@ void NavFormTest::TearDown()
 {
     Set_Occupation_Opener({});
     delete NewTab_If_Loaded();
-    g_adapter.reset();
     Clear_NewTab_Steps();
     Destroy_Main_Window();
     Reset_Main_Window_Hooks();
@@ -263,7 +176,10 @@ void NavFormTest::Click(QTreeWidget *tree, const QString &key)
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, rect.center());
 }
 
-bool NavFormTest::Form_Locked() const { return !form_->Data_Box(QStringLiteral("Kn1Data"), 0)->isEnabled(); }
+bool NavFormTest::Form_Locked() const
+{
+    return !form_->Data_Box(QStringLiteral("Kn1Data"), 0)->editor()->isEnabled();
+}
 
 bool NavFormTest::Button(const QString &key) const { return Toolbar_Button_Enabled(key); }
 

@@ -16,7 +16,6 @@
 
 class QTreeWidget;
 class NewTab;
-class Nav_Form_Adapter;
 
 // One registration: its 停办 row (an invalid region or mine number is Null)
 // and whether it has a 登记 row.

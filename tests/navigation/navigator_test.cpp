@@ -1,0 +1,357 @@
+// The navigator in the form window: the four modes, re-selecting and
+// opening the current registration, region and node clicks, the double
+// click on the new-record node, the code/name swap, the layouts, the
+// rebuild after a query and after saving.
+#include "nav_fixture.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "db/database.h"
+#include "form/form_globals.h"
+#include "form/new_tab.h"
+#include "form/text_box.h"
+#include "navigation/nav_lists.h"
+#include "navigation/navigator.h"
+#include "records/dj_commands.h"
+#include "records/record_globals.h"
+#include "records/registration_list.h"
+#include "shell/globals.h"
+#include "shell/main_window.h"
+
+namespace {
+
+class NavigatorTest : public NavFormTest {
+protected:
+    QTreeWidget *Tv() const { return form_->TvDataList(); }
+    QTreeWidget *Tvm() const { return form_->TvmDataList(); }
+
+    // Rebuilds in a mode with Cur_DJH as the current registration.
+    void Rebuild(const QString &mode, const QString &djh)
+    {
+        Cur_DJH = djh;
+        Choose_Mode(mode);
+    }
+};
+
+TEST_F(NavigatorTest, LoadingShowsTheRegistrationListOfDengji)
+{
+    EXPECT_EQ(Current_Mode(), Mode_Djh());
+    EXPECT_TRUE(Tv()->isHidden());
+    const QStringList nodes = Dump(Tvm());
+    ASSERT_EQ(nodes.size(), 17);  // 16 numbers of 登记 beginning with "3", then "..."
+    EXPECT_EQ(nodes.first(), QStringLiteral("3000000082001 [3000000082001]"));
+    EXPECT_TRUE(nodes.contains(QStringLiteral("3130102082099 [3130102082099]")));
+    EXPECT_FALSE(nodes.contains(QStringLiteral("2130102082001 [2130102082001]")));
+    EXPECT_EQ(nodes.last(), QStringLiteral("... []"));
+    EXPECT_EQ(Selected_Key(Tvm()), QStringLiteral("3000000082001"));
+}
+
+TEST_F(NavigatorTest, EveryModeReselectsAndOpensTheCurrentRegistration)
+{
+    struct Case {
+        QString mode;
+        QString djh;
+        QString region;    // selected in TvDataList; empty: the tree is hidden
+        QString selected;  // selected in TvmDataList
+        int nodes;         // in TvmDataList
+    };
+    const Case cases[] = {
+        {Mode_Djh(), "3130102082002", "", "3130102082002", 17},
+        {Mode_Region_Djh(), "3130102082002", "C130102", "3130102082002", 9},
+        {Mode_Region_Ks(), "3130102082002", "C130102", "C3130102082002", 10},
+        {Mode_Ks_Djh(), "3130102082002", "", "C3130102082002", 29},
+        // Filed under a city or a province code: found through that node.
+        {Mode_Region_Djh(), "3130100082001", "B130100", "3130100082001", 1},
+        {Mode_Region_Ks(), "3130000082001", "A130000", "C3130000082001", 3},
+        {Mode_Ks_Djh(), "3000000082001", "", "C3000000082001", 29},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE((c.mode + QLatin1Char(' ') + c.djh).toStdString());
+        Rebuild(c.mode, c.djh);
+        EXPECT_EQ(Tv()->isHidden(), c.region.isEmpty());
+        if (!c.region.isEmpty())
+            EXPECT_EQ(Selected_Key(Tv()), c.region);
+        EXPECT_EQ(Selected_Key(Tvm()), c.selected);
+        EXPECT_EQ(Dump(Tvm()).size(), c.nodes);
+        EXPECT_EQ(Cur_DJH, c.djh);
+        EXPECT_EQ(Shown_Djh(), c.djh);
+        EXPECT_FALSE(Form_Locked());
+        EXPECT_FALSE(Button(QStringLiteral("SAVE")));
+        EXPECT_TRUE(Button(QStringLiteral("DEL")));
+    }
+}
+
+TEST_F(NavigatorTest, RegistrationOutsideTheModeSelectsNothingAndLocks)
+{
+    struct Case {
+        QString mode;
+        QString djh;
+        int nodes;
+    };
+    const Case cases[] = {
+        {Mode_Region_Djh(), "3000000082001", 0},  // Null code
+        {Mode_Region_Ks(), "3999999082001", 0},   // code missing from cb08
+        {Mode_Region_Ks(), "3130102082005", 10},  // no mining-area number
+        {Mode_Ks_Djh(), "3130102082007", 29},     // no mine number
+        {Mode_Region_Djh(), "", 0},
+        {Mode_Region_Ks(), "", 0},
+        {Mode_Ks_Djh(), "", 29},
+        {Mode_Djh(), "3130102082077", 17},        // not stored
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE((c.mode + QLatin1Char(' ') + c.djh).toStdString());
+        Rebuild(Mode_Djh(), QStringLiteral("3130102082001"));
+        ASSERT_FALSE(Form_Locked());
+        Rebuild(c.mode, c.djh);
+        EXPECT_EQ(Selected_Key(Tvm()), QStringLiteral("(none)"));
+        EXPECT_EQ(Dump(Tvm()).size(), c.nodes);
+        EXPECT_TRUE(Form_Locked());
+        EXPECT_EQ(Shown_Djh(), QStringLiteral("3130102082001"));  // still showing the last one
+    }
+}
+
+TEST_F(NavigatorTest, EmptyCurrentNumberOpensANewRegistrationInTheNumberList)
+{
+    Rebuild(Mode_Djh(), QStringLiteral("3130102082001"));
+    Rebuild(Mode_Djh(), QString());
+    EXPECT_EQ(Tvm()->currentItem()->text(0), QStringLiteral("..."));
+    EXPECT_TRUE(Cur_DJH.isEmpty());
+    EXPECT_TRUE(Shown_Djh().isEmpty());
+    EXPECT_FALSE(Form_Locked());
+    EXPECT_FALSE(Button(QStringLiteral("DEL")));
+}
+
+TEST_F(NavigatorTest, RegionClicksFillTheRecordTreeForCountiesOnly)
+{
+    Rebuild(Mode_Region_Djh(), QStringLiteral("3130102082002"));
+    ASSERT_FALSE(Form_Locked());
+    Click(Tv(), QStringLiteral("C130104"));
+    EXPECT_EQ(Dump(Tvm()), QStringList{QStringLiteral("3130104082001 [3130104082001] {3130104082001}")});
+    EXPECT_TRUE(Form_Locked());
+    EXPECT_FALSE(Button(QStringLiteral("DEL")));
+    EXPECT_FALSE(form_->Command2()->isEnabled());
+    EXPECT_EQ(Shown_Djh(), QStringLiteral("3130102082002"));
+
+    // A city or province only locks; the record tree keeps its nodes.
+    Click(Tv(), QStringLiteral("B130200"));
+    EXPECT_EQ(Dump(Tvm()).size(), 1);
+    Click(Tv(), QStringLiteral("A110000"));
+    EXPECT_EQ(Dump(Tvm()).size(), 1);
+
+    Choose_Mode(Mode_Region_Ks());
+    Click(Tv(), QStringLiteral("C130104"));
+    EXPECT_EQ(Dump(Tvm()), QStringList({QStringLiteral("乙矿区 [AK02] {K02}"), QStringLiteral("  一号矿 [BK02 1] {1}"),
+                                        QStringLiteral("    3130104082001 [C3130104082001] {3130104082001}")}));
+    // A leaf of the tree opens its registration.
+    Click(Tvm(), QStringLiteral("C3130104082001"));
+    EXPECT_EQ(Cur_DJH, QStringLiteral("3130104082001"));
+    EXPECT_EQ(Shown_Djh(), QStringLiteral("3130104082001"));
+    EXPECT_FALSE(Form_Locked());
+}
+
+TEST_F(NavigatorTest, MiningAreaAndMineNodesLockTheForm)
+{
+    for (const QString &key : {QStringLiteral("AK01"), QStringLiteral("BK01 2")}) {
+        SCOPED_TRACE(key.toStdString());
+        Rebuild(Mode_Ks_Djh(), QStringLiteral("3130102082004"));
+        ASSERT_FALSE(Form_Locked());
+        Click(Tvm(), key);
+        EXPECT_TRUE(Form_Locked());
+        EXPECT_FALSE(Button(QStringLiteral("DEL")));
+        EXPECT_FALSE(form_->Command2()->isEnabled());
+        EXPECT_EQ(Shown_Djh(), QStringLiteral("3130102082004"));
+    }
+}
+
+TEST_F(NavigatorTest, DoubleClickOnTheNewRecordLeafOpensTheOccupationDialog)
+{
+    int opened = 0;
+    QString shownWhenOpened = QStringLiteral("?");
+    Set_Occupation_Opener([&] {
+        ++opened;
+        shownWhenOpened = Cur_DJH;
+    });
+    Rebuild(Mode_Region_Ks(), QStringLiteral("3130102082002"));
+
+    auto doubleClick = [&](const QString &key) {
+        Click(Tvm(), key);
+        QTreeWidgetItem *node = Tvm()->currentItem();
+        ASSERT_NE(node, nullptr);
+        QTest::mouseDClick(Tvm()->viewport(), Qt::LeftButton, {}, Tvm()->visualItemRect(node).center());
+    };
+    doubleClick(QStringLiteral("C3130102082001"));
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(Cur_DJH, QStringLiteral("3130102082001"));
+
+    doubleClick(QStringLiteral("CK01 2新登记"));
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(shownWhenOpened.isEmpty());  // the new registration was open already
+    EXPECT_FALSE(Form_Locked());
+
+    // Without a selected node nothing happens.
+    Select_Node_Silently(Tvm(), nullptr);
+    TvmDataList_DblClick();
+    EXPECT_EQ(opened, 1);
+}
+
+TEST_F(NavigatorTest, SwapChangesOnlyTheMiningAreaTrees)
+{
+    struct Case {
+        QString mode;
+        bool swaps;
+    };
+    const Case cases[] = {{Mode_Djh(), false}, {Mode_Region_Djh(), false}, {Mode_Region_Ks(), true},
+                          {Mode_Ks_Djh(), true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mode.toStdString());
+        Rebuild(c.mode, QStringLiteral("3130102082002"));
+        const QStringList before = Dump(Tvm());
+        Swap_Node_Text();
+        const QStringList after = Dump(Tvm());
+        if (!c.swaps) {
+            EXPECT_EQ(after, before);
+            continue;
+        }
+        EXPECT_EQ(after.first(), QStringLiteral("K01 [AK01] {甲矿区}"));
+        // A rebuild after the display option changed gives the same texts.
+        View_Mode = QStringLiteral("0");
+        cobNavigate_Click();
+        EXPECT_EQ(Dump(Tvm()), after);
+        View_Mode = QStringLiteral("1");
+    }
+}
+
+TEST_F(NavigatorTest, LayoutsFollowTheModeAndSurviveResizing)
+{
+    const int listTop = form_->Geometry(QStringLiteral("cobNavigate")).Bottom();
+    struct Case {
+        QString mode;
+        bool twoTrees;
+    };
+    const Case cases[] = {{Mode_Region_Ks(), true}, {Mode_Ks_Djh(), false}, {Mode_Region_Djh(), true},
+                          {Mode_Djh(), false}, {Mode_Region_Ks(), true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mode.toStdString());
+        Rebuild(c.mode, QStringLiteral("3130102082002"));
+        for (int round = 0; round < 2; ++round) {
+            const Twips_Rect tv = form_->Geometry(QStringLiteral("TvDataList"));
+            const Twips_Rect tvm = form_->Geometry(QStringLiteral("TvmDataList"));
+            const int bottom = form_->Geometry(QStringLiteral("Command6")).top;
+            EXPECT_EQ(Tv()->isHidden(), !c.twoTrees);
+            EXPECT_FALSE(Tvm()->isHidden());
+            if (c.twoTrees) {
+                EXPECT_EQ(tv.top, listTop);
+                EXPECT_EQ(tv.height, 3855);
+                EXPECT_EQ(tvm.top, listTop + 3855);
+            } else {
+                EXPECT_EQ(tvm.top, listTop);
+            }
+            // The window's resize rule stretches the lists only in the modes
+            // "登记号" and "行政区-->登记号"; the others keep the last placement.
+            if (round == 0 || c.mode == Mode_Djh() || c.mode == Mode_Region_Djh())
+                EXPECT_EQ(tvm.Bottom(), bottom);
+            form_->resize(form_->width(), form_->height() + 40);  // the window's own rule runs
+            QApplication::processEvents();
+        }
+    }
+}
+
+TEST_F(NavigatorTest, RebuildAfterAQueryAppliesTheConditionsAndSelectsNothing)
+{
+    Query_Conditions.Region = QStringLiteral("1301");
+    Query_Conditions.Holder = QStringLiteral("张三");
+    struct Case {
+        QString mode;
+        QStringList tv;
+        QStringList tvm;
+    };
+    const QStringList region = {QStringLiteral("河北省( 130000) [A130000]"), QStringLiteral("  石家庄市( 130100) [B130100]"),
+                                QStringLiteral("    长安区( 130102) [C130102]")};
+    const Case cases[] = {
+        {Mode_Djh(),
+         {},
+         {QStringLiteral("3130102082001 [3130102082001] {3130102082001}"),
+          QStringLiteral("3130102082004 [3130102082004] {3130102082004}"), QStringLiteral("... [] {...}")}},
+        {Mode_Region_Djh(), region, {}},
+        {Mode_Region_Ks(), region, {}},
+        {Mode_Ks_Djh(),
+         {},
+         {QStringLiteral("甲矿区 [AK01] {K01}"), QStringLiteral("  二号矿 [BK01 2] {2}"),
+          QStringLiteral("    3130102082001 [C3130102082001] {3130102082001}"),
+          QStringLiteral("    3130102082004 [C3130102082004] {3130102082004}")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mode.toStdString());
+        Rebuild(c.mode, QStringLiteral("3130102082002"));
+        Data_All_Refresh();
+        EXPECT_EQ(Dump(Tv()), c.tv);
+        EXPECT_EQ(Dump(Tvm()), c.tvm);
+        EXPECT_EQ(Selected_Key(Tvm()), QStringLiteral("(none)"));
+    }
+    // The conditions stay for later rebuilds of the region modes; the mode
+    // change of "登记号" lists 登记 without them.
+    Rebuild(Mode_Region_Djh(), QStringLiteral("3130102082004"));
+    EXPECT_EQ(Dump(Tvm()).size(), 2);
+    Rebuild(Mode_Djh(), QStringLiteral("3130102082004"));
+    EXPECT_EQ(Dump(Tvm()).size(), 17);
+}
+
+TEST_F(NavigatorTest, LeavingUnsavedChangesAsksFirst)
+{
+    Rebuild(Mode_Region_Djh(), QStringLiteral("3130102082002"));
+    Set_Toolbar_Button(QStringLiteral("SAVE"), true);  // the user has typed
+
+    MsgBox_Test::Queue(vbCancel);
+    Choose_Mode(Mode_Ks_Djh());
+    ASSERT_EQ(MsgBox_Test::Shown().size(), 1);
+    EXPECT_EQ(MsgBox_Test::Shown().first().text, QStringLiteral("[停办矿产资源储量登记书]已经发生改变,保存吗?"));
+    EXPECT_EQ(Current_Mode(), Mode_Region_Djh());
+    EXPECT_EQ(Selected_Key(Tvm()), QStringLiteral("3130102082002"));
+    EXPECT_TRUE(Button(QStringLiteral("SAVE")));
+
+    MsgBox_Test::Queue(vbCancel);
+    Click(Tv(), QStringLiteral("C130104"));
+    EXPECT_EQ(MsgBox_Test::Shown().size(), 2);
+    EXPECT_EQ(Selected_Key(Tv()), QStringLiteral("C130102"));
+    EXPECT_EQ(Dump(Tvm()).size(), 9);
+    EXPECT_TRUE(Button(QStringLiteral("SAVE")));
+
+    // No drops the changes and goes on.
+    MsgBox_Test::Queue(vbNo);
+    Click(Tv(), QStringLiteral("C130104"));
+    EXPECT_EQ(Dump(Tvm()).size(), 1);
+    EXPECT_TRUE(Form_Locked());
+    MsgBox_Test::Clear();
+    Choose_Mode(Mode_Ks_Djh());
+    EXPECT_TRUE(MsgBox_Test::Shown().isEmpty());
+    EXPECT_EQ(Current_Mode(), Mode_Ks_Djh());
+}
+
+TEST_F(NavigatorTest, RebuildCostsTheSameQueriesWhateverTheNumberOfRegistrations)
+{
+    auto costs = [&] {
+        QList<long long> list;
+        for (const QString &mode : {Mode_Djh(), Mode_Region_Djh(), Mode_Region_Ks(), Mode_Ks_Djh()}) {
+            const long long before = Navigator_Query_Count();
+            Rebuild(mode, QStringLiteral("3130102082002"));
+            list << Navigator_Query_Count() - before;
+        }
+        return list;
+    };
+    const QList<long long> few = costs();
+    {
+        Transaction t(*DB_Conn);
+        for (int i = 0; i < 300; ++i)
+            Add({QStringLiteral("3130102%1").arg(i + 100000), 130102, QStringLiteral("M%1").arg(i % 7), "m", i % 5,
+                 "n", "h"});
+        t.Commit();
+    }
+    EXPECT_EQ(costs(), few);
+    EXPECT_EQ(few, QList<long long>({0, 3, 3, 1}));  // the plain number list is the store's own query
+}
+
+} // namespace
