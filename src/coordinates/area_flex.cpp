@@ -545,7 +545,7 @@ bool Area_Flex::eventFilter(QObject *watched, QEvent *event)
         watched->parent() == this) {
         auto *corner = static_cast<QWidget *>(watched);
         QStyleOptionHeader opt;
-        opt.initFrom(corner);
+        opt.initFrom(h);  // the corner button itself is disabled; it paints as a title cell
         opt.rect = corner->rect();
         opt.text = Coord_Title_No;
         opt.textAlignment = Qt::AlignCenter;
