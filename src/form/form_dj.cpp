@@ -52,8 +52,8 @@ public:
     QComboBox *cobNavigate() const override { return form_ ? form_->cobNavigate() : nullptr; }
     void Single_List_Layout() override
     {
-        if (Store_Parts().Single_List_Layout)
-            Store_Parts().Single_List_Layout();
+        if (form_)
+            form_->Lay_Out_Lists(false);
     }
 
     Coord_Grid &Area_Grid(int index) override

@@ -2,8 +2,8 @@
 // The form window as the registration store sees it (records/dj_form.h):
 // while the window is loaded, the store reaches its boxes, choice controls,
 // commands, navigator list, grids and reserves table through this adapter.
-// The coordinate grids, the sketch and the navigator's layout are made by
-// other parts of the program; they plug their pieces in here.
+// The coordinate grids and the sketch are made by other parts of the
+// program; they plug their pieces in here.
 #include <functional>
 
 class NewTab;
@@ -17,8 +17,6 @@ struct NewTab_Store_Parts {
     std::function<void(int index)> Init_Flex;
     // Redraws the sketch of the coordinates page.
     std::function<void()> KnPic_Paint;
-    // The navigator's record list alone under its mode selector.
-    std::function<void()> Single_List_Layout;
 };
 NewTab_Store_Parts &Store_Parts();
 

@@ -430,24 +430,12 @@ void NewTab::Form_Resize()
     // 5: the navigator's lists.
     Place_In_Panel(cobNavigate_, gCob_, {gCob_.left, gCob_.top, innerW, gCob_.height});
     const QString mode = cobNavigate_->currentText();
-    const int listTop = gCob_.top + gCob_.height;
-    if (mode == Navigate_Modes().at(0)) {
-        tvmDataList_->setVisible(true);
-        tvDataList_->setVisible(false);
-        gTvm_.top = listTop;
-        gTvm_.height = qMax(0, gCommand6_.top - listTop);
-    } else if (mode == Navigate_Modes().at(1)) {
-        tvmDataList_->setVisible(true);
-        tvDataList_->setVisible(true);
-        gTv_.top = listTop;
-        gTv_.height = Region_Tree_Height;
-        gTvm_.top = gTv_.top + Region_Tree_Height;
-        gTvm_.height = qMax(0, gCommand6_.top - gTvm_.top);
-    }
-    gTv_.left = gTvm_.left = 0;
-    gTv_.width = gTvm_.width = qMax(0, innerW - 50);
-    Place_In_Panel(tvDataList_, gTv_, gTv_);
-    Place_In_Panel(tvmDataList_, gTvm_, gTvm_);
+    if (mode == Navigate_Modes().at(0))
+        Lay_Out_Lists(false);
+    else if (mode == Navigate_Modes().at(1))
+        Lay_Out_Lists(true);
+    else
+        Lay_Out_Lists_Across();
     // 6: the splitter beside the panel.
     Place(temppic_, gTemppic_, {panel.left + panel.width, panel.top, Splitter_Width, panel.height});
     // 7: the viewport under the tabs.
@@ -475,6 +463,30 @@ void NewTab::Form_Resize()
     // 10: their ranges.
     hscroll_->Set_Max(Int16(Page_Inner_Width - Pic1_Inner_Width() + 200));
     vscroll_->Set_Max(Int16(Page_Inner_Height - Pic1_Inner_Height() + 200));
+}
+
+void NewTab::Lay_Out_Lists(bool regionTree)
+{
+    const int listTop = gCob_.top + gCob_.height;
+    tvmDataList_->setVisible(true);
+    tvDataList_->setVisible(regionTree);
+    if (regionTree) {
+        gTv_.top = listTop;
+        gTv_.height = Region_Tree_Height;
+        gTvm_.top = gTv_.top + Region_Tree_Height;
+    } else {
+        gTvm_.top = listTop;
+    }
+    gTvm_.height = qMax(0, gCommand6_.top - gTvm_.top);
+    Lay_Out_Lists_Across();
+}
+
+void NewTab::Lay_Out_Lists_Across()
+{
+    gTv_.left = gTvm_.left = 0;
+    gTv_.width = gTvm_.width = qMax(0, Pic3_Inner_Width() - 50);
+    Place_In_Panel(tvDataList_, gTv_, gTv_);
+    Place_In_Panel(tvmDataList_, gTvm_, gTvm_);
 }
 
 void NewTab::resizeEvent(QResizeEvent *event)

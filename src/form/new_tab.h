@@ -141,6 +141,10 @@ public:
     int Outer_Height() const;
     int Inner_Width() const;
     int Inner_Height() const;
+    // Places the navigator's lists in the panel: the registration list alone
+    // from the mode combo down to the query button, or the region tree
+    // (3855 high) above it; both at the panel's left, 50 narrower than it.
+    void Lay_Out_Lists(bool regionTree);
     // Sets the navigator panel's width in twips (the splitter does this).
     void Set_Pic3_Width(int width);
 
@@ -169,6 +173,7 @@ private:
     void Build_Navigator();
     void Place(QWidget *w, Twips_Rect &stored, const Twips_Rect &r);
     void Place_In_Panel(QWidget *w, Twips_Rect &stored, const Twips_Rect &r);
+    void Lay_Out_Lists_Across();
     Page_Picture *Current_Picture() const;
     void Load_Combos();
     void Unload();

@@ -258,6 +258,21 @@ TEST_F(FormWindow, ResizeRuleLaysOutThePanelTabsAndViewport)
     EXPECT_EQ(tree.height, 3855);
     EXPECT_EQ(list2.top, tree.top + 3855);
     EXPECT_EQ(list2.Bottom(), f->Geometry("Command6").top);
+
+    // In the mining-area modes the lists keep what the navigator gave them,
+    // but for their left and width.
+    f->cobNavigate()->setCurrentIndex(2);
+    f->Lay_Out_Lists(false);
+    f->Set_Pic3_Width(2505);
+    f->Form_Resize();
+    EXPECT_FALSE(f->TvDataList()->isVisible());
+    EXPECT_EQ(f->Geometry("TvmDataList").top, f->Geometry("cobNavigate").Bottom());
+    EXPECT_EQ(f->Geometry("TvmDataList").width, f->Pic3_Inner_Width() - 50);
+    EXPECT_EQ(f->Geometry("TvDataList").width, f->Pic3_Inner_Width() - 50);
+    f->Lay_Out_Lists(true);
+    f->Form_Resize();
+    EXPECT_TRUE(f->TvDataList()->isVisible());
+    EXPECT_EQ(f->Geometry("TvmDataList").top, tree.top + 3855);
 }
 
 TEST_F(FormWindow, WindowKeepsItsMinimumSize)
