@@ -630,6 +630,8 @@ QMdiSubWindow *Show_NewTab(QMdiArea *area)
                                              Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowTitle(form->windowTitle());
+    // The limits hold for the window with its frame and title.
+    form->setMinimumSize(0, 0);
     sub->setMinimumSize(Ceil_Px(Min_Width), Ceil_Px(Min_Height));
     // Start size: 11170 wide, and as high as the main window less its toolbar
     // and three and a half status bars.

@@ -604,7 +604,9 @@ TEST_F(FormWindow, ShownAsAChildWindow)
     sub->resize(100, 100);
     QApplication::processEvents();
     EXPECT_GE(f->Outer_Width(), 8600);
+    EXPECT_LT(f->Outer_Width(), 8600 + Twips_Per_Pixel);
     EXPECT_GE(f->Outer_Height(), 6000);
+    EXPECT_LT(f->Outer_Height(), 6000 + Twips_Per_Pixel);
 
     // A failed check keeps the child open.
     host.saveEnabled = true;
