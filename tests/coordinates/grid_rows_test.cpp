@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "coordinates/coord_globals.h"
+#include "coordinates/coord_text.h"
 #include "coordinates/grid_fixture.h"
 #include "shell/main_window.h"
 
@@ -275,6 +276,36 @@ TEST_F(GridRowsTest, OtherCtrlKeysOnlyRefreshTheMenuAndSketch)
     EXPECT_EQ(paints_[0], paints + 2);
     EXPECT_EQ(grid()->Flex_Row_Count(), 2);
     EXPECT_FALSE(grid()->Editor_Shown());
+}
+
+TEST_F(GridRowsTest, AnEditedGridReadsBackFromItsStoredText)
+{
+    Fill({{"1", "116.3025", "39.5810"}, {"2", "116.3140", "39.5810"}, {"3", "116.3140", "39.5705"},
+          {"*", "850", "420", "甲", "1"}});
+    Click(2, 1);
+    Key(Qt::Key_N, Qt::ControlModifier);
+    Type("9");
+    Key(Qt::Key_Return);
+    Type("116.3100");
+    Key(Qt::Key_Return);
+    Type("39.5800");
+    Key(Qt::Key_Return);
+    Key(Qt::Key_Escape);
+    Click(4, 1);
+    MsgBox_Test::Queue(vbYes);
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    const Rows edited = {{"1", "116.3025", "39.5810", "", ""},
+                         {"9", "116.3100", "39.5800", "", ""},
+                         {"2", "116.3140", "39.5810", "", ""},
+                         {"*", "850", "420", "甲", "1"}};
+    ASSERT_EQ(Data(), edited);
+
+    // What a save stores and a later load shows.
+    const QString stored = Flex_To_Coord_Str(grid()->Model(), 0);
+    EXPECT_EQ(stored, "1,3,1,116.3025,39.5810,9,116.3100,39.5800,2,116.3140,39.5810,850,420,甲,1,");
+    EXPECT_TRUE(grid(1)->Init_Flex(Coord_Str_To_Text(stored)));
+    EXPECT_EQ(Data(1), edited);
+    EXPECT_TRUE(check(1)->isChecked());
 }
 
 } // namespace
