@@ -52,7 +52,9 @@ public:
     QComboBox *cobNavigate() const override { return form_ ? form_->cobNavigate() : nullptr; }
     void Single_List_Layout() override
     {
-        if (form_)
+        if (Store_Parts().Single_List_Layout)
+            Store_Parts().Single_List_Layout();
+        else if (form_)
             form_->Lay_Out_Lists(false);
     }
 

@@ -17,6 +17,9 @@ struct NewTab_Store_Parts {
     std::function<void(int index)> Init_Flex;
     // Redraws the sketch of the coordinates page.
     std::function<void()> KnPic_Paint;
+    // The navigator's record list alone under its mode selector (without
+    // it, the form window places the list itself).
+    std::function<void()> Single_List_Layout;
 };
 NewTab_Store_Parts &Store_Parts();
 
