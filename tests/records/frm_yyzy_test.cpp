@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QHeaderView>
+#include <QMdiArea>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTest>
@@ -275,6 +276,46 @@ TEST_F(FrmYyzyTest, ANumberWithoutARegistrationLeavesTheFormCleared)
         EXPECT_FALSE(Filling_Form);
     }
     EXPECT_TRUE(MsgBox_Test::Shown().isEmpty());
+}
+
+// A box bound to a column the row lacks is reported in the error box; the
+// other boxes are filled all the same.
+TEST_F(FrmYyzyTest, AMissingColumnIsReportedAndTheRestFilled)
+{
+    Choose("...");
+    form_->Box("Kn1Data", 2)->setToolTip(QStringLiteral("没有这一列"));
+    Get_Data_ZY(Zy);
+    ASSERT_EQ(MsgBox_Test::Shown().size(), 1);
+    EXPECT_EQ(MsgBox_Test::Shown()[0].title, QStringLiteral("Error"));
+    EXPECT_TRUE(MsgBox_Test::Shown()[0].text.startsWith(QStringLiteral("Error # ")));
+    EXPECT_EQ(Text("Kn1Data", 1), QStringLiteral("张三"));
+    EXPECT_EQ(Text("Kn1Data", 6), QStringLiteral("某某地质队"));
+    EXPECT_EQ(Text("Kn2Data", 8), QStringLiteral("东山煤矿"));
+    EXPECT_FALSE(Filling_Form);
+    EXPECT_TRUE(Save_Enabled());
+}
+
+// Without a form window the pre-fill opens one; it then stands for a new
+// registration, whatever was shown before the window was last closed.
+TEST_F(FrmYyzyTest, OpensTheFormWindowWhenItIsClosed)
+{
+    Set_DJ_Form(nullptr);
+    Cur_DJH = QStringLiteral("3110101082001");
+    int opened = 0;
+    Set_Form_Window_Factory([&](QMdiArea *) {
+        ++opened;
+        Set_DJ_Form(form_.get());
+        return new QWidget;
+    });
+    Get_Data_ZY(Zy);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(Current_DJ_Form(), form_.get());
+    EXPECT_EQ(Text("Kn2Data", 8), QStringLiteral("东山煤矿"));
+    EXPECT_EQ(Cur_DJH, QString());
+
+    // An open form window is not opened again.
+    Get_Data_ZY(Zy);
+    EXPECT_EQ(opened, 1);
 }
 
 TEST_F(FrmYyzyTest, TheTelephoneSplitsAtItsFirstDash)

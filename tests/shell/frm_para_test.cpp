@@ -13,7 +13,9 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -232,6 +234,14 @@ TEST_F(FrmParaTest, ProvinceListHoldsTheProvincesInCodeOrder)
     list->setCurrentRow(2);
     d.List1_DblClick();
     EXPECT_EQ(d.Text1()->text(), list->item(2)->text());
+    EXPECT_TRUE(list->isHidden());
+
+    // A click on the dialog's surface or on the tabs hides it as well.
+    d.Command1_Click();
+    QTest::mouseClick(&d, Qt::LeftButton, {}, QPoint(5, d.height() - 5));
+    EXPECT_TRUE(list->isHidden());
+    d.Command1_Click();
+    QTest::mouseClick(d.SSTab1()->tabBar(), Qt::LeftButton, {}, d.SSTab1()->tabBar()->tabRect(0).center());
     EXPECT_TRUE(list->isHidden());
 }
 
