@@ -62,25 +62,6 @@ void Clear_Tree(QTreeWidget *tree)
     tree->clear();
 }
 
-// The form window lays the lists out on every resize for the modes "登记号"
-// (the record tree alone) and "行政区-->登记号" (both trees), and keeps the
-// last placement for the other two modes. Running that rule for the layout
-// wanted places the lists and leaves the window's own record of their
-// places right for the later resizes.
-void Place_Lists(NewTab &form, bool twoTrees)
-{
-    QComboBox *selector = form.cobNavigate();
-    const int shown = selector->currentIndex();
-    {
-        const QSignalBlocker block(selector);
-        selector->setCurrentIndex(twoTrees ? 1 : 0);
-        form.Form_Resize();
-        selector->setCurrentIndex(shown);
-    }
-    form.TvDataList()->setVisible(twoTrees);
-    form.TvmDataList()->setVisible(true);
-}
-
 void Layout(bool twoTrees)
 {
     NewTab *form = NewTab_If_Loaded();
@@ -88,7 +69,7 @@ void Layout(bool twoTrees)
         return;
     Clear_Tree(form->TvDataList());
     Clear_Tree(form->TvmDataList());
-    Place_Lists(*form, twoTrees);
+    form->Lay_Out_Lists(twoTrees);
 }
 
 void Lock_For_Group_Node()

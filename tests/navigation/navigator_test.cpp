@@ -355,3 +355,104 @@ TEST_F(NavigatorTest, RebuildCostsTheSameQueriesWhateverTheNumberOfRegistrations
 }
 
 } // namespace
+
+namespace {
+
+class NavigatorSaveTest : public NavigatorTest {
+protected:
+    void Type(const QString &array, int index, const QString &text)
+    {
+        form_->Data_Box(array, index)->setText(text);
+    }
+
+    // What the user does: edits, with the edit rule marking a change of the
+    // number, region or mining-area number, then SAVE on the toolbar. (No
+    // statistics database is configured: the check's question about it is
+    // answered with its default, Yes.)
+    void Save()
+    {
+        Nav_Refresh = true;
+        Main_Window()->Toolbar_ButtonClick(QStringLiteral("SAVE"));
+    }
+
+    bool Stored(const QString &djh)
+    {
+        return DB_Conn->Scalar(QStringLiteral("SELECT count(*) FROM 停办 WHERE 登记号 = ?"), {djh}).toInt() == 1;
+    }
+};
+
+TEST_F(NavigatorSaveTest, SavingAChangedNumberOrRegionRebuildsAndReselects)
+{
+    struct Case {
+        QString mode;
+        QString open;      // key of the node opened
+        QString number;    // typed number
+        QString region;    // typed region code, empty: unchanged
+        QString area;      // typed mining-area number, empty: unchanged
+        QString mine;      // typed mine number, empty: unchanged
+        QString tvRegion;  // region node selected afterwards (region modes)
+        QString selected;  // record node selected afterwards
+    };
+    const Case cases[] = {
+        {Mode_Djh(), "3130102082002", "3130102082012", "", "", "", "", "3130102082012"},
+        {Mode_Region_Djh(), "3130102082002", "3130104082012", "130104", "", "", "C130104", "3130104082012"},
+        {Mode_Region_Ks(), "C3130102082002", "3130102082015", "", "", "", "C130102", "C3130102082015"},
+        {Mode_Region_Ks(), "C3130102082002", "3130202082012", "130202", "K09", "", "C130202", "C3130202082012"},
+        {Mode_Ks_Djh(), "C3130102082002", "3130102082016", "", "K09", "", "", "C3130102082016"},
+        // A new registration from a mine's new-record leaf.
+        {Mode_Region_Ks(), "CK01 2新登记", "3130102082013", "130102", "K01", "2", "C130102", "C3130102082013"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE((c.mode + QLatin1Char(' ') + c.number).toStdString());
+        Rebuild(c.mode, QStringLiteral("3130102082002"));
+        Click(Tvm(), c.open);
+        ASSERT_FALSE(Form_Locked());
+        Type(QStringLiteral("Kn1Data"), 0, c.number);
+        if (!c.region.isEmpty())
+            Type(QStringLiteral("Kn2Data"), 1, c.region);
+        if (!c.area.isEmpty())
+            Type(QStringLiteral("Kn2Data"), 12, c.area);
+        if (!c.mine.isEmpty())
+            Type(QStringLiteral("Kn2Data"), 13, c.mine);
+        Save();
+        for (const MsgBox_Test::Box &box : MsgBox_Test::Shown())
+            EXPECT_EQ(box.text, QStringLiteral("无法获取统计库连接，请检查统计库配置！是否确定此操作？"));
+        MsgBox_Test::Clear();
+        ASSERT_TRUE(Stored(c.number));
+        EXPECT_EQ(Cur_DJH, c.number);
+        if (!c.tvRegion.isEmpty())
+            EXPECT_EQ(Selected_Key(Tv()), c.tvRegion);
+        EXPECT_EQ(Selected_Key(Tvm()), c.selected);
+        EXPECT_EQ(Shown_Djh(), c.number);
+        EXPECT_FALSE(Form_Locked());
+        EXPECT_FALSE(Button(QStringLiteral("SAVE")));
+        EXPECT_FALSE(Nav_Refresh);
+        // Back to the fixture's numbers for the next case.
+        if (c.open.endsWith(QStringLiteral("新登记"))) {
+            for (const char16_t *table : {u"登记", u"停办", u"报告", u"坐标"})
+                DB_Conn->Execute(QStringLiteral("DELETE FROM \"%1\" WHERE 登记号 = ?").arg(QString::fromUtf16(table)),
+                                 {c.number});
+        } else {
+            for (const char16_t *table : {u"登记", u"停办", u"报告", u"坐标"})
+                DB_Conn->Execute(QStringLiteral("UPDATE \"%1\" SET 登记号 = ? WHERE 登记号 = ?").arg(QString::fromUtf16(table)),
+                                 {QStringLiteral("3130102082002"), c.number});
+            DB_Conn->Execute(QStringLiteral("UPDATE 停办 SET 行政区代码 = 130102, 矿区编号 = 'K01' WHERE 登记号 = ?"),
+                             {QStringLiteral("3130102082002")});
+        }
+    }
+}
+
+TEST_F(NavigatorSaveTest, SavingAfterAQueryInTheNumberModeShowsTheUnfilteredList)
+{
+    Query_Conditions.Holder = QStringLiteral("张三");
+    Data_All_Refresh();
+    ASSERT_EQ(Dump(Tvm()).size(), 3);
+    Click(Tvm(), QStringLiteral("3130102082004"));
+    Type(QStringLiteral("Kn1Data"), 0, QStringLiteral("3130102082014"));
+    Save();
+    EXPECT_EQ(Dump(Tvm()).size(), 17);
+    EXPECT_EQ(Selected_Key(Tvm()), QStringLiteral("3130102082014"));
+    EXPECT_EQ(Shown_Djh(), QStringLiteral("3130102082014"));
+}
+
+} // namespace
