@@ -9,8 +9,10 @@
 #include "navigation/nav_lists.h"
 #include "platform/msgbox.h"
 #include "records/dj_commands.h"
+#include "records/frm_yyzy.h"
 #include "records/record_globals.h"
 #include "records/registration_list.h"
+#include "shell/frm_sysview.h"
 #include "shell/globals.h"
 #include "shell/main_window.h"
 
@@ -339,8 +341,7 @@ void TvmDataList_DblClick()
         g_occupationOpener();
         return;
     }
-    if (TabMain *main = Main_Window_If_Loaded(); main && Command_Registered(QStringLiteral("Frm引用占用")))
-        main->Toolbar_ButtonClick(QStringLiteral("INSERT"));
+    Show_Frm_Yyzy(NewTab_If_Loaded());
 }
 
 void Set_Occupation_Opener(std::function<void()> open) { g_occupationOpener = std::move(open); }
@@ -350,6 +351,7 @@ void Attach_Navigator()
     Add_NewTab_Step(NewTab_Step::Created, [](NewTab &form) { Connect_Panel(form); });
     Add_NewTab_Step(NewTab_Step::Navigator, [](NewTab &) { Get_Data_All(); });
     Store_Parts().Single_List_Layout = [] { reset_list_layout(); };
+    Set_Swap_Node_Text_Hook([] { Swap_Node_Text(); });
     Form_Window_Hooks &hooks = Form_Hooks();
     hooks.cobNavigate_Click = [] { cobNavigate_Click(); };
     if (!hooks.Nav_Refresh)

@@ -70,14 +70,14 @@ void TvDataList_NodeClick(QTreeWidgetItem *node);
 // occupation pre-fill dialog over the new registration; else nothing.
 void TvmDataList_DblClick();
 
-// The occupation pre-fill dialog ("Frm引用占用"). By default the navigator
-// opens it as the main window's INSERT command does, once that window is
-// plugged in; a non-empty opener replaces that (tests).
+// The occupation pre-fill dialog ("Frm引用占用", over the form window) is
+// what the double click opens; a non-empty opener replaces it (tests).
 void Set_Occupation_Opener(std::function<void()> open);
 
 // Plugs the navigator into the form window's life and the main window:
 // the selector's, the trees' and the double click's events when a form
 // window is created, the registration list when it loads (Get_Data_All),
-// and the main window's rebuild after saving and deleting. Call once at
-// start-up (again after Clear_NewTab_Steps in tests).
+// the main window's rebuild after saving and deleting, and the display
+// options dialog's swap of codes and names. Call once at start-up (again
+// after Clear_NewTab_Steps in tests).
 void Attach_Navigator();

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -19,6 +20,7 @@
 #include "records/dj_commands.h"
 #include "records/record_globals.h"
 #include "records/registration_list.h"
+#include "shell/frm_sysview.h"
 #include "shell/globals.h"
 #include "shell/main_window.h"
 
@@ -223,6 +225,17 @@ TEST_F(NavigatorTest, SwapChangesOnlyTheMiningAreaTrees)
         EXPECT_EQ(Dump(Tvm()), after);
         View_Mode = QStringLiteral("1");
     }
+}
+
+TEST_F(NavigatorTest, DisplayOptionsDialogSwapsTheShownTree)
+{
+    Rebuild(Mode_Ks_Djh(), QStringLiteral("3130102082002"));
+    FrmSysView options;
+    options.view_num()->setChecked(true);
+    options.Command1_Click(0);
+    EXPECT_EQ(View_Mode, QStringLiteral("0"));
+    EXPECT_EQ(Dump(Tvm()).first(), QStringLiteral("K01 [AK01] {甲矿区}"));
+    EXPECT_EQ(Selected_Key(Tvm()), QStringLiteral("C3130102082002"));
 }
 
 TEST_F(NavigatorTest, LayoutsFollowTheModeAndSurviveResizing)
