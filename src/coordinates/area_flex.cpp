@@ -630,8 +630,12 @@ void Area_Flex::Take_Focus()
 
 void Area_Flex::Enable_Save()
 {
-    if (TabMain *w = Main_Window_If_Loaded())
+    // The record menu follows at once, also for a cell committed by a click
+    // (which runs no move and so no menu refresh of its own).
+    if (TabMain *w = Main_Window_If_Loaded()) {
         w->Set_Button_Enabled(QStringLiteral("SAVE"), true);
+        Sync_DJ_Menu();
+    }
     emit Edited();
 }
 

@@ -1,6 +1,7 @@
 // The cell editor of the corner-point grids and the commit of an edit: how
 // the editor opens, its keys, where the text lands, the new rows at the
 // blank row, the pre-filled corner and the order check.
+#include <QAction>
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QScrollBar>
@@ -9,6 +10,7 @@
 #include "coordinates/cell_editor.h"
 #include "coordinates/coord_text.h"
 #include "coordinates/grid_fixture.h"
+#include "shell/main_window.h"
 
 namespace {
 
@@ -317,6 +319,7 @@ TEST_F(CellEditorTest, ClearingACellAndRetypingTheSameText)
     Click(1, 3);
     EXPECT_EQ(grid()->TextMatrix(1, 2), "");
     EXPECT_TRUE(Save_Enabled());
+    EXPECT_TRUE(Main_Window()->MENU_DJ(2)->isEnabled());  // 保存 follows SAVE
 }
 
 TEST_F(CellEditorTest, OrderOfTheFirstPointIsChecked)
