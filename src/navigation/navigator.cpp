@@ -31,6 +31,9 @@ namespace {
 std::function<void()> g_occupationOpener;
 // Key of the region node whose registrations the record tree shows.
 QString g_regionShown;
+// The mode the panel was last laid out for (the store's plain list comes
+// in through the layout as well).
+QString g_laidOutMode;
 
 QTreeWidget *Tvm()
 {
@@ -72,6 +75,7 @@ void Layout(bool twoTrees)
     Clear_Tree(form->TvDataList());
     Clear_Tree(form->TvmDataList());
     form->Lay_Out_Lists(twoTrees);
+    g_laidOutMode = form->cobNavigate()->currentText();
 }
 
 void Lock_For_Group_Node()
@@ -93,9 +97,8 @@ QTreeWidgetItem *Find_Key(QTreeWidget *tree, const QString &key)
 
 // --- Events of the panel ----------------------------------------------------
 
-// Keeps the mode last built, so that a choice the user takes back (Cancel
-// at the question about unsaved changes) puts the selector back on it. A
-// choice of the item already shown rebuilds as well: the user's choice
+// A choice the user takes back (Cancel at the question about unsaved
+// changes) puts the selector back on the mode the panel shows. A choice of the item already shown rebuilds as well: the user's choice
 // always ends in activated(), which follows the change of index at once, if
 // there is one, and is then not run a second time.
 class Selector_Watch : public QObject {
@@ -108,33 +111,31 @@ public:
             changed_ = true;
             // A change made by code has no activated() after it.
             QTimer::singleShot(0, this, [this] { changed_ = false; });
-            Chosen(index);
+            Chosen();
         });
-        QObject::connect(selector, &QComboBox::activated, this, [this](int index) {
+        QObject::connect(selector, &QComboBox::activated, this, [this](int) {
             if (changed_) {
                 changed_ = false;
                 return;
             }
-            Chosen(index);
+            Chosen();
         });
     }
 
 private:
-    void Chosen(int index)
+    void Chosen()
     {
         // Leaving a registration with unsaved changes asks first, as choosing
         // another registration does: a rebuild locks the form and drops them.
         if (!Confirm_Leave_DJ()) {
             const QSignalBlocker block(selector_);
-            selector_->setCurrentIndex(last_);
+            selector_->setCurrentIndex(selector_->findText(g_laidOutMode));
             return;
         }
-        last_ = index;
         cobNavigate_Click();
     }
 
     QComboBox *selector_;
-    int last_ = -1;
     bool changed_ = false;
 };
 

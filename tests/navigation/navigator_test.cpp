@@ -342,6 +342,16 @@ TEST_F(NavigatorTest, LeavingUnsavedChangesAsksFirst)
     Choose_Mode(Mode_Ks_Djh());
     EXPECT_TRUE(MsgBox_Test::Shown().isEmpty());
     EXPECT_EQ(Current_Mode(), Mode_Ks_Djh());
+
+    // Taken back after the list was switched by code (the parameter dialog's
+    // Get_Data_All): the selector returns to the mode shown.
+    Get_Data_All();
+    Click(Tvm(), QStringLiteral("3130102082001"));
+    Set_Toolbar_Button(QStringLiteral("SAVE"), true);
+    MsgBox_Test::Queue(vbCancel);
+    Choose_Mode(Mode_Region_Ks());
+    EXPECT_EQ(Current_Mode(), Mode_Djh());
+    EXPECT_EQ(Selected_Key(Tvm()), QStringLiteral("3130102082001"));
 }
 
 TEST_F(NavigatorTest, RebuildCostsTheSameQueriesWhateverTheNumberOfRegistrations)
