@@ -19,6 +19,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -164,8 +165,13 @@ void TvDataList_User_Select(QTreeWidgetItem *node)
 void Connect_Panel(NewTab &form)
 {
     new Selector_Watch(form.cobNavigate());
-    for (QTreeWidget *tree : {form.TvDataList(), form.TvmDataList()})
+    for (QTreeWidget *tree : {form.TvDataList(), form.TvmDataList()}) {
         tree->setUniformRowHeights(true);
+        // Whole texts with a horizontal scroll bar, as a tree view shows them:
+        // elided numbers would be unreadable and look like the "..." node.
+        tree->header()->setStretchLastSection(false);
+        tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    }
 
     QTreeWidget *regions = form.TvDataList();
     QObject::connect(regions, &QTreeWidget::itemClicked, regions,

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -476,6 +477,26 @@ TEST_F(NavigatorSaveTest, SavingAfterAQueryInTheNumberModeShowsTheUnfilteredList
     EXPECT_EQ(Dump(Tvm()).size(), 17);
     EXPECT_EQ(Selected_Key(Tvm()), QStringLiteral("3130102082014"));
     EXPECT_EQ(Shown_Djh(), QStringLiteral("3130102082014"));
+}
+
+} // namespace
+
+namespace {
+
+// Pictures of the navigator panel in each mode for a person to look at
+// (with SCREENSHOT_DIR set; otherwise nothing).
+TEST_F(NavigatorTest, Screenshots)
+{
+    const QString dir = qEnvironmentVariable("SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "SCREENSHOT_DIR not set";
+    QDir().mkpath(dir);
+    const QStringList modes = {Mode_Djh(), Mode_Region_Djh(), Mode_Region_Ks(), Mode_Ks_Djh()};
+    for (int i = 0; i < modes.size(); ++i) {
+        Rebuild(modes[i], QStringLiteral("3130102082002"));
+        QApplication::processEvents();
+        ASSERT_TRUE(form_->grab().save(QStringLiteral("%1/navigator-%2.png").arg(dir).arg(i)));
+    }
 }
 
 } // namespace
