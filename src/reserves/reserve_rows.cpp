@@ -287,7 +287,8 @@ int Save_Quality_Rows(Connection &conn, const QString &djh, const Row_Key &key, 
         w.Set(QStringLiteral("矿石品级"), mean ? gradeText : Digits(key.Grade));
         w.Set(QStringLiteral("均值标识"), mean ? Stored_True : Stored_False);
         w.Set(QStringLiteral("组分名"), line.Name);
-        w.Set(QStringLiteral("组分值"), Text_To_Field_Value(Ado_Double, line.Value));
+        // A value of blanks only is no number: stored as Null.
+        w.Set(QStringLiteral("组分值"), Text_To_Field_Value(Ado_Double, VB_Trim(line.Value)));
         w.Set(QStringLiteral("组分单位"), line.Unit);
         w.Set(QStringLiteral("显示序号"), base + i + 1);
         w.Update();
