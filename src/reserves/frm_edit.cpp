@@ -472,7 +472,6 @@ void FrmEdit::Tree_Picked(const Mineral_Pick &pick)
     }
     Set_Code_Array(row, 1, pick.Mineral_Code);
     Set_Code_Array(row, 3, pick.Stat_Object);
-    Set_Row_Buttons(true);
 }
 
 // ---------------------------------------------------------------------------
