@@ -466,6 +466,38 @@ TEST_F(NavigatorSaveTest, SavingAChangedNumberOrRegionRebuildsAndReselects)
     }
 }
 
+TEST_F(NavigatorSaveTest, DeletingRebuildsAndShowsTheRegistrationTheDeletionOpened)
+{
+    struct Case {
+        QString mode;
+        QString deleted;
+        QString opened;    // the registration shown afterwards, empty: none
+        QString selected;  // its node
+    };
+    const Case cases[] = {
+        {Mode_Djh(), "3130102082002", "3000000082001", "3000000082001"},
+        {Mode_Region_Djh(), "3130102082003", "2130102082001", "2130102082001"},
+        // The first node of a mining-area tree is a mining area: nothing opens.
+        {Mode_Ks_Djh(), "C3130102082004", "", "(none)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mode.toStdString());
+        Rebuild(c.mode, QStringLiteral("3130102082001"));
+        Click(Tvm(), c.deleted);
+        MsgBox_Test::Queue(vbOK);
+        Main_Window()->Toolbar_ButtonClick(QStringLiteral("DEL"));
+        EXPECT_FALSE(Stored(c.deleted.right(13)));
+        EXPECT_EQ(Selected_Key(Tvm()), c.selected);
+        if (c.opened.isEmpty()) {
+            EXPECT_TRUE(Form_Locked());
+        } else {
+            EXPECT_EQ(Cur_DJH, c.opened);
+            EXPECT_EQ(Shown_Djh(), c.opened);
+            EXPECT_FALSE(Form_Locked());
+        }
+    }
+}
+
 TEST_F(NavigatorSaveTest, SavingAfterAQueryInTheNumberModeShowsTheUnfilteredList)
 {
     Query_Conditions.Holder = QStringLiteral("张三");
