@@ -16,11 +16,9 @@
 #include "shell/globals.h"
 #include "shell/main_window.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
-#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -79,7 +77,7 @@ void Layout(bool twoTrees)
     g_laidOutMode = form->cobNavigate()->currentText();
 }
 
-void Lock_For_Group_Node()
+void Lock_For_Region_Click()
 {
     Set_Toolbar_Button(QStringLiteral("DEL"), false);
     if (NewTab *form = NewTab_If_Loaded())
@@ -99,9 +97,10 @@ QTreeWidgetItem *Find_Key(QTreeWidget *tree, const QString &key)
 // --- Events of the panel ----------------------------------------------------
 
 // A choice the user takes back (Cancel at the question about unsaved
-// changes) puts the selector back on the mode the panel shows. A choice of the item already shown rebuilds as well: the user's choice
-// always ends in activated(), which follows the change of index at once, if
-// there is one, and is then not run a second time.
+// changes) puts the selector back on the mode the panel shows. A choice of
+// the item already shown rebuilds as well: the user's choice always ends in
+// activated(), which follows the change of index at once, if there is one,
+// and is then not run a second time.
 class Selector_Watch : public QObject {
 public:
     explicit Selector_Watch(QComboBox *selector) : QObject(selector), selector_(selector)
@@ -279,7 +278,7 @@ void cobNavigate_Click()
     Set_Edit_Mode(1);
     const QString mode = Current_Mode();
     if (mode == Mode_Djh()) {
-        navigate_djh();
+        Guarded([] { navigate_djh(); });
     } else if (mode == Mode_Region_Djh() || mode == Mode_Region_Ks()) {
         load_xzq_tree();
         positionXZQ(Cur_DJH);
@@ -325,7 +324,7 @@ void TvDataList_NodeClick(QTreeWidgetItem *node)
 {
     if (!NewTab_If_Loaded() || !node)
         return;
-    Lock_For_Group_Node();
+    Lock_For_Region_Click();
     const QString key = node->data(0, Node_Key_Role).toString();
     if (!key.startsWith(QLatin1Char('C')))
         return;
@@ -356,7 +355,7 @@ void Set_Occupation_Opener(std::function<void()> open) { g_occupationOpener = st
 void Attach_Navigator()
 {
     Add_NewTab_Step(NewTab_Step::Created, [](NewTab &form) { Connect_Panel(form); });
-    Add_NewTab_Step(NewTab_Step::Navigator, [](NewTab &) { Get_Data_All(); });
+    Add_NewTab_Step(NewTab_Step::Navigator, [](NewTab &) { Guarded([] { Get_Data_All(); }); });
     Store_Parts().Single_List_Layout = [] { reset_list_layout(); };
     Set_Swap_Node_Text_Hook([] { Swap_Node_Text(); });
     Form_Window_Hooks &hooks = Form_Hooks();

@@ -228,6 +228,20 @@ TEST_F(NavigatorTest, SwapChangesOnlyTheMiningAreaTrees)
     }
 }
 
+TEST_F(NavigatorTest, DamagedDatabaseIsReportedAndLeavesTheTreesEmpty)
+{
+    DB_Conn->Execute(QStringLiteral("DROP TABLE 停办"));
+    for (const QString &mode : {Mode_Region_Djh(), Mode_Region_Ks(), Mode_Ks_Djh()}) {
+        SCOPED_TRACE(mode.toStdString());
+        MsgBox_Test::Clear();
+        Rebuild(mode, QStringLiteral("3130102082002"));
+        ASSERT_FALSE(MsgBox_Test::Shown().isEmpty());
+        EXPECT_EQ(MsgBox_Test::Shown().first().title, QStringLiteral("Error"));
+        EXPECT_EQ(Tv()->topLevelItemCount() + Tvm()->topLevelItemCount(), 0);
+        EXPECT_TRUE(Form_Locked());
+    }
+}
+
 TEST_F(NavigatorTest, DisplayOptionsDialogSwapsTheShownTree)
 {
     Rebuild(Mode_Ks_Djh(), QStringLiteral("3130102082002"));
