@@ -7,12 +7,15 @@
 
 #include <memory>
 
+#include "coordinates/area_flex.h"
 #include "coordinates/coord_grid.h"
 #include "form/control_desc.h"
 #include "form/new_tab.h"
 #include "form/summary_table.h"
 #include "form/text_box.h"
+#include "platform/msgbox.h"
 #include "records/dj_form.h"
+#include "records/record_globals.h"
 
 namespace {
 
@@ -62,17 +65,30 @@ public:
     {
         if (Store_Parts().Area_Grid)
             return Store_Parts().Area_Grid(index);
+        if (::Area_Flex *grid = Grid(index))
+            return grid->Model();
         return spare_[index == 1 ? 1 : 0];
     }
     void Area_Grid_Changed(int index) override
     {
         if (Store_Parts().Area_Grid_Changed)
             Store_Parts().Area_Grid_Changed(index);
+        else if (::Area_Flex *grid = Grid(index))
+            grid->Model_Changed();
     }
     void Init_Flex(int index) override
     {
-        if (Store_Parts().Init_Flex)
+        if (Store_Parts().Init_Flex) {
             Store_Parts().Init_Flex(index);
+            return;
+        }
+        ::Area_Flex *grid = Grid(index);
+        // A stored text the grid cannot read: the rows read so far stay and
+        // the loading reports it, as any failure while showing a record.
+        if (grid && !grid->Init_Flex(Coord_Text))
+            Show_Error_Box(5, QStringLiteral("Init_Flex"),
+                           QStringLiteral("坐标数据格式不正确（%1）").arg(index == 0 ? QStringLiteral("矿权坐标")
+                                                                                 : QStringLiteral("计算坐标")));
     }
     void KnPic_Paint() override
     {
@@ -96,6 +112,7 @@ public:
     NewTab *Form() const { return form_; }
 
 private:
+    ::Area_Flex *Grid(int index) const { return form_ ? form_->Area_Grid(index) : nullptr; }
     QList<QComboBox *> Combos(const QString &name, int count) const
     {
         QList<QComboBox *> list;

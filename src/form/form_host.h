@@ -48,7 +48,7 @@ Form_Host *Current_Form_Host();
 enum class NewTab_Step {
     Created,         // the controls exist; attach behaviour, replace placeholders
     Loading,         // loading step 3: flags cleared, the window handed to the record store
-    Init_Flex,       // loading step 7: set up both coordinate grids (Init_Flex 0, then 1)
+    Init_Flex,       // loading step 7, after both coordinate grids were set up from Coord_Text
     Init_Zycl_Flex,  // loading step 9: lay out the empty reserves table
     Load_Combos,     // loading step 10: fill Combo5(0), Combo1(0), Combo5(1) from cb01
     Navigator,       // loading step 11, after cobNavigate is on "登记号": Get_Data_All

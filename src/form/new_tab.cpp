@@ -21,6 +21,7 @@
 #include "form/text_box.h"
 #include "form/twips.h"
 #include "form/wheel_hook.h"
+#include "coordinates/area_flex.h"
 #include "db/database.h"
 #include "platform/msgbox.h"
 #include "records/record_globals.h"
@@ -71,6 +72,7 @@ NewTab::NewTab(QWidget *parent) : QWidget(parent)
     setWindowTitle(Caption_Text());
     setObjectName(QStringLiteral("NewTab"));
     Build_Window();
+    Build_Grids();
     Run_NewTab_Step(NewTab_Step::Created, *this);
 }
 
@@ -151,6 +153,20 @@ void NewTab::Build_Window()
     resize(Px(Start_Width), Px(9000));
 }
 
+void NewTab::Build_Grids()
+{
+    // The corner-point grids take the places of their placeholders on the
+    // coordinates page, each bound to its mode box, with its cell editor.
+    for (int i = 0; i < 2; ++i) {
+        ::Area_Flex *grid = Create_Area_Flex(i, Check1(i), KNPIC(2));
+        Replace_Control(QStringLiteral("Area_Flex"), i, grid);
+        grid->Set_Focus_Bounce(tab1_);
+        if (QWidget *editor = grid->txtEdit())
+            Replace_Control(QStringLiteral("txtEdit"), i, editor);
+    }
+    Install_Area_Flex_Hooks();
+}
+
 void NewTab::Build_Navigator()
 {
     cobNavigate_ = new QComboBox(pic3Client_);
@@ -199,6 +215,9 @@ void NewTab::Load()
         tab1_->setCurrentIndex(0);
     }
     // 7-9: grids, page, reserves table.
+    for (int i = 0; i < 2; ++i)
+        if (::Area_Flex *grid = Area_Grid(i))
+            grid->Init_Flex(Coord_Text);
     Run_NewTab_Step(NewTab_Step::Init_Flex, *this);
     Show_Current_Page();
     Run_NewTab_Step(NewTab_Step::Init_Zycl_Flex, *this);
@@ -262,7 +281,7 @@ bool NewTab::Replace_Control(const QString &name, int index, QWidget *widget)
     if (widget->toolTip().isEmpty())
         widget->setToolTip(old->toolTip());
     widget->stackUnder(old);
-    widget->setVisible(old->isVisible());
+    widget->setVisible(!old->isHidden());
     widget->setEnabled(old->isEnabled());
     controls_.Put(name, index, widget);
     delete old;
@@ -277,7 +296,7 @@ Text_Box *NewTab::Kn1Data(int i) const { return Data_Box(QStringLiteral("Kn1Data
 Text_Box *NewTab::Kn2Data(int i) const { return Data_Box(QStringLiteral("Kn2Data"), i); }
 Text_Box *NewTab::Kn3Data(int i) const { return Data_Box(QStringLiteral("Kn3Data"), i); }
 Text_Box *NewTab::Kn6Data(int i) const { return Data_Box(QStringLiteral("Kn6Data"), i); }
-Text_Box *NewTab::txtEdit(int i) const { return Data_Box(QStringLiteral("txtEdit"), i); }
+QLineEdit *NewTab::txtEdit(int i) const { return qobject_cast<QLineEdit *>(controls_.Get(QStringLiteral("txtEdit"), i)); }
 QComboBox *NewTab::Combo1(int i) const { return qobject_cast<QComboBox *>(controls_.Get(QStringLiteral("Combo1"), i)); }
 QComboBox *NewTab::Combo5(int i) const { return qobject_cast<QComboBox *>(controls_.Get(QStringLiteral("Combo5"), i)); }
 QCheckBox *NewTab::Check1(int i) const { return qobject_cast<QCheckBox *>(controls_.Get(QStringLiteral("Check1"), i)); }
@@ -288,6 +307,7 @@ QPushButton *NewTab::Command7() const { return qobject_cast<QPushButton *>(contr
 QTreeWidget *NewTab::TreeView2() const { return qobject_cast<QTreeWidget *>(controls_.Get(QStringLiteral("TreeView2"))); }
 QWidget *NewTab::Frame2(int i) const { return controls_.Get(QStringLiteral("Frame2"), i); }
 QTableWidget *NewTab::Area_Flex(int i) const { return qobject_cast<QTableWidget *>(controls_.Get(QStringLiteral("Area_Flex"), i)); }
+::Area_Flex *NewTab::Area_Grid(int i) const { return qobject_cast<::Area_Flex *>(controls_.Get(QStringLiteral("Area_Flex"), i)); }
 QTableWidget *NewTab::THFLEX(int i) const { return qobject_cast<QTableWidget *>(controls_.Get(QStringLiteral("THFLEX"), i)); }
 QTableWidget *NewTab::TBFLEX(int i) const { return qobject_cast<QTableWidget *>(controls_.Get(QStringLiteral("TBFLEX"), i)); }
 Page_Picture *NewTab::KNPIC(int i) const { return i >= 0 && i < Page_Count ? pages_[i] : nullptr; }

@@ -18,9 +18,11 @@
 
 #include "form/page_builder.h"
 
+class Area_Flex;
 class QCheckBox;
 class QComboBox;
 class QFrame;
+class QLineEdit;
 class QMdiArea;
 class QMdiSubWindow;
 class QPushButton;
@@ -74,7 +76,7 @@ public:
     // A data box of an array by its name ("Kn1Data" ...).
     Text_Box *Data_Box(const QString &arrayName, int i) const;
     // The hidden cell editors of the coordinate grids.
-    Text_Box *txtEdit(int i) const;
+    QLineEdit *txtEdit(int i) const;
 
     QComboBox *Combo1(int i) const;
     QComboBox *Combo5(int i) const;
@@ -88,6 +90,8 @@ public:
     QTreeWidget *TreeView2() const;  // the region picker's tree
     QWidget *Frame2(int i) const;
     QTableWidget *Area_Flex(int i) const;
+    // The corner-point grid i as the coordinates part made it.
+    ::Area_Flex *Area_Grid(int i) const;
     QTableWidget *THFLEX(int i) const;
     QTableWidget *TBFLEX(int i) const;
 
@@ -170,6 +174,7 @@ protected:
 
 private:
     void Build_Window();
+    void Build_Grids();
     void Build_Navigator();
     void Place(QWidget *w, Twips_Rect &stored, const Twips_Rect &r);
     void Place_In_Panel(QWidget *w, Twips_Rect &stored, const Twips_Rect &r);

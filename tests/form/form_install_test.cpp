@@ -10,10 +10,13 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include "coordinates/area_flex.h"
 #include "form/form_globals.h"
 #include "form/form_host.h"
 #include "form/form_install.h"
 #include "form/new_tab.h"
+#include "form/page_picture.h"
+#include "form/control_desc.h"
 #include "form/text_box.h"
 #include "platform/msgbox.h"
 #include "records/dj_form.h"
@@ -174,4 +177,38 @@ TEST_F(FormInMainWindow, ClosingTheMainWindowAsksAndAFailedCheckKeepsBoth)
     Flush_Deletes();
     EXPECT_EQ(NewTab_If_Loaded(), nullptr);
     EXPECT_FALSE(Form_Open[1]);
+}
+
+TEST_F(FormInMainWindow, TheCoordinateGridsStandOnTheCoordinatesPage)
+{
+    // The stored text the record store hands over loads into both grids.
+    Coord_Text = QStringLiteral("4\r\n1,116.3025,39.5510\r\n2,116.3125,39.5510\r\n3,116.3125,39.5610\r\n*,850,600,A,1\r\n");
+    NewTab *f = NewTab_Instance();
+    for (int i = 0; i < 2; ++i) {
+        Area_Flex *grid = f->Area_Grid(i);
+        ASSERT_NE(grid, nullptr);
+        EXPECT_EQ(f->Area_Flex(i), grid);
+        EXPECT_EQ(grid->Check1(), f->Check1(i));
+        EXPECT_EQ(f->txtEdit(i), grid->txtEdit());
+        EXPECT_EQ(grid->Rows(), 6);
+        EXPECT_EQ(grid->TextMatrix(4, 1), QStringLiteral("*"));
+        EXPECT_EQ(grid->property("tag").toString(), Find_Control(QStringLiteral("Area_Flex"), i)->tag);
+        EXPECT_TRUE(f->KNPIC(2)->isAncestorOf(grid));
+    }
+    EXPECT_EQ(f->Area_Grid(0)->geometry().topLeft(),
+              f->KNPIC(2)->Inner_Origin() + QPoint(360 / 15, 930 / 15));
+
+    // The store reads the grid as data and sets it up again.
+    DJ_Form *dj = Current_DJ_Form();
+    ASSERT_NE(dj, nullptr);
+    EXPECT_EQ(dj->Area_Grid(1).Rows(), 6);
+    Coord_Text.clear();
+    dj->Init_Flex(1);
+    EXPECT_EQ(f->Area_Grid(1)->Rows(), 2);
+    // A text the grid cannot read is reported.
+    MsgBox_Test::Clear();
+    Coord_Text = QStringLiteral("1\r\nno comma here\r\n");
+    dj->Init_Flex(0);
+    ASSERT_EQ(MsgBox_Test::Shown().size(), 1);
+    EXPECT_EQ(MsgBox_Test::Shown()[0].title, QStringLiteral("Error"));
 }
