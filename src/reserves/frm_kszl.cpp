@@ -15,6 +15,7 @@
 #include "platform/msgbox.h"
 #include "reserves/reserve_rows.h"
 #include "reserves/reserves_look.h"
+#include "shell/dialog_convention.h"
 #include "shell/field_conversion.h"
 #include "shell/globals.h"
 
@@ -44,6 +45,7 @@ FrmKszl::FrmKszl(const QString &djh, QWidget *parent) : QDialog(parent), djh_(dj
     setModal(true);
     setFont(Reserves_Font());
     setFixedSize(Px(Dialog_Width), Px(Dialog_Height));
+    Apply_Dialog_Convention(this, QString());  // centred on the screen
     Build_Controls();
     loadType_ = Row_Ore_Type;
     loadGrade_ = Row_Ore_Grade;

@@ -15,6 +15,7 @@
 #include "reserves/reserve_rows.h"
 #include "reserves/reserves_look.h"
 #include "reserves/zycl_compare.h"
+#include "shell/dialog_convention.h"
 #include "shell/field_conversion.h"
 #include "shell/globals.h"
 
@@ -64,6 +65,7 @@ FrmZycl::FrmZycl(const QString &djh, QWidget *parent) : QDialog(parent), djh_(dj
     setModal(true);
     setFont(Reserves_Font());
     setFixedSize(Px(Dialog_Width), Px(Dialog_Height));
+    Apply_Dialog_Convention(this, QString());  // centred on the screen
     Build_Controls();
     Load_Zycl();
     Set_Zycl_Units();
