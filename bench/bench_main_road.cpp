@@ -1,0 +1,824 @@
+// Benchmarks of the main road on registration databases of 1,000, 10,000
+// and 50,000 registrations: start-up up to the main window, opening the form
+// window, rebuilding the navigator in each of its four modes, showing one
+// registration, saving one and deleting one; and, as the floor each is
+// compared with, the same reads and writes done by bare SQLite statements
+// on the same file.
+//
+//   bench_main_road [--sizes=1000,10000,50000] [--data=FOLDER] [--sql-report]
+//                   [--markdown=FILE] [Google Benchmark flags]
+//
+// --sql-report lists every statement the run issued by the time SQLite spent
+// in it, with its query plan on the largest database ("!!" marks a plan line
+// that scans a whole record table); --markdown writes the table of ratios.
+//
+// The databases are generated into FOLDER (default: data/ beside the
+// program) on first use. Every benchmark reports per iteration the SQL
+// statements run ("stmts"), the time SQLite spent in them ("sql_ms") and,
+// for the navigator, the queries it counted itself ("nav_queries"). At the
+// end a table of ratios is printed: cost at the largest size over cost at
+// the smallest (and at the middle size), and operation over floor.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bench_env.h"
+#include "db/database.h"
+#include "form/new_tab.h"
+#include "navigation/nav_lists.h"
+#include "navigation/navigator.h"
+#include "platform/app_init.h"
+#include "platform/msgbox.h"
+#include "records/dj_check.h"
+#include "records/dj_commands.h"
+#include "records/dj_save.h"
+#include "records/dj_show.h"
+#include "records/record_globals.h"
+#include "records/registration_list.h"
+#include "shell/globals.h"
+#include "shell/main_window.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Counting what the timed part runs
+
+class Sql_Meter {
+public:
+    void Begin()
+    {
+        sql_ = Sql_Now();
+        nav_ = Navigator_Query_Count();
+    }
+    void End()
+    {
+        const Sql_Totals now = Sql_Now();
+        last_ = now.statements - sql_.statements;
+        nanoseconds_ += now.nanoseconds - sql_.nanoseconds;
+        lastNav_ = Navigator_Query_Count() - nav_;
+    }
+    void Report(benchmark::State &state, bool navigator = false) const
+    {
+        using C = benchmark::Counter;
+        // The last iteration's count: the first ones also fill caches.
+        state.counters["stmts"] = C(double(last_));
+        state.counters["sql_ms"] = C(double(nanoseconds_) / 1e6, C::kAvgIterations);
+        if (navigator)
+            state.counters["nav_queries"] = C(double(lastNav_));
+    }
+
+private:
+    Sql_Totals sql_;
+    long long nav_ = 0;
+    long long nanoseconds_ = 0, last_ = 0, lastNav_ = 0;
+};
+
+void Fail(benchmark::State &state, const std::string &what) { state.SkipWithError(what.c_str()); }
+
+std::string Boxes_Text(const Program_Env &env) { return env.Boxes().join(QStringLiteral(" | ")).toStdString(); }
+
+// Brings the navigator into the mode "登记号" showing registration A.
+void Djh_Mode_On_A(Program_Env &env)
+{
+    env.Open_Form(false);
+    if (Current_Mode() != Mode_Djh() || !env.Node_Of(env.Registrations().a)) {
+        env.Set_Mode_Silently(Mode_Djh());
+        Cur_DJH = env.Registrations().a;
+        cobNavigate_Click();
+        Settle();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The program's operations
+
+void Startup(benchmark::State &state, int n)
+{
+    Program_Env &env = Program_Env::Use(n);
+    env.Stop();
+    env.Clear_Boxes();
+    Sql_Meter meter;
+    for (auto _ : state) {
+        meter.Begin();
+        const bool ok = env.Start();
+        meter.End();
+        if (!ok) {
+            Fail(state, "start-up failed: " + Boxes_Text(env));
+            break;
+        }
+        state.PauseTiming();
+        env.Stop();
+        state.ResumeTiming();
+    }
+    meter.Report(state);
+}
+
+void Open_Form_Window(benchmark::State &state, int n)
+{
+    Program_Env &env = Program_Env::Use(n);
+    if (!env.Start()) {
+        Fail(state, "start-up failed: " + Boxes_Text(env));
+        return;
+    }
+    env.Close_Form();
+    Sql_Meter meter;
+    for (auto _ : state) {
+        meter.Begin();
+        Main_Window()->Toolbar_ButtonClick(QStringLiteral("NEW"));
+        Settle();
+        meter.End();
+        state.PauseTiming();
+        const bool open = env.Form_Open();
+        env.Close_Form();
+        state.ResumeTiming();
+        if (!open) {
+            Fail(state, "the form window did not open");
+            break;
+        }
+    }
+    meter.Report(state);
+}
+
+void Navigator(benchmark::State &state, int n, const QString &mode)
+{
+    Program_Env &env = Program_Env::Use(n);
+    env.Open_Form(false);
+    env.Set_Mode_Silently(mode);
+    const QString djh = env.Registrations().a;
+    Sql_Meter meter;
+    for (auto _ : state) {
+        Cur_DJH = djh;
+        meter.Begin();
+        cobNavigate_Click();
+        Settle();
+        meter.End();
+    }
+    meter.Report(state, true);
+    QTreeWidgetItem *node = env.List() ? env.List()->currentItem() : nullptr;
+    if (!node || node->text(0) != djh)
+        Fail(state, "the rebuilt navigator does not show " + djh.toStdString());
+    else if (!env.Boxes().isEmpty())
+        Fail(state, "boxes shown: " + Boxes_Text(env));
+}
+
+// Showing a registration: the record store's loading alone (the node
+// selected), or the user's click on the node (which marks the node opened,
+// loads and sets the commands).
+void Show(benchmark::State &state, int n, bool click)
+{
+    Program_Env &env = Program_Env::Use(n);
+    Djh_Mode_On_A(env);
+    QTreeWidgetItem *nodes[2] = {env.Node_Of(env.Registrations().a), env.Node_Of(env.Registrations().b)};
+    if (!nodes[0] || !nodes[1]) {
+        Fail(state, "registrations A and B are not in the list");
+        return;
+    }
+    env.Clear_Boxes();
+    Sql_Meter meter;
+    int i = 0;
+    for (auto _ : state) {
+        QTreeWidgetItem *node = nodes[i++ & 1];
+        meter.Begin();
+        if (click) {
+            TvmDataList_User_Select(node);
+        } else {
+            Select_Node_Silently(env.List(), node);
+            Show_DJ_Data();
+        }
+        Settle();
+        meter.End();
+    }
+    meter.Report(state);
+    if (!env.Boxes().isEmpty())
+        Fail(state, "boxes shown: " + Boxes_Text(env));
+}
+
+void Save(benchmark::State &state, int n)
+{
+    Program_Env &env = Program_Env::Use(n);
+    Djh_Mode_On_A(env);
+    QTreeWidgetItem *node = env.Node_Of(env.Registrations().a);
+    if (!node) {
+        Fail(state, "registration A is not in the list");
+        return;
+    }
+    TvmDataList_User_Select(node);
+    Settle();
+    env.Clear_Boxes();
+    Sql_Meter meter;
+    for (auto _ : state) {
+        meter.Begin();
+        const bool ok = Check_DJ_Data() && Save_DJ_Data();
+        Settle();
+        meter.End();
+        if (!ok || !env.Boxes().isEmpty()) {
+            Fail(state, "the save did not go through: " + Boxes_Text(env));
+            break;
+        }
+    }
+    meter.Report(state);
+}
+
+// The rows of registration A, kept in temporary tables to put them back
+// after each deletion.
+const char *const Record_Tables[] = {"登记", "停办", "报告", "质量", "资源储量", "坐标"};
+
+void Keep_Rows(Connection &conn, const QString &djh)
+{
+    for (const char *t : Record_Tables) {
+        const QString table = QString::fromUtf8(t);
+        conn.Execute(QStringLiteral("DROP TABLE IF EXISTS temp.\"keep_%1\"").arg(table));
+        conn.Execute(QStringLiteral("CREATE TEMP TABLE \"keep_%1\" AS SELECT * FROM main.\"%1\" WHERE 登记号 = ?").arg(table),
+                     {djh});
+    }
+}
+
+void Put_Back_Rows(Connection &conn)
+{
+    Transaction t(conn);
+    for (const char *table : Record_Tables)
+        conn.Execute(QStringLiteral("INSERT INTO main.\"%1\" SELECT * FROM temp.\"keep_%1\"").arg(QString::fromUtf8(table)));
+    t.Commit();
+}
+
+// Deleting from the form window: Delete_DJ_Data alone, or the toolbar's DEL
+// command (the deletion, then the navigator's rebuild).
+void Delete(benchmark::State &state, int n, bool command)
+{
+    Program_Env &env = Program_Env::Use(n);
+    Djh_Mode_On_A(env);
+    const QString djh = env.Registrations().a;
+    QTreeWidget *list = env.List();
+    QTreeWidgetItem *node = env.Node_Of(djh);
+    if (!node) {
+        Fail(state, "registration A is not in the list");
+        return;
+    }
+    const int index = list->indexOfTopLevelItem(node);
+    Keep_Rows(*DB_Conn, djh);
+    env.Clear_Boxes();
+    Sql_Meter meter;
+    bool deleted = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (deleted) {
+            Put_Back_Rows(*DB_Conn);
+            node = new QTreeWidgetItem(QStringList{djh});
+            node->setData(0, Node_Key_Role, djh);
+            list->insertTopLevelItem(index, node);
+        } else if (!node) {
+            node = env.Node_Of(djh);
+        }
+        // The user opens the registration, then deletes it.
+        Select_Node_Silently(list, node);
+        TvmDataList_NodeClick(node);
+        Settle();
+        MsgBox_Test::Clear();
+        MsgBox_Test::Queue(vbOK);
+        state.ResumeTiming();
+
+        meter.Begin();
+        if (command) {
+            Main_Window()->Toolbar_ButtonClick(QStringLiteral("DEL"));
+            deleted = !env.Node_Of(djh);
+        } else {
+            deleted = Delete_DJ_Data();
+        }
+        Settle();
+        meter.End();
+        if (command)
+            node = nullptr;  // the rebuild made new nodes
+        if (!deleted) {
+            Fail(state, "the deletion did not go through: " + Boxes_Text(env));
+            break;
+        }
+    }
+    if (deleted) {
+        Put_Back_Rows(*DB_Conn);
+        env.Close_Form();  // the list lacks the node: a fresh window next time
+    }
+    meter.Report(state);
+    if (MsgBox_Test::Shown().size() > 1)
+        Fail(state, "boxes shown: " + Boxes_Text(env));
+}
+
+// ---------------------------------------------------------------------------
+// Floors: the same reads and writes by bare SQLite statements
+
+struct Show_Floor {
+    explicit Show_Floor(Bare_Db &db)
+    {
+        for (const char *t : {"登记", "停办", "报告", "坐标"})
+            rows.push_back(db.Prepare(std::string("SELECT * FROM \"") + t + "\" WHERE 登记号 = ?"));
+        rows.push_back(db.Prepare("SELECT * FROM 质量 WHERE 登记号 = ? ORDER BY 显示序号"));
+        rows.push_back(db.Prepare("SELECT * FROM 资源储量 WHERE 登记号 = ? ORDER BY 显示序号"));
+    }
+    void Run(Bare_Db &db, const QString &djh)
+    {
+        for (sqlite3_stmt *s : rows) {
+            Bind_Text(s, 1, djh);
+            db.Read_All(s);
+        }
+    }
+    std::vector<sqlite3_stmt *> rows;
+};
+
+void Floor_Startup(benchmark::State &state, int n)
+{
+    Program_Env &env = Program_Env::Use(n);
+    env.Stop();
+    const QByteArray path = env.Database_Path().toUtf8();
+    for (auto _ : state) {
+        sqlite3 *db = nullptr;
+        if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            Fail(state, "cannot open the database");
+            sqlite3_close(db);
+            break;
+        }
+        for (const char *sql : {"SELECT count(*) FROM sqlite_schema",
+                                "SELECT name FROM sqlite_schema WHERE type = 'table' AND name = '查明'",
+                                "SELECT 省代码 FROM 参数表"}) {
+            sqlite3_stmt *s = nullptr;
+            sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+            while (sqlite3_step(s) == SQLITE_ROW)
+                benchmark::DoNotOptimize(sqlite3_column_int64(s, 0));
+            sqlite3_finalize(s);
+        }
+        sqlite3_close(db);
+    }
+}
+
+void Floor_Open_Form_Window(benchmark::State &state, int n)
+{
+    Program_Env &env = Program_Env::Use(n);
+    Bare_Db db(env.Database_Path());
+    sqlite3_stmt *list = db.Prepare("SELECT 登记号 FROM 登记 WHERE substr(登记号, 1, 1) = '3' ORDER BY 登记号");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(db.Read_All(list));
+}
+
+// The queries a rebuild of each mode runs, then the registration's rows.
+void Floor_Navigator(benchmark::State &state, int n, const QString &mode)
+{
+    Program_Env &env = Program_Env::Use(n);
+    Bare_Db db(env.Database_Path());
+    Show_Floor show(db);
+    const QString djh = env.Registrations().a;
+    sqlite3_stmt *regionTree = db.Prepare(
+        "SELECT p.MC, p.DM, c.MC, c.DM, x.MC, x.DM FROM (SELECT DISTINCT 停办.行政区代码 AS code FROM 停办 "
+        "WHERE 停办.行政区代码 IS NOT NULL) AS r JOIN cb08 AS x ON x.DM = r.code "
+        "JOIN cb08 AS c ON c.DM = CAST(substr(r.code, 1, 4) AS INTEGER) * 100 "
+        "JOIN cb08 AS p ON p.DM = CAST(substr(r.code, 1, 2) AS INTEGER) * 10000 ORDER BY p.DM, c.DM, x.DM");
+    sqlite3_stmt *codeOf = db.Prepare("SELECT 行政区代码 FROM 停办 WHERE 登记号 = ?");
+    sqlite3_stmt *djhList = db.Prepare("SELECT 登记号 FROM 登记 WHERE substr(登记号, 1, 1) = '3' ORDER BY 登记号");
+    sqlite3_stmt *regionList =
+        db.Prepare("SELECT 停办.登记号 FROM 停办 WHERE 停办.行政区代码 = ? ORDER BY 停办.登记号");
+    const std::string ks = "SELECT 停办.矿区编号, 停办.矿区名称, 停办.所属矿山编号, 停办.矿山名称, 停办.登记号 FROM 停办 WHERE ";
+    const std::string ksWhere = "停办.矿区编号 IS NOT NULL AND 停办.矿区编号 <> '' AND 停办.所属矿山编号 IS NOT NULL "
+                                "ORDER BY 停办.矿区编号, 停办.所属矿山编号, 停办.登记号";
+    sqlite3_stmt *ksRegion = db.Prepare(ks + "停办.行政区代码 = ? AND " + ksWhere);
+    sqlite3_stmt *ksAll = db.Prepare(ks + ksWhere);
+    long long code = 0;
+    Bind_Text(codeOf, 1, djh);
+    if (sqlite3_step(codeOf) == SQLITE_ROW)
+        code = sqlite3_column_int64(codeOf, 0);
+    sqlite3_reset(codeOf);
+
+    for (auto _ : state) {
+        if (mode == Mode_Djh()) {
+            db.Read_All(djhList);
+        } else if (mode == Mode_Ks_Djh()) {
+            db.Read_All(ksAll);
+        } else {
+            db.Read_All(regionTree);
+            Bind_Text(codeOf, 1, djh);
+            db.Read_All(codeOf);
+            sqlite3_stmt *s = mode == Mode_Region_Djh() ? regionList : ksRegion;
+            sqlite3_bind_int64(s, 1, code);
+            db.Read_All(s);
+        }
+        show.Run(db, djh);
+    }
+}
+
+void Floor_Show(benchmark::State &state, int n)
+{
+    Program_Env &env = Program_Env::Use(n);
+    Bare_Db db(env.Database_Path());
+    Show_Floor show(db);
+    const QString djh[2] = {env.Registrations().a, env.Registrations().b};
+    int i = 0;
+    for (auto _ : state)
+        show.Run(db, djh[i++ & 1]);
+}
+
+// The mine looked up in the statistics database; a registration's four
+// single rows written back column by column, its reserve and quality rows
+// moved to its (unchanged) number, in one transaction; the registration
+// read again.
+void Floor_Save(benchmark::State &state, int n)
+{
+    Program_Env &env = Program_Env::Use(n);
+    env.Stop();  // no other connection holds the file meanwhile
+    Bare_Db db(env.Database_Path());
+    const QString djh = env.Registrations().a;
+    struct Row_Write {
+        sqlite3_stmt *update;
+        std::vector<sqlite3_value *> values;
+    };
+    std::vector<Row_Write> writes;
+    for (const char *t : {"登记", "停办", "报告", "坐标"}) {
+        sqlite3_stmt *read = db.Prepare(std::string("SELECT * FROM \"") + t + "\" WHERE 登记号 = ?");
+        Bind_Text(read, 1, djh);
+        Row_Write w{nullptr, {}};
+        std::string sql = std::string("UPDATE \"") + t + "\" SET ";
+        if (sqlite3_step(read) == SQLITE_ROW) {
+            for (int c = 0; c < sqlite3_column_count(read); ++c) {
+                sql += std::string(c ? ", \"" : "\"") + sqlite3_column_name(read, c) + "\" = ?";
+                w.values.push_back(sqlite3_value_dup(sqlite3_column_value(read, c)));
+            }
+        }
+        sqlite3_reset(read);
+        w.update = db.Prepare(sql + " WHERE 登记号 = ?");
+        writes.push_back(w);
+    }
+    sqlite3_stmt *quality = db.Prepare("UPDATE 质量 SET 登记号 = ? WHERE 登记号 = ?");
+    sqlite3_stmt *reserves = db.Prepare("UPDATE 资源储量 SET 登记号 = ? WHERE 登记号 = ?");
+    Show_Floor show(db);
+    const QByteArray stats = (env.Folder() + QStringLiteral("/tjk.mdb")).toUtf8();
+    QString area, mine;
+    {
+        sqlite3_stmt *s = db.Prepare("SELECT 矿区编号, 所属矿山编号 FROM 停办 WHERE 登记号 = ?");
+        Bind_Text(s, 1, djh);
+        if (sqlite3_step(s) == SQLITE_ROW) {
+            area = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)));
+            mine = QString::number(sqlite3_column_int(s, 1) + 2000);
+        }
+        sqlite3_reset(s);
+    }
+    for (auto _ : state) {
+        // The mine in the statistics database, opened for the check.
+        sqlite3 *tjk = nullptr;
+        sqlite3_open_v2(stats.constData(), &tjk, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt *found = nullptr;
+        sqlite3_prepare_v2(tjk, "SELECT KQBH FROM KCL_KS WHERE KQBH = ? AND DJFLBH = ? AND (ND = ? OR ND = ?)", -1, &found,
+                           nullptr);
+        Bind_Text(found, 1, area);
+        sqlite3_bind_int(found, 2, mine.toInt());
+        sqlite3_bind_int(found, 3, 2000 + djh.mid(7, 2).toInt());
+        sqlite3_bind_int(found, 4, 1999 + djh.mid(7, 2).toInt());
+        benchmark::DoNotOptimize(sqlite3_step(found));
+        sqlite3_finalize(found);
+        sqlite3_close(tjk);
+        db.Exec("BEGIN");
+        for (Row_Write &w : writes) {
+            int p = 1;
+            for (sqlite3_value *v : w.values)
+                sqlite3_bind_value(w.update, p++, v);
+            Bind_Text(w.update, p, djh);
+            db.Run(w.update);
+        }
+        for (sqlite3_stmt *s : {quality, reserves}) {
+            Bind_Text(s, 1, djh);
+            Bind_Text(s, 2, djh);
+            db.Run(s);
+        }
+        db.Exec("COMMIT");
+        // The saved registration is shown again.
+        show.Run(db, djh);
+    }
+    for (Row_Write &w : writes)
+        for (sqlite3_value *v : w.values)
+            sqlite3_value_free(v);
+}
+
+void Floor_Delete(benchmark::State &state, int n)
+{
+    Program_Env &env = Program_Env::Use(n);
+    env.Stop();
+    Bare_Db db(env.Database_Path());
+    const QString djh = env.Registrations().a;
+    std::vector<sqlite3_stmt *> deletes, putBack;
+    for (const char *t : Record_Tables) {
+        const std::string table = t;
+        db.Exec(("DROP TABLE IF EXISTS temp.\"keep_" + table + "\"").c_str());
+        sqlite3_stmt *keep = db.Prepare("CREATE TEMP TABLE \"keep_" + table + "\" AS SELECT * FROM main.\"" + table
+                                        + "\" WHERE 登记号 = ?");
+        Bind_Text(keep, 1, djh);
+        db.Run(keep);
+        deletes.push_back(db.Prepare("DELETE FROM \"" + table + "\" WHERE 登记号 = ?"));
+        putBack.push_back(db.Prepare("INSERT INTO main.\"" + table + "\" SELECT * FROM temp.\"keep_" + table + "\""));
+    }
+    Show_Floor show(db);
+    QString first;
+    {
+        sqlite3_stmt *s = db.Prepare("SELECT 登记号 FROM 登记 WHERE substr(登记号, 1, 1) = '3' ORDER BY 登记号 LIMIT 1");
+        if (sqlite3_step(s) == SQLITE_ROW)
+            first = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)));
+        sqlite3_reset(s);
+    }
+    for (auto _ : state) {
+        db.Exec("BEGIN");
+        for (sqlite3_stmt *s : deletes) {
+            Bind_Text(s, 1, djh);
+            db.Run(s);
+        }
+        db.Exec("COMMIT");
+        // The first registration of the list is shown next.
+        show.Run(db, first);
+        state.PauseTiming();
+        db.Exec("BEGIN");
+        for (sqlite3_stmt *s : putBack)
+            db.Run(s);
+        db.Exec("COMMIT");
+        state.ResumeTiming();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Registration and the table of ratios
+
+struct Op {
+    std::string name;
+    std::function<void(benchmark::State &, int)> run;
+    std::string floor;  // name of the floor benchmark ("" when none)
+};
+
+std::vector<Op> Operations()
+{
+    std::vector<Op> ops = {
+        {"Startup", Startup, "Floor_Startup"},
+        {"Open_Form_Window", Open_Form_Window, "Floor_Open_Form_Window"},
+    };
+    const std::vector<std::pair<std::string, QString>> modes = {
+        {"Navigator_Djh", Mode_Djh()},
+        {"Navigator_Region_Djh", Mode_Region_Djh()},
+        {"Navigator_Region_Mine", Mode_Region_Ks()},
+        {"Navigator_Mine_Djh", Mode_Ks_Djh()},
+    };
+    for (const auto &[name, mode] : modes)
+        ops.push_back({name, [mode = mode](benchmark::State &s, int n) { Navigator(s, n, mode); }, "Floor_" + name});
+    ops.push_back({"Show_DJ_Data", [](benchmark::State &s, int n) { Show(s, n, false); }, "Floor_Show"});
+    ops.push_back({"Open_Registration", [](benchmark::State &s, int n) { Show(s, n, true); }, "Floor_Show"});
+    ops.push_back({"Save", Save, "Floor_Save"});
+    ops.push_back({"Delete", [](benchmark::State &s, int n) { Delete(s, n, false); }, "Floor_Delete"});
+    ops.push_back({"Delete_Command", [](benchmark::State &s, int n) { Delete(s, n, true); }, "Floor_Delete"});
+    // The floors.
+    ops.push_back({"Floor_Startup", Floor_Startup, ""});
+    ops.push_back({"Floor_Open_Form_Window", Floor_Open_Form_Window, ""});
+    for (const auto &[name, mode] : modes)
+        ops.push_back({"Floor_" + name, [mode = mode](benchmark::State &s, int n) { Floor_Navigator(s, n, mode); }, ""});
+    ops.push_back({"Floor_Show", Floor_Show, ""});
+    ops.push_back({"Floor_Save", Floor_Save, ""});
+    ops.push_back({"Floor_Delete", Floor_Delete, ""});
+    return ops;
+}
+
+struct Figure {
+    double ms = 0;
+    double stmts = -1, sqlMs = -1, navQueries = -1;
+    bool failed = false;
+};
+
+// Keeps every result besides printing it as usual.
+class Keeping_Reporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &r : runs) {
+            // With repetitions the least time stands for the operation: on
+            // a busy machine every other figure carries the noise of others.
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "min")
+                continue;
+            if (r.run_type == Run::RT_Iteration && r.repetitions > 1)
+                continue;
+            Figure f;
+            f.failed = r.error_occurred;
+            double factor = 1;
+            switch (r.time_unit) {
+            case benchmark::kNanosecond: factor = 1e-6; break;
+            case benchmark::kMicrosecond: factor = 1e-3; break;
+            case benchmark::kMillisecond: factor = 1; break;
+            case benchmark::kSecond: factor = 1e3; break;
+            }
+            f.ms = r.GetAdjustedRealTime() * factor;
+            auto counter = [&](const char *name) {
+                auto it = r.counters.find(name);
+                return it == r.counters.end() ? -1.0 : double(it->second);
+            };
+            f.stmts = counter("stmts");
+            f.sqlMs = counter("sql_ms");
+            f.navQueries = counter("nav_queries");
+            std::string name = r.run_name.str();
+            const std::string suffix = "/real_time";
+            if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+                name.erase(name.size() - suffix.size());
+            figures[name] = f;
+        }
+    }
+    std::map<std::string, Figure> figures;
+};
+
+std::string Cell(double v, const char *format = "%.2f")
+{
+    if (v < 0)
+        return "–";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, format, v);
+    return buf;
+}
+
+std::string Ratio_Table(const std::map<std::string, Figure> &figures, const std::vector<int> &sizes)
+{
+    const int small = sizes.front(), large = sizes.back();
+    const int middle = sizes.size() >= 3 ? sizes[sizes.size() - 2] : small;
+    auto find = [&](const std::string &name, int n) -> const Figure * {
+        auto it = figures.find(name + "/" + std::to_string(n));
+        return it == figures.end() || it->second.failed ? nullptr : &it->second;
+    };
+    auto state = [&](const std::string &name, int n) -> std::string {
+        auto it = figures.find(name + "/" + std::to_string(n));
+        return it == figures.end() ? "–" : it->second.failed ? "failed" : Cell(it->second.ms, "%.3f");
+    };
+    std::string out;
+    auto row = [&](std::vector<std::string> cells) {
+        out += "|";
+        for (const std::string &c : cells)
+            out += " " + c + " |";
+        out += "\n";
+    };
+    std::vector<std::string> head = {"operation"};
+    for (int n : sizes)
+        head.push_back("ms at " + std::to_string(n));
+    head.insert(head.end(), {std::to_string(large) + "/" + std::to_string(small),
+                             std::to_string(large) + "/" + std::to_string(middle), "floor ms at " + std::to_string(large),
+                             "op/floor at " + std::to_string(large), "SQL ms at " + std::to_string(large),
+                             "SQL/floor at " + std::to_string(large), "statements at each size",
+                             "navigator queries at each size"});
+    row(head);
+    row(std::vector<std::string>(head.size(), "---"));
+    for (const Op &op : Operations()) {
+        if (op.floor.empty())
+            continue;
+        bool ran = false;
+        for (int n : sizes)
+            ran = ran || figures.count(op.name + "/" + std::to_string(n));
+        if (!ran)
+            continue;
+        std::vector<std::string> cells = {op.name};
+        for (int n : sizes)
+            cells.push_back(state(op.name, n));
+        const Figure *s = find(op.name, small), *m = find(op.name, middle), *l = find(op.name, large);
+        const Figure *fl = find(op.floor, large);
+        cells.push_back(s && l ? Cell(l->ms / s->ms) : "–");
+        cells.push_back(m && l ? Cell(l->ms / m->ms) : "–");
+        cells.push_back(fl ? Cell(fl->ms, "%.3f") : "–");
+        cells.push_back(fl && l ? Cell(l->ms / fl->ms, "%.1f") : "–");
+        cells.push_back(l ? Cell(l->sqlMs, "%.3f") : "–");
+        cells.push_back(fl && l && l->sqlMs >= 0 ? Cell(l->sqlMs / fl->ms, "%.1f") : "–");
+        std::string stmts, queries;
+        for (int n : sizes) {
+            const Figure *f = find(op.name, n);
+            stmts += (stmts.empty() ? "" : " / ") + (f ? Cell(f->stmts, "%.0f") : "–");
+            queries += (queries.empty() ? "" : " / ") + (f ? Cell(f->navQueries, "%.0f") : "–");
+        }
+        cells.push_back(stmts);
+        cells.push_back(queries);
+        row(cells);
+    }
+    return out;
+}
+
+// Every statement the run issued, by the time SQLite spent in it, with its
+// query plan on the largest database; plan lines that scan a whole record
+// table are marked.
+void Print_Sql_Report(const QString &database)
+{
+    std::multimap<long long, std::pair<std::string, Sql_Entry>, std::greater<>> byTime;
+    for (auto &[sql, e] : Take_Sql_Report())
+        byTime.insert({e.nanoseconds, {sql, e}});
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(database.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    std::printf("\nSQL statements by total time (runs, ms, statement, query plan):\n");
+    for (auto &[ns, entry] : byTime) {
+        const std::string &sql = entry.first;
+        std::printf("\n%8lld %10.3f  %s\n", entry.second.runs, double(ns) / 1e6, sql.c_str());
+        sqlite3_stmt *plan = nullptr;
+        if (sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + sql).c_str(), -1, &plan, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(plan);
+            continue;
+        }
+        while (sqlite3_step(plan) == SQLITE_ROW) {
+            const std::string detail = reinterpret_cast<const char *>(sqlite3_column_text(plan, 3));
+            bool wholeTable = detail.rfind("SCAN ", 0) == 0 && detail.find("sqlite_") == std::string::npos;
+            for (const char *small : {"cb0", "cb1", "参数表", "数据库参数", "keep_"})
+                if (detail.find(small) != std::string::npos)
+                    wholeTable = false;
+            std::printf("             %s %s\n", wholeTable ? "!!" : "  ", detail.c_str());
+        }
+        sqlite3_finalize(plan);
+    }
+    sqlite3_close(db);
+}
+
+std::vector<int> Parse_Sizes(const std::string &text)
+{
+    std::vector<int> sizes;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t comma = text.find(',', start);
+        const std::string part = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        if (!part.empty())
+            sizes.push_back(std::stoi(part));
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    return sizes;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::vector<int> sizes = {1000, 10000, 50000};
+    bool sqlReport = false;
+    std::string markdown;
+    std::vector<char *> rest;
+    for (int i = 0; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a.rfind("--sizes=", 0) == 0)
+            sizes = Parse_Sizes(a.substr(8));
+        else if (a.rfind("--data=", 0) == 0)
+            Set_Data_Folder(QString::fromStdString(a.substr(7)));
+        else if (a == "--sql-report")
+            sqlReport = true;
+        else if (a.rfind("--markdown=", 0) == 0)
+            markdown = a.substr(11);
+        else
+            rest.push_back(argv[i]);
+    }
+    int restCount = int(rest.size());
+    rest.push_back(nullptr);
+    benchmark::Initialize(&restCount, rest.data());
+    if (benchmark::ReportUnrecognizedArguments(restCount, rest.data()) || sizes.empty())
+        return 2;
+
+    QApplication app(restCount, rest.data());
+    Init_Application_Look();
+    Quiet_Qt_Messages();
+    Install_Sql_Trace();
+    Set_Sql_Report(sqlReport);
+
+    // Sizes outermost, so that each database is set up once.
+    for (int n : sizes)
+        for (const Op &op : Operations()) {
+            auto run = op.run;
+            benchmark::RegisterBenchmark((op.name + "/" + std::to_string(n)).c_str(),
+                                         [run, n](benchmark::State &state) {
+                                             try {
+                                                 run(state, n);
+                                             } catch (const Db_Error &e) {
+                                                 state.SkipWithError(e.Description.toStdString().c_str());
+                                             } catch (const std::exception &e) {
+                                                 state.SkipWithError(e.what());
+                                             }
+                                         })
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime()
+                ->ComputeStatistics("min", [](const std::vector<double> &v) {
+                    return *std::min_element(v.begin(), v.end());
+                });
+        }
+
+    Keeping_Reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    Program_Env::Shut_Down();
+
+    const std::string table = Ratio_Table(reporter.figures, sizes);
+    std::printf("\n%s", table.c_str());
+    if (!markdown.empty()) {
+        QFile f(QString::fromStdString(markdown));
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            f.write(table.c_str());
+    }
+    if (sqlReport)
+        Print_Sql_Report(Database_File(sizes.back()));
+    benchmark::Shutdown();
+    return 0;
+}
