@@ -1,0 +1,39 @@
+#pragma once
+// The print dialog "打印登记表单": the user ticks the pages of the
+// registration shown in the form window and whether its registration number
+// is printed; "打印" sets the printer to A4 portrait, prints the pages and
+// puts the paper back.
+#include <QDialog>
+
+class QCheckBox;
+class QPushButton;
+
+class FrmPrintSelect : public QDialog {
+    Q_OBJECT
+public:
+    explicit FrmPrintSelect(QWidget *parent = nullptr);
+
+    QCheckBox *Check1(int i) const { return check1_[i]; }  // 0 to 3: the pages
+    QCheckBox *Check2() const { return check2_; }          // "打印登记号"
+    QPushButton *Command1(int i) const { return command1_[i]; }  // 0 "打印", 1 "取消"
+
+    // The print command of "打印".
+    void Print_Command();
+
+private:
+    void Check1_Click();
+    QCheckBox *check1_[4] = {};
+    QCheckBox *check2_ = nullptr;
+    QPushButton *command1_[2] = {};
+};
+
+// Shared by the print and batch dialogs: with no printer installed, shows
+// the refusal, releases PRINT and returns true.
+bool Refuse_Without_Printer();
+// Sets the printer to A4 portrait; when it refuses, asks whether to go on
+// (false: stop).
+bool Set_A4_Portrait();
+
+// Registers the print dialogs with the main window: the toolbar PRINT and
+// the menu items 打印 and 批量打印 open them. Call once at start-up.
+void Register_Print_Dialogs();
