@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QSignalBlocker>
 #include <QTemporaryDir>
@@ -52,7 +53,10 @@ QString Generated(int n, bool stats)
     QDir().mkpath(folder);
     const QString db = QStringLiteral("%1/djk-%2.mdb").arg(folder).arg(n);
     const QString tjk = QStringLiteral("%1/tjk-%2.mdb").arg(folder).arg(n);
-    if (!QFile::exists(db) || !QFile::exists(tjk)) {
+    // A database made from an older template is made again.
+    const QFileInfo templ(QStringLiteral(QUARNEL_TEMPLATE_FILE));
+    const QFileInfo made(db);
+    if (!made.exists() || !QFile::exists(tjk) || made.lastModified() < templ.lastModified()) {
         Gen_Options o;
         o.count = n;
         o.seed = 1;

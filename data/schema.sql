@@ -75,7 +75,10 @@ CREATE TABLE "停办" (
   "北纬止" DOUBLE
 );
 CREATE INDEX "停办_行政区代码" ON "停办" ("行政区代码");
-CREATE INDEX "停办_矿区编号_所属矿山编号" ON "停办" ("矿区编号", "所属矿山编号");
+-- The mining-area tree reads every registration by mining area and mine;
+-- with the names and the number in the index it reads the index alone,
+-- instead of fetching each row of 停办 in index order.
+CREATE INDEX "停办_矿区编号_所属矿山编号_登记号" ON "停办" ("矿区编号", "所属矿山编号", "登记号", "矿区名称", "矿山名称");
 
 -- Closure report, its review and filing: one row per registration.
 CREATE TABLE "报告" (
