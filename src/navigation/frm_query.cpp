@@ -1,0 +1,403 @@
+#include "navigation/frm_query.h"
+
+#include <QFont>
+#include <QFrame>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPalette>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "common/numbers.h"
+#include "common/text.h"
+#include "form/form_host.h"
+#include "form/new_tab.h"
+#include "form/twips.h"
+#include "navigation/navigator.h"
+#include "navigation/query_region_tree.h"
+#include "platform/msgbox.h"
+#include "records/dj_commands.h"
+#include "records/registration_list.h"
+#include "reserves/mineral_tree.h"
+#include "shell/dialog_convention.h"
+#include "shell/frm_para.h"
+#include "shell/globals.h"
+
+std::array<QString, Query_Box_Count> Query_Text;
+
+void Reset_Query_Text() { Query_Text.fill(QString()); }
+
+namespace {
+
+enum Box {
+    Box_Year = 0,
+    Box_Holder = 1,
+    Box_Area_Name = 2,
+    Box_Mine_Name = 3,
+    Box_Region = 4,
+    Box_Area_Number = 5,
+    Box_Mineral = 6,
+    Box_Number = 7,
+};
+
+// The boxes from the top of the frame to its bottom: the order of Up, Down
+// and Enter, and of Tab.
+constexpr int Box_Order[Query_Box_Count] = {Box_Number, Box_Year, Box_Mineral, Box_Holder,
+                                            Box_Area_Name, Box_Area_Number, Box_Mine_Name, Box_Region};
+
+bool All_Digits(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+QRect Twips(int left, int top, int width, int height) { return {Px(left), Px(top), Px(width), Px(height)}; }
+
+// Layout in twips.
+constexpr int Form_Width = 7410;
+constexpr int Form_Height = 4575;
+constexpr int Band_Height = 600;
+constexpr int Frame_Left = 150;
+constexpr int Frame_Top = 720;
+constexpr int Frame_Width = 7110;
+constexpr int Frame_Height = 3090;
+constexpr int Row_Top = 360;
+constexpr int Row_Step = 375;
+constexpr int Box_Height = 300;
+constexpr int Label_Left = 120;
+constexpr int Label_Width = 1500;
+constexpr int Box_Left = 1650;
+constexpr int Box_Width = 5220;
+constexpr int Button_Box_Width = 4860;  // a box with "..." beside it
+constexpr int Dots_Left = 6540;
+constexpr int Dots_Width = 330;
+constexpr int Year_Width = 1380;
+constexpr int Mineral_Label_Left = 3210;
+constexpr int Mineral_Label_Width = 1000;
+constexpr int Mineral_Left = 4260;
+constexpr int Mineral_Width = 2250;
+constexpr int Region_Tree_Width = 3500;
+constexpr int Mineral_Tree_Width = 2500;
+constexpr int Tree_Height = 2000;
+
+} // namespace
+
+Query_Check Check_Query_Boxes(const std::array<QString, Query_Box_Count> &texts)
+{
+    Query_Check check;
+    auto value = [&](int box) { return VB_Trim(texts[box]); };
+    auto refuse = [&](int box, const char *message) {
+        check.Refused_Box = box;
+        check.Message = QString::fromUtf8(message);
+        check.Filter = Query_Filter();
+        return check;
+    };
+
+    const QString year = value(Box_Year);
+    if (!year.isEmpty() && !(year.size() == 4 && All_Digits(year)))
+        return refuse(Box_Year, "请填写4位数值！");
+    const QString number = value(Box_Number);
+    if (!number.isEmpty() && !Is_Numeric(number))
+        return refuse(Box_Number, "请填写数字！");
+    const QString region = value(Box_Region);
+    if (!region.isEmpty() && !Is_Numeric(region))
+        return refuse(Box_Region, "请填写数值型代码！");
+    // The mineral code is compared as a number; anything but digits would
+    // make a condition that no registration meets.
+    const QString mineral = value(Box_Mineral);
+    if (!mineral.isEmpty() && !All_Digits(mineral))
+        return refuse(Box_Mineral, "请填写数字型矿种代码！");
+
+    check.Filter.Year = year;
+    check.Filter.Number = number;
+    check.Filter.Holder = value(Box_Holder);
+    check.Filter.Area_Name = value(Box_Area_Name);
+    check.Filter.Mine_Name = value(Box_Mine_Name);
+    check.Filter.Region = region;
+    check.Filter.Area_Number = value(Box_Area_Number);
+    check.Filter.Mineral = mineral;
+    return check;
+}
+
+// ---------------------------------------------------------------------------
+// The dialog.
+
+FrmQuery::FrmQuery(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FrmQuery"));
+    setWindowTitle(QStringLiteral("查询条件设置"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(Px(Form_Width), Px(Form_Height));
+
+    // Title band.
+    auto *band = new QWidget(this);
+    band->setObjectName(QStringLiteral("Picture1"));
+    band->setGeometry(Twips(0, 0, Form_Width, Band_Height));
+    band->setAutoFillBackground(true);
+    QPalette bandPalette = band->palette();
+    bandPalette.setColor(QPalette::Window, palette().color(QPalette::Base));
+    band->setPalette(bandPalette);
+    auto *heading = new QLabel(QStringLiteral("数据查询条件设置"), band);
+    heading->setObjectName(QStringLiteral("Label2"));
+    QFont headingFont(QStringLiteral("宋体"), 9);
+    headingFont.setBold(true);
+    heading->setFont(headingFont);
+    heading->setGeometry(Twips(360, 0, 4000, Band_Height));
+    heading->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    auto *bandLine = new QFrame(this);
+    bandLine->setFrameShape(QFrame::HLine);
+    bandLine->setFrameShadow(QFrame::Sunken);
+    bandLine->setGeometry(Twips(0, Band_Height - 15, Form_Width, 30));
+
+    frame1_ = new QGroupBox(QStringLiteral("查询条件"), this);
+    frame1_->setObjectName(QStringLiteral("Frame1"));
+    frame1_->setGeometry(Twips(Frame_Left, Frame_Top, Frame_Width, Frame_Height));
+
+    auto rowTop = [](int row) { return Row_Top + row * Row_Step; };
+    auto label = [&](const char *caption, int left, int top, int width) {
+        auto *l = new QLabel(QString::fromUtf8(caption), frame1_);
+        l->setGeometry(Twips(left, top, width, Box_Height));
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        return l;
+    };
+    auto box = [&](int index, int left, int top, int width, int maxLength) {
+        auto *b = new QLineEdit(frame1_);
+        b->setObjectName(QStringLiteral("Text1(%1)").arg(index));
+        b->setGeometry(Twips(left, top, width, Box_Height));
+        if (maxLength > 0)
+            b->setMaxLength(maxLength);
+        b->installEventFilter(this);
+        text1_[index] = b;
+    };
+    auto dots = [&](const char *name, int top) {
+        auto *button = new QPushButton(QStringLiteral("..."), frame1_);
+        button->setObjectName(QString::fromUtf8(name));
+        button->setGeometry(Twips(Dots_Left, top, Dots_Width, Box_Height));
+        button->setAutoDefault(false);
+        return button;
+    };
+
+    // One row a condition, top to bottom.
+    label("登 记 号：", Label_Left, rowTop(0), Label_Width);
+    box(Box_Number, Box_Left, rowTop(0), Box_Width, 0);
+    label("登记年度：", Label_Left, rowTop(1), Label_Width);
+    box(Box_Year, Box_Left, rowTop(1), Year_Width, 4);
+    label("矿种：", Mineral_Label_Left, rowTop(1), Mineral_Label_Width);
+    box(Box_Mineral, Mineral_Left, rowTop(1), Mineral_Width, 5);
+    command1_ = dots("Command1", rowTop(1));
+    label("采矿权人：", Label_Left, rowTop(2), Label_Width);
+    box(Box_Holder, Box_Left, rowTop(2), Box_Width, 0);
+    label("矿区名称：", Label_Left, rowTop(3), Label_Width);
+    box(Box_Area_Name, Box_Left, rowTop(3), Box_Width, 0);
+    label("矿区编号：", Label_Left, rowTop(4), Label_Width);
+    box(Box_Area_Number, Box_Left, rowTop(4), Box_Width, 0);
+    label("矿山名称：", Label_Left, rowTop(5), Label_Width);
+    box(Box_Mine_Name, Box_Left, rowTop(5), Box_Width, 0);
+    label("所在政区代码：", Label_Left, rowTop(6), Label_Width);
+    box(Box_Region, Box_Left, rowTop(6), Button_Box_Width, 6);
+    command3_ = dots("Command3", rowTop(6));
+
+    auto *line = new QFrame(this);
+    line->setObjectName(QStringLiteral("Line1"));
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    line->setGeometry(Twips(0, Frame_Top + Frame_Height + 60, Form_Width, 30));
+
+    ok_ = new QPushButton(QStringLiteral("确 定"), this);
+    ok_->setObjectName(QStringLiteral("Command2(0)"));
+    ok_->setGeometry(Twips(4560, 4020, 1215, 390));
+    cancel_ = new QPushButton(QStringLiteral("取 消"), this);
+    cancel_->setObjectName(QStringLiteral("Command2(1)"));
+    cancel_->setGeometry(Twips(5955, 4020, 1215, 390));
+    // Enter in a box moves to the next box; it does not press a button.
+    for (QPushButton *b : {ok_, cancel_}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+
+    // The trees stand over the frame, hidden until asked for.
+    treeView1_ = new Mineral_Code_Tree(this);
+    treeView1_->hide();
+    treeView2_ = new Query_Region_Tree(this);
+    treeView2_->hide();
+
+    QWidget *previous = nullptr;
+    for (const int index : Box_Order) {
+        if (previous)
+            setTabOrder(previous, text1_[index]);
+        previous = text1_[index];
+    }
+    setTabOrder(previous, ok_);
+    setTabOrder(ok_, cancel_);
+
+    connect(ok_, &QPushButton::clicked, this, [this] { Command2_Click(0); });
+    connect(cancel_, &QPushButton::clicked, this, [this] { Command2_Click(1); });
+    connect(command1_, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(command3_, &QPushButton::clicked, this, [this] { Command3_Click(); });
+    connect(treeView1_, &Mineral_Code_Tree::Picked, this, &FrmQuery::Mineral_Picked);
+    connect(treeView2_, &Query_Region_Tree::Picked, this, &FrmQuery::Region_Picked);
+
+    // Load: the texts of the last OK.
+    for (int i = 0; i < Query_Box_Count; ++i)
+        text1_[i]->setText(Query_Text[i]);
+    text1_[Box_Number]->setFocus();
+    Apply_Dialog_Convention(this, QString());
+}
+
+QLineEdit *FrmQuery::Text1(int index) const
+{
+    return index >= 0 && index < Query_Box_Count ? text1_[index] : nullptr;
+}
+
+QPushButton *FrmQuery::Command2(int index) const { return index == 0 ? ok_ : index == 1 ? cancel_ : nullptr; }
+
+void FrmQuery::Command2_Click(int index)
+{
+    if (index == 1) {
+        Query_Conditions = Query_Filter();
+        reject();
+        return;
+    }
+    if (index != 0)
+        return;
+    std::array<QString, Query_Box_Count> texts;
+    for (int i = 0; i < Query_Box_Count; ++i)
+        texts[i] = text1_[i]->text();
+    // Checked as a whole before anything is stored: a refused OK leaves the
+    // conditions as they were, however the dialog is closed afterwards.
+    const Query_Check check = Check_Query_Boxes(texts);
+    if (!check.Ok()) {
+        Msg_Box(check.Message, vbOKOnly | vbInformation, QStringLiteral("提示"));
+        text1_[check.Refused_Box]->setFocus();
+        return;
+    }
+    Query_Conditions = check.Filter;
+    Query_Text = texts;
+    accept();
+}
+
+void FrmQuery::Command1_Click()
+{
+    if (treeView1_->topLevelItemCount() == 0)
+        treeView1_->Load_Kclb_Tree();
+    const QLineEdit *mineral = text1_[Box_Mineral];
+    // Directly under the box.
+    treeView1_->setGeometry(frame1_->x() + mineral->x(), frame1_->y() + mineral->y() + mineral->height(),
+                            Px(Mineral_Tree_Width), Px(Tree_Height));
+    treeView1_->show();
+    treeView1_->raise();
+}
+
+void FrmQuery::Command3_Click()
+{
+    if (Province_Code == 0)
+        Show_FrmPara();
+    const QLineEdit *region = text1_[Box_Region];
+    // Directly above the box, ending at its upper edge.
+    treeView2_->setGeometry(frame1_->x() + region->x(), frame1_->y() + region->y() - Px(Tree_Height),
+                            Px(Region_Tree_Width), Px(Tree_Height));
+    treeView2_->show();
+    treeView2_->raise();
+    treeView2_->setFocus();
+    treeView2_->Load_Xzq_Picker();
+}
+
+void FrmQuery::Form_Click() { treeView2_->hide(); }
+
+void FrmQuery::Mineral_Picked(const Mineral_Pick &pick)
+{
+    text1_[Box_Mineral]->setText(QString::number(pick.Mineral_Code));
+}
+
+void FrmQuery::Region_Picked(const QString &code)
+{
+    QLineEdit *box = text1_[Box_Region];
+    box->setText(code);
+    box->setCursorPosition(box->text().size());
+}
+
+void FrmQuery::mousePressEvent(QMouseEvent *event)
+{
+    QDialog::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton)
+        Form_Click();
+}
+
+QLineEdit *FrmQuery::Box_After(QLineEdit *box, int step) const
+{
+    for (int i = 0; i < Query_Box_Count; ++i)
+        if (text1_[Box_Order[i]] == box) {
+            const int next = i + step;
+            return next >= 0 && next < Query_Box_Count ? text1_[Box_Order[next]] : nullptr;
+        }
+    return nullptr;
+}
+
+bool FrmQuery::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *box = qobject_cast<QLineEdit *>(watched);
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (box && (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            QLineEdit *next = Box_After(box, key == Qt::Key_Up ? -1 : 1);
+            if (next)
+                next->setFocus(Qt::TabFocusReason);
+            else if (key != Qt::Key_Up)
+                ok_->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------
+// The query button.
+
+void Show_FrmQuery(QWidget *parent)
+{
+    FrmQuery dialog(parent);
+    dialog.exec();
+}
+
+void Command6_Click()
+{
+    NewTab *form = NewTab_If_Loaded();
+    if (!form)
+        return;
+    // Opening the first registration of the new list drops unsaved edits,
+    // as choosing another registration would: ask first.
+    if (!Confirm_Leave_DJ())
+        return;
+    Query_Conditions = Query_Filter();
+    Show_FrmQuery(form);
+    Data_All_Refresh();
+    form = NewTab_If_Loaded();
+    QTreeWidget *records = form ? form->TvmDataList() : nullptr;
+    if (!records || records->topLevelItemCount() == 0)
+        return;
+    QTreeWidgetItem *first = records->topLevelItem(0);
+    Select_Node_Silently(records, first);
+    TvmDataList_NodeClick(first);
+}
+
+void Attach_Query()
+{
+    auto plug = [](NewTab &form) {
+        QPushButton *button = form.Command6();
+        if (!button || button->property("Query_Attached").toBool())
+            return;
+        button->setProperty("Query_Attached", true);
+        QObject::connect(button, &QPushButton::clicked, button, [] { Command6_Click(); });
+    };
+    Add_NewTab_Step(NewTab_Step::Created, plug);
+    if (NewTab *form = NewTab_If_Loaded())
+        plug(*form);
+}
