@@ -1,4 +1,5 @@
 #include "printing/print_pages.h"
+#include "printing/print_zycl.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,7 +23,6 @@
 bool Print_Page[10] = {};
 
 namespace {
-Zycl_Table_Printer zyclPrinter = nullptr;
 
 // Runs one printing step; a step that fails is skipped and the page goes on.
 template <class F> void Step(F &&f)
@@ -272,8 +272,6 @@ void Reset_Print_Globals()
     for (bool &b : Print_Page) b = false;
 }
 
-void Set_Zycl_Table_Printer(Zycl_Table_Printer fn) { zyclPrinter = fn; }
-
 QString Del_Space(const QString &text)
 {
     QString out;
@@ -429,7 +427,7 @@ void Print_Form_Page(Printer_Surface &p, const NewTab &form, const QString &cont
     if (figure) Step([&] { Print_Coord_Rows(p, form); });
     if (pageIndex != 0) Step([&] { Print_At(p, Page_Number_X, Page_Number_Y, QString::number(pageIndex + 1)); });
     if (figure) Step([&] { Print_Coord_Pages(p, form); });
-    if (pageIndex == 3 && zyclPrinter) Step([&] { zyclPrinter(p, form); });
+    if (pageIndex == 3) Step([&] { Print_Zycl_Table(p, form); });
     Step([&] { p.EndDoc(); });
     p.Set_DrawWidth(oldWidth);
 }

@@ -45,7 +45,3 @@ void Print_Coord_Pages(Printer_Surface &printer, const NewTab &form);
 inline constexpr double Page_Number_X = 5499.9;
 inline constexpr double Page_Number_Y = 15592.5;
 
-// The reserves table of the review page; set by the reserves-table printing
-// when it is built (nothing is printed while it is unset).
-using Zycl_Table_Printer = void (*)(Printer_Surface &printer, const NewTab &form);
-void Set_Zycl_Table_Printer(Zycl_Table_Printer fn);

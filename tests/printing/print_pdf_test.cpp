@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "coordinates/coord_grid.h"
+#include "db/database.h"
+#include "records/record_globals.h"
 #include "form/control_desc.h"
 #include "form/text_box.h"
 #include "platform/printer_surface.h"
@@ -36,6 +38,20 @@ TEST_F(PrintingForm, FilledRegistrationPrintsOneFilePerPageOnThePdfPrinter)
                             QString(), QString()};
     rows << QStringList{"*", "0", "100", "矿体1", "1"};
     Grid_Of(f, 0)->From_Model(Coord_Grid::With_Rows(rows, true));
+
+    // Reserves of two minerals, long enough to continue on a page 4-1.
+    DB_Conn = std::make_unique<Connection>(Connection::Open(Copy_Template_As("djk.mdb")));
+    Cur_DJH = QStringLiteral("3110000082001");
+    for (int i = 0; i < 9; ++i) {
+        DB_Conn->Execute("INSERT INTO 质量 (登记号,矿产代码,统计对象,矿石类型,矿石品级,均值标识,组分名,组分值,组分单位,显示序号) "
+                         "VALUES (?,11001,0,?,'0',0,'灰分',?,'%',?)",
+                         {Cur_DJH, QString::number(10001 + i / 3), 10 + i, i});
+        DB_Conn->Execute("INSERT INTO 资源储量 (登记号,矿产代码,统计对象,矿石类型,矿石品级,资源量类型,金属量3,矿石量3,矿产组合码,"
+                         "矿产组合,显示序号) VALUES (?,11001,0,?,0,?,0,?,1,'单一矿产',?)",
+                         {Cur_DJH, 10001 + i / 3, i % 2 ? "332" : "333", 120.5 + i, i});
+    }
+    DB_Conn->Execute("INSERT INTO 质量 (登记号,矿产代码,统计对象,矿石类型,矿石品级,均值标识,组分名,组分值,组分单位,显示序号) "
+                     "VALUES (?,11001,0,'平均','全部',-1,'灰分',12.3,'%',20)", {Cur_DJH});
 
     QString dir = qEnvironmentVariable("PRINT_PDF_DIR");
     if (dir.isEmpty()) dir = Path("pdf");

@@ -1,0 +1,376 @@
+#include "printing/print_zycl.h"
+
+#include <QGuiApplication>
+
+#include <cmath>
+
+#include "common/numbers.h"
+#include "db/database.h"
+#include "form/control_desc.h"
+#include "form/sketch_draw.h"
+#include "platform/msgbox.h"
+#include "platform/printer_surface.h"
+#include "printing/print_pages.h"
+#include "records/record_globals.h"
+#include "shell/code_lookup.h"
+#include "shell/field_conversion.h"
+#include "shell/globals.h"
+
+QPointF Cell_P1;
+QPointF Cell_P2;
+unsigned char Cell_Border[4] = {0, 0, 0, 0};
+bool Zycl_Head_Mode = false;
+float Table_Left = 0;
+bool Zycl_First_Page = true;
+short Zycl_Page_No = 0;
+
+void Reset_Zycl_Print_Globals()
+{
+    Cell_P1 = Cell_P2 = QPointF();
+    for (auto &b : Cell_Border) b = 0;
+    Zycl_Head_Mode = false;
+    Table_Left = 0;
+    Zycl_First_Page = true;
+    Zycl_Page_No = 0;
+}
+
+namespace {
+const QChar LF(10);
+int Round_I(double v) { return static_cast<int>(Round_Even(v)); }
+
+void Set_Border(unsigned char top, unsigned char right, unsigned char bottom, unsigned char left)
+{
+    Cell_Border[0] = top;
+    Cell_Border[1] = right;
+    Cell_Border[2] = bottom;
+    Cell_Border[3] = left;
+}
+
+void Cell(Printer_Surface &p, const QString &text, short align) { Print_Cell(p, Cell_P1, Cell_P2, text, align, Cell_Border); }
+
+void Show_Error(const Db_Error &e)
+{
+    while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
+    Show_Error_Box(e.Number, e.Source, e.Description);
+}
+
+// The remainder's next part: at most three lines.
+QString Take_Three(QString &rest)
+{
+    if (Count_Lines(rest) < 4) {
+        QString all = rest;
+        rest.clear();
+        return all;
+    }
+    int pos = -1;
+    for (int k = 0; k < 3; ++k) pos = rest.indexOf(LF, pos + 1);
+    QString part = rest.left(pos + 1);
+    rest = rest.mid(pos + 1);
+    return part;
+}
+} // namespace
+
+short CmToTwip(float cm) { return static_cast<short>(Round_Even(double(cm) * 1440 / 2.54)); }
+
+short Count_Lines(const QString &text, QChar sep) { return static_cast<short>(text.count(sep) + 1); }
+
+void Wrap_Text(Printer_Surface &p, float width, const QString &text, short &count, QString &result)
+{
+    result.clear();
+    QString line;
+    count = 1;
+    for (QChar c : text) {
+        if (c == LF) {
+            result += c;
+            line.clear();
+            ++count;
+        } else if (p.TextWidth(line) >= width) {
+            result += LF;
+            result += c;
+            line = QString(c);
+            ++count;
+        } else {
+            result += c;
+            line += c;
+        }
+    }
+}
+
+void Print_Cell(Printer_Surface &p, QPointF p1, QPointF p2, const QString &text, short align,
+                const unsigned char border[4])
+{
+    if (!text.isEmpty()) {
+        const double w = p.TextWidth(Zycl_Head_Mode ? QStringLiteral("中") : QStringLiteral("1"));
+        const double h = p.TextHeight(QStringLiteral("中"));
+        int n = Count_Lines(text, LF);
+        if (n == 0) n = 1;
+        auto at = [&p](double x, double y, const QString &t) {
+            p.Set_CurrentX(Round_I(x));
+            p.Set_CurrentY(Round_I(y));
+            p.Print(t);
+        };
+        if (!text.contains(LF)) {
+            if (align == 0) at(p1.x() + 30, p1.y() + 30, text);
+            else if (align == 4)
+                at(p1.x() + (p2.x() - p1.x() - text.size() * w) / 2, p1.y() + (p2.y() - p1.y() - h) / 2, text);
+        } else {
+            const double w1 = text.indexOf(LF) * w;
+            const QStringList lines = text.split(LF);
+            for (int i = 1; i <= lines.size(); ++i) {
+                const QString &line = lines[i - 1];
+                if (align == 0) at(p1.x() + 30, p1.y() + 30 + (i - 1) * h + (i - 1) * 20, line);
+                else if (align == 4)
+                    at(p1.x() + (p2.x() - p1.x() - w1) / 2, p1.y() + (p2.y() - p1.y() - n * h) / 2 + (i - 1) * h + (i - 1) * 20,
+                       line);
+            }
+        }
+    }
+    if (border[0] == 1) p.Line(p1.x(), p1.y(), p2.x(), p1.y());
+    if (border[1] == 1) p.Line(p2.x(), p1.y(), p2.x(), p2.y());
+    if (border[2] == 1) p.Line(p2.x(), p2.y(), p1.x(), p2.y());
+    if (border[3] == 1) p.Line(p1.x(), p2.y(), p1.x(), p1.y());
+}
+
+void Print_Zycl_Head(Printer_Surface &p, bool continuation)
+{
+    const Control_Desc *shape = Find_Control(QStringLiteral("Shape1"), 0);
+    const Control_Desc *head = Find_Control(QStringLiteral("THFLEX"), 0);
+    const int x = PrintX(shape ? shape->left : 0);
+    const int y = continuation ? 1134 : PrintY(head ? head->top : 0);
+    Zycl_Head_Mode = true;
+    Cell_P1 = QPointF(x, y);
+    const struct {
+        const char *caption;
+        float cm;
+    } cols[4] = {{"矿产\n名称", 1.3f}, {"矿产\n组合", 1.3f}, {"统计对\n象及单\n位", 1.7f},
+                 {"矿石类型、品级\n（牌号）及主要\n组份含量", 3.14f}};
+    Set_Border(1, 1, 1, 1);
+    for (const auto &c : cols) {
+        Cell_P2 = QPointF(Cell_P1.x() + CmToTwip(c.cm), y + CmToTwip(2));
+        Cell(p, QString::fromUtf8(c.caption), 4);
+        Cell_P1.setX(Cell_P2.x());
+    }
+    const char *reserves[3] = {"储 量", "基础储量", "资源量"};
+    for (int k = 0; k < 3; ++k) {
+        const double x0 = Cell_P1.x();
+        Cell_P1 = QPointF(x0, y);
+        Cell_P2 = QPointF(x0 + CmToTwip(3), y + CmToTwip(1));
+        Cell(p, QString::fromUtf8(reserves[k]), 4);
+        Cell_P1 = QPointF(x0, y + CmToTwip(1));
+        Cell_P2 = QPointF(x0 + CmToTwip(1), y + CmToTwip(1) + CmToTwip(1));
+        Cell(p, QStringLiteral("编码"), 4);
+        Cell_P1 = QPointF(Cell_P2.x(), y + CmToTwip(1));
+        Cell_P2 = QPointF(Cell_P1.x() + CmToTwip(2), y + CmToTwip(1) + CmToTwip(1));
+        Cell(p, QStringLiteral("数 量"), 4);
+        if (k < 2) Cell_P1 = QPointF(Cell_P2.x(), y);
+    }
+    Zycl_Head_Mode = false;
+}
+
+namespace {
+QString Ore_Cell_Text(qint32 mineral, bool mean, const QString &type, const QString &grade, const QString &lines)
+{
+    QString t = QStringLiteral("(1)") + (mean ? type : Get_Kslx_Name(mineral, qint32(Round_Even(Val(type))))) + LF;
+    t += QStringLiteral("(2)") + (mean ? grade : Get_Kspj_Name(mineral, qint32(Round_Even(Val(grade))))) + LF;
+    t += QStringLiteral("(3)") + LF;
+    return t + lines;
+}
+} // namespace
+
+void Print_Zycl_Table(Printer_Surface &p, const NewTab &)
+{
+    Zycl_First_Page = true;
+    Zycl_Page_No = 0;
+    const Control_Desc *shape = Find_Control(QStringLiteral("Shape1"), 0);
+    Table_Left = PrintX(shape ? shape->left : 0);
+    Print_Zycl_Head(p, false);
+    if (!DB_Conn || !DB_Conn->Is_Open()) return;
+    Recordset rs = DB_Conn->Query(QStringLiteral("SELECT * FROM 质量 WHERE 登记号 = ? ORDER BY 显示序号"), {Cur_DJH});
+    qint32 prevMineral = 0;
+    qint16 prevObject = 0;
+    QString prevType, prevGrade, lines;
+    bool prevMean = false;
+    int read = 0;
+    auto flag = [](const QVariant &v) {
+        if (v.isNull()) throw Db_Error(94, QStringLiteral("无效使用 Null"));
+        return v.toDouble() != 0;
+    };
+    auto whole = [](const QVariant &v) {
+        if (v.isNull()) throw Db_Error(94, QStringLiteral("无效使用 Null"));
+        return Round_Even(v.toDouble());
+    };
+    for (rs.Move_First(); !rs.Eof(); rs.Move_Next()) {
+        const qint32 mineral = qint32(whole(rs.Value(QStringLiteral("矿产代码"))));
+        const qint16 object = qint16(whole(rs.Value(QStringLiteral("统计对象"))));
+        const QString type = Get_Field_Str(rs.Field(QStringLiteral("矿石类型")));
+        const QString grade = Get_Field_Str(rs.Field(QStringLiteral("矿石品级")));
+        const bool mean = flag(rs.Value(QStringLiteral("均值标识")));
+        if (prevMineral != 0 &&
+            (mineral != prevMineral || object != prevObject || type != prevType || grade != prevGrade || mean != prevMean)) {
+            Print_Zycl_Group(p, prevMineral, prevObject, prevMean, Ore_Cell_Text(prevMineral, prevMean, prevType, prevGrade, lines),
+                             prevType, prevGrade);
+            lines.clear();
+        }
+        lines += Get_Field_Str(rs.Field(QStringLiteral("组分名"))) + QLatin1Char(' ') +
+                 Get_Field_Num4(rs.Field(QStringLiteral("组分值"))) + QLatin1Char(' ') +
+                 Get_Field_Str(rs.Field(QStringLiteral("组分单位"))) + LF;
+        prevMineral = mineral;
+        prevObject = object;
+        prevType = type;
+        prevGrade = grade;
+        prevMean = mean;
+        ++read;
+    }
+    if (read > 0)
+        Print_Zycl_Group(p, prevMineral, prevObject, prevMean, Ore_Cell_Text(prevMineral, prevMean, prevType, prevGrade, lines),
+                         prevType, prevGrade);
+    p.EndDoc();
+}
+
+namespace {
+struct Category {
+    const char *code, *metal, *ore;
+};
+const Category Categories[3] = {{"储量类型", "金属量1", "矿石量1"}, {"基础储量类型", "金属量2", "矿石量2"},
+                                {"资源量类型", "金属量3", "矿石量3"}};
+
+struct Row_Values {
+    QString code[3], metal[3], ore[3];
+};
+
+void New_Continuation_Page(Printer_Surface &p)
+{
+    p.NewPage();
+    Zycl_First_Page = false;
+    p.Set_CurrentX(Page_Number_X);
+    p.Set_CurrentY(Page_Number_Y);
+    ++Zycl_Page_No;
+    p.Print(QStringLiteral("4-") + QString::number(Zycl_Page_No));
+    Print_Zycl_Head(p, true);
+}
+} // namespace
+
+void Print_Zycl_Group(Printer_Surface &p, qint32 mineral, qint16 statObject, bool mean, const QString &oreText,
+                      const QString &oreType, const QString &oreGrade)
+{
+    // A failing query shows the error box and leaves its part of the group empty.
+    auto query = [](const QString &sql, const QVariantList &params) -> Recordset {
+        try {
+            if (DB_Conn && DB_Conn->Is_Open()) return DB_Conn->Query(sql, params);
+        } catch (const Db_Error &e) {
+            Show_Error(e);
+        }
+        return Recordset();
+    };
+    QString combination;
+    {
+        Recordset rs = query(QStringLiteral("SELECT 矿产组合 FROM 资源储量 WHERE 矿产代码 = ? AND 统计对象 = ? AND 登记号 = ?"),
+                             {mineral, statObject, Cur_DJH});
+        if (!rs.Eof()) combination = Get_Field_Str(rs.Field(0));
+    }
+    const QString name = Get_Kc_Name(mineral);
+    const QString unit = Get_Jsdx_Unit_Text(mineral, statObject);
+    short oreLines = 0, ignored = 0;
+    QString rest[4];  // name, combination, object and unit, ore
+    Wrap_Text(p, CmToTwip(2.79f), oreText, oreLines, rest[3]);
+    Wrap_Text(p, CmToTwip(0.95f), name, ignored, rest[0]);
+    Wrap_Text(p, CmToTwip(0.95f), combination, ignored, rest[1]);
+    Wrap_Text(p, CmToTwip(1.35f), unit, ignored, rest[2]);
+    bool brk = false;
+    const bool metalShown = Jsdw_Flag(mineral, statObject) != 0;
+
+    std::vector<Row_Values> rows;
+    if (mean) {
+        Row_Values lines[6];
+        for (int k = 0; k < 3; ++k) {
+            const Category &c = Categories[k];
+            const QString sql = QStringLiteral("SELECT %1 AS 代码, SUM(%2) AS 金属合计, SUM(%3) AS 矿石合计 FROM 资源储量 "
+                                               "WHERE 矿产代码 = ? AND 统计对象 = ? AND 登记号 = ? AND 原登记号 IS NULL "
+                                               "GROUP BY %1 ORDER BY %1")
+                                    .arg(QString::fromUtf8(c.code), QString::fromUtf8(c.metal), QString::fromUtf8(c.ore));
+            Recordset rs = query(sql, {mineral, statObject, Cur_DJH});
+            int n = 0;
+            for (rs.Move_First(); !rs.Eof(); rs.Move_Next()) {
+                const QString code = Get_Field_Str(rs.Field(0));
+                if (code.isEmpty()) continue;
+                if (n < 6) {
+                    lines[n].code[k] = code;
+                    lines[n].metal[k] = metalShown ? Get_Field_Num(rs.Field(1)) : QString();
+                    lines[n].ore[k] = Get_Field_Num(rs.Field(2));
+                }
+                ++n;
+            }
+        }
+        int last = 0;
+        for (int i = 0; i < 6; ++i)
+            for (int k = 0; k < 3; ++k)
+                if (!lines[i].code[k].isEmpty()) last = i + 1;
+        for (int i = 0; i < last; ++i) rows.push_back(lines[i]);
+    } else {
+        Recordset rs = query(QStringLiteral("SELECT * FROM 资源储量 WHERE 矿产代码 = ? AND 统计对象 = ? AND 矿石类型 = ? AND "
+                                            "矿石品级 = ? AND 登记号 = ? AND 原登记号 IS NULL ORDER BY 显示序号"),
+                             {mineral, statObject, Val(oreType), Val(oreGrade), Cur_DJH});
+        for (rs.Move_First(); !rs.Eof(); rs.Move_Next()) {
+            Row_Values r;
+            for (int k = 0; k < 3; ++k) {
+                const Category &c = Categories[k];
+                r.code[k] = Get_Field_Str(rs.Field(QString::fromUtf8(c.code)));
+                if (!r.code[k].isEmpty()) {
+                    if (metalShown) r.metal[k] = Get_Field_Num(rs.Field(QString::fromUtf8(c.metal)));
+                    r.ore[k] = Get_Field_Num(rs.Field(QString::fromUtf8(c.ore)));
+                }
+            }
+            rows.push_back(r);
+        }
+    }
+    const int n = int(rows.size());
+    const int fillers = oreLines > 3 * n ? int(std::floor((oreLines - 3 * n) / 3.0 + 0.99)) : 0;
+
+    // One row: the page test, the left cells with their next three lines, the category cells.
+    auto printRow = [&](const Row_Values *values, bool topEdge, bool bottomEdge) {
+        if ((Zycl_First_Page && Cell_P2.y() > CmToTwip(14)) || (!Zycl_First_Page && Cell_P2.y() > CmToTwip(24))) brk = true;
+        const double top = Cell_P2.y();
+        const double bottom = top + 2 * CmToTwip(0.6f);
+        double x = Table_Left;
+        const float widths[4] = {1.3f, 1.3f, 1.7f, 3.14f};
+        for (int i = 0; i < 4; ++i) {
+            Cell_P1 = QPointF(x, top);
+            Cell_P2 = QPointF(x + CmToTwip(widths[i]), bottom);
+            Set_Border(topEdge ? 1 : 0, 1, (brk || bottomEdge) ? 1 : 0, 1);
+            Cell(p, Take_Three(rest[i]), 0);
+            x = Cell_P2.x();
+        }
+        Set_Border(1, 1, 1, 1);
+        for (int k = 0; k < 3; ++k) {
+            Cell_P1 = QPointF(x, top);
+            Cell_P2 = QPointF(x + CmToTwip(1), bottom);
+            Cell(p, values ? values->code[k] : QString(), 4);
+            x = Cell_P2.x();
+            Cell_P1 = QPointF(x, top);
+            Cell_P2 = QPointF(x + CmToTwip(2), top + CmToTwip(0.6f));
+            Cell(p, values ? values->metal[k] : QString(), 4);
+            Cell_P1 = QPointF(x, top + CmToTwip(0.6f));
+            Cell_P2 = QPointF(x + CmToTwip(2), bottom);
+            Cell(p, values ? values->ore[k] : QString(), 4);
+            x = Cell_P2.x();
+        }
+        Cell_P2.setY(bottom);
+    };
+    for (int r = 0; r < n; ++r) {
+        printRow(&rows[r], r == 0, r == n - 1 && oreLines <= 3 * n);
+        if (brk) {
+            const bool newPage = mean ? (r != n - 1 || n == 1) : (r < n - 1 || Zycl_First_Page);
+            if (newPage) {
+                New_Continuation_Page(p);
+                brk = false;
+            }
+        }
+    }
+    for (int f = 0; f < fillers; ++f) {
+        printRow(nullptr, false, f == fillers - 1);
+        if (brk && f != fillers - 1) {
+            New_Continuation_Page(p);
+            brk = false;
+        }
+    }
+}

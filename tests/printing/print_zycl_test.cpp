@@ -1,0 +1,203 @@
+// The residual-reserves table on the recording printer: the cell primitives,
+// the header row, groups of quality rows with their reserve rows or sums,
+// filler rows and the continuation pages "4-1", "4-2", ...
+#include <gtest/gtest.h>
+
+#include "common/numbers.h"
+#include "db/database.h"
+#include "form/control_desc.h"
+#include "form/sketch_draw.h"
+#include "printing/print_zycl.h"
+#include "printing_fixture.h"
+#include "records/record_globals.h"
+#include "shell/code_lookup.h"
+
+namespace {
+QList<Printer_Call> Prints_Of(const Recording_Surface &r, const QString &text)
+{
+    QList<Printer_Call> out;
+    for (const Printer_Call &c : r.Calls(QStringLiteral("Print")))
+        if (c.args.value(0).toString() == text) out << c;
+    return out;
+}
+} // namespace
+
+TEST(ZyclPrimitives, CmToTwipRoundsHalvesToEven)
+{
+    const struct {
+        float cm;
+        short twips;
+    } cases[] = {{0.6f, 340}, {0.95f, 539}, {1, 567}, {1.2f, 680}, {1.3f, 737}, {1.35f, 765}, {1.7f, 964},
+                 {2, 1134},   {2.79f, 1582}, {3, 1701}, {3.14f, 1780}, {14, 7937}, {24, 13606}};
+    for (const auto &c : cases) EXPECT_EQ(CmToTwip(c.cm), c.twips) << c.cm;
+}
+
+TEST(ZyclPrimitives, CountAndWrapLines)
+{
+    EXPECT_EQ(Count_Lines(""), 1);
+    EXPECT_EQ(Count_Lines("a\nb\n"), 3);
+    Recording_Surface r;
+    r.Set_FontSize(10);  // a digit 100 twips, a Chinese character 200
+    const struct {
+        float width;
+        const char *in, *out;
+        short count;
+    } cases[] = {{1000, "", "", 1}, {1000, "ab\ncd", "ab\ncd", 2}, {1, "abc", "a\nb\nc", 3}, {200, "12345", "12\n34\n5", 3},
+                 {300, "中国人", "中国\n人", 2}};
+    for (const auto &c : cases) {
+        short n = 0;
+        QString out;
+        Wrap_Text(r, c.width, QString::fromUtf8(c.in), n, out);
+        EXPECT_EQ(out, QString::fromUtf8(c.out)) << c.in;
+        EXPECT_EQ(n, c.count) << c.in;
+    }
+}
+
+TEST(ZyclPrimitives, CellTextPlacesAndEdges)
+{
+    Recording_Surface r;
+    r.Set_FontSize(10);
+    const unsigned char all[4] = {1, 1, 1, 1}, topBottom[4] = {1, 0, 1, 0}, two[4] = {2, 2, 2, 2};
+    // Edges only.
+    Print_Cell(r, {100, 100}, {837, 1234}, "", 0, topBottom);
+    ASSERT_EQ(r.Calls("Line").size(), 2);
+    EXPECT_EQ(r.Calls("Line")[0].args.mid(0, 4), (QVariantList{100.0, 100.0, 837.0, 100.0}));
+    EXPECT_EQ(r.Calls("Line")[1].args.mid(0, 4), (QVariantList{837.0, 1234.0, 100.0, 1234.0}));
+    r.Clear_Calls();
+    Print_Cell(r, {100, 100}, {837, 1234}, "x", 2, two);
+    EXPECT_TRUE(r.Calls("Line").isEmpty());
+    EXPECT_TRUE(r.Printed_Texts().isEmpty());
+    // "矿产" LF "名称" centred in header mode: w = h = 200.
+    r.Clear_Calls();
+    Zycl_Head_Mode = true;
+    Print_Cell(r, {0, 0}, {737, 1134}, "矿产\n名称", 4, all);
+    Zycl_Head_Mode = false;
+    const auto prints = r.Calls("Print");
+    ASSERT_EQ(prints.size(), 2);
+    EXPECT_EQ(prints[0].x, Round_Even((737 - 400) / 2.0));
+    EXPECT_EQ(prints[0].y, Round_Even((1134 - 400) / 2.0));
+    EXPECT_EQ(prints[1].x, prints[0].x);
+    EXPECT_EQ(prints[1].y, prints[0].y + 220);
+    EXPECT_EQ(r.Calls("Line").size(), 4);
+    // Left aligned: inset 30, lines 20 apart.
+    r.Clear_Calls();
+    Print_Cell(r, {100, 200}, {900, 900}, "a\nbb", 0, all);
+    EXPECT_EQ(r.Calls("Print")[0].x, 130);
+    EXPECT_EQ(r.Calls("Print")[1].y, 230 + 200 + 20);
+}
+
+namespace {
+class ZyclTable : public PrintingForm {
+protected:
+    void SetUp() override
+    {
+        PrintingForm::SetUp();
+        Reset_Records_Globals();
+        Reset_Code_Lookup_Globals();
+        Reset_Zycl_Print_Globals();
+        DB_Conn = std::make_unique<Connection>(Connection::Open(Copy_Template_As("djk.mdb")));
+        Cur_DJH = DJH;
+    }
+    void TearDown() override
+    {
+        DB_Conn->Close();
+        Reset_Records_Globals();
+        Reset_Code_Lookup_Globals();
+        PrintingForm::TearDown();
+    }
+    void Quality(int mineral, const QString &type, const QString &grade, bool mean, const QString &name, double value,
+                 int order)
+    {
+        DB_Conn->Execute("INSERT INTO 质量 (登记号,矿产代码,统计对象,矿石类型,矿石品级,均值标识,组分名,组分值,组分单位,显示序号) "
+                         "VALUES (?,?,0,?,?,?,?,?,'%',?)",
+                         {DJH, mineral, type, grade, mean ? -1 : 0, name, value, order});
+    }
+    void Reserve(int mineral, int type, int grade, const QVariant &code3, double metal3, double ore3, int order,
+                 const QVariant &original = {})
+    {
+        DB_Conn->Execute("INSERT INTO 资源储量 (登记号,矿产代码,统计对象,矿石类型,矿石品级,资源量类型,金属量3,矿石量3,矿产组合码,"
+                         "矿产组合,原登记号,显示序号) VALUES (?,?,0,?,?,?,?,?,1,'单一矿产',?,?)",
+                         {DJH, mineral, type, grade, code3, metal3, ore3, original, order});
+    }
+    const QString DJH = QStringLiteral("3110000082001");
+};
+} // namespace
+
+TEST_F(ZyclTable, HeaderStandsWhereTheScreenTableStands)
+{
+    Recording_Surface &r = *rec_;
+    Print_Zycl_Table(r, *Open());
+    const Control_Desc *head = Find_Control("THFLEX", 0);
+    const Control_Desc *shape = Find_Control("Shape1", 0);
+    ASSERT_TRUE(head && shape);
+    const auto lines = r.Calls("Line");
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.first().args.value(0).toDouble(), PrintX(shape->left));
+    EXPECT_EQ(lines.first().args.value(1).toDouble(), PrintY(head->top));
+    EXPECT_EQ(Cell_P2.y(), PrintY(head->top) + 1134);
+    EXPECT_EQ(Cell_P2.x(), PrintX(shape->left) + 9321);
+    EXPECT_EQ(Prints_Of(r, "编码").size(), 3);
+    EXPECT_EQ(Prints_Of(r, "组份含量").size(), 1);
+    EXPECT_EQ(r.Jobs_Ended(), 1);
+}
+
+TEST_F(ZyclTable, GroupsPrintTheirRowsAndSums)
+{
+    // 铀 (metal shown): an ordinary group of two reserve rows, then its mean group.
+    Quality(11004, "0", "0", false, "U", 0.05, 1);
+    Quality(11004, "0", "0", false, "Th", 0, 2);
+    Quality(11004, "平均", "全部", true, "U", 0.04, 3);
+    Reserve(11004, 0, 0, "331", 12.5, 300, 1);
+    Reserve(11004, 0, 0, "333", 2, 40, 2);
+    Reserve(11004, 0, 0, "333", 1, 10, 3);
+    Reserve(11004, 0, 0, "334", 9, 9, 4, "3110000099999");  // an earlier registration's row: not summed
+    Recording_Surface &r = *rec_;
+    Print_Zycl_Table(r, *Open());
+    const QStringList texts = r.Printed_Texts();
+    EXPECT_TRUE(texts.contains("铀"));
+    // The combination wrapped at 0.95 cm (a character 205 twips wide here).
+    EXPECT_TRUE(texts.contains("单一矿"));
+    EXPECT_TRUE(texts.contains("产"));
+    EXPECT_TRUE(texts.contains("12.5"));
+    EXPECT_TRUE(texts.contains("300"));
+    // A mean group shows its stored type and grade texts.
+    for (const char *line : {"(1)平均", "(2)全部", "(3)"}) EXPECT_TRUE(texts.contains(QString::fromUtf8(line))) << line;
+    // Sums of the mean group: 333 twice, 334 left out.
+    EXPECT_EQ(Prints_Of(r, "333").size(), 3);  // two ordinary rows and one sum line
+    EXPECT_TRUE(texts.contains("3"));
+    EXPECT_TRUE(texts.contains("50"));
+    EXPECT_FALSE(texts.contains("334"));
+    // Component lines: a zero value prints as name, two blanks and unit.
+    bool zero = false;
+    for (const QString &t : texts)
+        if (t.contains("Th  %")) zero = true;
+    EXPECT_TRUE(zero);
+}
+
+TEST_F(ZyclTable, LongTablesContinueOnNumberedPages)
+{
+    for (int i = 0; i < 20; ++i) {
+        Quality(11001, QString::number(10001 + i % 2), "0", false, QString("组分%1").arg(i), i, i);
+        Reserve(11001, 10001 + i % 2, 0, "333", 0, i + 1, i);
+    }
+    Recording_Surface &r = *rec_;
+    Print_Form_Page(r, *Open(), "KNPIC", 3, QString(), false);
+    const auto first = Prints_Of(r, "4-1");
+    ASSERT_EQ(first.size(), 1);
+    EXPECT_DOUBLE_EQ(first.first().x, 5499.9);
+    EXPECT_DOUBLE_EQ(first.first().y, 15592.5);
+    EXPECT_EQ(first.first().page, 2);
+    EXPECT_GE(r.Job_Pages().last(), 2);
+    EXPECT_EQ(r.Jobs_Ended(), 1);
+    // The header repeats 2 cm from the top of the continuation page.
+    bool header = false;
+    for (const Printer_Call &c : r.Calls("Line"))
+        if (c.page == 2 && c.args.value(1).toDouble() == 1134) header = true;
+    EXPECT_TRUE(header);
+    // Every row of the table on the review page starts above the limit plus one row.
+    bool table = false;
+    for (const Printer_Call &c : r.Calls("Print")) {
+        if (c.args.value(0).toString() == "4") table = true;
+        else if (table && c.page == 1) EXPECT_LT(c.y, CmToTwip(14) + 2 * 680) << c.Describe().toStdString();
+    }
+}
