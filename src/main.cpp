@@ -4,6 +4,7 @@
 #include "form/form_install.h"
 #include "form/sketch_options.h"
 #include "form/summary_table.h"
+#include "navigation/frm_query.h"
 #include "navigation/navigator.h"
 #include "platform/app_init.h"
 #include "records/frm_yyzy.h"
@@ -22,6 +23,7 @@ void Install_Program_Parts()
 {
     Install_Form_Window();
     Attach_Navigator();
+    Attach_Query();
     Attach_Summary_Table();
     Attach_Sketch();
     Attach_Reserves_Editor();
