@@ -10,6 +10,7 @@
 #include "platform/msgbox.h"
 #include "platform/printer_surface.h"
 #include "platform/printers.h"
+#include "printing/frm_print_many.h"
 #include "printing/print_pages.h"
 #include "shell/dialog_convention.h"
 #include "shell/globals.h"
@@ -99,6 +100,10 @@ void Register_Print_Dialogs()
 {
     Register_Command(QStringLiteral("FrmPrintSelect"), [] {
         FrmPrintSelect dialog(Main_Window_If_Loaded());
+        dialog.exec();
+    });
+    Register_Command(QStringLiteral("FrmPrintMany"), [] {
+        FrmPrintMany dialog(Main_Window_If_Loaded());
         dialog.exec();
     });
 }

@@ -1,0 +1,173 @@
+#include "printing/frm_print_many.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "db/database.h"
+#include "form/new_tab.h"
+#include "platform/msgbox.h"
+#include "platform/printers.h"
+#include "printing/frm_print_select.h"
+#include "printing/print_pages.h"
+#include "records/registration_list.h"
+#include "shell/dialog_convention.h"
+#include "shell/globals.h"
+
+FrmPrintMany::FrmPrintMany(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FrmPrintMany"));
+    setWindowTitle(QStringLiteral("批量打印"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(6345 / 15, 5340 / 15);
+
+    auto *layout = new QVBoxLayout(this);
+    auto *heading = new QLabel(QStringLiteral("登记书打印设置"), this);
+    QFont f(QStringLiteral("宋体"), 9);
+    f.setBold(true);
+    heading->setFont(f);
+    layout->addWidget(heading);
+    layout->addWidget(new QLabel(QStringLiteral("请选择需要打印输出的登记书页。"), this));
+
+    auto *pages = new QGroupBox(QStringLiteral("选择页"), this);
+    auto *row = new QHBoxLayout(pages);
+    const QString captions[4] = {QStringLiteral("封页"), QStringLiteral("第一页"), QStringLiteral("坐  标"),
+                                 QStringLiteral("审  核")};
+    for (int i = 0; i < 4; ++i) {
+        check1_[i] = new QCheckBox(captions[i], pages);
+        row->addWidget(check1_[i]);
+        connect(check1_[i], &QCheckBox::clicked, this, [this] { Check1_Click(); });
+    }
+    layout->addWidget(pages);
+    auto *options = new QHBoxLayout;
+    check5_ = new QCheckBox(QStringLiteral("打印全部"), this);
+    auto *odd = new QCheckBox(QStringLiteral("打印奇数页"), this);
+    auto *even = new QCheckBox(QStringLiteral("打印偶数页"), this);
+    odd->setEnabled(false);
+    even->setEnabled(false);
+    check2_ = new QCheckBox(QStringLiteral("打印登记号"), this);
+    check2_->setChecked(Print_DJH);
+    for (QCheckBox *c : {check5_, odd, even, check2_}) options->addWidget(c);
+    layout->addLayout(options);
+    connect(check2_, &QCheckBox::clicked, this, [this] { Print_DJH = check2_->isChecked(); });
+    connect(check5_, &QCheckBox::clicked, this, [this] {
+        const bool on = check5_->isChecked();
+        for (QCheckBox *c : check1_) {
+            if (c->isChecked() != on) {
+                c->setChecked(on);
+                Check1_Click();
+            }
+        }
+    });
+
+    auto *numbers = new QGroupBox(QStringLiteral("选择登记号"), this);
+    auto *lists = new QHBoxLayout(numbers);
+    list1_ = new QListWidget(numbers);
+    list2_ = new QListWidget(numbers);
+    for (QListWidget *l : {list1_, list2_}) l->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    auto *moves = new QVBoxLayout;
+    const char *moveText[4] = {">", "<", ">>", "<<"};
+    const char *moveTip[4] = {"添加", "删除", "全部添加", "全部删除"};
+    for (int i = 0; i < 4; ++i) {
+        command3_[i] = new QPushButton(QString::fromUtf8(moveText[i]), numbers);
+        command3_[i]->setToolTip(QString::fromUtf8(moveTip[i]));
+        moves->addWidget(command3_[i]);
+    }
+    lists->addWidget(list1_);
+    lists->addLayout(moves);
+    lists->addWidget(list2_);
+    layout->addWidget(numbers);
+    connect(command3_[0], &QPushButton::clicked, this, [this] { Move_Selected(list1_, list2_); });
+    connect(command3_[1], &QPushButton::clicked, this, [this] { Move_Selected(list2_, list1_); });
+    connect(command3_[2], &QPushButton::clicked, this, [this] { Move_All(list1_, list2_); });
+    connect(command3_[3], &QPushButton::clicked, this, [this] { Move_All(list2_, list1_); });
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    command1_ = new QPushButton(QStringLiteral("打 印"), this);
+    command1_->setToolTip(QStringLiteral("打印"));
+    command2_ = new QPushButton(QStringLiteral("取 消"), this);
+    command2_->setToolTip(QStringLiteral("取消"));
+    buttons->addWidget(command1_);
+    buttons->addWidget(command2_);
+    layout->addLayout(buttons);
+    connect(command1_, &QPushButton::clicked, this, [this] { Print_Batch(); });
+    connect(command2_, &QPushButton::clicked, this, &QDialog::reject);
+
+    Apply_Dialog_Convention(this, QStringLiteral("打印登记书选择..."), QStringLiteral("PRINT"));
+    Fill_List1();
+}
+
+void FrmPrintMany::CloseRs(Recordset &rs) { rs = Recordset(); }
+
+void FrmPrintMany::Fill_List1()
+{
+    if (!DB_Conn || !DB_Conn->Is_Open()) return;
+    try {
+        Recordset rs = DB_Conn->Query(QStringLiteral("SELECT 登记号 FROM 登记 WHERE substr(登记号, 1, 1) = ? "
+                                                     "AND 登记号 IS NOT NULL ORDER BY 登记号"),
+                                      {QStringLiteral("3")});
+        for (rs.Move_First(); !rs.Eof(); rs.Move_Next()) list1_->addItem(rs.Value(0).toString());
+        CloseRs(rs);
+    } catch (const Db_Error &e) {
+        Show_Error_Box(e.Number, e.Source, e.Description);
+    }
+}
+
+void FrmPrintMany::Move_Selected(QListWidget *from, QListWidget *to)
+{
+    for (int i = from->count() - 1; i >= 0; --i) {
+        if (!from->item(i)->isSelected()) continue;
+        to->addItem(from->item(i)->text());
+        delete from->takeItem(i);
+    }
+}
+
+void FrmPrintMany::Move_All(QListWidget *from, QListWidget *to)
+{
+    for (int i = 0; i < from->count(); ++i) to->addItem(from->item(i)->text());
+    from->clear();
+}
+
+void FrmPrintMany::Check1_Click() { check2_->setEnabled(check1_[0]->isChecked()); }
+
+void FrmPrintMany::Print_Batch()
+{
+    if (list2_->count() == 0) {
+        Msg_Box(QStringLiteral("没有选择登记号!"), vbInformation, QStringLiteral("提示"));
+        return;
+    }
+    bool any = false;
+    for (int i = 0; i < 4; ++i) {
+        Print_Page[i] = check1_[i]->isChecked();
+        any = any || Print_Page[i];
+    }
+    if (!any) {
+        Msg_Box(QStringLiteral("请先选择打印页！"), vbInformation, QStringLiteral("提示"));
+        return;
+    }
+    if (Refuse_Without_Printer()) return;
+    if (!Set_A4_Portrait()) return;
+    const int count = list2_->count();
+    for (int i = 0; i < count; ++i) {
+        if (list2_->count() == 0) break;
+        list2_->setCurrentRow(i);
+        const QString djh = list2_->item(i)->text();
+        if (NewTab *form = NewTab_If_Loaded()) {
+            if (QTreeWidget *tree = form->TvmDataList()) {
+                tree->clear();
+                auto *node = new QTreeWidgetItem(tree, QStringList{djh});
+                tree->setCurrentItem(node);
+                TvmDataList_NodeClick(node);
+            }
+        }
+        Print_DJ_Pages();
+    }
+    Restore_Paper();
+    Msg_Box(QStringLiteral("输出完毕!"), vbInformation, QStringLiteral("提示"));
+}

@@ -1,0 +1,139 @@
+// Batch printing: the two lists and their moves, the page boxes, the
+// refusals, and a batch that shows each registration in the form window and
+// prints its pages.
+#include <QCheckBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include "db/database.h"
+#include "form/form_dj.h"
+#include "printing/frm_print_many.h"
+#include "printing/frm_print_select.h"
+#include "printing_fixture.h"
+#include "records/record_globals.h"
+
+namespace {
+class PrintMany : public PrintingForm {
+protected:
+    void SetUp() override
+    {
+        PrintingForm::SetUp();
+        Reset_Records_Globals();
+        Printer_Count = 2;
+        DB_Conn = std::make_unique<Connection>(Connection::Open(Copy_Template_As("djk.mdb")));
+        for (const char *djh : {"3100000000005", "3100000000001", "2100000000001", "3100000000003", "3100000000002"}) {
+            DB_Conn->Execute("INSERT INTO 登记 (登记号) VALUES (?)", {QString::fromLatin1(djh)});
+            DB_Conn->Execute("INSERT INTO 停办 (登记号, 采矿权人) VALUES (?, ?)",
+                             {QString::fromLatin1(djh), QStringLiteral("权人") + QString::fromLatin1(djh).right(1)});
+        }
+        Add_NewTab_Step(NewTab_Step::Created, [](NewTab &form) { Attach_DJ_Form(form); });
+    }
+    void TearDown() override
+    {
+        DB_Conn->Close();
+        Reset_Records_Globals();
+        PrintingForm::TearDown();
+    }
+    static QStringList Items(QListWidget *l)
+    {
+        QStringList out;
+        for (int i = 0; i < l->count(); ++i) out << l->item(i)->text();
+        return out;
+    }
+    static QStringList Texts()
+    {
+        QStringList out;
+        for (const auto &b : MsgBox_Test::Shown()) out << b.text;
+        return out;
+    }
+};
+} // namespace
+
+TEST_F(PrintMany, ListsMoveAsTheButtonsSay)
+{
+    FrmPrintMany d;
+    d.show();
+    EXPECT_EQ(d.windowTitle(), "批量打印");
+    EXPECT_EQ(Items(d.List1()), (QStringList{"3100000000001", "3100000000002", "3100000000003", "3100000000005"}));
+    // The 2nd and 4th selected: the 4th arrives first.
+    d.List1()->item(1)->setSelected(true);
+    d.List1()->item(3)->setSelected(true);
+    QTest::mouseClick(d.Command3(0), Qt::LeftButton);
+    EXPECT_EQ(Items(d.List2()), (QStringList{"3100000000005", "3100000000002"}));
+    EXPECT_EQ(Items(d.List1()), (QStringList{"3100000000001", "3100000000003"}));
+    // Back with "<": at the end of List1.
+    d.List2()->item(0)->setSelected(true);
+    QTest::mouseClick(d.Command3(1), Qt::LeftButton);
+    EXPECT_EQ(Items(d.List1()), (QStringList{"3100000000001", "3100000000003", "3100000000005"}));
+    QTest::mouseClick(d.Command3(2), Qt::LeftButton);
+    EXPECT_TRUE(Items(d.List1()).isEmpty());
+    EXPECT_EQ(Items(d.List2()), (QStringList{"3100000000002", "3100000000001", "3100000000003", "3100000000005"}));
+    QTest::mouseClick(d.Command3(3), Qt::LeftButton);
+    EXPECT_TRUE(Items(d.List2()).isEmpty());
+    EXPECT_EQ(Items(d.List1()).size(), 4);
+}
+
+TEST_F(PrintMany, PrintAllTicksThePagesAndTheOptionFollowsTheCover)
+{
+    FrmPrintMany d;
+    d.show();
+    for (int i = 0; i < 4; ++i) EXPECT_FALSE(d.Check1(i)->isChecked());
+    QTest::mouseClick(d.Check5(), Qt::LeftButton);
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(d.Check1(i)->isChecked());
+    EXPECT_TRUE(d.Check2()->isEnabled());
+    QTest::mouseClick(d.Check5(), Qt::LeftButton);
+    for (int i = 0; i < 4; ++i) EXPECT_FALSE(d.Check1(i)->isChecked());
+    EXPECT_FALSE(d.Check2()->isEnabled());
+}
+
+TEST_F(PrintMany, RefusalsComeInOrder)
+{
+    const struct {
+        bool number, page;
+        int printers;
+        const char *message;
+    } cases[] = {
+        {false, false, 2, "没有选择登记号!"},
+        {true, false, 2, "请先选择打印页！"},
+        {true, true, 0, "没有安装任何打印机，无法执行打印操作..."},
+    };
+    for (const auto &c : cases) {
+        Printer_Count = short(c.printers);
+        MsgBox_Test::Clear();
+        FrmPrintMany d;
+        d.show();
+        if (c.number) QTest::mouseClick(d.Command3(2), Qt::LeftButton);
+        d.Check1(1)->setChecked(c.page);
+        QTest::mouseClick(d.Command1(), Qt::LeftButton);
+        EXPECT_EQ(Texts(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(rec_->Jobs_Ended(), 0);
+    }
+}
+
+TEST_F(PrintMany, EachRegistrationIsShownAndPrinted)
+{
+    NewTab *f = Open();
+    FrmPrintMany d;
+    d.show();
+    d.List1()->item(2)->setSelected(true);  // ...003
+    QTest::mouseClick(d.Command3(0), Qt::LeftButton);
+    d.List1()->item(0)->setSelected(true);  // ...001
+    QTest::mouseClick(d.Command3(0), Qt::LeftButton);
+    QTest::mouseClick(d.Check5(), Qt::LeftButton);
+    QTest::mouseClick(d.Command1(), Qt::LeftButton);
+    EXPECT_EQ(Texts(), QStringList{"输出完毕!"});
+    EXPECT_EQ(rec_->Jobs_Ended(), 8);
+    // The cover and first page carry each registration's own holder, in the list's order.
+    QList<int> jobs3, jobs1;
+    for (const Printer_Call &c : rec_->Calls("Print")) {
+        if (c.args.value(0).toString() == "权人3") jobs3 << c.job;
+        if (c.args.value(0).toString() == "权人1") jobs1 << c.job;
+    }
+    EXPECT_EQ(jobs3, (QList<int>{1, 2}));  // cover and first page
+    EXPECT_EQ(jobs1, (QList<int>{5, 6}));
+    EXPECT_EQ(Cur_DJH, "3100000000001");
+    EXPECT_EQ(f->TvmDataList()->topLevelItemCount(), 1);
+}
