@@ -127,4 +127,5 @@ TEST_F(PrintDialog, RegisteredWithTheMainWindow)
 {
     Register_Print_Dialogs();
     EXPECT_TRUE(Command_Registered("FrmPrintSelect"));
+    EXPECT_TRUE(Command_Registered("FrmPrintMany"));
 }
