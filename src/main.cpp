@@ -7,6 +7,7 @@
 #include "navigation/frm_query.h"
 #include "navigation/navigator.h"
 #include "platform/app_init.h"
+#include "printing/frm_print_select.h"
 #include "records/frm_yyzy.h"
 #include "records/record_globals.h"
 #include "reserves/frm_edit.h"
@@ -30,6 +31,7 @@ void Install_Program_Parts()
     Register_System_Dialogs([] { Swap_Node_Text(); });
     Install_Data_Check_Bridge([](const QString &djh) { Cur_DJH = djh; });
     Register_Para_Dialogs();
+    Register_Print_Dialogs();
 }
 
 } // namespace
