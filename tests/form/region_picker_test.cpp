@@ -308,6 +308,31 @@ TEST_F(RegionPickerTest, RegionsCodedTwentyOrThirtyAreLeftOut)
     EXPECT_EQ(Tree()->topLevelItemCount(), 0);
 }
 
+TEST_F(RegionPickerTest, CitiesOfAProvinceWithoutARootStandAlone)
+{
+    // A province coded 10 gets no root node; its cities still show and pick.
+    DB_Conn->Execute(QStringLiteral("INSERT INTO cb08 (DM, MC) VALUES (100000, '甲省'), (100100, '乙市'), (100101, '丙县')"));
+    Province_Code = 100000;
+    Open();
+    Press_Button();
+    EXPECT_EQ(Dump(), (QStringList{"乙市 [B1001]", "  NULL [C0]"}));
+    Expand("B1001");
+    Click("C100101");
+    EXPECT_EQ(Region()->text(), QStringLiteral("100101"));
+    EXPECT_FALSE(Tree()->isVisible());  // the number was built
+}
+
+TEST_F(RegionPickerTest, ADatabaseErrorIsShownAndLeavesTheTreeEmpty)
+{
+    Open();
+    DB_Conn->Execute(QStringLiteral("DROP TABLE cb08"));
+    Press_Button();
+    EXPECT_TRUE(Tree()->isVisible());
+    EXPECT_EQ(Tree()->topLevelItemCount(), 0);
+    ASSERT_EQ(MsgBox_Test::Shown().size(), 1);
+    EXPECT_EQ(MsgBox_Test::Shown()[0].title, QStringLiteral("Error"));
+}
+
 TEST_F(RegionPickerTest, LosingTheFocusClosesTheTree)
 {
     Open(Stored);
