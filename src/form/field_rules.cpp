@@ -307,7 +307,8 @@ void Field_Rules::Attach()
     }
 
     // The tab order of the rules: boxes page by page, then the rest.
-    const QList<QWidget *> order = Field_Tab_Order(form);
+    QList<QWidget *> order = Field_Tab_Order(form);
+    order.removeIf([](const QWidget *w) { return w->focusPolicy() == Qt::NoFocus; });  // not in the chain
     for (int i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
