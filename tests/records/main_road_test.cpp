@@ -1,0 +1,241 @@
+// The main road in the real windows, as a user plays it: open the form
+// window, choose "...", type a region code, fill boxes, SAVE, choose another
+// registration, come back, delete. Message boxes are answered through the
+// test seam.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <gtest/gtest.h>
+
+#include "coordinates/coord_globals.h"
+#include "db/database.h"
+#include "form/control_desc.h"
+#include "form/form_globals.h"
+#include "form/form_host.h"
+#include "form/field_rules.h"
+#include "form/form_install.h"
+#include "form/region_picker.h"
+#include "form/new_tab.h"
+#include "form/summary_table.h"
+#include "form/text_box.h"
+#include "navigation/navigator.h"
+#include "platform/msgbox.h"
+#include "records/djh_number.h"
+#include "records/record_globals.h"
+#include "records/registration_list.h"
+#include "shell/globals.h"
+#include "shell/main_window.h"
+#include "support/fixtures.h"
+
+namespace {
+
+const QString Other = QStringLiteral("3110102082001");
+
+class MainRoadTest : public ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        Reset_Shell_Globals();
+        Reset_Records_Globals();
+        Reset_Coordinates_Globals();
+        Reset_Form_Globals();
+        Reset_Main_Window_Hooks();
+        Clear_NewTab_Steps();
+        Copy_Template_As(QStringLiteral("djk.mdb"));
+        DB_File = QStringLiteral("djk.mdb");
+        DB_Conn = std::make_unique<Connection>(Connection::Open(DB_Full_Path()));
+        DB_Conn->Execute("INSERT INTO 登记 (登记号, 填表人) VALUES (?, '李四')", {Other});
+        DB_Conn->Execute("INSERT INTO 停办 (登记号, 采矿权人, 行政区代码) VALUES (?, '另一矿业公司', 110102)", {Other});
+        MsgBox_Test::Begin();
+        Install_Form_Window();
+        Attach_Navigator();
+        Attach_Summary_Table();
+        Attach_Field_Rules();
+        Attach_Region_Picker();
+        main_ = Main_Window();
+        main_->resize(1400, 1000);
+        main_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main_));
+    }
+    void TearDown() override
+    {
+        if (TabMain *w = Main_Window_If_Loaded())
+            w->Set_Button_Enabled(QStringLiteral("SAVE"), false);
+        if (NewTab *f = NewTab_If_Loaded())
+            f->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        Destroy_Main_Window();
+        Set_Form_Host(nullptr);
+        Reset_Main_Window_Hooks();
+        Clear_NewTab_Steps();
+        MsgBox_Test::End();
+        DB_Conn->Close();
+        Reset_Form_Globals();
+        Reset_Records_Globals();
+        Reset_Shell_Globals();
+        ProgramFolderTest::TearDown();
+    }
+
+    QTreeWidget *List() { return form_->TvmDataList(); }
+    QWidget *Editor(const char *array, int i) { return form_->Data_Box(array, i)->editor(); }
+    QString Text(const char *array, int i) { return form_->Data_Box(array, i)->text(); }
+
+    void Click_Node(const QString &text)
+    {
+        QTreeWidgetItem *node = nullptr;
+        for (QTreeWidgetItemIterator it(List()); *it; ++it)
+            if ((*it)->text(0) == text)
+                node = *it;
+        ASSERT_NE(node, nullptr) << text.toStdString();
+        List()->scrollToItem(node);
+        QApplication::processEvents();
+        QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, List()->visualItemRect(node).center());
+        QApplication::processEvents();
+    }
+    // Types into a box as the user does: the page shown, the box clicked, keys.
+    void Type(const char *array, int i, const QString &text)
+    {
+        QWidget *editor = Editor(array, i);
+        form_->Select_Page(Page_Of_Control(array, i));
+        QApplication::processEvents();
+        editor->setFocus(Qt::MouseFocusReason);
+        bool ascii = true;
+        for (QChar ch : text)
+            ascii = ascii && ch.unicode() < 128;
+        if (ascii) {
+            QTest::keyClicks(editor, text);
+        } else {
+            // Chinese arrives from the input method as committed text.
+            QInputMethodEvent commit;
+            commit.setCommitString(text);
+            QApplication::sendEvent(editor, &commit);
+        }
+        QApplication::processEvents();
+    }
+    QStringList Texts()
+    {
+        QStringList t;
+        for (int i = 0; i < List()->topLevelItemCount(); ++i)
+            t << List()->topLevelItem(i)->text(0);
+        return t;
+    }
+
+    // On demand (SCREENSHOT_DIR set): a picture of the main window.
+    void Save_Picture(const QString &name)
+    {
+        const QString dir = qEnvironmentVariable("SCREENSHOT_DIR");
+        if (dir.isEmpty())
+            return;
+        QDir().mkpath(dir);
+        QApplication::processEvents();
+        EXPECT_TRUE(main_->grab().save(dir + "/" + name + ".png"));
+    }
+
+    TabMain *main_ = nullptr;
+    NewTab *form_ = nullptr;
+};
+
+TEST_F(MainRoadTest, NewRegistrationSavedReopenedAndDeleted)
+{
+    main_->Toolbar_ButtonClick(QStringLiteral("NEW"));
+    QApplication::processEvents();
+    form_ = NewTab_If_Loaded();
+    ASSERT_NE(form_, nullptr);
+    EXPECT_EQ(Texts(), (QStringList{Other, "..."}));
+
+    Click_Node("...");
+    EXPECT_EQ(Cur_DJH, "");
+    EXPECT_TRUE(Editor("Kn1Data", 1)->isEnabled());
+    EXPECT_FALSE(main_->Button_Enabled("SAVE"));
+
+    // The region code builds the number.
+    Type("Kn2Data", 1, "110101");
+    const QString djh = DJH_Prefix_For("110101") + "001";
+    EXPECT_EQ(Text("Kn1Data", 0), djh);
+    EXPECT_EQ(Cur_DJH, djh);
+    EXPECT_TRUE(main_->Button_Enabled("SAVE"));
+    EXPECT_TRUE(main_->MENU_DJ(2)->isEnabled());
+
+    Type("Kn2Data", 0, "某某矿业有限公司");
+    Type("Kn1Data", 1, "张三");
+    Type("Kn1Data", 3, "2008");
+    Type("Kn1Data", 4, "5");
+    Type("Kn1Data", 5, "12");
+    Type("Kn2Data", 5, "010");
+    Type("Kn2Data", 6, "12345678");
+    Type("Kn2Data", 15, "45");
+    form_->Select_Page(1);
+    form_->Check11(3)->click();
+    QComboBox *economy = form_->Combo5(0);
+    economy->setCurrentIndex(2);
+    emit economy->activated(2);
+    const QString economyName = Text("Kn2Data", 9);
+    EXPECT_FALSE(economyName.isEmpty());
+    Type("Kn6Data", 0, "1.5");
+
+    main_->Toolbar_ButtonClick(QStringLiteral("SAVE"));
+    EXPECT_FALSE(main_->Button_Enabled("SAVE"));
+    EXPECT_EQ(DJ_Check_Failed, 0);
+    EXPECT_EQ(Texts(), (QStringList{djh, Other, "..."}));
+    ASSERT_NE(List()->currentItem(), nullptr);
+    EXPECT_EQ(List()->currentItem()->text(0), djh);
+    EXPECT_TRUE(main_->Button_Enabled("DEL"));
+    EXPECT_EQ(DB_Conn->Scalar("SELECT 电话号码 FROM 停办 WHERE 登记号 = ?", {djh}).toString(), "010-12345678");
+    EXPECT_EQ(DB_Conn->Scalar("SELECT 填表日期 FROM 登记 WHERE 登记号 = ?", {djh}).toString(), "2008年5月12日");
+    EXPECT_EQ(DB_Conn->Scalar("SELECT 停办原因 FROM 停办 WHERE 登记号 = ?", {djh}).toString(), "环境污染");
+
+    // Another registration, then back.
+    Click_Node(Other);
+    EXPECT_EQ(Text("Kn2Data", 0), "另一矿业公司");
+    EXPECT_EQ(Text("Kn1Data", 1), "李四");
+    EXPECT_TRUE(MsgBox_Test::Shown().isEmpty());
+    Click_Node(djh);
+    EXPECT_EQ(Text("Kn2Data", 0), "某某矿业有限公司");
+    EXPECT_EQ(Text("Kn2Data", 2), "某某矿业有限公司");
+    EXPECT_EQ(Text("Kn1Data", 4), "5");
+    EXPECT_EQ(Text("Kn2Data", 6), "12345678");
+    EXPECT_EQ(Text("Kn2Data", 9), economyName);
+    EXPECT_EQ(Text("Kn6Data", 0), "1.5");
+    EXPECT_TRUE(form_->Check11(3)->isChecked());
+    EXPECT_FALSE(main_->Button_Enabled("SAVE"));
+    Save_Picture("main_road_reopened");
+
+    // An edit left unsaved: choosing another registration asks first.
+    Type("Kn1Data", 2, "王五");
+    MsgBox_Test::Queue(vbCancel);
+    Click_Node(Other);
+    ASSERT_EQ(MsgBox_Test::Shown().size(), 1);
+    EXPECT_EQ(MsgBox_Test::Shown()[0].text, "[停办矿产资源储量登记书]已经发生改变,保存吗?");
+    EXPECT_EQ(List()->currentItem()->text(0), djh);
+    EXPECT_EQ(Text("Kn1Data", 2), "王五");
+    MsgBox_Test::Clear();
+    MsgBox_Test::Queue(vbNo);
+    Click_Node(Other);
+    EXPECT_EQ(Text("Kn2Data", 0), "另一矿业公司");
+    Click_Node(djh);
+    EXPECT_EQ(Text("Kn1Data", 2), "");
+
+    // Delete it.
+    MsgBox_Test::Clear();
+    MsgBox_Test::Queue(vbOK);
+    main_->Toolbar_ButtonClick(QStringLiteral("DEL"));
+    ASSERT_GE(MsgBox_Test::Shown().size(), 1);
+    EXPECT_EQ(MsgBox_Test::Shown()[0].text, "确定要删除该停办储量数据吗？\r登记号：" + djh);
+    for (const char *table : {"登记", "停办", "报告", "坐标"})
+        EXPECT_EQ(DB_Conn->Scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE 登记号 = ?").arg(table), {djh}).toInt(), 0)
+            << table;
+    EXPECT_EQ(Texts(), (QStringList{Other, "..."}));
+}
+
+} // namespace
