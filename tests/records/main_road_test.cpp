@@ -170,6 +170,23 @@ TEST_F(MainRoadTest, NewRegistrationSavedReopenedAndDeleted)
     Type("Kn2Data", 0, "某某矿业有限公司");
     Type("Kn1Data", 1, "张三");
     Type("Kn1Data", 3, "2008");
+    Type("Kn1Data", 4, "13");
+
+    // A month of 13 is refused: the cover is shown and the month box focused.
+    form_->Select_Page(2);
+    main_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main_));
+    MsgBox_Test::Clear();
+    main_->Toolbar_ButtonClick(QStringLiteral("SAVE"));
+    ASSERT_EQ(MsgBox_Test::Shown().size(), 1);
+    EXPECT_EQ(MsgBox_Test::Shown()[0].text, "【填表日期】应填写日期型数值！");
+    EXPECT_EQ(form_->Cur_Page(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), Editor("Kn1Data", 4));
+    EXPECT_TRUE(main_->Button_Enabled("SAVE"));
+    EXPECT_EQ(DB_Conn->Scalar("SELECT count(*) FROM 登记").toInt(), 1);
+    form_->Data_Box("Kn1Data", 4)->setText(QString());
+    MsgBox_Test::Clear();
+
     Type("Kn1Data", 4, "5");
     Type("Kn1Data", 5, "12");
     Type("Kn2Data", 5, "010");
