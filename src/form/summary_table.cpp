@@ -4,10 +4,6 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
-#include <QTextLayout>
-
-#include <memory>
-#include <vector>
 
 #include "db/database.h"
 #include "form/control_desc.h"
@@ -17,6 +13,7 @@
 #include "form/summary_rows.h"
 #include "form/twips.h"
 #include "platform/msgbox.h"
+#include "platform/wrapped_text.h"
 #include "records/record_globals.h"
 #include "shell/globals.h"
 
@@ -46,64 +43,14 @@ public:
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        const QString text = index.data(Qt::DisplayRole).toString();
-        if (text.isEmpty())
-            return;
         const Qt::Alignment align = Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt());
-        const QFont font = option.font;
-        const int pad = 1;
-        const QRect area = option.rect.adjusted(pad, 1, -pad, -1);
-        const int lineHeight = qMax(1, font.pixelSize() > 0 ? font.pixelSize() + 1 : QFontMetrics(font).height());
-
-        struct Line {
-            QTextLayout *layout;
-            int index;
-        };
-        std::vector<std::unique_ptr<QTextLayout>> layouts;
-        std::vector<Line> lines;
-        QTextOption wrap;
-        wrap.setWrapMode(QTextOption::WordWrap);
-        for (const QString &paragraph : text.split(QLatin1Char('\n'))) {
-            auto layout = std::make_unique<QTextLayout>(paragraph, font);
-            layout->setTextOption(wrap);
-            layout->beginLayout();
-            for (;;) {
-                QTextLine line = layout->createLine();
-                if (!line.isValid())
-                    break;
-                line.setLineWidth(area.width());
-            }
-            layout->endLayout();
-            const int n = qMax(1, layout->lineCount());
-            for (int i = 0; i < n; ++i)
-                lines.push_back({layout.get(), layout->lineCount() ? i : -1});
-            layouts.push_back(std::move(layout));
-        }
-
-        const int total = int(lines.size()) * lineHeight;
-        int y = total > area.height() ? area.top() : area.top() + (area.height() - total) / 2;
-        painter->save();
-        painter->setClipRect(option.rect);
-        painter->setFont(font);
-        painter->setPen(option.palette.color(QPalette::Text));
-        const QFontMetricsF fm(font);
-        const qreal baseShift = (lineHeight - (fm.ascent() + fm.descent())) / 2.0;
-        for (const Line &l : lines) {
-            if (y > option.rect.bottom())
-                break;
-            if (l.index >= 0) {
-                const QTextLine line = l.layout->lineAt(l.index);
-                const qreal w = line.naturalTextWidth();
-                qreal x = area.left();
-                if (align & Qt::AlignHCenter)
-                    x = area.left() + (area.width() - w) / 2.0;
-                else if (align & Qt::AlignRight)
-                    x = area.right() + 1 - w;
-                line.draw(painter, QPointF(x - line.x(), y + baseShift - line.y()));
-            }
-            y += lineHeight;
-        }
-        painter->restore();
+        Wrapped_Text_Style style;
+        style.wrap = QTextOption::WordWrap;
+        style.padding = QMargins(1, 1, 1, 1);
+        style.line_height = Line_Height_Rule::Fixed;
+        Draw_Wrapped_Text(painter, option.rect, index.data(Qt::DisplayRole).toString(),
+                          (align & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter, option.font,
+                          option.palette.color(QPalette::Text), style);
     }
 };
 

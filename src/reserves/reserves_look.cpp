@@ -5,10 +5,8 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QStyleOptionHeader>
-#include <QTextLayout>
 
-#include <memory>
-#include <vector>
+#include "platform/wrapped_text.h"
 
 int Px(double twips) { return int(twips / 15.0 + (twips >= 0 ? 0.5 : -0.5)); }
 
@@ -22,68 +20,11 @@ QFont Reserves_Font()
 void Draw_Tight_Text(QPainter *painter, const QRect &rect, const QString &text, Qt::Alignment align,
                      const QFont &font, const QColor &color)
 {
-    if (text.isEmpty())
-        return;
-    const QRect area = rect.adjusted(2, 0, -2, 0);
-    const int fontHeight = font.pixelSize() > 0 ? font.pixelSize() : QFontMetrics(font).height();
-    std::vector<std::unique_ptr<QTextLayout>> layouts;
-    struct Line {
-        QTextLayout *layout;
-        int index;  // -1: an empty paragraph
-    };
-    std::vector<Line> lines;
-    QTextOption wrap;
-    wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    for (const QString &paragraph : text.split(QLatin1Char('\n'))) {
-        auto layout = std::make_unique<QTextLayout>(paragraph, font);
-        layout->setTextOption(wrap);
-        layout->beginLayout();
-        for (;;) {
-            QTextLine line = layout->createLine();
-            if (!line.isValid())
-                break;
-            line.setLineWidth(area.width());
-        }
-        layout->endLayout();
-        const int n = qMax(1, layout->lineCount());
-        for (int i = 0; i < n; ++i)
-            lines.push_back({layout.get(), layout->lineCount() ? i : -1});
-        layouts.push_back(std::move(layout));
-    }
-    // A line a little over the font's size, closer when that makes the
-    // lines fit.
-    const int count = int(lines.size());
-    const int lineHeight = qMax(1, qMin(fontHeight + 1, qMax(fontHeight, area.height() / count)));
-    const int total = count * lineHeight;
-    int y = area.top();
-    if (total < area.height()) {
-        if (align & Qt::AlignVCenter)
-            y += (area.height() - total) / 2;
-        else if (align & Qt::AlignBottom)
-            y += area.height() - total;
-    }
-    painter->save();
-    painter->setClipRect(rect);
-    painter->setFont(font);
-    painter->setPen(color);
-    const QFontMetricsF fm(font);
-    const qreal shift = (lineHeight - (fm.ascent() + fm.descent())) / 2.0;
-    for (const Line &l : lines) {
-        if (y > rect.bottom())
-            break;
-        if (l.index >= 0) {
-            const QTextLine line = l.layout->lineAt(l.index);
-            const qreal w = line.naturalTextWidth();
-            qreal x = area.left();
-            if (align & Qt::AlignHCenter)
-                x = area.left() + (area.width() - w) / 2.0;
-            else if (align & Qt::AlignRight)
-                x = area.right() + 1 - w;
-            line.draw(painter, QPointF(x - line.x(), y + shift - line.y()));
-        }
-        y += lineHeight;
-    }
-    painter->restore();
+    Wrapped_Text_Style style;
+    style.wrap = QTextOption::WrapAtWordBoundaryOrAnywhere;
+    style.padding = QMargins(2, 0, 2, 0);
+    style.line_height = Line_Height_Rule::Fit_To_Cell;
+    Draw_Wrapped_Text(painter, rect, text, align, font, color, style);
 }
 
 void Tight_Cell_Delegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
