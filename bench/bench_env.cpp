@@ -263,9 +263,17 @@ void Reset_Program_Globals()
 Picked Pick(const QString &path)
 {
     Bare_Db db(path);
+    // Of the same make at every size (one mineral, two quality rows, two
+    // reserve rows), so that a registration's own statements and widgets
+    // cost the same in every database.
     sqlite3_stmt *s = db.Prepare(
-        "SELECT 登记号 FROM 停办 WHERE 矿区编号 <> '' AND 所属矿山编号 IS NOT NULL AND 行政区代码 % 100 <> 0 "
-        "AND 行政区代码 IN (SELECT DM FROM cb08) AND substr(登记号, 1, 1) = '3' ORDER BY 登记号");
+        "SELECT t.登记号 FROM 停办 AS t WHERE t.矿区编号 <> '' AND t.所属矿山编号 IS NOT NULL "
+        "AND t.行政区代码 % 100 <> 0 AND substr(t.登记号, 1, 1) = '3' "
+        "AND EXISTS (SELECT 1 FROM cb08 WHERE cb08.DM = t.行政区代码) "
+        "AND (SELECT count(*) FROM 质量 AS q WHERE q.登记号 = t.登记号) = 2 "
+        "AND (SELECT count(*) FROM 资源储量 AS r WHERE r.登记号 = t.登记号) = 2 "
+        "AND (SELECT count(DISTINCT q.矿产代码) FROM 质量 AS q WHERE q.登记号 = t.登记号) = 1 "
+        "ORDER BY t.登记号");
     QStringList all;
     while (sqlite3_step(s) == SQLITE_ROW)
         all << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)));

@@ -50,7 +50,9 @@ std::map<std::string, Sql_Entry> Take_Sql_Report();
 
 // Registrations of the database that the benchmarks work on: filed under a
 // county, in a mining area with a mine number, so that every navigator mode
-// shows them. A sorts in the middle of the list, B at a third of it.
+// shows them, and of the same make in every database (one mineral, two
+// quality and two reserve rows). A sorts in the middle of the list, B at a
+// third of it.
 struct Picked {
     QString a, b;
     int a_index = 0;  // A's position in the list of the mode "登记号"
