@@ -9,7 +9,7 @@
 #include "platform/msgbox.h"
 #include "shell/db_connection.h"
 #include "shell/globals.h"
-#include "support/fixtures.h"
+#include "shell_fixture.h"
 
 namespace {
 
@@ -33,33 +33,8 @@ void Make_Db(const QString &path, bool registration, const std::optional<QString
     c.Execute(R"(create table 参数表 ("省代码" LONG))");
 }
 
-void Put(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray Bytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-class DbConnectionTest : public ProgramFolderTest {
+class DbConnectionTest : public ShellTest {
 protected:
-    void SetUp() override
-    {
-        ProgramFolderTest::SetUp();
-        Reset_Shell_Globals();
-        MsgBox_Test::Begin();
-    }
-    void TearDown() override
-    {
-        MsgBox_Test::End();
-        Reset_Shell_Globals();
-        ProgramFolderTest::TearDown();
-    }
     QString Template() const { return Path("djk.sys"); }
 };
 
@@ -132,7 +107,7 @@ TEST_F(DbConnectionTest, CheckImportVersionResults)
 TEST_F(DbConnectionTest, CheckImportVersionErrorsShowTheErrorBox)
 {
     Make_Db(Template(), true, QStringList{"2.0"});
-    Put(Path("text.mdb"), "this is not a database file, just some text that is long enough to fill a header");
+    Put_File(Path("text.mdb"), "this is not a database file, just some text that is long enough to fill a header");
     const struct {
         const char *what;
         QString path;
@@ -166,8 +141,8 @@ TEST_F(DbConnectionTest, CheckDbVersionOnAnOlderDatabaseEmptiesTheSettings)
     Make_Db(Template(), true, QStringList{"2.0"});
     QDir(Program_Folder()).mkdir("sub");
     Make_Db(Path("sub/old.mdb"), true, QStringList{"1.10"});
-    Put(Path("djk.ini"), "/x\r\nold.mdb\r\n");
-    Put(Path("tjk.ini"), "/stat\r\ntjk.mdb\r\n");
+    Put_File(Path("djk.ini"), "/x\r\nold.mdb\r\n");
+    Put_File(Path("tjk.ini"), "/stat\r\ntjk.mdb\r\n");
     DB_Path = Path("sub");
     DB_File = "old.mdb";
     TJK_Path = "/stat";
@@ -183,8 +158,8 @@ TEST_F(DbConnectionTest, CheckDbVersionOnAnOlderDatabaseEmptiesTheSettings)
     EXPECT_EQ(DB_File, "");
     EXPECT_EQ(TJK_Path, "");
     EXPECT_EQ(TJK_File, "");
-    EXPECT_EQ(Bytes(Path("djk.ini")), "\r\n\r\n");
-    EXPECT_EQ(Bytes(Path("tjk.ini")), "\r\n\r\n");
+    EXPECT_EQ(File_Bytes(Path("djk.ini")), "\r\n\r\n");
+    EXPECT_EQ(File_Bytes(Path("tjk.ini")), "\r\n\r\n");
 }
 
 TEST_F(DbConnectionTest, CheckDbVersionSaysWhenTheSettingsCannotBeEmptied)
@@ -202,7 +177,7 @@ TEST_F(DbConnectionTest, CheckDbVersionSaysWhenTheSettingsCannotBeEmptied)
     EXPECT_EQ(MsgBox_Test::Shown()[0].text, Version_Message);
     EXPECT_TRUE(MsgBox_Test::Shown()[1].text.contains(Path("djk.ini")));
     EXPECT_EQ(MsgBox_Test::Shown()[1].flags, vbCritical);
-    EXPECT_EQ(Bytes(Path("tjk.ini")), "\r\n\r\n");
+    EXPECT_EQ(File_Bytes(Path("tjk.ini")), "\r\n\r\n");
 }
 
 TEST_F(DbConnectionTest, CheckDbVersionLetsOtherDatabasesPass)
@@ -222,14 +197,14 @@ TEST_F(DbConnectionTest, CheckDbVersionLetsOtherDatabasesPass)
         SCOPED_TRACE(c.what);
         Make_Db(Template(), true, c.templ);
         Make_Db(Path("other.mdb"), c.registration, c.db);
-        Put(Path("djk.ini"), "/keep\r\nother.mdb\r\n");
+        Put_File(Path("djk.ini"), "/keep\r\nother.mdb\r\n");
         DB_Path = Program_Folder();
         DB_File = "other.mdb";
         TJK_Path = "/stat";
         EXPECT_EQ(Check_DB_Version(), Version_Ok);
         EXPECT_EQ(DB_File, "other.mdb");
         EXPECT_EQ(TJK_Path, "/stat");
-        EXPECT_EQ(Bytes(Path("djk.ini")), "/keep\r\nother.mdb\r\n");
+        EXPECT_EQ(File_Bytes(Path("djk.ini")), "/keep\r\nother.mdb\r\n");
     }
     EXPECT_TRUE(MsgBox_Test::Shown().isEmpty());
 }
@@ -250,7 +225,7 @@ TEST_F(DbConnectionTest, OpenDb)
 {
     Make_Db(Path("good.mdb"), true, No_Version_Table);
     Make_Db(Path("foreign.mdb"), false, QStringList{"2.0"});
-    Put(Path("text.mdb"), "this is not a database file, just some text that is long enough to fill a header");
+    Put_File(Path("text.mdb"), "this is not a database file, just some text that is long enough to fill a header");
     const struct {
         const char *what;
         QString file;

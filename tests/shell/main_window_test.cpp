@@ -25,6 +25,7 @@
 #include "shell/globals.h"
 #include "shell/help.h"
 #include "shell/main_window.h"
+#include "shell_fixture.h"
 #include "support/fixtures.h"
 #include "support/qstring_print.h"
 
@@ -48,23 +49,8 @@ protected:
     }
 };
 
-class MainWindowTest : public ProgramFolderTest {
+class MainWindowTest : public ShellWindowTest {
 protected:
-    void SetUp() override
-    {
-        ProgramFolderTest::SetUp();
-        Reset_Shell_Globals();
-        Reset_Main_Window_Hooks();
-        MsgBox_Test::Begin();
-    }
-    void TearDown() override
-    {
-        Destroy_Main_Window();
-        Reset_Main_Window_Hooks();
-        MsgBox_Test::End();
-        Reset_Shell_Globals();
-        ProgramFolderTest::TearDown();
-    }
     // Installs a form window factory that makes Stub_Form windows.
     void With_Form_Window()
     {

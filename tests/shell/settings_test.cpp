@@ -5,7 +5,7 @@
 #include "common/program_folder.h"
 #include "shell/globals.h"
 #include "shell/settings.h"
-#include "support/fixtures.h"
+#include "shell_fixture.h"
 
 namespace {
 
@@ -21,17 +21,8 @@ protected:
         Reset_Shell_Globals();
         ProgramFolderTest::TearDown();
     }
-    void Put(const QString &name, const QByteArray &bytes)
-    {
-        QFile f(Path(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-    QByteArray Bytes(const QString &name)
-    {
-        QFile f(Path(name));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-    }
+    void Put(const QString &name, const QByteArray &bytes) { Put_File(Path(name), bytes); }
+    QByteArray Bytes(const QString &name) { return File_Bytes(Path(name)); }
 };
 
 // A null content means: no file at all.

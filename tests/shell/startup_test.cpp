@@ -10,7 +10,7 @@
 #include "shell/globals.h"
 #include "shell/settings.h"
 #include "shell/startup.h"
-#include "support/fixtures.h"
+#include "shell_fixture.h"
 
 namespace {
 
@@ -18,31 +18,10 @@ const QString Open_Error = QStringLiteral("数据库打开错误！请确认连�
 const QString Version_Message =
     QStringLiteral("当前连接的数据库词表比最新发布的旧！请先使用数据库升级转换模块来升级数据库！再启动此系统");
 
-class StartupTest : public ProgramFolderTest {
+class StartupTest : public ShellTest {
 protected:
-    void SetUp() override
-    {
-        ProgramFolderTest::SetUp();
-        Reset_Shell_Globals();
-        MsgBox_Test::Begin();
-    }
-    void TearDown() override
-    {
-        MsgBox_Test::End();
-        Reset_Shell_Globals();
-        ProgramFolderTest::TearDown();
-    }
-    void Put(const QString &name, const QByteArray &bytes)
-    {
-        QFile f(Path(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-    QByteArray Bytes(const QString &name)
-    {
-        QFile f(Path(name));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-    }
+    void Put(const QString &name, const QByteArray &bytes) { Put_File(Path(name), bytes); }
+    QByteArray Bytes(const QString &name) { return File_Bytes(Path(name)); }
     // A copy of the template as `name`, its version set to `version`.
     void Database(const QString &name, const QString &version)
     {

@@ -25,27 +25,18 @@
 #include "shell/globals.h"
 #include "shell/main_window.h"
 #include "shell/settings.h"
+#include "shell_fixture.h"
 #include "support/fixtures.h"
 
 namespace {
 
-class SysDialogsTest : public ProgramFolderTest {
+class SysDialogsTest : public ShellWindowTest {
 protected:
-    void SetUp() override
-    {
-        ProgramFolderTest::SetUp();
-        Reset_Shell_Globals();
-        Reset_Main_Window_Hooks();
-        MsgBox_Test::Begin();
-    }
     void TearDown() override
     {
         Destroy_Main_Window();
         Set_Swap_Node_Text_Hook(nullptr);
-        Reset_Main_Window_Hooks();
-        MsgBox_Test::End();
-        Reset_Shell_Globals();
-        ProgramFolderTest::TearDown();
+        ShellWindowTest::TearDown();
     }
     // The shared connection on a copy of the template.
     Connection &With_Database()
@@ -63,11 +54,7 @@ protected:
         QTableWidgetItem *item = grid->item(row, column);
         return item ? item->text() : QString();
     }
-    QByteArray View_Ini_Bytes()
-    {
-        QFile f(Path(View_Ini_Name));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-    }
+    QByteArray View_Ini_Bytes() { return File_Bytes(Path(View_Ini_Name)); }
 };
 
 // ---------------------------------------------------------------------------
