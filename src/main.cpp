@@ -1,40 +1,10 @@
 #include <QApplication>
 
+#include "app/program_parts.h"
 #include "common/program_folder.h"
-#include "form/form_install.h"
-#include "form/sketch_options.h"
-#include "form/summary_table.h"
-#include "navigation/frm_query.h"
-#include "navigation/navigator.h"
 #include "platform/app_init.h"
-#include "printing/frm_print_select.h"
-#include "records/frm_yyzy.h"
-#include "records/record_globals.h"
-#include "reserves/frm_edit.h"
-#include "shell/data_check_bridge.h"
-#include "shell/frm_sysview.h"
 #include "shell/main_window.h"
 #include "shell/startup.h"
-
-namespace {
-
-// Lower folders cannot call the later ones, so each part plugs itself into
-// the main window and the form window here, before any window exists.
-void Install_Program_Parts()
-{
-    Install_Form_Window();
-    Attach_Navigator();
-    Attach_Query();
-    Attach_Summary_Table();
-    Attach_Sketch();
-    Attach_Reserves_Editor();
-    Register_System_Dialogs([] { Swap_Node_Text(); });
-    Install_Data_Check_Bridge([](const QString &djh) { Cur_DJH = djh; });
-    Register_Para_Dialogs();
-    Register_Print_Dialogs();
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {

@@ -16,8 +16,9 @@ double Val(const QString &text);
 
 // Whether a text is a number as a whole (the test behind "请填写数值型数据！"
 // and every "is it numeric" decision): surrounding blanks allowed, an
-// optional sign, digits with at most one "." (at least one digit), an
-// optional exponent (E or D, optional sign, digits). "" and "-" are not.
+// optional sign, digits with at most one "." (at least one digit). A text
+// holding any letter is not a number, so "1e3" is refused; "" and "-" are
+// not numbers either.
 bool Is_Numeric(const QString &text);
 
 // The general number text: at most 15 significant digits, no exponent, no

@@ -1,0 +1,33 @@
+#include "app/program_parts.h"
+
+#include "form/field_rules.h"
+#include "form/form_install.h"
+#include "form/region_picker.h"
+#include "form/sketch_options.h"
+#include "form/summary_table.h"
+#include "navigation/frm_query.h"
+#include "navigation/navigator.h"
+#include "printing/frm_print_select.h"
+#include "records/frm_yyzy.h"
+#include "records/record_globals.h"
+#include "reserves/frm_edit.h"
+#include "shell/data_check_bridge.h"
+#include "shell/frm_sysview.h"
+
+// Lower folders cannot call the later ones, so each part plugs itself into
+// the main window and the form window here, before any window exists.
+void Install_Program_Parts()
+{
+    Install_Form_Window();
+    Attach_Field_Rules();
+    Attach_Region_Picker();
+    Attach_Navigator();
+    Attach_Query();
+    Attach_Summary_Table();
+    Attach_Sketch();
+    Attach_Reserves_Editor();
+    Register_System_Dialogs([] { Swap_Node_Text(); });
+    Install_Data_Check_Bridge([](const QString &djh) { Cur_DJH = djh; });
+    Register_Para_Dialogs();
+    Register_Print_Dialogs();
+}
