@@ -15,6 +15,7 @@
 #include "platform/msgbox.h"
 #include "reserves/reserve_rows.h"
 #include "reserves/reserves_look.h"
+#include "reserves/unsaved_changes.h"
 #include "shell/dialog_convention.h"
 #include "shell/field_conversion.h"
 #include "shell/globals.h"
@@ -453,10 +454,7 @@ void FrmKszl::Command1_Click(int index)
 
 void FrmKszl::done(int result)
 {
-    if (Changed()
-        && Msg_Box(QStringLiteral("矿石质量信息已经修改，将不保存，确定要退出吗？"), vbInformation + vbOKCancel,
-                   Reserves_Title())
-               == vbCancel)
+    if (Changed() && !Leave_Unsaved_Changes(QStringLiteral("矿石质量")))
         return;
     QDialog::done(result);
 }

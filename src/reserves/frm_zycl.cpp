@@ -14,6 +14,7 @@
 #include "platform/msgbox.h"
 #include "reserves/reserve_rows.h"
 #include "reserves/reserves_look.h"
+#include "reserves/unsaved_changes.h"
 #include "reserves/zycl_compare.h"
 #include "shell/dialog_convention.h"
 #include "shell/field_conversion.h"
@@ -476,10 +477,7 @@ void FrmZycl::Command1_Click(int index)
 
 void FrmZycl::done(int result)
 {
-    if (Changed()
-        && Msg_Box(QStringLiteral("资源储量信息已经修改，将不保存，确定要退出吗？"), vbInformation + vbOKCancel,
-                   Reserves_Title())
-               == vbCancel)
+    if (Changed() && !Leave_Unsaved_Changes(QStringLiteral("资源储量")))
         return;
     QDialog::done(result);
 }
