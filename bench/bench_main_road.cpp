@@ -8,6 +8,8 @@
 //   bench_main_road [--sizes=1000,10000,50000] [--data=FOLDER] [--sql-report]
 //                   [--markdown=FILE] [Google Benchmark flags]
 //
+// --check-data reads every generated registration as the check before saving
+// would (coordinates, dates, number) and reports the faults, measuring nothing.
 // --sql-report lists every statement the run issued by the time SQLite spent
 // in it, with its query plan on the largest database ("!!" marks a plan line
 // that scans a whole record table); --markdown writes the table of ratios.
@@ -35,6 +37,10 @@
 #include <vector>
 
 #include "bench_env.h"
+#include "common/dates.h"
+#include "coordinates/coord_check.h"
+#include "coordinates/coord_text.h"
+#include "records/djh_number.h"
 #include "db/database.h"
 #include "form/new_tab.h"
 #include "navigation/nav_lists.h"
@@ -734,6 +740,63 @@ void Print_Sql_Report(const QString &database)
     sqlite3_close(db);
 }
 
+// Reads every closed-mine registration of a generated database as the
+// program would before saving it: both coordinate texts load into a grid
+// and pass the grid check, every date passes the date check, the number
+// keeps the numbering rules. Returns the number of faults (each printed).
+int Check_Generated(int n)
+{
+    const QString path = Database_File(n);
+    Connection conn = Connection::Open(path, true);
+    // The numbering rules look the number up in the shared connection.
+    DB_Conn = std::make_unique<Connection>(conn);
+    int faults = 0;
+    auto fault = [&](const QString &djh, const QString &what) {
+        if (++faults <= 20)
+            std::printf("  %s: %s\n", djh.toUtf8().constData(), what.toUtf8().constData());
+    };
+    Recordset r = conn.Query(QStringLiteral("SELECT 坐标.登记号, 矿权坐标, 计算坐标 FROM 坐标"));
+    int count = 0;
+    for (; !r.Eof(); r.Move_Next(), ++count) {
+        const QString djh = r.Value(0).toString();
+        for (int i = 1; i <= 2; ++i) {
+            const QString text = Coord_Str_To_Text(r.Value(i).toString());
+            Coord_Grid grid;
+            QString said;
+            if (text.isEmpty() || !Init_Flex_Model(grid, text))
+                fault(djh, QStringLiteral("coordinate text %1 does not load").arg(i));
+            else if (!Check_Coord_Flex(grid, [&](const QString &m, int, const QString &) {
+                         said = m;
+                         return vbNo;
+                     }))
+                fault(djh, QStringLiteral("coordinate grid %1: %2").arg(i).arg(said));
+        }
+        const int rule = DJH_Rule_Broken(djh);
+        if (rule >= 1 && rule <= 3)
+            fault(djh, QStringLiteral("number breaks rule %1").arg(rule));
+    }
+    for (const auto &[table, columns] : std::vector<std::pair<QString, QStringList>>{
+             {QStringLiteral("登记"), {QStringLiteral("填表日期"), QStringLiteral("核实日期"), QStringLiteral("初审日期"),
+                                      QStringLiteral("审定日期")}},
+             {QStringLiteral("停办"), {QStringLiteral("投产日期"), QStringLiteral("停办日期"), QStringLiteral("截止日期")}},
+             {QStringLiteral("报告"), {QStringLiteral("报告提交日期"), QStringLiteral("评审日期"), QStringLiteral("备案日期")}}}) {
+        Recordset d = conn.Query(QStringLiteral("SELECT * FROM \"%1\" WHERE substr(登记号, 1, 1) = '3'").arg(table));
+        for (; !d.Eof(); d.Move_Next())
+            for (const QString &column : columns) {
+                const QString text = d.Value(column).toString();
+                if (text.isEmpty())
+                    continue;
+                if (Check_Date_Parts(Get_Date_Part(text, QStringLiteral("年")), Get_Date_Part(text, QStringLiteral("月")),
+                                     Get_Date_Part(text, QStringLiteral("日")))
+                    != 0)
+                    fault(d.Value(0).toString(), column + QStringLiteral(" ") + text);
+            }
+    }
+    DB_Conn->Close();
+    std::printf("%d registrations of %s: %d faults\n", count, path.toUtf8().constData(), faults);
+    return faults;
+}
+
 std::vector<int> Parse_Sizes(const std::string &text)
 {
     std::vector<int> sizes;
@@ -758,6 +821,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     std::vector<int> sizes = {1000, 10000, 50000};
     bool sqlReport = false;
+    bool checkData = false;
     std::string markdown;
     std::vector<char *> rest;
     for (int i = 0; i < argc; ++i) {
@@ -766,6 +830,8 @@ int main(int argc, char **argv)
             sizes = Parse_Sizes(a.substr(8));
         else if (a.rfind("--data=", 0) == 0)
             Set_Data_Folder(QString::fromStdString(a.substr(7)));
+        else if (a == "--check-data")
+            checkData = true;
         else if (a == "--sql-report")
             sqlReport = true;
         else if (a.rfind("--markdown=", 0) == 0)
@@ -782,6 +848,12 @@ int main(int argc, char **argv)
     QApplication app(restCount, rest.data());
     Init_Application_Look();
     Quiet_Qt_Messages();
+    if (checkData) {
+        int faults = 0;
+        for (int n : sizes)
+            faults += Check_Generated(n);
+        return faults == 0 ? 0 : 1;
+    }
     Install_Sql_Trace();
     Set_Sql_Report(sqlReport);
 
