@@ -94,9 +94,7 @@ bool Save_DJ_Data()
     QTreeWidget *list = form->TvmDataList();
     if (DJ_Is_New == -1) {
         if (list) {
-            const int count = list->topLevelItemCount();
-            if (count > 0)
-                delete list->takeTopLevelItem(count - 1);
+            Remove_List_Node(list, Last_List_Node(list));
             Add_List_Node(list, key, key);
             Add_List_Node(list, New_Record_Node_Text(), QString());
             Select_Node_Silently(list, list->topLevelItem(list->topLevelItemCount() - 2));

@@ -55,6 +55,7 @@ QTreeWidgetItem *Add_List_Node(QTreeWidget *list, const QString &text, const QSt
 {
     auto *node = new QTreeWidgetItem(QStringList{text});
     node->setData(0, Node_Key_Role, key);
+    const QSignalBlocker block(list);  // a list change is not a choice of the user
     list->addTopLevelItem(node);
     return node;
 }

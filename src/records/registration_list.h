@@ -15,9 +15,11 @@ inline constexpr int Node_Tag_Role = Qt::UserRole + 1;
 // The text of the node that stands for a new registration.
 inline QString New_Record_Node_Text() { return QStringLiteral("..."); }
 
-// Adds a root node at the end with its text and key.
+// Adds a root node at the end with its text and key. Changes of the list
+// made through these helpers run no node-click rule (the current node may
+// move when a node is removed; that is no choice of the user).
 QTreeWidgetItem *Add_List_Node(QTreeWidget *list, const QString &text, const QString &key);
-// Removes a node (and its children) from the list.
+// Removes a node (and its children) from the list; null does nothing.
 void Remove_List_Node(QTreeWidget *list, QTreeWidgetItem *node);
 // The last node in the order of the list (the deepest last child); null when empty.
 QTreeWidgetItem *Last_List_Node(QTreeWidget *list);

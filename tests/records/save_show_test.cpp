@@ -221,8 +221,12 @@ TEST_F(SaveShowTest, NewRegistrationTakesItsNodeBeforeAFreshNewRecordNode)
     Stored_Registration("3110101082001");
     Choose("...");
     form_->Type("Kn1Data", 0, "3110101082005");
+    form_->Type("Kn2Data", 0, "新矿");
     Set_Toolbar_Button("SAVE", true);
+    form_->zycl.clear();
     ASSERT_TRUE(Save_DJ_Data());
+    EXPECT_TRUE(form_->zycl.isEmpty()) << "no registration is loaded while the list changes";
+    EXPECT_EQ(form_->Text("Kn2Data", 0), "新矿");
     QStringList texts;
     for (int i = 0; i < List()->topLevelItemCount(); ++i)
         texts << List()->topLevelItem(i)->text(0);
