@@ -209,9 +209,12 @@ void Connect_TvmDataList(QTreeWidget *list)
 {
     QObject::connect(list, &QTreeWidget::itemClicked, list,
                      [](QTreeWidgetItem *item, int) { TvmDataList_User_Select(item); });
-    // Keyboard moves; a mouse press is followed by itemClicked.
-    QObject::connect(list, &QTreeWidget::currentItemChanged, list, [](QTreeWidgetItem *current, QTreeWidgetItem *) {
-        if (current && QApplication::mouseButtons() == Qt::NoButton)
-            TvmDataList_User_Select(current);
-    });
+    // Keyboard moves; a mouse press is followed by itemClicked. A list
+    // without a current node gets one when it takes the focus: that opens
+    // nothing.
+    QObject::connect(list, &QTreeWidget::currentItemChanged, list,
+                     [](QTreeWidgetItem *current, QTreeWidgetItem *previous) {
+                         if (current && previous && QApplication::mouseButtons() == Qt::NoButton)
+                             TvmDataList_User_Select(current);
+                     });
 }

@@ -228,6 +228,15 @@ TEST_F(MainRoadTest, NewRegistrationSavedReopenedAndDeleted)
     EXPECT_FALSE(main_->Button_Enabled("SAVE"));
     Save_Picture("main_road_reopened");
 
+    // The keyboard moves through the list as well.
+    List()->setFocus();
+    QTest::keyClick(List(), Qt::Key_Down);
+    EXPECT_EQ(Cur_DJH, Other);
+    EXPECT_EQ(Text("Kn2Data", 0), "另一矿业公司");
+    QTest::keyClick(List(), Qt::Key_Up);
+    EXPECT_EQ(Cur_DJH, djh);
+    EXPECT_EQ(Text("Kn2Data", 0), "某某矿业有限公司");
+
     // An edit left unsaved: choosing another registration asks first.
     Type("Kn1Data", 2, "王五");
     MsgBox_Test::Queue(vbCancel);
