@@ -27,23 +27,9 @@ FrmPrintMany::FrmPrintMany(QWidget *parent) : QDialog(parent)
     setFixedSize(6345 / 15, 5340 / 15);
 
     auto *layout = new QVBoxLayout(this);
-    auto *heading = new QLabel(QStringLiteral("登记书打印设置"), this);
-    QFont f(QStringLiteral("宋体"), 9);
-    f.setBold(true);
-    heading->setFont(f);
-    layout->addWidget(heading);
-    layout->addWidget(new QLabel(QStringLiteral("请选择需要打印输出的登记书页。"), this));
-
-    auto *pages = new QGroupBox(QStringLiteral("选择页"), this);
-    auto *row = new QHBoxLayout(pages);
-    const QString captions[4] = {QStringLiteral("封页"), QStringLiteral("第一页"), QStringLiteral("坐  标"),
-                                 QStringLiteral("审  核")};
-    for (int i = 0; i < 4; ++i) {
-        check1_[i] = new QCheckBox(captions[i], pages);
-        row->addWidget(check1_[i]);
-        connect(check1_[i], &QCheckBox::clicked, this, [this] { Check1_Click(); });
-    }
-    layout->addWidget(pages);
+    Add_Page_Choice(this, layout, check1_);
+    for (QCheckBox *box : check1_)
+        connect(box, &QCheckBox::clicked, this, [this] { Check1_Click(); });
     auto *options = new QHBoxLayout;
     check5_ = new QCheckBox(QStringLiteral("打印全部"), this);
     auto *odd = new QCheckBox(QStringLiteral("打印奇数页"), this);

@@ -16,6 +16,26 @@
 #include "shell/globals.h"
 #include "shell/main_window.h"
 
+void Add_Page_Choice(QDialog *dialog, QVBoxLayout *layout, QCheckBox *boxes[4])
+{
+    auto *heading = new QLabel(QStringLiteral("登记书打印设置"), dialog);
+    QFont f(QStringLiteral("宋体"), 9);
+    f.setBold(true);
+    heading->setFont(f);
+    layout->addWidget(heading);
+    layout->addWidget(new QLabel(QStringLiteral("请选择需要打印输出的登记书页。"), dialog));
+    auto *frame = new QGroupBox(QStringLiteral("选择页"), dialog);
+    auto *row = new QHBoxLayout(frame);
+    const QString captions[4] = {QStringLiteral("封页"), QStringLiteral("第一页"), QStringLiteral("坐  标"),
+                                 QStringLiteral("审  核")};
+    for (int i = 0; i < 4; ++i) {
+        boxes[i] = new QCheckBox(captions[i], frame);
+        boxes[i]->setObjectName(QStringLiteral("Check1_%1").arg(i));
+        row->addWidget(boxes[i]);
+    }
+    layout->addWidget(frame);
+}
+
 FrmPrintSelect::FrmPrintSelect(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmPrintSelect"));
@@ -24,24 +44,11 @@ FrmPrintSelect::FrmPrintSelect(QWidget *parent) : QDialog(parent)
     setFixedSize(4950 / 15, 3285 / 15);
 
     auto *layout = new QVBoxLayout(this);
-    auto *heading = new QLabel(QStringLiteral("登记书打印设置"), this);
-    QFont f(QStringLiteral("宋体"), 9);
-    f.setBold(true);
-    heading->setFont(f);
-    layout->addWidget(heading);
-    layout->addWidget(new QLabel(QStringLiteral("请选择需要打印输出的登记书页。"), this));
-    auto *frame = new QGroupBox(QStringLiteral("选择页"), this);
-    auto *row = new QHBoxLayout(frame);
-    const QString captions[4] = {QStringLiteral("封页"), QStringLiteral("第一页"), QStringLiteral("坐  标"),
-                                 QStringLiteral("审  核")};
-    for (int i = 0; i < 4; ++i) {
-        check1_[i] = new QCheckBox(captions[i], frame);
-        check1_[i]->setObjectName(QStringLiteral("Check1_%1").arg(i));
-        check1_[i]->setChecked(true);
-        row->addWidget(check1_[i]);
-        connect(check1_[i], &QCheckBox::clicked, this, [this] { Check1_Click(); });
+    Add_Page_Choice(this, layout, check1_);
+    for (QCheckBox *box : check1_) {
+        box->setChecked(true);
+        connect(box, &QCheckBox::clicked, this, [this] { Check1_Click(); });
     }
-    layout->addWidget(frame);
     check2_ = new QCheckBox(QStringLiteral("打印登记号"), this);
     check2_->setChecked(Print_DJH);
     connect(check2_, &QCheckBox::clicked, this, [this] { Print_DJH = check2_->isChecked(); });

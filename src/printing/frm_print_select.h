@@ -7,6 +7,7 @@
 
 class QCheckBox;
 class QPushButton;
+class QVBoxLayout;
 
 class FrmPrintSelect : public QDialog {
     Q_OBJECT
@@ -30,6 +31,8 @@ private:
 // Shared by the print and batch dialogs: with no printer installed, shows
 // the refusal, releases PRINT and returns true.
 bool Refuse_Without_Printer();
+// The heading, the hint and the four page boxes both print dialogs open with.
+void Add_Page_Choice(QDialog *dialog, QVBoxLayout *layout, QCheckBox *boxes[4]);
 // Sets the printer to A4 portrait; when it refuses, asks whether to go on
 // (false: stop).
 bool Set_A4_Portrait();
