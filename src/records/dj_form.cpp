@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMetaProperty>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
@@ -33,6 +34,11 @@ QString Box_Text(const QWidget *box)
         return plain->toPlainText();
     if (const auto *rich = qobject_cast<const QTextEdit *>(box))
         return rich->toPlainText();
+    if (box) {
+        const QMetaProperty user = box->metaObject()->userProperty();
+        if (user.isValid() && user.metaType().id() == QMetaType::QString)
+            return user.read(box).toString();
+    }
     return {};
 }
 
@@ -44,6 +50,11 @@ void Set_Box_Text(QWidget *box, const QString &text)
         plain->setPlainText(text);
     else if (auto *rich = qobject_cast<QTextEdit *>(box))
         rich->setPlainText(text);
+    else if (box) {
+        const QMetaProperty user = box->metaObject()->userProperty();
+        if (user.isValid() && user.metaType().id() == QMetaType::QString)
+            user.write(box, text);
+    }
 }
 
 QString Box_Column(const QWidget *box) { return box ? box->toolTip() : QString(); }

@@ -20,9 +20,8 @@ public:
     virtual ~DJ_Form();
 
     // The data boxes of one array ("Kn1Data" 登记, "Kn2Data" 停办, "Kn3Data"
-    // 报告, "Kn6Data" 坐标) in index order. A box is a QLineEdit, a
-    // QPlainTextEdit or a QTextEdit; its tool-tip text is the name of the
-    // column it feeds.
+    // 报告, "Kn6Data" 坐标) in index order. A box is a widget Box_Text reads;
+    // its tool-tip text is the name of the column it feeds.
     virtual QList<QWidget *> Boxes(const QString &array) const = 0;
     // The page (0 cover, 1 first page, 2 coordinates, 3 review) a box of an
     // array stands on.
@@ -73,8 +72,9 @@ public:
 void Set_DJ_Form(DJ_Form *form);
 DJ_Form *Current_DJ_Form();
 
-// The text of a data box, and setting it (QLineEdit, QPlainTextEdit or
-// QTextEdit; other widgets give "" and ignore the text).
+// The text of a data box, and setting it: QLineEdit, QPlainTextEdit,
+// QTextEdit, or any widget whose user property is its text (a box widget
+// that keeps the stored line breaks); other widgets give "" and ignore it.
 QString Box_Text(const QWidget *box);
 void Set_Box_Text(QWidget *box, const QString &text);
 // The column a box, combo or check box is bound to: its tool-tip text.
