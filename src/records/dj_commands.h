@@ -39,5 +39,8 @@ void Set_Edit_Mode(qint16 mode);
 bool Confirm_Leave_DJ();
 
 // Plugs the check, the save and the deletion into the main window's SAVE,
-// DEL, 保存 and 删除. Set_DJ_Form does it when a form window is set.
+// DEL, 保存 and 删除. The save runs inside the check hook (its result is
+// false when either fails), so a save that could not be written is not
+// followed by the navigator rebuild. Set_DJ_Form does it when a form window
+// is set.
 void Install_Record_Hooks();
