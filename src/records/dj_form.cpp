@@ -26,14 +26,33 @@ void Set_DJ_Form(DJ_Form *form)
 }
 DJ_Form *Current_DJ_Form() { return g_form; }
 
+namespace {
+
+// Stored texts end their lines with CR LF; the multi-line editors use LF.
+QString Stored_Lines(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return text;
+}
+
+QString Editor_Lines(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+} // namespace
+
 QString Box_Text(const QWidget *box)
 {
     if (const auto *line = qobject_cast<const QLineEdit *>(box))
         return line->text();
     if (const auto *plain = qobject_cast<const QPlainTextEdit *>(box))
-        return plain->toPlainText();
+        return Stored_Lines(plain->toPlainText());
     if (const auto *rich = qobject_cast<const QTextEdit *>(box))
-        return rich->toPlainText();
+        return Stored_Lines(rich->toPlainText());
     if (box) {
         const QMetaProperty user = box->metaObject()->userProperty();
         if (user.isValid() && user.metaType().id() == QMetaType::QString)
@@ -47,9 +66,9 @@ void Set_Box_Text(QWidget *box, const QString &text)
     if (auto *line = qobject_cast<QLineEdit *>(box))
         line->setText(text);
     else if (auto *plain = qobject_cast<QPlainTextEdit *>(box))
-        plain->setPlainText(text);
+        plain->setPlainText(Editor_Lines(text));
     else if (auto *rich = qobject_cast<QTextEdit *>(box))
-        rich->setPlainText(text);
+        rich->setPlainText(Editor_Lines(text));
     else if (box) {
         const QMetaProperty user = box->metaObject()->userProperty();
         if (user.isValid() && user.metaType().id() == QMetaType::QString)

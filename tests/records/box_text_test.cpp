@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
@@ -25,9 +26,15 @@ TEST(BoxText, EveryKindOfBox)
         Set_Box_Text(box, "采矿权人");
         EXPECT_EQ(Box_Text(box), "采矿权人");
     }
-    // A multi-line box keeps the stored line breaks.
-    Set_Box_Text(&multi, "第一行\r\n第二行");
-    EXPECT_EQ(Box_Text(&multi), "第一行\r\n第二行");
+    // Every multi-line box, and the editor inside one, keeps the stored CR LF
+    // line breaks and shows them as two lines.
+    for (QWidget *box : std::initializer_list<QWidget *>{&plain, &rich, &multi, multi.editor()}) {
+        SCOPED_TRACE(box->metaObject()->className());
+        Set_Box_Text(box, "第一行\r\n第二行");
+        EXPECT_EQ(Box_Text(box), "第一行\r\n第二行");
+    }
+    EXPECT_EQ(plain.document()->blockCount(), 2);
+    EXPECT_EQ(rich.document()->blockCount(), 2);
 
     QLabel other;  // not a box
     Set_Box_Text(&other, "x");
