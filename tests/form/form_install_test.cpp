@@ -128,7 +128,7 @@ TEST_F(FormInMainWindow, TheStoreReachesTheWindowWhileItIsLoaded)
     EXPECT_EQ(f->Kn2Data(4)->text(), QStringLiteral("100000"));  // its limit holds
     Set_Box_Text(boxes[3], QStringLiteral("北京\r\n海淀"));
     EXPECT_EQ(f->Kn2Data(3)->text(), QStringLiteral("北京\r\n海淀"));
-    EXPECT_EQ(Box_Text(boxes[3]), QStringLiteral("北京\n海淀"));
+    EXPECT_EQ(Box_Text(boxes[3]), QStringLiteral("北京\r\n海淀"));  // stored texts keep CR LF
     EXPECT_EQ(dj->Boxes(QStringLiteral("Kn1Data")).size(), 25);
     EXPECT_EQ(dj->Boxes(QStringLiteral("Kn3Data")).size(), 19);
     EXPECT_EQ(dj->Boxes(QStringLiteral("Kn6Data")).size(), 6);
