@@ -129,21 +129,8 @@ void FrmKszl::Build_Controls()
     command2_->hide();
     connect(command2_, &QPushButton::clicked, this, &FrmKszl::Command2_Click);
 
-    for (int i = 0; i < 2; ++i) {
-        auto *list = new QListWidget(this);
-        list->setObjectName(QStringLiteral("List1_%1").arg(i));
-        list->hide();
-        list->installEventFilter(this);
-        connect(list, &QListWidget::itemClicked, this, [this, i](QListWidgetItem *item) {
-            lists_[i]->setCurrentItem(item);
-            List1_Click(i);
-        });
-        connect(list, &QListWidget::itemActivated, this, [this, i](QListWidgetItem *item) {
-            lists_[i]->setCurrentItem(item);
-            List1_Click(i);
-        });
-        lists_[i] = list;
-    }
+    for (int i = 0; i < 2; ++i)
+        lists_[i] = Make_Pick_List(this, QStringLiteral("List1"), i, [this](int k) { List1_Click(k); });
 
     // Descriptions first, then the lines box by box, then the rest.
     QWidget *previous = desc_[0];

@@ -142,21 +142,8 @@ void FrmZycl::Build_Controls()
     command5_->installEventFilter(this);
     connect(command5_, &QPushButton::clicked, this, &FrmZycl::Command5_Click);
 
-    for (int i = 0; i < 3; ++i) {
-        auto *list = new QListWidget(this);
-        list->setObjectName(QStringLiteral("List2_%1").arg(i));
-        list->hide();
-        list->installEventFilter(this);
-        connect(list, &QListWidget::itemClicked, this, [this, i](QListWidgetItem *item) {
-            lists_[i]->setCurrentItem(item);
-            List2_Click(i);
-        });
-        connect(list, &QListWidget::itemActivated, this, [this, i](QListWidgetItem *item) {
-            lists_[i]->setCurrentItem(item);
-            List2_Click(i);
-        });
-        lists_[i] = list;
-    }
+    for (int i = 0; i < 3; ++i)
+        lists_[i] = Make_Pick_List(this, QStringLiteral("List2"), i, [this](int k) { List2_Click(k); });
 
     const QList<QWidget *> chain = Tab_Chain();
     for (int i = 1; i < chain.size(); ++i)

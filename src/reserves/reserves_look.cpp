@@ -1,5 +1,7 @@
 #include "reserves/reserves_look.h"
 
+#include <QListWidget>
+
 #include <QApplication>
 #include <QFrame>
 #include <QPainter>
@@ -107,4 +109,19 @@ void Add_Separator(QWidget *dialog, int top, int width)
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
     line->setGeometry(0, Px(top), Px(width), 2);
+}
+
+QListWidget *Make_Pick_List(QWidget *dialog, const QString &name, int index, const std::function<void(int)> &pick)
+{
+    auto *list = new QListWidget(dialog);
+    list->setObjectName(QStringLiteral("%1_%2").arg(name).arg(index));
+    list->hide();
+    list->installEventFilter(dialog);
+    auto choose = [list, index, pick](QListWidgetItem *item) {
+        list->setCurrentItem(item);
+        pick(index);
+    };
+    QObject::connect(list, &QListWidget::itemClicked, list, choose);
+    QObject::connect(list, &QListWidget::itemActivated, list, choose);
+    return list;
 }

@@ -4,6 +4,8 @@
 // labels and the grey-and-white separator above the buttons, and text drawn
 // at the close line spacing of the paper forms (a line a little over the
 // font's size), so that two lines fit a 7 mm grid row as they do on paper.
+#include <functional>
+
 #include <QFont>
 #include <QHeaderView>
 #include <QLabel>
@@ -54,3 +56,11 @@ QWidget *Add_Header_Band(QWidget *dialog, int left, int width, const QString &ti
 QLabel *Add_Label(QWidget *parent, const QString &text, int left, int top, int width, int height);
 // A grey line over a white one, across the whole width, `top` twips down.
 void Add_Separator(QWidget *dialog, int top, int width);
+
+class QListWidget;
+class QWidget;
+
+// A hidden pick list of a reserve dialog: named, filtered by the dialog, and
+// calling pick(index) when an item is clicked or activated (the item made
+// current first).
+QListWidget *Make_Pick_List(QWidget *dialog, const QString &name, int index, const std::function<void(int)> &pick);
