@@ -1,0 +1,671 @@
+#include "checking/page_check.h"
+
+#include <QProgressBar>
+#include <QStringList>
+
+#include <optional>
+
+#include "common/numbers.h"
+#include "common/program_folder.h"
+#include "platform/msgbox.h"
+#include "shell/field_conversion.h"
+
+const QString Check_Result_File_Name = QStringLiteral("数据检查结果.txt");
+QString Check_Result_File() { return Program_File(Check_Result_File_Name); }
+
+const QString Cover_Page_Header = QStringLiteral("【封  页】");
+const QString Page_One_Header = QStringLiteral("【第一页】");
+const QString Audit_Page_Header = QStringLiteral("【审  核】");
+const QString Coordinates_Page_Header = QStringLiteral("【坐  标】");
+
+const QString Cover_Dj_Required = QStringLiteral("登记号,填表人,填表负责人,填表日期");
+const QString Cover_Tb_Required = QStringLiteral("采矿权人,行政区代码");
+const QString Page_One_Tb_Required =
+    QStringLiteral("矿区名称,矿山名称,矿区编号,所属矿山编号,经济类型,县城名,方位,至县直距,投产日期,停办日期");
+const QString Page_One_Bg_Required = QStringLiteral(
+    "报告名称,报告提交日期,勘查单位,未用原因1码,未用原因2码,未用原因3码,评审机构,评审日期,评审结论,评估师,备案机关,"
+    "备案日期");
+const QString Audit_Zl_Required = QStringLiteral("组分名,组分值,组分单位");
+const QString Audit_Dj_Required = QStringLiteral("登记号,审定意见,审定负责人,审定单位,审定日期");
+const QString Coordinates_Required = QStringLiteral("登记号,矿权坐标,矿权面积,计算坐标,计算面积");
+
+namespace {
+
+const QString kDjh = QStringLiteral("登记号");
+const QString kKcdm = QStringLiteral("矿产代码");
+const QString kTjdx = QStringLiteral("统计对象");
+
+// Only the registrations of closed mines are looked at.
+const QString kKindCondition = QStringLiteral(" WHERE substr(\"登记号\",1,1)='3'");
+
+QString Quoted(const QString &table) { return QLatin1Char('"') + table + QLatin1Char('"'); }
+
+Db_Error Runtime_Error(long number, const QString &description, const QString &column)
+{
+    Db_Error e(number, description + QStringLiteral("（") + column + QStringLiteral("）"), 0, column);
+    e.Source = QStringLiteral("Quarnel");
+    return e;
+}
+
+// A stored value compared with a number: nothing for Null; a text that is
+// not a number cannot be compared and fails as a type mismatch.
+std::optional<double> Number_Of(const Field &field)
+{
+    const QVariant &v = field.Value();
+    if (v.isNull()) return std::nullopt;
+    switch (v.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort: return v.toDouble();
+    case QMetaType::Bool: return v.toBool() ? -1.0 : 0.0;
+    case QMetaType::QString: {
+        const QString text = v.toString();
+        if (Is_Numeric(text)) return Val(text);
+        break;
+    }
+    default: break;
+    }
+    throw Runtime_Error(13, QStringLiteral("类型不匹配"), field.Name());
+}
+
+// A stored value as a 32-bit whole number (halves to even); Null and texts
+// that are no number fail.
+qint32 Whole_Number(const Field &field)
+{
+    if (field.Is_Null()) throw Runtime_Error(94, QStringLiteral("无效使用 Null"), field.Name());
+    const double v = *Number_Of(field);
+    if (!(v >= -2147483648.5 && v < 2147483647.5)) throw Runtime_Error(6, QStringLiteral("溢出"), field.Name());
+    return qint32(Round_Even(v));
+}
+
+// A type code: Null stays Null, anything else is its text.
+std::optional<QString> Code_Of(const Field &field)
+{
+    if (field.Is_Null()) return std::nullopt;
+    return Get_Field_Str(field);
+}
+
+bool Is_True(const Field &field)
+{
+    const QVariant &v = field.Value();
+    if (v.isNull()) return false;
+    if (v.metaType().id() == QMetaType::QString) {
+        const QString text = v.toString().trimmed();
+        if (text.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0) return true;
+        return Is_Numeric(text) && Val(text) != 0;
+    }
+    return v.toDouble() != 0;
+}
+
+// The integer part of a number's text: what stands before the first ".".
+QString Integer_Part(const QString &text)
+{
+    const qsizetype dot = text.indexOf(QLatin1Char('.'));
+    return dot < 0 ? text : text.left(dot);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+void Count_Check_Records(Connection &conn, const QString &table, bool &hasRows, qint32 &count)
+{
+    hasRows = false;
+    try {
+        const QVariant n =
+            conn.Scalar(QStringLiteral("SELECT count(*) FROM ") + Quoted(table) + kKindCondition);
+        const qint32 found = n.isNull() ? 0 : qint32(n.toLongLong());
+        if (found > 0) {
+            hasRows = true;
+            count = found;
+        }
+    } catch (const Db_Error &e) {
+        Show_Error_Box(e.Number, e.Source, e.Description);
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+Check_Result_Writer::Check_Result_Writer() : encoder_("GBK")
+{
+    // Without a GBK converter the text would come out unreadable on the
+    // systems the file is meant for; UTF-8 is the only safe stand-in.
+    if (!encoder_.isValid()) encoder_ = QStringEncoder(QStringEncoder::Utf8);
+}
+
+Check_Result_Writer::~Check_Result_Writer()
+{
+    if (file_.isOpen()) Close();
+}
+
+bool Check_Result_Writer::Open(const QString &path)
+{
+    if (file_.isOpen()) Close();
+    file_.setFileName(path);
+    failed_ = false;
+    buffer_.clear();
+    return file_.open(QIODevice::WriteOnly | QIODevice::Truncate);
+}
+
+bool Check_Result_Writer::Is_Open() const { return file_.isOpen(); }
+
+void Check_Result_Writer::Write(const QString &text, const char *lineEnd)
+{
+    if (!file_.isOpen()) return;
+    buffer_ += encoder_.encode(text);
+    buffer_ += lineEnd;
+    if (buffer_.size() >= 64 * 1024) Flush();
+}
+
+void Check_Result_Writer::Flush()
+{
+    if (buffer_.isEmpty() || failed_) {
+        buffer_.clear();
+        return;
+    }
+    if (file_.write(buffer_) != buffer_.size()) {
+        failed_ = true;
+        Show_Error_Box(57, QStringLiteral("Quarnel"),
+                       QStringLiteral("写入检查结果文件出错：") + file_.fileName() + QStringLiteral("（")
+                           + file_.errorString() + QStringLiteral("）"));
+    }
+    buffer_.clear();
+}
+
+bool Check_Result_Writer::Close()
+{
+    if (!file_.isOpen()) return !failed_;
+    Flush();
+    if (!failed_ && !file_.flush()) {
+        failed_ = true;
+        Show_Error_Box(57, QStringLiteral("Quarnel"),
+                       QStringLiteral("写入检查结果文件出错：") + file_.fileName() + QStringLiteral("（")
+                           + file_.errorString() + QStringLiteral("）"));
+    }
+    file_.close();
+    return !failed_;
+}
+
+// ---------------------------------------------------------------------------
+
+Page_Checker::Page_Checker(Connection conn, Check_Result_Writer &out, QProgressBar *bar)
+    : conn_(std::move(conn)), out_(out), bar_(bar)
+{
+}
+
+void Page_Checker::Run_All_Pages()
+{
+    Check_Cover_Page(QStringLiteral("登记"), QStringLiteral("停办"), Cover_Dj_Required, Cover_Tb_Required, 0);
+    Check_Page_One(QStringLiteral("停办"), QStringLiteral("报告"), Page_One_Tb_Required, Page_One_Bg_Required, 0);
+    Check_Audit_Page(QStringLiteral("登记"), QStringLiteral("资源储量"), QStringLiteral("质量"),
+                     QStringLiteral("质量"), Audit_Zl_Required, Audit_Dj_Required, 0);
+    Check_Coordinates(QStringLiteral("坐标"), Coordinates_Required, 0);
+}
+
+void Page_Checker::Begin_Page(const QString &header)
+{
+    header_ = header;
+    headerWritten_ = false;
+    finding_ = 0;
+}
+
+void Page_Checker::Begin_Part() { shownErrors_.clear(); }
+
+void Page_Checker::Finding(const QString &text, const char *lineEnd)
+{
+    if (!headerWritten_) {
+        out_.Write(header_);
+        headerWritten_ = true;
+    }
+    ++finding_;
+    out_.Write(QStringLiteral("   ") + QString::number(finding_) + text, lineEnd);
+}
+
+void Page_Checker::Rule_Line(const QString &djh, const QString &ruleText)
+{
+    Finding(QStringLiteral(".登记号(") + djh + ruleText, "\r\r\n");
+}
+
+void Page_Checker::Trap(const Db_Error &e)
+{
+    const QString key = QString::number(e.Number) + QLatin1Char('\n') + e.Source + QLatin1Char('\n') + e.Description;
+    if (shownErrors_.contains(key)) return;
+    shownErrors_.insert(key);
+    Show_Error_Box(e.Number, e.Source, e.Description);
+}
+
+bool Page_Checker::Open_Rows(const QString &table, Recordset &rows)
+{
+    try {
+        rows = conn_.Query(QStringLiteral("SELECT * FROM ") + Quoted(table) + kKindCondition);
+        return true;
+    } catch (const Db_Error &e) {
+        Trap(e);
+        return false;
+    }
+}
+
+void Page_Checker::Progress_Start(int count)
+{
+    if (!bar_) return;
+    bar_->setMinimum(0);
+    bar_->setMaximum(count + 1);
+    bar_->setValue(1);
+    bar_->show();
+}
+
+void Page_Checker::Progress_Step()
+{
+    if (bar_ && bar_->value() < bar_->maximum()) bar_->setValue(bar_->value() + 1);
+}
+
+void Page_Checker::Progress_Stop()
+{
+    if (bar_) bar_->hide();
+}
+
+// ---------------------------------------------------------------------------
+// The required-fields walk shared by every page.
+
+void Page_Checker::Required_Fields_Walk(const QString &table, const QString &list, qint16 keyIndex,
+                                        const QString &noRowsText, Missing_Frame frame)
+{
+    Begin_Part();
+    // The entries are kept exactly as written and matched exactly.
+    const QStringList entries = list.split(QLatin1Char(','));
+    Recordset rows;
+    if (!Open_Rows(table, rows) || rows.Record_Count() == 0) {
+        Finding(noRowsText);
+        return;
+    }
+    // The names follow the table's column order, not the list's.
+    const QList<Column_Info> &columns = rows.Columns();
+    QList<int> required;
+    for (int i = 0; i < columns.size(); ++i)
+        if (entries.contains(columns[i].Name, Qt::CaseSensitive)) required << i;
+    const QString keyName = keyIndex >= 0 && keyIndex < columns.size() ? columns[keyIndex].Name : QString();
+
+    Progress_Start(rows.Record_Count());
+    for (rows.Move_First(); !rows.Eof(); rows.Move_Next()) {
+        QStringList missing;
+        for (int i : required)
+            if (Get_Field_Str(rows.Field(i)).isEmpty()) missing << columns[i].Name;
+        if (!missing.isEmpty()) {
+            QString keyText;
+            try {
+                keyText = Get_Field_Str(rows.Field(int(keyIndex)));
+            } catch (const Db_Error &e) {
+                Trap(e);
+            }
+            QString text = QStringLiteral(".") + keyName + QStringLiteral("(") + keyText;
+            if (frame == Missing_Frame::With_Mineral) {
+                QString mineral;
+                try {
+                    mineral = Get_Field_Str(rows.Field(kKcdm));
+                } catch (const Db_Error &e) {
+                    Trap(e);
+                }
+                text += QStringLiteral("),矿产代码(") + mineral + QStringLiteral(")以下数据没有填写：");
+            } else {
+                text += QStringLiteral("),以下数据没有填写：");
+            }
+            Finding(text + missing.join(QStringLiteral("、")));
+        }
+        Progress_Step();
+    }
+    Progress_Stop();
+}
+
+// ---------------------------------------------------------------------------
+// 【封  页】
+
+void Page_Checker::Check_Cover_Page(const QString &table1, const QString &table2, const QString &list1,
+                                    const QString &list2, qint16 keyIndex)
+{
+    Begin_Page(Cover_Page_Header);
+    Required_Fields_Walk(table1, list1, keyIndex, QStringLiteral(".登记信息的数据项没有填写。"));
+    Required_Fields_Walk(table2, list2, keyIndex, QStringLiteral(".采矿人、行政区代码没有填写。"));
+
+    // The region code lies within the range of region codes.
+    Begin_Part();
+    Recordset rows;
+    if (!Open_Rows(table2, rows) || rows.Record_Count() == 0) return;
+    Progress_Start(rows.Record_Count());
+    for (rows.Move_First(); !rows.Eof(); rows.Move_Next()) {
+        QString djh;
+        try {
+            djh = Get_Field_Str(rows.Field(kDjh));
+        } catch (const Db_Error &e) {
+            Trap(e);
+        }
+        bool broken = false;
+        try {
+            const std::optional<double> code = Number_Of(rows.Field(QStringLiteral("行政区代码")));
+            broken = code && (*code < 110000 || *code > 659999);
+        } catch (const Db_Error &e) {
+            Trap(e);
+            broken = true;
+        }
+        if (broken) Rule_Line(djh, QStringLiteral("),行政区代码范围应处于110000至659999之间。"));
+        Progress_Step();
+    }
+    Progress_Stop();
+}
+
+// ---------------------------------------------------------------------------
+// 【第一页】
+
+void Page_Checker::Check_Page_One(const QString &table1, const QString &table2, const QString &list1,
+                                  const QString &list2, qint16 keyIndex)
+{
+    Begin_Page(Page_One_Header);
+    Required_Fields_Walk(table1, list1, keyIndex, QStringLiteral(".矿山、矿体基本数据项没有填写。"));
+
+    // Value rules of the mine and mining-area data.
+    Begin_Part();
+    Recordset rows;
+    if (Open_Rows(table1, rows) && rows.Record_Count() > 0) {
+        Progress_Start(rows.Record_Count());
+        for (rows.Move_First(); !rows.Eof(); rows.Move_Next()) {
+            QString djh;
+            try {
+                djh = Get_Field_Str(rows.Field(kDjh));
+            } catch (const Db_Error &e) {
+                Trap(e);
+            }
+            // A rule whose test fails counts as broken.
+            const auto rule = [&](const auto &test, const QString &text) {
+                bool broken = false;
+                try {
+                    broken = test();
+                } catch (const Db_Error &e) {
+                    Trap(e);
+                    broken = true;
+                }
+                if (broken) Rule_Line(djh, text);
+            };
+            const auto outside = [&](const QString &column, double low, double high) {
+                const std::optional<double> v = Number_Of(rows.Field(column));
+                return v && (*v < low || *v > high);
+            };
+
+            rule([&] { return outside(QStringLiteral("矿区编号"), 110000000, 659999999); },
+                 QStringLiteral("),矿山基本情况,矿区编号范围应处于110000000至659999999之间。"));
+
+            // A mine number of more than three digits. An empty one is named
+            // among the missing columns; a column that cannot be read is
+            // reported by the error box alone.
+            try {
+                if (Get_Field_Str(rows.Field(QStringLiteral("所属矿山编号"))).size() > 3)
+                    Rule_Line(djh, QStringLiteral("),矿山基本情况,所属矿山编号应为3位数字。"));
+            } catch (const Db_Error &e) {
+                Trap(e);
+            }
+
+            // The centre point: empty, 0, or an integer part of the wrong
+            // length — one line at most per coordinate.
+            const auto centre = [&](const QString &column, const QString &axis, std::initializer_list<int> lengths) {
+                QString text;
+                try {
+                    text = Get_Field_Str(rows.Field(column));
+                } catch (const Db_Error &e) {
+                    Trap(e);
+                    Rule_Line(djh, QStringLiteral("),矿区基本情况 中心点") + axis + QStringLiteral("坐标没有填写。"));
+                    return;
+                }
+                if (text.isEmpty()) {
+                    Rule_Line(djh, QStringLiteral("),矿区基本情况 中心点") + axis + QStringLiteral("坐标没有填写。"));
+                    return;
+                }
+                bool zero = false;
+                try {
+                    const std::optional<double> v = Number_Of(rows.Field(column));
+                    zero = v && *v == 0;
+                } catch (const Db_Error &e) {
+                    Trap(e);
+                    zero = true;
+                }
+                if (zero) {
+                    Rule_Line(djh, QStringLiteral("),矿区基本情况 ") + axis + QStringLiteral("坐标错填为0"));
+                    return;
+                }
+                const qsizetype length = Integer_Part(text).size();
+                if (std::find(lengths.begin(), lengths.end(), int(length)) == lengths.end())
+                    Rule_Line(djh, QStringLiteral("),矿区基本情况 中心点") + axis + QStringLiteral("坐标有误。"));
+            };
+            centre(QStringLiteral("中心点X坐标"), QStringLiteral("X"), {7, 2, 1});
+            centre(QStringLiteral("中心点Y坐标"), QStringLiteral("Y"), {8, 3, 2});
+
+            rule(
+                [&] {
+                    const std::optional<double> v = Number_Of(rows.Field(QStringLiteral("经济类型码")));
+                    return v && *v != 0 && (*v < 100 || *v > 350);
+                },
+                QStringLiteral("),矿山基本情况,经济类型码有误。"));
+            rule([&] { return outside(QStringLiteral("方位"), 0, 360); },
+                 QStringLiteral("),矿山基本情况,方位应处于0至360。"));
+            Progress_Step();
+        }
+        Progress_Stop();
+    }
+
+    Required_Fields_Walk(table2, list2, keyIndex, QStringLiteral(".报告评审情况 基本数据项没有填写。"));
+}
+
+// ---------------------------------------------------------------------------
+// 【审  核】
+
+void Page_Checker::Check_Audit_Page(const QString &table1, const QString &table2, const QString &table3,
+                                    const QString &table4, const QString &list1, const QString &list2,
+                                    qint16 keyIndex)
+{
+    Begin_Page(Audit_Page_Header);
+    Required_Fields_Walk(table1, list2, keyIndex, QStringLiteral(".核查数据均没有填写。"));
+    Zycl_Rules(table2);
+    Required_Fields_Walk(table3, list1, keyIndex, QStringLiteral(".残留矿产资源储量数据没有填写。"),
+                         Missing_Frame::With_Mineral);
+    Mean_Row_Walk(table4);
+}
+
+void Page_Checker::Zycl_Rules(const QString &table)
+{
+    // The codes each type column may hold. The reserve column keeps the
+    // basic-reserve codes beside its own, as earlier versions accepted them.
+    static const QStringList reserveCodes = {QStringLiteral("111"),  QStringLiteral("121"),
+                                             QStringLiteral("122"),  QStringLiteral("111b"),
+                                             QStringLiteral("121b"), QStringLiteral("122b")};
+    static const QStringList basicCodes = {QStringLiteral("111b"), QStringLiteral("121b"), QStringLiteral("122b"),
+                                           QStringLiteral("2M11"), QStringLiteral("2M21"), QStringLiteral("2M22")};
+    static const QStringList resourceCodes = {QStringLiteral("2S11"), QStringLiteral("2S21"), QStringLiteral("2S22"),
+                                              QStringLiteral("331"),  QStringLiteral("332"),  QStringLiteral("333"),
+                                              QStringLiteral("334")};
+    const QString cReserve = QStringLiteral("储量类型");
+    const QString cBasic = QStringLiteral("基础储量类型");
+    const QString cResource = QStringLiteral("资源量类型");
+    const QString m1 = QStringLiteral("金属量1"), m2 = QStringLiteral("金属量2"), m3 = QStringLiteral("金属量3");
+    const QString o1 = QStringLiteral("矿石量1"), o2 = QStringLiteral("矿石量2"), o3 = QStringLiteral("矿石量3");
+
+    Begin_Part();
+    Recordset rows;
+    if (!Open_Rows(table, rows) || rows.Record_Count() == 0) return;
+    Progress_Start(rows.Record_Count());
+    for (rows.Move_First(); !rows.Eof(); rows.Move_Next()) {
+        QString djh, kcdm;
+        try {
+            djh = Get_Field_Str(rows.Field(kDjh));
+        } catch (const Db_Error &e) {
+            Trap(e);
+        }
+        try {
+            kcdm = Get_Field_Str(rows.Field(kKcdm));
+        } catch (const Db_Error &e) {
+            Trap(e);
+        }
+        const QString withMineral = QStringLiteral("),矿产代码(") + kcdm + QStringLiteral("),残留矿产资源储量 ");
+        const auto rule = [&](const auto &test, const QString &text) {
+            bool broken = false;
+            try {
+                broken = test();
+            } catch (const Db_Error &e) {
+                Trap(e);
+                broken = true;
+            }
+            if (broken) Rule_Line(djh, text);
+        };
+        const auto code = [&](const QString &column) { return Code_Of(rows.Field(column)); };
+        const auto num = [&](const QString &column) { return Number_Of(rows.Field(column)); };
+        // A pair with a Null side is left out.
+        const auto greater = [&](const QString &a, const QString &b) {
+            const std::optional<double> x = num(a);
+            if (!x) return false;
+            const std::optional<double> y = num(b);
+            return y && *x > *y;
+        };
+        const auto allZero = [&](std::initializer_list<QString> columns) {
+            for (const QString &c : columns) {
+                const std::optional<double> v = num(c);
+                if (!v || *v != 0) return false;
+            }
+            return true;
+        };
+        const auto pairRule = [&](const char *reserve, const char *basic) {
+            return [&, reserve, basic] {
+                return code(cReserve) == QString::fromUtf8(reserve) && code(cBasic) == QString::fromUtf8(basic)
+                    && (greater(m1, m2) || greater(o1, o2));
+            };
+        };
+
+        rule(
+            [&] {
+                bool unknown = false;
+                const std::optional<QString> c1 = code(cReserve);
+                unknown = unknown || (c1 && !reserveCodes.contains(*c1, Qt::CaseSensitive));
+                const std::optional<QString> c2 = code(cBasic);
+                unknown = unknown || (c2 && !basicCodes.contains(*c2, Qt::CaseSensitive));
+                const std::optional<QString> c3 = code(cResource);
+                unknown = unknown || (c3 && !resourceCodes.contains(*c3, Qt::CaseSensitive));
+                return unknown;
+            },
+            withMineral + QStringLiteral("储量编码、基础储量编码、资源量编码与词表不符。"));
+        rule(pairRule("111", "111b"),
+             withMineral + QStringLiteral("编码为111的储量(包括金属和矿石储量)应小于编码为111b的基础储量。"));
+        rule(pairRule("122", "122b"),
+             withMineral + QStringLiteral("编码为122的储量(包括金属和矿石储量)应小于编码为122b的基础储量。"));
+        rule(pairRule("121", "121b"),
+             withMineral + QStringLiteral("编码为121的储量(包括金属和矿石储量)应小于编码为121b的资源储量。"));
+        rule([&] { return allZero({m1, m2, m3, o1, o2, o3}); },
+             QStringLiteral("),残留矿产资源储量 一条资源储量记录中至少有一条储量、基础储量、资源量的金属或矿石量不为0。"));
+        rule(
+            [&] {
+                for (const QString &column : {cReserve, cBasic, cResource}) {
+                    const std::optional<QString> c = code(column);
+                    if (c && !(Is_Numeric(*c) && Val(*c) == 0)) return false;
+                }
+                return allZero({m1, m2, m3});
+            },
+            QStringLiteral("),残留矿产资源储量 矿产或统计对象的矿石类型或品级的质量记录存在时应有相应的资源储量记录。"));
+        Progress_Step();
+    }
+    Progress_Stop();
+}
+
+void Page_Checker::Mean_Row_Walk(const QString &table)
+{
+    Begin_Part();
+    // One row per type-and-grade group (and mean flag) of each quality key,
+    // the keys one after another.
+    const QString t = Quoted(table);
+    Recordset rows;
+    try {
+        rows = conn_.Query(
+            QStringLiteral("SELECT \"登记号\", \"矿产代码\", \"统计对象\", \"矿石类型\", \"矿石品级\", \"均值标识\" FROM ")
+            + t + kKindCondition
+            + QStringLiteral(" GROUP BY \"登记号\", \"矿产代码\", \"统计对象\", \"矿石类型\" COLLATE NOCASE,"
+                             " \"矿石品级\" COLLATE NOCASE, \"均值标识\""
+                             " ORDER BY \"登记号\", \"矿产代码\", \"统计对象\", \"矿石类型\" COLLATE NOCASE,"
+                             " \"矿石品级\" COLLATE NOCASE, \"均值标识\""));
+    } catch (const Db_Error &e) {
+        Trap(e);
+        return;
+    }
+    if (rows.Record_Count() == 0) return;
+
+    // The key read from a row; a part that cannot be read keeps the value of
+    // the row before.
+    QString djh;
+    qint32 kcdm = 0, tjdx = 0;
+    const auto readKey = [&] {
+        try {
+            djh = Get_Field_Str(rows.Field(kDjh));
+        } catch (const Db_Error &e) {
+            Trap(e);
+        }
+        try {
+            kcdm = Whole_Number(rows.Field(kKcdm));
+        } catch (const Db_Error &e) {
+            Trap(e);
+        }
+        try {
+            tjdx = Whole_Number(rows.Field(kTjdx));
+        } catch (const Db_Error &e) {
+            Trap(e);
+        }
+    };
+    const auto text = [&](const QString &column) {
+        try {
+            return Get_Field_Str(rows.Field(column));
+        } catch (const Db_Error &e) {
+            Trap(e);
+            return QString();
+        }
+    };
+
+    Progress_Start(rows.Record_Count());
+    rows.Move_First();
+    readKey();
+    QString prevDjh = djh;
+    qint32 prevKcdm = kcdm, prevTjdx = tjdx;
+    int groups = 0;
+    bool meanSeen = false;
+    QString pending;
+    const auto judge = [&] {
+        if (groups > 1 && !meanSeen) Finding(pending);
+    };
+    for (; !rows.Eof(); rows.Move_Next()) {
+        readKey();
+        if (djh == prevDjh && kcdm == prevKcdm && tjdx == prevTjdx) {
+            ++groups;
+        } else {
+            judge();
+            groups = 1;
+            meanSeen = false;
+        }
+        try {
+            if (Is_True(rows.Field(QStringLiteral("均值标识")))) meanSeen = true;
+        } catch (const Db_Error &e) {
+            Trap(e);
+        }
+        prevDjh = djh;
+        prevKcdm = kcdm;
+        prevTjdx = tjdx;
+        pending = QStringLiteral("、登记号(") + text(kDjh) + QStringLiteral("),矿产代码(") + text(kKcdm)
+                + QStringLiteral("),统计对象(") + text(kTjdx) + QStringLiteral(")缺少相应的质量均值记录。");
+        Progress_Step();
+    }
+    judge();
+    Progress_Stop();
+}
+
+// ---------------------------------------------------------------------------
+// 【坐  标】
+
+void Page_Checker::Check_Coordinates(const QString &table, const QString &list, qint16 keyIndex)
+{
+    Begin_Page(Coordinates_Page_Header);
+    Required_Fields_Walk(table, list, keyIndex, QStringLiteral(".勘查区块基本数据项均没填写。"));
+}

@@ -1,0 +1,124 @@
+#pragma once
+// The page-by-page check of a registration database: the closed-mine
+// registrations (登记号 beginning with "3") are walked table by table, in
+// the order of the paper form's pages, and every empty required column and
+// every value outside its rules becomes a numbered line of the result file
+// 数据检查结果.txt (GBK, CR LF, no byte-order mark).
+//
+// The checker only reads. Each part of a page is one query over its table
+// (the rows are then judged in memory), so the work grows with the number of
+// rows, never with queries per registration.
+//
+// A step that fails (a missing table or column, a value that is not a
+// number where a number is compared) shows the error box and the walk goes
+// on; the same error is shown once per part, not once per row, so a damaged
+// table of 50,000 rows does not bury the user in boxes.
+#include <QByteArray>
+#include <QFile>
+#include <QSet>
+#include <QString>
+#include <QStringEncoder>
+#include <QtGlobal>
+
+#include "db/database.h"
+
+class QProgressBar;
+
+// File name of the result file inside the program folder, and its path.
+extern const QString Check_Result_File_Name;  // "数据检查结果.txt"
+QString Check_Result_File();
+
+// Page headers of the result file.
+extern const QString Cover_Page_Header;        // "【封  页】"
+extern const QString Page_One_Header;          // "【第一页】"
+extern const QString Audit_Page_Header;        // "【审  核】"
+extern const QString Coordinates_Page_Header;  // "【坐  标】"
+
+// The required-column lists the check passes to its pages.
+extern const QString Cover_Dj_Required;     // 登记: 登记号,填表人,填表负责人,填表日期
+extern const QString Cover_Tb_Required;     // 停办: 采矿权人,行政区代码
+extern const QString Page_One_Tb_Required;  // 停办: 矿区名称 ... 停办日期
+extern const QString Page_One_Bg_Required;  // 报告: 报告名称 ... 备案日期
+extern const QString Audit_Zl_Required;     // 质量: 组分名,组分值,组分单位
+extern const QString Audit_Dj_Required;     // 登记: 登记号,审定意见,审定负责人,审定单位,审定日期
+extern const QString Coordinates_Required;  // 坐标: 登记号,矿权坐标,矿权面积,计算坐标,计算面积
+
+// Counts the rows of `table` whose 登记号 begins with "3". hasRows is true
+// when there is at least one, and count then holds their number; with none
+// count keeps its value. A failing count shows the error box and reports no
+// rows. `table` must be one of the program's own table names.
+void Count_Check_Records(Connection &conn, const QString &table, bool &hasRows, qint32 &count);
+
+// The result file: text in GBK without a byte-order mark. Writing is
+// buffered; a failing write shows the error box once.
+class Check_Result_Writer {
+public:
+    Check_Result_Writer();
+    ~Check_Result_Writer();
+    // Creates the file, or empties it; false when it cannot be written.
+    bool Open(const QString &path);
+    bool Is_Open() const;
+    // Writes the text followed by lineEnd ("\r\n" or "\r\r\n").
+    void Write(const QString &text, const char *lineEnd = "\r\n");
+    // Writes what is buffered and closes the file; false when that failed.
+    bool Close();
+    QString Path() const { return file_.fileName(); }
+
+private:
+    void Flush();
+    QFile file_;
+    QStringEncoder encoder_;
+    QByteArray buffer_;
+    bool failed_ = false;
+};
+
+// The four pages over one connection, writing into one result file.
+class Page_Checker {
+public:
+    // bar may be null; it is shown and moved while a table is walked.
+    Page_Checker(Connection conn, Check_Result_Writer &out, QProgressBar *bar = nullptr);
+
+    // The four pages in order, with the tables and lists of the check.
+    void Run_All_Pages();
+
+    // 【封  页】: 登记 and 停办 required columns, then the region-code range.
+    void Check_Cover_Page(const QString &table1, const QString &table2, const QString &list1,
+                          const QString &list2, qint16 keyIndex);
+    // 【第一页】: 停办 required columns, 停办 value rules, 报告 required columns.
+    void Check_Page_One(const QString &table1, const QString &table2, const QString &list1,
+                        const QString &list2, qint16 keyIndex);
+    // 【审  核】: 登记 required columns, 资源储量 value rules, 质量 required
+    // columns, mean rows of 质量.
+    void Check_Audit_Page(const QString &table1, const QString &table2, const QString &table3,
+                          const QString &table4, const QString &list1, const QString &list2, qint16 keyIndex);
+    // 【坐  标】: 坐标 required columns.
+    void Check_Coordinates(const QString &table, const QString &list, qint16 keyIndex);
+
+private:
+    enum class Missing_Frame { Plain, With_Mineral };
+
+    void Begin_Page(const QString &header);
+    void Begin_Part();
+    // Writes one finding: the page header before the first, then three
+    // blanks, the next finding number and the text.
+    void Finding(const QString &text, const char *lineEnd = "\r\n");
+    void Rule_Line(const QString &djh, const QString &ruleText);
+    void Trap(const Db_Error &e);
+    bool Open_Rows(const QString &table, Recordset &rows);
+    void Required_Fields_Walk(const QString &table, const QString &list, qint16 keyIndex,
+                              const QString &noRowsText, Missing_Frame frame = Missing_Frame::Plain);
+    void Zycl_Rules(const QString &table);
+    void Mean_Row_Walk(const QString &table);
+
+    void Progress_Start(int count);
+    void Progress_Step();
+    void Progress_Stop();
+
+    Connection conn_;
+    Check_Result_Writer &out_;
+    QProgressBar *bar_ = nullptr;
+    QString header_;
+    bool headerWritten_ = true;
+    int finding_ = 0;
+    QSet<QString> shownErrors_;
+};
