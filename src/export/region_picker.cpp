@@ -1,0 +1,373 @@
+#include "export/region_picker.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <algorithm>
+
+#include "common/numbers.h"
+#include "db/database.h"
+#include "form/twips.h"
+#include "platform/msgbox.h"
+#include "shell/field_conversion.h"
+#include "shell/globals.h"
+
+namespace {
+
+constexpr int Key_Role = Qt::UserRole + 1;
+const QString Code_Column = QStringLiteral("\"行政区代码\"");
+
+// Identifiers the program builds itself (table names from its constants,
+// aliases it chose) are written quoted.
+QString Quoted(const QString &name)
+{
+    QString q = name;
+    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+QRect Twips_Rect(int left, int top, int width, int height)
+{
+    return QRect(Px(left), Px(top), Px(width), Px(height));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Kinds choice
+
+const QStringList &All_Kind_Tables()
+{
+    static const QStringList tables{QStringLiteral("查明"), QStringLiteral("占用"), QStringLiteral("停办"),
+                                    QStringLiteral("压覆")};
+    return tables;
+}
+
+const QStringList &Common_Tables()
+{
+    static const QStringList tables{QStringLiteral("登记"), QStringLiteral("报告"), QStringLiteral("质量"),
+                                    QStringLiteral("资源储量"), QStringLiteral("坐标")};
+    return tables;
+}
+
+bool Is_Kind_Table(const QString &table) { return All_Kind_Tables().contains(table); }
+
+QStringList Xzq_Kind_Tables(Xzq_Kinds kinds)
+{
+    if (kinds == Xzq_Kinds::Stopped_Only)
+        return {QStringLiteral("停办")};
+    return All_Kind_Tables();
+}
+
+// ---------------------------------------------------------------------------
+// Region condition
+
+QString Reduce_Xzq_Code(const QString &trimmedCode)
+{
+    if (trimmedCode.endsWith(QLatin1String("0000")))
+        return trimmedCode.left(2);
+    if (trimmedCode.endsWith(QLatin1String("00")))
+        return trimmedCode.left(4);
+    return trimmedCode;
+}
+
+Xzq_Condition Make_Xzq_Condition(const QString &codeBoxText)
+{
+    Xzq_Condition c;
+    c.Code = codeBoxText.trimmed();
+    c.Reduced = Reduce_Xzq_Code(c.Code);
+    switch (c.Reduced.size()) {
+    case 2: c.Level = Xzq_Level::Province; break;
+    case 4: c.Level = Xzq_Level::City; break;
+    case 6:
+        c.Level = Xzq_Level::County;
+        c.Valid = Is_Numeric(c.Reduced);
+        break;
+    default: c.Level = Xzq_Level::None; break;
+    }
+    return c;
+}
+
+Sql_Part Xzq_Code_Condition(const Xzq_Condition &cond, const QString &column)
+{
+    switch (cond.Level) {
+    case Xzq_Level::Province:
+        return {QStringLiteral("substr(CAST(%1 AS TEXT),1,2) = ?").arg(column), {cond.Reduced}};
+    case Xzq_Level::City:
+        return {QStringLiteral("substr(CAST(%1 AS TEXT),1,4) = ?").arg(column), {cond.Reduced}};
+    case Xzq_Level::County:
+        // A code that is not a number binds Null, which equals no row.
+        return {QStringLiteral("%1 = ?").arg(column),
+                {cond.Valid ? QVariant(Val(cond.Reduced)) : QVariant()}};
+    case Xzq_Level::None: break;
+    }
+    return {};
+}
+
+Sql_Part Xzq_Kind_Rows_Where(const Xzq_Condition &cond, const QString &kindTable, const QString &qualifier)
+{
+    Q_ASSERT(Is_Kind_Table(kindTable));
+    Q_UNUSED(kindTable);
+    const QString column = qualifier.isEmpty() ? Code_Column : qualifier + QLatin1Char('.') + Code_Column;
+    Sql_Part part = Xzq_Code_Condition(cond, column);
+    if (!part.Text.isEmpty())
+        part.Text = QStringLiteral(" WHERE ") + part.Text;
+    return part;
+}
+
+Sql_Part Xzq_Djh_Subquery(const Xzq_Condition &cond, const QString &kindTable, const QString &schema)
+{
+    Q_ASSERT(Is_Kind_Table(kindTable));
+    const QString table = schema.isEmpty() ? Quoted(kindTable) : schema + QLatin1Char('.') + Quoted(kindTable);
+    Sql_Part where = Xzq_Kind_Rows_Where(cond, kindTable);
+    return {QStringLiteral("SELECT \"登记号\" FROM ") + table + where.Text, where.Params};
+}
+
+// ---------------------------------------------------------------------------
+// Names and codes
+
+QString Get_Xzq_Mc(Connection &conn, const QString &code)
+{
+    Recordset rs = conn.Query(QStringLiteral("SELECT MC FROM cb08 WHERE DM = ?"), {Val(code)});
+    if (rs.Eof() || rs.Value(0).isNull())
+        return code;
+    return rs.Value(0).toString();
+}
+
+QStringList Used_Xzq_Codes(Connection &conn, Xzq_Kinds kinds)
+{
+    QStringList codes;
+    if (kinds == Xzq_Kinds::Stopped_Only) {
+        Recordset rs = conn.Query(QStringLiteral("SELECT DISTINCT \"行政区代码\" FROM \"停办\" ORDER BY 1"));
+        for (; !rs.Eof(); rs.Move_Next()) {
+            const QString text = Get_Field_Str(rs.Field(0));
+            if (!text.isEmpty())
+                codes << text;
+        }
+        return codes;
+    }
+    QList<qint64> numbers;
+    for (const QString &table : {QStringLiteral("查明"), QStringLiteral("占用"), QStringLiteral("停办"),
+                                 QStringLiteral("压覆")}) {
+        Recordset rs = conn.Query(QStringLiteral("SELECT DISTINCT \"行政区代码\" FROM ") + Quoted(table));
+        for (; !rs.Eof(); rs.Move_Next()) {
+            const double value = Val(Get_Field_Str(rs.Field(0)));
+            if (value == 0)
+                continue;
+            const qint64 n = qint64(value);
+            if (!numbers.contains(n))
+                numbers << n;
+        }
+    }
+    std::sort(numbers.begin(), numbers.end());
+    for (qint64 n : numbers)
+        codes << QString::number(n);
+    return codes;
+}
+
+// ---------------------------------------------------------------------------
+// The tree
+
+Xzq_Tree::Xzq_Tree(QWidget *parent) : QTreeWidget(parent)
+{
+    setObjectName(QStringLiteral("TreeView2"));
+    setColumnCount(1);
+    header()->hide();
+    setRootIsDecorated(true);
+    setUniformRowHeights(true);
+    setExpandsOnDoubleClick(false);
+    connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item, int) { emit Node_Clicked(item); });
+}
+
+QTreeWidgetItem *Xzq_Tree::Node(const QString &key) const { return keys_.value(key, nullptr); }
+
+QString Xzq_Tree::Key_Of(const QTreeWidgetItem *node) { return node ? node->data(0, Key_Role).toString() : QString(); }
+
+int Xzq_Tree::Node_Count() const { return int(keys_.size()); }
+
+void Xzq_Tree::Clear_Nodes()
+{
+    clear();
+    keys_.clear();
+}
+
+QTreeWidgetItem *Xzq_Tree::Add_Node(QTreeWidgetItem *parent, const QString &key, const QString &text)
+{
+    auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
+    item->setText(0, text);
+    item->setData(0, Key_Role, key);
+    keys_.insert(key, item);
+    return item;
+}
+
+void Xzq_Tree::Add_Code(const QString &code, const Name_Of &name)
+{
+    const QString pKey = QStringLiteral("A") + code.left(2);
+    const QString cKey = QStringLiteral("B") + code.left(4);
+    const QString kKey = QStringLiteral("C") + code;
+    QTreeWidgetItem *province = Node(pKey);
+    if (!province) {
+        province = Add_Node(nullptr, pKey, name(code.left(2) + QStringLiteral("0000")));
+        province->setExpanded(true);
+    }
+    QTreeWidgetItem *city = Node(cKey);
+    if (!city)
+        city = Add_Node(province, cKey, name(code.left(4) + QStringLiteral("00")));
+    if (!Node(kKey))
+        Add_Node(city, kKey, name(code));
+}
+
+void Xzq_Tree::Build(const QStringList &codes, const Name_Of &name)
+{
+    Clear_Nodes();
+    for (const QString &code : codes)
+        Add_Code(code, name);
+}
+
+void Xzq_Tree::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QTreeWidget::mouseDoubleClickEvent(event);
+    emit Hide_Requested();
+}
+
+void Xzq_Tree::focusOutEvent(QFocusEvent *event)
+{
+    QTreeWidget::focusOutEvent(event);
+    emit Hide_Requested();
+}
+
+// ---------------------------------------------------------------------------
+// The picker
+
+Xzq_Picker::Xzq_Picker(QDialog *dialog, QGroupBox *frame, QPoint treeTopLeftTwips) : QObject(dialog), dialog_(dialog)
+{
+    for (int i = 0; i < 2; ++i) {
+        text2_[i] = new QLineEdit(frame);
+        text2_[i]->setObjectName(QStringLiteral("Text2_%1").arg(i));
+        text2_[i]->setGeometry(Twips_Rect(150, i == 0 ? 270 : 600, 1245, 270));
+    }
+    command1_ = new QPushButton(QStringLiteral("..."), frame);
+    command1_->setObjectName(QStringLiteral("Command1"));
+    command1_->setGeometry(Twips_Rect(1410, 270, 465, 285));
+    QFont small(QStringLiteral("宋体"));
+    small.setPointSizeF(7.5);
+    command1_->setFont(small);
+    command1_->setFocusPolicy(Qt::TabFocus);
+    option1_[0] = new QRadioButton(QStringLiteral("仅停办登记"), frame);
+    option1_[0]->setGeometry(Twips_Rect(210, 1080, 1275, 195 + 60));
+    option1_[1] = new QRadioButton(QStringLiteral("查明、占用、停办、压覆全部登记"), frame);
+    option1_[1]->setGeometry(Twips_Rect(1620, 1080, 3255, 195 + 60));
+    for (int i = 0; i < 2; ++i) {
+        option1_[i]->setObjectName(QStringLiteral("Option1_%1").arg(i));
+        connect(option1_[i], &QRadioButton::clicked, this, [this, i] { emit Kind_Clicked(i); });
+    }
+    option1_[0]->setChecked(true);
+
+    tree_ = new Xzq_Tree(dialog);
+    tree_->setGeometry(QRect(QPoint(Px(treeTopLeftTwips.x()), Px(treeTopLeftTwips.y())), QSize(Px(3435), Px(255))));
+    tree_->hide();
+    connect(command1_, &QPushButton::clicked, this, &Xzq_Picker::Command1_Click);
+    connect(tree_, &Xzq_Tree::Node_Clicked, this, &Xzq_Picker::Node_Click);
+    connect(tree_, &Xzq_Tree::Hide_Requested, this, &Xzq_Picker::Hide_Tree);
+    Hide_Tree_On_Click(dialog);
+}
+
+void Xzq_Picker::Fill_Used_Xzq_Picker() { Fill(*DB_Conn); }
+
+void Xzq_Picker::Fill(Connection &conn)
+{
+    if (filling_) {
+        restart_ = true;
+        return;
+    }
+    filling_ = true;
+    QPointer<Xzq_Picker> alive(this);
+    const auto name = [&conn](const QString &code) { return Get_Xzq_Mc(conn, code); };
+    do {
+        restart_ = false;
+        tree_->Clear_Nodes();
+        try {
+            const QStringList codes = Used_Xzq_Codes(conn, Kinds());
+            // One code at a time, letting the dialog's events through between
+            // codes; a refill asked for meanwhile starts the fill over.
+            for (const QString &code : codes) {
+                tree_->Add_Code(code, name);
+                QApplication::processEvents();
+                if (!alive)
+                    return;
+                if (restart_)
+                    break;
+            }
+        } catch (const Db_Error &e) {
+            // The nodes made so far stay; the dialog goes on.
+            restart_ = false;
+            Show_Error_Box(e.Number, e.Source, e.Description);
+            if (!alive)
+                return;
+        }
+    } while (restart_);
+    filling_ = false;
+}
+
+void Xzq_Picker::Command1_Click()
+{
+    if (guard_ && !guard_())
+        return;
+    Show_Tree();
+}
+
+void Xzq_Picker::Show_Tree()
+{
+    tree_->resize(tree_->width(), Px(1800));
+    tree_->raise();
+    tree_->show();
+}
+
+void Xzq_Picker::Hide_Tree() { tree_->hide(); }
+
+bool Xzq_Picker::Tree_Visible() const { return tree_->isVisible(); }
+
+void Xzq_Picker::Hide_Tree_On_Click(QWidget *widget)
+{
+    if (!widget || hideOn_.contains(widget))
+        return;
+    hideOn_ << widget;
+    widget->installEventFilter(this);
+}
+
+bool Xzq_Picker::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress && hideOn_.contains(qobject_cast<QWidget *>(watched)))
+        Hide_Tree();
+    return QObject::eventFilter(watched, event);
+}
+
+void Xzq_Picker::Set_Show_Guard(std::function<bool()> guard) { guard_ = std::move(guard); }
+
+Xzq_Kinds Xzq_Picker::Kinds() const
+{
+    return option1_[1]->isChecked() ? Xzq_Kinds::All_Four : Xzq_Kinds::Stopped_Only;
+}
+
+void Xzq_Picker::Set_Kinds(Xzq_Kinds kinds) { option1_[kinds == Xzq_Kinds::All_Four ? 1 : 0]->setChecked(true); }
+
+QString Xzq_Picker::Code_Text() const { return text2_[0]->text(); }
+
+Xzq_Condition Xzq_Picker::Condition() const { return Make_Xzq_Condition(Code_Text()); }
+
+void Xzq_Picker::Node_Click(QTreeWidgetItem *node)
+{
+    if (!node)
+        return;
+    text2_[0]->setText(Xzq_Tree::Key_Of(node).trimmed().mid(1));
+    text2_[1]->setText(node->text(0));
+}
