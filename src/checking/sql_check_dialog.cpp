@@ -1,0 +1,183 @@
+#include "checking/sql_check_dialog.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "checking/repair_dialog.h"
+#include "checking/sql_check.h"
+#include "db/database.h"
+#include "platform/msgbox.h"
+#include "platform/viewer.h"
+#include "shell/dialog_convention.h"
+#include "shell/globals.h"
+#include "shell/main_window.h"
+
+namespace {
+
+// The hourglass for the length of a run; messages restore the pointer first.
+class Busy {
+public:
+    Busy() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Busy() { Done(); }
+    void Done()
+    {
+        if (on_) QApplication::restoreOverrideCursor();
+        on_ = false;
+    }
+
+private:
+    bool on_ = true;
+};
+
+QFrame *Line(QWidget *parent, QPalette::ColorRole role, int height)
+{
+    auto *line = new QFrame(parent);
+    line->setFixedHeight(height);
+    line->setAutoFillBackground(true);
+    QPalette p = line->palette();
+    p.setColor(QPalette::Window, role == QPalette::Light ? QColor(Qt::white) : p.color(role));
+    line->setPalette(p);
+    return line;
+}
+
+} // namespace
+
+FrmCheckData::FrmCheckData(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FrmCheckData"));
+    setWindowTitle(QStringLiteral("登记库DJK数据检查"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(6870 / 15, 2775 / 15);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 8);
+    layout->setSpacing(6);
+
+    // The title strip across the top.
+    auto *picture1 = new QWidget(this);
+    picture1->setObjectName(QStringLiteral("Picture1"));
+    picture1->setFixedHeight(585 / 15);
+    picture1->setAutoFillBackground(true);
+    QPalette strip = picture1->palette();
+    strip.setColor(QPalette::Window, strip.color(QPalette::Base));
+    picture1->setPalette(strip);
+    auto *stripLayout = new QVBoxLayout(picture1);
+    stripLayout->setContentsMargins(12, 0, 0, 0);
+    stripLayout->setSpacing(0);
+    auto *title = new QLabel(QStringLiteral("矿产资源储量登记库DJK数据检查（必填项）"), picture1);
+    title->setObjectName(QStringLiteral("Label1_2"));
+    QFont f(QStringLiteral("宋体"), 9);
+    f.setBold(true);
+    title->setFont(f);
+    stripLayout->addWidget(title, 1);
+    layout->addWidget(picture1);
+    layout->addWidget(Line(this, QPalette::Mid, 2));
+
+    auto *frame = new QGroupBox(QStringLiteral("数据检查分类"), this);
+    frame->setObjectName(QStringLiteral("Frame1"));
+    auto *row = new QHBoxLayout(frame);
+    const QString captions[4] = {QStringLiteral("必填数据项检查"), QStringLiteral("平衡检查"),
+                                 QStringLiteral("数值逻辑检查"), QStringLiteral("数据一致性检查")};
+    for (int i = 0; i < 4; ++i) {
+        check_[i] = new QCheckBox(captions[i], frame);
+        check_[i]->setObjectName(QStringLiteral("Check%1").arg(i + 1));
+        row->addWidget(check_[i]);
+    }
+    check_[1]->setEnabled(false);
+    auto *frameRow = new QHBoxLayout;
+    frameRow->setContentsMargins(12, 0, 12, 0);
+    frameRow->addWidget(frame);
+    layout->addLayout(frameRow);
+    layout->addStretch();
+
+    layout->addWidget(Line(this, QPalette::Mid, 1));
+    layout->addWidget(Line(this, QPalette::Light, 1));
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(12, 0, 12, 0);
+    buttons->addStretch();
+    const QString texts[3] = {QStringLiteral("开始"), QStringLiteral("退 出"), QStringLiteral("浏览检查结果")};
+    for (int i = 0; i < 3; ++i) {
+        command2_[i] = new QPushButton(texts[i], this);
+        command2_[i]->setObjectName(QStringLiteral("Command2_%1").arg(i));
+        command2_[i]->setAutoDefault(false);
+        connect(command2_[i], &QPushButton::clicked, this, [this, i] { Command2_Click(i); });
+    }
+    for (int i : {2, 0, 1}) buttons->addWidget(command2_[i]);
+    command2_[2]->hide();
+    layout->addLayout(buttons);
+
+    dbPath_ = DB_Full_Path();
+    Apply_Dialog_Convention(this, QString());
+}
+
+void FrmCheckData::Command2_Click(int index)
+{
+    switch (index) {
+    case 0: Start(); break;
+    case 1: close(); break;
+    case 2: Browse(); break;
+    default: break;
+    }
+}
+
+void FrmCheckData::Start()
+{
+    Check_Groups groups;
+    groups.Required = check_[0]->isChecked();
+    groups.Numeric_Logic = check_[2]->isChecked();
+    groups.Consistency = check_[3]->isChecked();
+    if (!groups.Required && !groups.Numeric_Logic && !groups.Consistency && !check_[1]->isChecked()) {
+        Msg_Box(QStringLiteral("请选择相应的数据检查项！"), vbExclamation, QStringLiteral("数据检查2"));
+        return;
+    }
+    Busy busy;
+    Check_Report report;
+    bool done = false;
+    try {
+        report.Open(Check_Report_Path(dbPath_));
+        done = Run_Checks(*DB_Conn, groups, report);
+        report.Close();
+    } catch (const Db_Error &e) {
+        report.Close();
+        busy.Done();
+        Show_Error_Box(e.Number, e.Source, e.Description);
+        return;
+    } catch (const Check_File_Error &e) {
+        report.Close();
+        busy.Done();
+        Msg_Box(e.Message, vbCritical, QStringLiteral("数据检查2"));
+        return;
+    }
+    busy.Done();
+    // Without the template nothing was checked: the run ends with its message.
+    if (!done) return;
+    Msg_Box(QStringLiteral("完成对储量登记库DJK的数据检查！"), vbExclamation, QStringLiteral("数据检查"));
+    command2_[2]->show();
+}
+
+void FrmCheckData::Browse()
+{
+    const QString path = Check_Report_Path(dbPath_);
+    if (!Open_In_Viewer(path))
+        Msg_Box(QStringLiteral("无法打开检查结果文件：") + path, vbExclamation, QStringLiteral("数据检查2"));
+    command2_[2]->hide();
+}
+
+void Register_Sql_Check_Dialogs()
+{
+    Register_Command(QStringLiteral("FrmCheckData"), [] {
+        FrmCheckData dialog(Main_Window_If_Loaded());
+        dialog.exec();
+    });
+    Register_Command(QStringLiteral("FrmClearLX_PJ"), [] {
+        FrmClearLX_PJ dialog(Main_Window_If_Loaded());
+        dialog.exec();
+    });
+}
