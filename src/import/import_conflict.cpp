@@ -1,0 +1,252 @@
+#include "import/import_conflict.h"
+
+#include "export/region_picker.h"
+#include "import/import_source.h"
+#include "platform/msgbox.h"
+#include "records/djh_number.h"
+#include "shell/dialog_convention.h"
+#include "shell/field_conversion.h"
+#include "shell/globals.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+
+QString Msg_Text;
+qint16 Msg_Result = 0;
+QStringList Skipped_DJH = {QString()};
+
+void Start_Ask_Run()
+{
+    Msg_Result = 0;
+    Skipped_DJH = QStringList{QString()};
+}
+
+void Reset_Msg_Result() { Msg_Result = 0; }
+
+QString Conflict_Prompt_Text(const QString &djh)
+{
+    const QChar lf(10);
+    return QStringLiteral("登记号【") + djh + QStringLiteral("】已经存在！") + lf
+           + QStringLiteral("覆盖：覆盖已有数据    不导入：不导入该数据") + lf + QStringLiteral("取消：退出本次导入操作");
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+// Twips to pixels on screen.
+int Px(int twips) { return twips / 15; }
+} // namespace
+
+FrmMsgbox::FrmMsgbox(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("FrmMsgbox"));
+    setWindowTitle(QStringLiteral("数据导入提示"));
+    setModal(true);
+    setFixedSize(Px(5835), Px(1755) - 20);
+
+    auto *image = new QLabel(this);
+    image->setObjectName(QStringLiteral("Image1"));
+    image->setGeometry(Px(360), Px(270), Px(480), Px(480));
+    image->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(Px(480), Px(480)));
+
+    label_ = new QLabel(Msg_Text, this);
+    label_->setObjectName(QStringLiteral("Label1"));
+    label_->setGeometry(Px(1200), Px(180), Px(4335), Px(705));
+    label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label_->setWordWrap(false);
+
+    check_ = new QCheckBox(QStringLiteral("导入过程中不再提示"), this);
+    check_->setObjectName(QStringLiteral("Check1"));
+    check_->setGeometry(Px(1260), Px(900), Px(2535), Px(225) + 4);
+
+    const QString captions[3] = {QStringLiteral("覆盖"), QStringLiteral("不导入"), QStringLiteral("取消")};
+    const int lefts[3] = {1920, 3090, 4260};
+    for (int i = 0; i < 3; ++i) {
+        auto *b = new QPushButton(captions[i], this);
+        b->setObjectName(QStringLiteral("Command1_%1").arg(i));
+        b->setGeometry(Px(lefts[i]), Px(1320) - 14, Px(945), Px(285) + 4);
+        b->setAutoDefault(false);
+        b->setDefault(false);
+        connect(b, &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+        buttons_[i] = b;
+    }
+    setTabOrder(buttons_[0], buttons_[1]);
+    setTabOrder(buttons_[1], check_);
+    setTabOrder(check_, buttons_[2]);
+    Center_On_Screen(this);
+}
+
+QPushButton *FrmMsgbox::Command1(int index) const
+{
+    return index >= 0 && index < 3 ? buttons_[index] : nullptr;
+}
+
+void FrmMsgbox::Command1_Click(int index)
+{
+    const bool ticked = check_->isChecked();
+    switch (index) {
+    case 0: Msg_Result = ticked ? Msg_Overwrite_All : Msg_Overwrite; break;
+    case 1: Msg_Result = ticked ? Msg_Skip_All : Msg_Skip; break;
+    default: Msg_Result = Msg_Cancel; break;
+    }
+    accept();
+}
+
+namespace {
+std::function<void()> &Opener()
+{
+    static std::function<void()> open;
+    return open;
+}
+} // namespace
+
+void Set_FrmMsgbox_Opener(std::function<void()> open) { Opener() = std::move(open); }
+
+void Show_FrmMsgbox(QWidget *parent)
+{
+    if (Opener()) {
+        Opener()();
+        return;
+    }
+    FrmMsgbox box(parent);
+    box.exec();
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+QString Src(const QString &table)
+{
+    return Import_Source_Alias() + QStringLiteral(".\"") + table + QLatin1Char('"');
+}
+
+void Error_Box(const Db_Error &e) { Show_Error_Box(e.Number, e.Source, e.Description); }
+
+} // namespace
+
+void Import_Xzq_Join_Ask(const QString &table, const QString &kindTable, const Ask_Import_Context &context)
+{
+    if (Msg_Result == Msg_Cancel) return;
+    // Only the record tables are imported; their names enter the statements.
+    if (!(All_Kind_Tables().contains(table) || Common_Tables().contains(table)) || !Is_Kind_Table(kindTable))
+        return;
+    Connection &db = *DB_Conn;
+    const Xzq_Condition none;
+    const Xzq_Condition &cond = context.Region ? *context.Region : none;
+
+    // The selection: a kind table by its own region code; a common table
+    // through the kind table, ordered so that the rows of one number follow
+    // each other.
+    QString sql;
+    QVariantList params;
+    if (Is_Kind_Table(table)) {
+        const Sql_Part w = Xzq_Kind_Rows_Where(cond, table, QStringLiteral("s"));
+        sql = QStringLiteral("SELECT s.* FROM %1 AS s%2").arg(Src(table), w.Text);
+        params = w.Params;
+    } else {
+        const Sql_Part sub = Xzq_Djh_Subquery(cond, kindTable, Import_Source_Alias());
+        sql = QStringLiteral("SELECT s.* FROM %1 AS s WHERE s.\"登记号\" IN (%2)%3 ORDER BY s.\"登记号\"")
+                  .arg(Src(table), sub.Text,
+                       context.Stopped_Only ? QStringLiteral(" AND substr(s.\"登记号\",1,1) = '3'") : QString());
+        params = sub.Params;
+    }
+
+    Recordset rows;
+    Row_Copy_Plan plan;
+    try {
+        rows = db.Query(sql, params);
+        plan = Plan_Row_Copy(table, db.Columns(table), db.Columns(Import_Source_Alias() + QLatin1Char('.') + table));
+    } catch (const Db_Error &e) {
+        Error_Box(e);
+        return;
+    }
+    const int count = rows.Record_Count();
+    if (count <= 0) return;
+
+    QProgressBar *bar = context.PBar;
+    if (bar) {
+        bar->setMaximum(count);
+        bar->show();
+        bar->setValue(0);
+    }
+    const bool isDj = table == QLatin1String("登记");
+    QString previous;
+    bool import = true;
+    int skipIndex = 0;
+    int value = 0;
+    for (rows.Move_First(); !rows.Eof(); rows.Move_Next()) {
+        QString djh;
+        try {
+            djh = rows.Has_Field(QStringLiteral("登记号")) ? Get_Field_Str(rows.Field(QStringLiteral("登记号")))
+                                                          : QString();
+        } catch (const Db_Error &e) {
+            Error_Box(e);
+        }
+        if (djh.size() == 13) {
+            if (djh != previous) {
+                import = true;
+                try {
+                    if (isDj) {
+                        if (DJH_Exists(db, djh)) {
+                            Msg_Text = Conflict_Prompt_Text(djh);
+                            if (Msg_Result != Msg_Overwrite_All && Msg_Result != Msg_Skip_All)
+                                Show_FrmMsgbox(context.Parent);
+                            switch (Msg_Result) {
+                            case Msg_Overwrite:
+                            case Msg_Overwrite_All:
+                                db.Execute(QStringLiteral("DELETE FROM main.\"登记\" WHERE \"登记号\" = ?"), {djh});
+                                break;
+                            case Msg_Skip:
+                            case Msg_Skip_All:
+                                import = false;
+                                while (Skipped_DJH.size() > skipIndex + 1) Skipped_DJH.removeLast();
+                                while (Skipped_DJH.size() < skipIndex + 1) Skipped_DJH.append(QString());
+                                Skipped_DJH[skipIndex] = djh;
+                                ++skipIndex;
+                                break;
+                            default:
+                                if (bar) bar->hide();
+                                return;
+                            }
+                        }
+                    } else {
+                        if (!Skipped_DJH.isEmpty() && !Skipped_DJH.first().isEmpty()) {
+                            for (const QString &s : Skipped_DJH)
+                                if (s == djh) {
+                                    import = false;
+                                    break;
+                                }
+                        }
+                        if (import)
+                            db.Execute(QStringLiteral("DELETE FROM main.\"%1\" WHERE \"登记号\" = ?").arg(table), {djh});
+                    }
+                } catch (const Db_Error &e) {
+                    Error_Box(e);
+                }
+            }
+            if (import) {
+                try {
+                    const auto values = Row_Copy_Values(plan, rows, value + 1, [](const Db_Error &e) { Error_Box(e); });
+                    Insert_Row(db, table, values);
+                } catch (const Db_Error &e) {
+                    Error_Box(e);
+                }
+            }
+        }
+        previous = djh;
+        ++value;
+        if (bar) bar->setValue(value);
+    }
+    if (bar) bar->hide();
+}
+
+void Import_Xzq_Table_Ask(const QString &table, const Ask_Import_Context &context)
+{
+    Import_Xzq_Join_Ask(table, QStringLiteral("停办"), context);
+}

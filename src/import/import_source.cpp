@@ -1,0 +1,552 @@
+#include "import/import_source.h"
+
+#include "common/paths.h"
+#include "common/program_folder.h"
+#include "common/text.h"
+#include "form/form_globals.h"
+#include "navigation/navigator.h"
+#include "platform/filedialog.h"
+#include "platform/msgbox.h"
+#include "records/registration_list.h"
+#include "shell/db_connection.h"
+#include "shell/field_conversion.h"
+#include "shell/globals.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDateTime>
+#include <QProgressBar>
+#include <QRegularExpression>
+
+namespace {
+
+const QString Tip_Title = QStringLiteral("提示");
+
+void Tip(const QString &text, int flags = vbInformation) { Msg_Box(text, flags, Tip_Title); }
+
+void Error_Box(const Db_Error &e) { Show_Error_Box(e.Number, e.Source, e.Description); }
+
+QString Quoted(const QString &name)
+{
+    QString n = name;
+    n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
+bool Is_Integer_Type(int t) { return t == Ado_SmallInt || t == Ado_Integer || t == Ado_UnsignedTinyInt || t == Ado_BigInt; }
+bool Is_Real_Type(int t) { return t == Ado_Single || t == Ado_Double || t == Ado_Currency || t == 14 || t == 131; }
+bool Is_Text_Type(int t) { return t == 129 || t == 130 || t == 200 || t == 201 || t == Ado_VarWChar || t == Ado_LongVarWChar; }
+
+// The stored values that a copy by INSERT ... SELECT would take over as they
+// are, where the row-by-row rule converts or refuses them: the condition that
+// finds them, or "" when every value passes unchanged.
+QString Differs_From_Rule(const QString &sourceExpr, const Column_Info &target)
+{
+    const int t = target.Type;
+    if (Is_Integer_Type(t))
+        return QStringLiteral("typeof(%1) NOT IN ('integer','null')").arg(sourceExpr);
+    if (Is_Real_Type(t))
+        return QStringLiteral("typeof(%1) NOT IN ('integer','real','null')").arg(sourceExpr);
+    if (t == Ado_Boolean)
+        return QStringLiteral("(typeof(%1) NOT IN ('integer','null') OR %1 NOT IN (-1, 0))").arg(sourceExpr);
+    if (Is_Text_Type(t) || t == Ado_Date)
+        return QStringLiteral("typeof(%1) NOT IN ('text','null')").arg(sourceExpr);
+    return {};
+}
+
+QString Where_Clause(const QString &where)
+{
+    return where.trimmed().isEmpty() ? QString() : QStringLiteral(" WHERE (%1)").arg(where);
+}
+
+QString Order_Clause(const QString &order)
+{
+    return order.trimmed().isEmpty() ? QString() : QStringLiteral(" ORDER BY %1").arg(order);
+}
+
+// A row refused under Row_Failure::Refuse_Row.
+struct Refused {};
+
+void Show_Refused(const Recordset &row)
+{
+    QString djh;
+    if (row.Has_Field(QStringLiteral("登记号")))
+        djh = Get_Field_Str(row.Field(QStringLiteral("登记号")));
+    Msg_Box(QStringLiteral("数据重复或其它错误：登记号【") + djh + QStringLiteral("】"), vbOKOnly + vbExclamation,
+            Tip_Title);
+}
+
+class Progress {
+public:
+    Progress(QProgressBar *bar, int max) : bar_(bar)
+    {
+        if (!bar_) return;
+        bar_->setMaximum(max);
+        bar_->setValue(0);
+        bar_->show();
+    }
+    ~Progress()
+    {
+        if (bar_) bar_->hide();
+    }
+    void Step()
+    {
+        if (bar_) bar_->setValue(bar_->value() + 1);
+    }
+    void Set(int value)
+    {
+        if (bar_) bar_->setValue(value);
+    }
+    int Value() const { return bar_ ? bar_->value() : 0; }
+
+private:
+    QProgressBar *bar_;
+};
+
+} // namespace
+
+QString Required_Source_Table(Import_Kind kind)
+{
+    return kind == Import_Kind::All ? QStringLiteral("查明") : QStringLiteral("停办");
+}
+
+// ---------------------------------------------------------------------------
+
+qint16 Open_Source_File(const QString &path, const QString &requiredTable, Connection &conn)
+{
+    try {
+        Connection c = Connection::Open(path, true);
+        const QStringList tables = c.Tables();
+        if (!tables.contains(requiredTable)) {
+            c.Close();
+            return Source_Open_No_Table;
+        }
+        conn = c;
+        return Source_Open_Ok;
+    } catch (const Db_Error &) {
+        return Source_Open_Error;
+    }
+}
+
+qint16 Open_Source_Db(const QString &path, Connection &conn)
+{
+    return Open_Source_File(path, QStringLiteral("停办"), conn);
+}
+
+qint16 Open_All_Source_Db(const QString &path, Connection &conn)
+{
+    return Open_Source_File(path, QStringLiteral("查明"), conn);
+}
+
+qint16 Open_Source_For(Import_Kind kind, const QString &path, Connection &conn)
+{
+    return Open_Source_File(path, Required_Source_Table(kind), conn);
+}
+
+QString Source_Missing_Text() { return QStringLiteral("文件不存在,请重新选择！"); }
+QString Source_Not_Found_Text() { return QStringLiteral("指定的导入文件不存在,请重新选择！"); }
+QString Source_No_Path_Text() { return QStringLiteral("请先指定导入文件名！"); }
+QString Source_Open_Error_Text() { return QStringLiteral("指定的导入文件打开出现错误,请检查是否允许打开该数据库！"); }
+QString Source_Not_Djk_Text() { return QStringLiteral("指定的导入文件非固体登记数据库,请重新选择！"); }
+QString Source_Not_Solid_Text() { return QStringLiteral("指定的导入文件非固体数据库,请重新选择！"); }
+QString Source_Too_Old_Text()
+{
+    return QStringLiteral("导入的数据库的版本过低，请先使用数据库升级模块进行数据库升级！");
+}
+
+bool Accept_Source_File(Import_Kind kind, const QString &path, Connection &Source_Conn)
+{
+    if (!File_Exist(path)) {
+        Tip(Source_Missing_Text());
+        return false;
+    }
+    Connection candidate;
+    switch (Open_Source_For(kind, path, candidate)) {
+    case Source_Open_Error: Tip(Source_Open_Error_Text()); return false;
+    case Source_Open_No_Table:
+        Tip(kind == Import_Kind::By_Number ? Source_Not_Solid_Text() : Source_Not_Djk_Text());
+        return false;
+    default: break;
+    }
+    switch (Check_Import_Version(path)) {
+    case Import_Version_Not_Djk:
+        candidate.Close();
+        Tip(Source_Not_Djk_Text());
+        return false;
+    case Import_Version_Older:
+        candidate.Close();
+        Tip(Source_Too_Old_Text(), vbOKOnly);
+        return false;
+    default: break;  // passed, or the check failed and has said so
+    }
+    if (Source_Conn.Is_Open()) Source_Conn.Close();
+    Source_Conn = candidate;
+    return true;
+}
+
+bool Choose_Source_File(QWidget *parent, Import_Kind kind, QString &text1, Connection &Source_Conn)
+{
+    File_Dialog_Request request;
+    request.kind = File_Dialog_Kind::Open;
+    request.title = QStringLiteral("选择导入文件");
+    request.filter = QStringLiteral("MS Access Files(*.mdb)|*.mdb");
+    request.filterIndex = 2;
+    request.initialPath = Get_File_Name(text1);
+    const QString path = Show_File_Dialog(request, parent);
+    if (path.isEmpty()) return false;
+    QCoreApplication::processEvents();
+    if (!Accept_Source_File(kind, path, Source_Conn)) return false;
+    text1 = path;
+    return true;
+}
+
+bool Reopen_Source(Import_Kind kind, const QString &text1, Connection &Source_Conn)
+{
+    if (Source_Conn.Is_Open()) return true;
+    Connection c;
+    switch (Open_Source_For(kind, text1, c)) {
+    case Source_Open_Ok: Source_Conn = c; return true;
+    case Source_Open_No_Table: Tip(Source_Not_Djk_Text()); return false;
+    default: Tip(Source_Open_Error_Text()); return false;
+    }
+}
+
+bool Check_Import_Source(Import_Kind kind, const QString &text1, Connection &Source_Conn)
+{
+    if (VB_Trim(text1).isEmpty()) {
+        Tip(Source_No_Path_Text());
+        return false;
+    }
+    if (!File_Exist(text1)) {
+        Tip(Source_Not_Found_Text());
+        return false;
+    }
+    return Reopen_Source(kind, text1, Source_Conn);
+}
+
+// ---------------------------------------------------------------------------
+
+QString Safety_Copy_File_Name() { return QStringLiteral("DATABASE_BAKUP.MDB"); }
+QString Safety_Copy_Path() { return Program_File(Safety_Copy_File_Name()); }
+
+bool Make_Safety_Copy()
+{
+    try {
+        if (!DB_Conn || !DB_Conn->Is_Open())
+            throw Db_Error(Db_Err_Closed, QStringLiteral("登记数据库没有打开"));
+        DB_Conn->Copy_To(Safety_Copy_Path());
+        return true;
+    } catch (const Db_Error &e) {
+        Msg_Box(QStringLiteral("无法生成数据库备份文件 ") + Safety_Copy_File_Name()
+                    + QStringLiteral("，为保证数据安全，本次未导入任何数据。\n") + e.Description,
+                vbOKOnly + vbExclamation, Tip_Title);
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+bool Row_Copy_Plan::Has_Date_Check() const
+{
+    for (const Field_Copy &f : Fields)
+        if (f.Date_Check) return true;
+    return false;
+}
+
+Row_Copy_Plan Plan_Row_Copy(const QString &table, const QList<Column_Info> &target,
+                            const QList<Column_Info> &source, int firstField)
+{
+    Row_Copy_Plan plan;
+    plan.Table = table;
+    for (int i = qMax(0, firstField); i < target.size(); ++i) {
+        Field_Copy f;
+        f.Target = target[i].Name;
+        f.Target_Column = target[i];
+        for (const Column_Info &s : source) {
+            if (s.Name.compare(f.Target, Qt::CaseInsensitive) == 0) {
+                f.Source = s.Name;
+                f.Source_Type = s.Type;
+                f.Date_Check = Field_Type_Class(s.Type) == Field_Class_Date;
+                f.Copy = Field_Type_Class(s.Type) == Field_Type_Class(target[i].Type);
+                break;
+            }
+        }
+        plan.Fields.append(f);
+    }
+    return plan;
+}
+
+bool Date_Out_Of_Range(const QVariant &value)
+{
+    int year = 0;
+    switch (value.metaType().id()) {
+    case QMetaType::QDate: year = value.toDate().year(); break;
+    case QMetaType::QDateTime: year = value.toDateTime().date().year(); break;
+    case QMetaType::QString: {
+        // A year of fewer than four digits is stored without padding by some writers.
+        static const QRegularExpression re(QStringLiteral(R"(^\s*(\d{1,4})[-/](\d{1,2})[-/](\d{1,2})\b)"));
+        const auto m = re.match(value.toString());
+        if (!m.hasMatch()) return false;
+        const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+        if (!d.isValid()) return false;
+        year = d.year();
+        break;
+    }
+    default: return false;
+    }
+    return year >= 100 && year <= 1000;
+}
+
+QString Date_Message_Text(const QString &table, int n, const QString &field, const QVariant &value)
+{
+    const QString text = Get_Field_Str(Field(field, Ado_Date, 8, value));
+    return QStringLiteral("[") + table + QStringLiteral("]表第") + QString::number(n) + QStringLiteral("条记录字段[")
+           + field + QStringLiteral("]日期型数据:") + text + QStringLiteral("错误...");
+}
+
+void Show_Date_Message(const QString &table, int n, const QString &field, const QVariant &value)
+{
+    Msg_Box(Date_Message_Text(table, n, field, value), vbOKOnly + vbCritical, QStringLiteral("错误"));
+}
+
+QList<QPair<QString, QVariant>> Row_Copy_Values(const Row_Copy_Plan &plan, const Recordset &row, int n,
+                                                const std::function<void(const Db_Error &)> &fieldFailed)
+{
+    QList<QPair<QString, QVariant>> values;
+    for (const Field_Copy &f : plan.Fields) {
+        if (f.Source.isEmpty()) continue;
+        const QVariant v = row.Value(f.Source);
+        if (f.Date_Check && !v.isNull() && Date_Out_Of_Range(v)) {
+            Show_Date_Message(plan.Table, n, f.Target, v);
+            values.append({f.Target, QVariant()});
+            continue;
+        }
+        if (!f.Copy) continue;
+        try {
+            values.append({f.Target, Checked_Column_Value(f.Target_Column, v)});
+        } catch (const Db_Error &e) {
+            if (!fieldFailed) throw;
+            fieldFailed(e);
+        }
+    }
+    return values;
+}
+
+void Insert_Row(Connection &conn, const QString &table, const QList<QPair<QString, QVariant>> &fields)
+{
+    if (fields.isEmpty()) {
+        conn.Execute(QStringLiteral("INSERT INTO main.%1 DEFAULT VALUES").arg(Quoted(table)));
+        return;
+    }
+    QStringList names, marks;
+    QVariantList params;
+    for (const auto &f : fields) {
+        names << Quoted(f.first);
+        marks << QStringLiteral("?");
+        params << f.second;
+    }
+    conn.Execute(QStringLiteral("INSERT INTO main.%1 (%2) VALUES (%3)")
+                     .arg(Quoted(table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                 params);
+}
+
+// ---------------------------------------------------------------------------
+
+QString Import_Source_Alias() { return QStringLiteral("import_src"); }
+
+Import_Run::Import_Run(const Connection &source)
+{
+    if (!DB_Conn || !DB_Conn->Is_Open())
+        throw Db_Error(Db_Err_Closed, QStringLiteral("登记数据库没有打开"));
+    DB_Conn->Attach(source.Path(), Import_Source_Alias(), true);
+    attached_ = true;
+    try {
+        DB_Conn->Begin();
+    } catch (...) {
+        try {
+            DB_Conn->Detach(Import_Source_Alias());
+        } catch (...) {
+        }
+        attached_ = false;
+        throw;
+    }
+}
+
+Import_Run::~Import_Run()
+{
+    if (!done_) {
+        try {
+            DB_Conn->Rollback();
+        } catch (...) {
+        }
+    }
+    if (attached_) {
+        try {
+            DB_Conn->Detach(Import_Source_Alias());
+        } catch (...) {
+        }
+    }
+}
+
+void Import_Run::Commit()
+{
+    DB_Conn->Commit();
+    done_ = true;
+    if (attached_) {
+        attached_ = false;
+        try {
+            DB_Conn->Detach(Import_Source_Alias());
+        } catch (...) {
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// The INSERT ... SELECT of a whole table; false when the copy must go row by row.
+bool Copy_In_One(Connection &db, const Table_Copy &copy, const Row_Copy_Plan &plan, const QList<Column_Info> &target,
+                 int &stored)
+{
+    if (plan.Has_Date_Check()) return false;
+    const QString where = Where_Clause(copy.Where);
+    QStringList checks;
+    QStringList columns, exprs;
+    const QString key = target.isEmpty() ? QString() : target[0].Name;
+    for (const Field_Copy &f : plan.Fields) {
+        if (!f.Copy) continue;
+        if (!copy.Key_Sql.isEmpty() && f.Target == key) continue;
+        const QString expr = QStringLiteral("s.") + Quoted(f.Source);
+        const QString check = Differs_From_Rule(expr, f.Target_Column);
+        if (!check.isEmpty()) checks << check;
+        columns << Quoted(f.Target);
+        exprs << expr;
+    }
+    if (!copy.Key_Sql.isEmpty() && !key.isEmpty()) {
+        columns << Quoted(key);
+        exprs << copy.Key_Sql;
+    }
+    if (!checks.isEmpty()) {
+        const QString sql = QStringLiteral("SELECT 1 FROM %1%2%3 (%4) LIMIT 1")
+                                .arg(copy.From, where, where.isEmpty() ? QStringLiteral(" WHERE") : QStringLiteral(" AND"),
+                                     checks.join(QStringLiteral(" OR ")));
+        if (!db.Query(sql, copy.Params).Eof()) return false;
+    }
+    QString conditions = copy.Where.trimmed();
+    if (!copy.Keep_Where.trimmed().isEmpty())
+        conditions = conditions.isEmpty() ? copy.Keep_Where : QStringLiteral("(%1) AND (%2)").arg(conditions, copy.Keep_Where);
+    const QString insert = columns.isEmpty()
+                               ? QString()
+                               : QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM %4 %5%6%7")
+                                     .arg(Quoted(copy.Table), columns.join(QLatin1Char(',')), exprs.join(QLatin1Char(',')),
+                                          copy.From, copy.Key_Join, Where_Clause(conditions), Order_Clause(copy.Order_By));
+    if (insert.isEmpty()) return false;  // nothing to copy by name: the row path adds default rows
+    db.Begin();
+    try {
+        stored = int(db.Execute(insert, copy.Params));
+        db.Commit();
+        return true;
+    } catch (const Db_Error &) {
+        db.Rollback();
+        return false;
+    }
+}
+
+} // namespace
+
+Table_Copy_Result Copy_Table(const Table_Copy &copy)
+{
+    Table_Copy_Result result;
+    Connection &db = *DB_Conn;
+    QList<Column_Info> target, source;
+    Recordset rows;
+    try {
+        target = db.Columns(copy.Table);
+        source = db.Columns(Import_Source_Alias() + QLatin1Char('.') + copy.Table);
+        result.Selected = int(db.Scalar(QStringLiteral("SELECT count(*) FROM %1%2").arg(copy.From, Where_Clause(copy.Where)),
+                                        copy.Params)
+                                  .toLongLong());
+    } catch (const Db_Error &e) {
+        if (copy.On_Failure != Row_Failure::Report_And_Go_On) throw;
+        Error_Box(e);
+        result.Selected = -1;
+        return result;
+    }
+    if (result.Selected <= 0) return result;
+
+    Progress progress(copy.PBar, result.Selected);
+    const Row_Copy_Plan plan = Plan_Row_Copy(copy.Table, target, source, copy.First_Field);
+
+    int stored = 0;
+    if (Copy_In_One(db, copy, plan, target, stored)) {
+        progress.Set(result.Selected);
+        result.Stored = stored;
+        return result;
+    }
+
+    try {
+        rows = db.Query(QStringLiteral("SELECT s.* FROM %1%2%3")
+                            .arg(copy.From, Where_Clause(copy.Where), Order_Clause(copy.Order_By)),
+                        copy.Params);
+    } catch (const Db_Error &e) {
+        if (copy.On_Failure != Row_Failure::Report_And_Go_On) throw;
+        Error_Box(e);
+        return result;
+    }
+
+    const QString keyName = target.isEmpty() ? QString() : target[0].Name;
+    for (rows.Move_First(); !rows.Eof(); rows.Move_Next(), progress.Step()) {
+        QString key;
+        if (copy.Row_Key && !copy.Row_Key(rows, key)) continue;
+        const int n = progress.Value() + 1;
+        try {
+            std::function<void(const Db_Error &)> fieldFailed;
+            if (copy.On_Failure == Row_Failure::Report_And_Go_On)
+                fieldFailed = [](const Db_Error &e) { Error_Box(e); };
+            else if (copy.On_Failure == Row_Failure::Refuse_Row)
+                fieldFailed = [](const Db_Error &) { throw Refused{}; };
+            QList<QPair<QString, QVariant>> values = Row_Copy_Values(plan, rows, n, fieldFailed);
+            if (!key.isEmpty()) {
+                bool set = false;
+                for (auto &v : values)
+                    if (v.first == keyName) {
+                        v.second = key;
+                        set = true;
+                    }
+                if (!set) values.append({keyName, key});
+            }
+            Insert_Row(db, copy.Table, values);
+            ++result.Stored;
+            if (copy.Row_Stored) {
+                QString storedKey = key;
+                if (storedKey.isEmpty() && rows.Has_Field(keyName)) storedKey = Get_Field_Str(rows.Field(keyName));
+                copy.Row_Stored(rows, storedKey);
+            }
+        } catch (const Refused &) {
+            Show_Refused(rows);
+        } catch (const Db_Error &e) {
+            switch (copy.On_Failure) {
+            case Row_Failure::Stop: throw;
+            case Row_Failure::Refuse_Row: Show_Refused(rows); break;
+            case Row_Failure::Report_And_Go_On: Error_Box(e); break;
+            }
+        }
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+
+void Finish_Import(Import_Kind kind, Connection &Source_Conn)
+{
+    Tip(QStringLiteral("数据导入完成！"));
+    Source_Conn.Close();
+    Source_Conn = Connection();
+    if (Form_Open[1]) {
+        if (kind == Import_Kind::All)
+            Get_Data_All();
+        else
+            cobNavigate_Click();
+    }
+}

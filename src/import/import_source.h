@@ -1,0 +1,235 @@
+#pragma once
+// What the imports from another registration database share:
+//  - choosing and checking the source file, and the dialog's own read-only
+//    connection to it (Source_Conn);
+//  - the safety copy DATABASE_BAKUP.MDB of the registration database;
+//  - the row copy rule: a target field takes the source field of the same
+//    name (letter case ignored) when both have the same type class; a source
+//    date whose year lies in 100..1000 is reported and stored as Null;
+//  - one import run: the source attached to DB_Conn and one transaction, so
+//    that a run that fails half-way leaves the registration database as it
+//    was;
+//  - the table copy: every selected source row through the row copy rule,
+//    done as one INSERT ... SELECT when that gives the same rows, row by row
+//    otherwise (date checks, values the target's checks would refuse);
+//  - what follows a completed import.
+//
+// Each import dialog keeps a Connection as its Source_Conn (closed = empty)
+// and its path box Text1; the functions below take both by reference.
+#include "db/database.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <QtGlobal>
+
+#include <functional>
+
+class QProgressBar;
+class QWidget;
+
+// Which import asks: decides the table a source must hold, the refusal texts
+// and the refresh after the import.
+enum class Import_Kind {
+    By_Number,  // DataImport: needs 停办
+    By_Region,  // DataImportXzq: needs 停办
+    All,        // DataImportAll: needs 查明
+};
+
+// The table a source must hold for an import kind: 停办 or 查明.
+QString Required_Source_Table(Import_Kind kind);
+
+// ---------------------------------------------------------------------------
+// The source file
+
+// Results of opening a source.
+enum : qint16 {
+    Source_Open_Ok = 1,        // opened; the required table is there
+    Source_Open_No_Table = 0,  // opened, but the required table is missing
+    Source_Open_Error = -1,    // the file cannot be opened or listed
+};
+
+// Opens `path` read-only and looks for the table by exact name. On 1 `conn`
+// holds the open connection; on 0 and -1 nothing stays open and `conn` is
+// left as it was.
+qint16 Open_Source_File(const QString &path, const QString &requiredTable, Connection &conn);
+qint16 Open_Source_Db(const QString &path, Connection &conn);      // requires 停办
+qint16 Open_All_Source_Db(const QString &path, Connection &conn);  // requires 查明
+qint16 Open_Source_For(Import_Kind kind, const QString &path, Connection &conn);
+
+// The texts the checks show (title "提示").
+QString Source_Missing_Text();        // "文件不存在,请重新选择！"  (the "..." button)
+QString Source_Not_Found_Text();      // "指定的导入文件不存在,请重新选择！"  (the import button)
+QString Source_No_Path_Text();        // "请先指定导入文件名！"
+QString Source_Open_Error_Text();     // "指定的导入文件打开出现错误,请检查是否允许打开该数据库！"
+QString Source_Not_Djk_Text();        // "指定的导入文件非固体登记数据库,请重新选择！"
+QString Source_Not_Solid_Text();      // "指定的导入文件非固体数据库,请重新选择！"  (DataImport's "...")
+QString Source_Too_Old_Text();        // "导入的数据库的版本过低，请先使用数据库升级模块进行数据库升级！"
+
+// Checks a chosen file in the order of the "..." button: it exists, it opens
+// and holds the required table, its version is not older than the
+// template's. A refusal shows its message and changes nothing. On
+// acceptance the new connection becomes Source_Conn (the previous one is
+// closed) and the function returns true; the caller puts the path into
+// Text1 and runs its follow-up.
+bool Accept_Source_File(Import_Kind kind, const QString &path, Connection &Source_Conn);
+
+// The click of "...": the open-file dialog (title "选择导入文件", Access
+// files, the name of the current path preset); Cancel changes nothing.
+// Returns true when a file was accepted; then `text1` holds its path and
+// Source_Conn is open on it.
+bool Choose_Source_File(QWidget *parent, Import_Kind kind, QString &text1, Connection &Source_Conn);
+
+// The import buttons' checks of Text1: not blank, the file exists, and when
+// Source_Conn is empty the file opens and holds the required table (the
+// version is not checked again). Shows the refusal and returns false, or
+// returns true with Source_Conn open.
+bool Check_Import_Source(Import_Kind kind, const QString &text1, Connection &Source_Conn);
+
+// Opens the file of Text1 again when Source_Conn is empty (after a completed
+// import); the messages of the import buttons' third check. True when
+// Source_Conn is open afterwards.
+bool Reopen_Source(Import_Kind kind, const QString &text1, Connection &Source_Conn);
+
+// ---------------------------------------------------------------------------
+// The safety copy
+
+QString Safety_Copy_File_Name();  // "DATABASE_BAKUP.MDB"
+QString Safety_Copy_Path();       // in the program folder
+
+// Writes a consistent copy of the registration database (DB_Conn) to the
+// safety copy, replacing the previous one. It is the only way back from an
+// import, so a failure shows why and returns false: the caller must not
+// import then.
+bool Make_Safety_Copy();
+
+// ---------------------------------------------------------------------------
+// The row copy rule
+
+// How one target field is filled from the source.
+struct Field_Copy {
+    QString Target;        // the target field's name
+    Column_Info Target_Column;
+    QString Source;        // the source field of the same name (its own spelling); empty: none
+    int Source_Type = 0;   // its type number
+    bool Date_Check = false;  // the source field is of the date class
+    bool Copy = false;        // same type class: the target takes the source value
+};
+
+// The fields of a target table that the rule fills, in target order, from
+// field `firstField` (0-based) on.
+struct Row_Copy_Plan {
+    QString Table;
+    QList<Field_Copy> Fields;
+    // Whether any field needs the date check.
+    bool Has_Date_Check() const;
+};
+
+Row_Copy_Plan Plan_Row_Copy(const QString &table, const QList<Column_Info> &target,
+                            const QList<Column_Info> &source, int firstField = 0);
+
+// A date value whose year lies in 100..1000 (both ends included).
+bool Date_Out_Of_Range(const QVariant &value);
+// "[" table "]表第" n "条记录字段[" field "]日期型数据:" value "错误..."
+QString Date_Message_Text(const QString &table, int n, const QString &field, const QVariant &value);
+// Shows it: error icon, title "错误".
+void Show_Date_Message(const QString &table, int n, const QString &field, const QVariant &value);
+
+// What happens to a source row that the registration database refuses (a
+// field value it cannot take, or the row itself).
+enum class Row_Failure {
+    Report_And_Go_On,  // error box per failing step; a refused field is left
+                       // alone, a refused row is not stored; the copy goes on
+    Refuse_Row,        // the row is left out with "数据重复或其它错误：登记号【…】"
+                       // (exclamation icon, "提示"); the copy goes on
+    Stop,              // the error is thrown to the caller
+};
+
+// The values of one source row (the current record of `row`) for the target
+// fields of the plan, by the rule: fields without a source or of another
+// class are left out; a date out of range gives its message (n is the row's
+// place in the selection, from 1) and Null. Values are checked against the
+// target columns; a value the target cannot take throws Db_Error naming the
+// field, unless `fieldFailed` is given: then it is called and the field is
+// left out.
+QList<QPair<QString, QVariant>> Row_Copy_Values(
+    const Row_Copy_Plan &plan, const Recordset &row, int n,
+    const std::function<void(const Db_Error &)> &fieldFailed = {});
+
+// Adds one row to `table` on `conn` with the given fields. Throws Db_Error.
+void Insert_Row(Connection &conn, const QString &table, const QList<QPair<QString, QVariant>> &fields);
+
+// ---------------------------------------------------------------------------
+// One import run
+
+// The alias under which the source file is attached to DB_Conn during a run.
+QString Import_Source_Alias();  // "import_src"
+
+// Attaches the source file (read-only) to DB_Conn and begins the run's
+// transaction. Commit() makes the run's rows final; leaving the scope
+// without Commit() rolls every row of the run back. The source is detached
+// in both cases. Throws Db_Error when the source cannot be attached.
+class Import_Run {
+public:
+    explicit Import_Run(const Connection &source);
+    ~Import_Run();
+    void Commit();
+    Import_Run(const Import_Run &) = delete;
+    Import_Run &operator=(const Import_Run &) = delete;
+
+private:
+    bool attached_ = false;
+    bool done_ = false;
+};
+
+// A table copy: the selected source rows of one table appended to the same
+// table of the registration database by the row copy rule. The selection is
+// written in SQL over the attached source: the source table stands as
+// `s` in From ("import_src."质量" AS s JOIN import_src."停办" AS k ON ...").
+// Table names come only from the program's constants; every value is a
+// parameter.
+struct Table_Copy {
+    QString Table;           // target table (also the source table's name)
+    QString From;            // FROM clause text (without "FROM")
+    QString Where;           // condition of the selection, "" for every row
+    QVariantList Params;     // parameters of Where
+    QString Order_By;        // order of the rows, "" for the source's own
+    int First_Field = 0;     // target fields before it are not filled by the rule
+
+    // 登记号 given after the rule (renumbering). Bulk copy: Key_Join is
+    // joined to the selection, Key_Sql gives the number, and only rows
+    // meeting Keep_Where are stored. Row by row: Row_Key answers, for the
+    // current source row, false to skip it, or true with the number in
+    // `key` (an empty key keeps the rule's value).
+    QString Key_Join;
+    QString Key_Sql;
+    QString Keep_Where;
+    std::function<bool(const Recordset &row, QString &key)> Row_Key;
+    // Row by row only: called after each stored row with its 登记号 as stored.
+    std::function<void(const Recordset &row, const QString &key)> Row_Stored;
+
+    Row_Failure On_Failure = Row_Failure::Report_And_Go_On;
+    QProgressBar *PBar = nullptr;  // shown while the table is copied
+};
+
+struct Table_Copy_Result {
+    int Selected = 0;  // rows of the selection (the progress maximum); -1 when they could not be counted
+    int Stored = 0;    // rows added
+};
+
+// Copies the table inside an Import_Run. The rows are added in one
+// INSERT ... SELECT when that gives exactly what the rule gives row by row
+// (no date to check, no value the target would refuse); otherwise, or when
+// that statement fails, row by row with On_Failure deciding about refused
+// rows. With Row_Failure::Stop a refused row throws Db_Error.
+Table_Copy_Result Copy_Table(const Table_Copy &copy);
+
+// ---------------------------------------------------------------------------
+// After a completed import
+
+// "数据导入完成！", Source_Conn closed and emptied, and, while the form
+// window is open, its navigator rebuilt (cobNavigate_Click; the import of
+// all records lists every number again instead, Get_Data_All).
+void Finish_Import(Import_Kind kind, Connection &Source_Conn);
