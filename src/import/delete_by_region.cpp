@@ -1,0 +1,56 @@
+#include "import/delete_by_region.h"
+
+#include "db/database.h"
+
+namespace {
+
+QString Quoted(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+
+} // namespace
+
+QList<Xzq_Delete_Statement> Delete_Xzq_Statements(const Xzq_Condition &cond, Xzq_Kinds kinds)
+{
+    QList<Xzq_Delete_Statement> out;
+    const QStringList kindTables = Xzq_Kind_Tables(kinds);
+    // A condition that is not usable must not narrow anything by accident:
+    // the caller either refuses it or means "every registration".
+    Xzq_Condition used = cond;
+    if (!Xzq_Condition_Usable(cond)) used.Level = Xzq_Level::None;
+
+    for (const QString &kind : kindTables) {
+        const Sql_Part ids = Xzq_Djh_Subquery(used, kind);
+        for (const QString &table : Common_Tables()) {
+            out.append({table, kind,
+                        QStringLiteral("DELETE FROM ") + Quoted(table) + QStringLiteral(" WHERE \"登记号\" IN (") +
+                            ids.Text + QLatin1Char(')'),
+                        ids.Params});
+        }
+    }
+    for (const QString &kind : kindTables) {
+        const Sql_Part where = Xzq_Kind_Rows_Where(used, kind);
+        out.append({kind, kind, QStringLiteral("DELETE FROM ") + Quoted(kind) + where.Text, where.Params});
+    }
+    return out;
+}
+
+bool Xzq_Condition_Usable(const Xzq_Condition &cond) { return cond.Has_Condition() && cond.Valid; }
+
+QString Xzq_Code_Refusal_Text(const Xzq_Condition &cond)
+{
+    return QStringLiteral("行政区代码[") + cond.Code +
+           QStringLiteral("]无效：应为省（2位或××0000）、市（4位或××××00）或县（6位数字）代码。");
+}
+
+long Delete_Xzq_Data(Connection &conn, const Xzq_Condition &cond, Xzq_Kinds kinds, bool allowAll)
+{
+    const bool everything = allowAll && cond.Is_Empty();
+    if (!everything && !Xzq_Condition_Usable(cond))
+        throw Db_Error(5, Xzq_Code_Refusal_Text(cond));
+
+    long deleted = 0;
+    Transaction tx(conn);
+    for (const Xzq_Delete_Statement &s : Delete_Xzq_Statements(cond, kinds))
+        deleted += conn.Execute(s.Sql, s.Params);
+    tx.Commit();
+    return deleted;
+}

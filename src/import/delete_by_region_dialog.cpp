@@ -1,0 +1,110 @@
+#include "import/delete_by_region_dialog.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "db/database.h"
+#include "form/form_globals.h"
+#include "form/twips.h"
+#include "import/delete_by_region.h"
+#include "import/import_by_region_banner.h"
+#include "navigation/navigator.h"
+#include "platform/msgbox.h"
+#include "shell/dialog_convention.h"
+#include "shell/globals.h"
+#include "shell/main_window.h"
+
+namespace {
+constexpr int Dialog_Width = 6720;
+constexpr int Dialog_Height = 3420;
+const QString Title_Tip = QStringLiteral("提示");
+} // namespace
+
+DBDelete::DBDelete(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("DBDelete"));
+    setWindowTitle(QStringLiteral("数据删除"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(Px(Dialog_Width), Px(Dialog_Height));
+
+    const Region_Dialog_Banner banner =
+        Build_Region_Dialog_Banner(this, Dialog_Width, QStringLiteral("按行政区数据删除"),
+                                   QStringLiteral("按行政区代码删除数据。"), QStringLiteral(":/shell/delete.png"));
+    label1_2_ = banner.Title;
+    label1_2_->setObjectName(QStringLiteral("Label1_2"));
+    label2_1_ = banner.Explanation;
+    label2_1_->setObjectName(QStringLiteral("Label2_1"));
+
+    frame1_ = new QGroupBox(QStringLiteral("行政区选择及删除内容设置"), this);
+    frame1_->setObjectName(QStringLiteral("Frame1"));
+    frame1_->setGeometry(Px(780), Px(1020), Px(5160), Px(1440));
+    picker_ = new Xzq_Picker(this, frame1_, QPoint(2730, 1290));
+    picker_->Hide_Tree_On_Click(frame1_);
+    picker_->Hide_Tree_On_Click(label1_2_);
+    picker_->Hide_Tree_On_Click(label2_1_);
+    connect(picker_, &Xzq_Picker::Kind_Clicked, this, [this] { picker_->Fill_Used_Xzq_Picker(); });
+
+    command2_[0] = Region_Dialog_Button(this, QStringLiteral("删除"), 3600, 2700);
+    command2_[1] = Region_Dialog_Button(this, QStringLiteral("退出"), 4845, 2700);
+    for (int i = 0; i < 2; ++i) {
+        command2_[i]->setObjectName(QStringLiteral("Command2_%1").arg(i));
+        connect(command2_[i], &QPushButton::clicked, this, [this, i] { Command2_Click(i); });
+    }
+    // The tree lies over the buttons when shown; keep it on top.
+    picker_->TreeView2()->raise();
+
+    Apply_Dialog_Convention(this, QStringLiteral("数据库删除（按行政区）..."));
+    picker_->Fill_Used_Xzq_Picker();
+}
+
+void DBDelete::Command2_Click(int index)
+{
+    if (index == 1) {
+        close();
+        return;
+    }
+    // The tree fill lets events through; a second press meanwhile waits for
+    // nothing and must not start a second deletion.
+    if (busy_) return;
+    const Xzq_Condition cond = picker_->Condition();
+    if (cond.Is_Empty()) {
+        Msg_Box(QStringLiteral("请先选择行政区！"), vbInformation, Title_Tip);
+        return;
+    }
+    // A code without a level would select nothing sensible; refuse it before
+    // asking, so no question leads to a deletion that cannot run.
+    if (!Xzq_Condition_Usable(cond)) {
+        Show_Error_Box(5, QStringLiteral("DBDelete"), Xzq_Code_Refusal_Text(cond));
+        return;
+    }
+    const QString name = picker_->Name_Box()->text();
+    if (Msg_Box(QStringLiteral("确定要删除【") + name + QStringLiteral("】行政区数据吗?"), vbOKCancel + vbQuestion,
+                Title_Tip) != vbOK)
+        return;
+
+    busy_ = true;
+    try {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        Delete_Xzq_Data();
+        QApplication::restoreOverrideCursor();
+    } catch (const Db_Error &e) {
+        busy_ = false;
+        Show_Error_Box(e.Number, e.Source, e.Description);  // restores the cursor
+        return;
+    }
+    busy_ = false;
+    Msg_Box(QStringLiteral("【") + name + QStringLiteral("】行政区数据删除完成！"), vbInformation, Title_Tip);
+    picker_->Fill_Used_Xzq_Picker();
+    if (Form_Open[1]) cobNavigate_Click();
+}
+
+void DBDelete::Delete_Xzq_Data() { ::Delete_Xzq_Data(*DB_Conn, picker_->Condition(), picker_->Kinds()); }
+
+void Show_DBDelete()
+{
+    DBDelete dialog(Main_Window_If_Loaded());
+    dialog.exec();
+}

@@ -1,0 +1,47 @@
+#pragma once
+// Import by region: the registrations of one administrative region (停办
+// alone, or the four kinds) in the registration database are replaced by
+// those of a source database. The region's registrations are deleted first
+// (the deletion by region), then the source's kind table rows of the region
+// and, through them, their rows of the common tables are appended unchanged
+// by the row copy rule. The deletion and the whole import are one
+// transaction: a run that fails half-way leaves the database as it was.
+#include <QList>
+#include <QString>
+
+#include "export/region_picker.h"
+
+class Connection;
+class QProgressBar;
+struct Table_Copy;
+
+// Plugs "DataImportXzq" (行政区数据导入) and "DBDelete" (数据删除) into the
+// main window.
+void Register_Region_Import_Dialogs();
+
+// One table copy of the import plan: `Table` selected through kind table
+// `Kind` (a kind table is selected through itself).
+struct Xzq_Import_Step {
+    QString Table;
+    QString Kind;
+};
+
+// The plan: with the four kinds the kind tables 查明, 占用, 停办, 压覆, then
+// for each of them the common tables 登记, 报告, 质量, 资源储量, 坐标 (24
+// copies); with 停办 alone 停办 and its five common tables (6 copies).
+QList<Xzq_Import_Step> Import_Xzq_Plan(Xzq_Kinds kinds);
+
+// The table copy of one step over the attached source: a kind table's rows
+// in the region, or a common table's rows whose 登记号 has a row of the
+// kind table in the region (every such row without a condition). The code
+// is bound as a value. A row the registration database refuses stops the
+// run.
+Table_Copy Import_Xzq_Table_Copy(const Xzq_Import_Step &step, const Xzq_Condition &cond, QProgressBar *pbar);
+
+// The run on DB_Conn: the region's registrations of the chosen kinds are
+// deleted (every one of them for a blank code), then the plan is copied
+// from `source`, all in one transaction. A code that is neither blank nor
+// of a usable level is refused (Db_Error number 5) before anything runs.
+// Any Db_Error rolls the whole run back and is rethrown. Returns the number
+// of rows appended.
+long Import_Xzq(const Connection &source, const Xzq_Condition &cond, Xzq_Kinds kinds, QProgressBar *pbar = nullptr);
