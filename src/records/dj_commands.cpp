@@ -49,6 +49,20 @@ void Refresh_DJ_Buttons()
     Sync_DJ_Menu();
 }
 
+const QStringList &DJ_Record_Tables()
+{
+    static const QStringList tables = {QStringLiteral("登记"), QStringLiteral("停办"), QStringLiteral("报告"),
+                                       QStringLiteral("质量"), QStringLiteral("资源储量"), QStringLiteral("坐标")};
+    return tables;
+}
+
+void Delete_DJ_Rows(Connection &conn, const QString &djh)
+{
+    // Table names are the program's own constants; the number is a parameter.
+    for (const QString &table : DJ_Record_Tables())
+        conn.Execute(QStringLiteral("DELETE FROM \"%1\" WHERE 登记号 = ?").arg(table), {djh});
+}
+
 bool Delete_DJ_Data()
 {
     DJ_Form *form = Current_DJ_Form();
@@ -65,9 +79,7 @@ bool Delete_DJ_Data()
     try {
         Connection conn = *DB_Conn;
         Transaction transaction(conn);
-        // Table names are the program's own constants; the number is a parameter.
-        for (const char16_t *table : {u"登记", u"停办", u"报告", u"质量", u"资源储量", u"坐标"})
-            conn.Execute(QStringLiteral("DELETE FROM \"%1\" WHERE 登记号 = ?").arg(QString::fromUtf16(table)), {djh});
+        Delete_DJ_Rows(conn, djh);
         transaction.Commit();
     } catch (const Db_Error &e) {
         Show_Error_Box(e.Number, e.Source, e.Description);

@@ -4,7 +4,10 @@
 // follows them), the deletion, the lock of the form's inputs, and the
 // question before unsaved changes are left.
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
+
+class Connection;
 
 // The enabled state of a toolbar button of the main window by key; false,
 // and setting does nothing, while the main window is not loaded. Setting
@@ -24,6 +27,13 @@ void Refresh_DJ_Buttons();
 // node. A failure rolls everything back, is shown in the error box and keeps
 // the node. True when the registration was deleted.
 bool Delete_DJ_Data();
+
+// The tables that hold rows of a registration, keyed by 登记号, in the order
+// they are deleted: 登记, 停办, 报告, 质量, 资源储量, 坐标.
+const QStringList &DJ_Record_Tables();
+// Deletes the rows of the registration djh from every table of
+// DJ_Record_Tables on conn. Throws Db_Error; the caller owns the transaction.
+void Delete_DJ_Rows(Connection &conn, const QString &djh);
 
 // 1 locks the form's inputs (boxes, check boxes, combos, Command2, Command7,
 // SAVE, DEL), 2 unlocks them (but the holder's copy Kn2Data(2) and the

@@ -1,0 +1,160 @@
+#include "import/delete_by_number.h"
+
+#include "db/database.h"
+#include "export/number_chooser.h"
+#include "import/delete_by_number_banner.h"
+#include "import/region_code.h"
+#include "navigation/navigator.h"
+#include "platform/msgbox.h"
+#include "records/dj_commands.h"
+#include "shell/dialog_convention.h"
+#include "shell/globals.h"
+#include "shell/main_window.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+void Delete_All_Djh(Connection &conn)
+{
+    for (const QString &table : DJ_Record_Tables())
+        conn.Execute(QStringLiteral("DELETE FROM \"%1\" WHERE substr(登记号,1,1) = '3'").arg(table));
+}
+
+bool Delete_Registrations(const QStringList &numbers, bool all, const std::function<void()> &step)
+{
+    try {
+        Connection conn = *DB_Conn;
+        Transaction transaction(conn);
+        if (all) {
+            Delete_All_Djh(conn);
+        } else {
+            for (const QString &djh : numbers) {
+                Delete_DJ_Rows(conn, djh);
+                if (step)
+                    step();
+            }
+        }
+        transaction.Commit();
+        return true;
+    } catch (const Db_Error &e) {
+        Show_Error_Box(e.Number, e.Source, e.Description);
+        return false;
+    }
+}
+
+DataDelete::DataDelete(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("DataDelete"));
+    setWindowTitle(QStringLiteral("数据删除"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setModal(true);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 8);
+    layout->addWidget(Make_Dialog_Banner(this, QStringLiteral("Quarnel数据删除"), QStringLiteral(":/shell/delete.png")));
+
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(12, 6, 12, 0);
+    chooser_ = new Number_Chooser(Chooser_Kind::Delete, this);
+    body->addWidget(chooser_, 1);
+    pbar_ = new QProgressBar(this);
+    pbar_->setObjectName(QStringLiteral("PBar"));
+    pbar_->setTextVisible(false);
+    pbar_->setVisible(false);
+    // Keeps its place while hidden, so the buttons do not jump.
+    QSizePolicy keep = pbar_->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    pbar_->setSizePolicy(keep);
+    body->addWidget(pbar_);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    commandDelete_ = new QPushButton(QStringLiteral("删除"), this);
+    commandDelete_->setObjectName(QStringLiteral("CommandDelete"));
+    commandOut_ = new QPushButton(QStringLiteral("退出"), this);
+    commandOut_->setObjectName(QStringLiteral("CommandOut"));
+    for (QPushButton *b : {commandDelete_, commandOut_}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    body->addLayout(buttons);
+    layout->addLayout(body, 1);
+    resize(560, 420);
+
+    connect(commandDelete_, &QPushButton::clicked, this, &DataDelete::CommandDelete_Click);
+    connect(commandOut_, &QPushButton::clicked, this, &DataDelete::CommandOut_Click);
+
+    // The status text goes back to "待命..." on closing, as with every other
+    // dialog, rather than leaving a finished task's text behind.
+    Apply_Dialog_Convention(this, QStringLiteral("数据库删除..."));
+    chooser_->Fill_Djh_List1();
+    chooser_->Set_Opening_Buttons();
+}
+
+QListWidget *DataDelete::List1(int index) const
+{
+    return chooser_->List1(index);
+}
+
+QPushButton *DataDelete::Command1(int index) const
+{
+    return chooser_->Command1(index);
+}
+
+void DataDelete::CommandDelete_Click()
+{
+    if (Msg_Box(QStringLiteral("确定要删除？"), vbYesNo, QStringLiteral("提示")) != vbYes)
+        return;
+    const int chosen = chooser_->Chosen_Count();
+    if (chosen == 0) {
+        Msg_Box(QStringLiteral("请选择删除的登记号！"), vbInformation, QStringLiteral("提示"));
+        return;
+    }
+    if (chosen >= 2) {
+        pbar_->setMaximum(chosen - 1);
+        pbar_->setValue(0);
+        pbar_->setVisible(true);
+    }
+    const bool all = chooser_->All_Chosen();
+    QElapsedTimer sincePaint;
+    sincePaint.start();
+    const bool done = Delete_Registrations(chooser_->Chosen_Numbers(), all, [this, &sincePaint] {
+        if (pbar_->maximum() > pbar_->value() + 1)
+            pbar_->setValue(pbar_->value() + 1);
+        // Painting after every number would cost more than the deletion.
+        if (sincePaint.elapsed() > 50) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            sincePaint.restart();
+        }
+    });
+    pbar_->setVisible(false);
+    if (!done)
+        return;  // nothing was deleted; the choice stays for another try
+    Msg_Box(QStringLiteral("删除成功"), vbInformation, QStringLiteral("提示"));
+    chooser_->Fill_Djh_List1();
+    // The navigator of an open form window shows the registrations as they now
+    // are; a closed form window is not opened for it.
+    cobNavigate_Click();
+}
+
+void DataDelete::CommandOut_Click()
+{
+    close();
+}
+
+void Register_Chooser_Dialogs()
+{
+    Register_Command(QStringLiteral("DataDelete"), [] {
+        DataDelete dialog(Main_Window_If_Loaded());
+        dialog.exec();
+    });
+    Register_Command(QStringLiteral("DataModification"), [] {
+        DataModification dialog(Main_Window_If_Loaded());
+        dialog.exec();
+    });
+}

@@ -1,0 +1,60 @@
+#pragma once
+// DataDelete "数据删除": deletes chosen registrations of closed mines from
+// 登记, 停办, 报告, 质量, 资源储量 and 坐标 (the other kinds' tables 查明, 占用
+// and 压覆 are never touched). The numbers are picked with the number
+// chooser, which offers every number of 登记 beginning with "3". When every
+// offered number is chosen, the rows of those six tables whose number begins
+// with "3" go by one condition per table, including rows whose number has no
+// row in 登记.
+//
+// The whole deletion is one transaction: a failure shows the error box and
+// leaves the database as it was (no "删除成功", the choice is kept).
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class Connection;
+class Number_Chooser;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+
+// Deletes, in 登记, 停办, 报告, 质量, 资源储量 and 坐标 in this order, every
+// row whose 登记号 begins with "3". Throws Db_Error.
+void Delete_All_Djh(Connection &conn);
+// The deletion on DB_Conn in one transaction: every closed-mine registration
+// when `all`, else the given numbers one by one, calling `step` after each
+// number (one number's rows: Delete_DJ_Rows of the record store). A failure rolls everything back, shows the error box and gives false.
+bool Delete_Registrations(const QStringList &numbers, bool all, const std::function<void()> &step = {});
+
+class DataDelete : public QDialog {
+    Q_OBJECT
+public:
+    explicit DataDelete(QWidget *parent = nullptr);
+
+    Number_Chooser *Chooser() const { return chooser_; }
+    QListWidget *List1(int index) const;
+    QPushButton *Command1(int index) const;
+    QProgressBar *PBar() const { return pbar_; }
+    QPushButton *CommandDelete() const { return commandDelete_; }
+    QPushButton *CommandOut() const { return commandOut_; }
+
+    // 删除: the question, the check of the choice, the deletion, "删除成功",
+    // the chooser filled again and the navigator rebuilt when the form
+    // window is open. The dialog stays open.
+    void CommandDelete_Click();
+    // 退出: closes the dialog.
+    void CommandOut_Click();
+
+private:
+    Number_Chooser *chooser_ = nullptr;
+    QProgressBar *pbar_ = nullptr;
+    QPushButton *commandDelete_ = nullptr;
+    QPushButton *commandOut_ = nullptr;
+};
+
+// Plugs DataDelete and the region-code replacement DataModification into
+// the main window.
+void Register_Chooser_Dialogs();

@@ -1,0 +1,341 @@
+#include <QApplication>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <memory>
+
+#include "coordinates/coord_globals.h"
+#include "db/database.h"
+#include "export/number_chooser.h"
+#include "form/form_globals.h"
+#include "form/form_host.h"
+#include "form/new_tab.h"
+#include "import/delete_by_number.h"
+#include "navigation/navigator.h"
+#include "navigation/query_filter.h"
+#include "platform/msgbox.h"
+#include "records/record_globals.h"
+#include "shell/globals.h"
+#include "shell/main_window.h"
+#include "support/fixtures.h"
+
+namespace {
+
+const QStringList Six{"登记", "停办", "报告", "质量", "资源储量", "坐标"};
+const QStringList Kinds{"查明", "占用", "压覆"};
+
+class DeleteByNumberTest : public ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        Reset_Shell_Globals();
+        Reset_Records_Globals();
+        Reset_Coordinates_Globals();
+        Reset_Form_Globals();
+        Reset_Navigation_Globals();
+        DB_File = QStringLiteral("djk.mdb");
+        Copy_Template_As(DB_File);
+        DB_Conn = std::make_unique<Connection>(Connection::Open(DB_Full_Path()));
+        boxes_ = std::make_unique<MsgBox_Test::Scope>();
+        Transaction t(*DB_Conn);
+        for (const QString &djh : {"3110101052001", "3110101052002", "3110101052003", "3110101052004"})
+            Add_Full(djh);
+        // Another kind's registration in the common tables and its kind table.
+        Add_Full("1110101052001", QStringLiteral("查明"));
+        for (const QString &kind : Kinds)
+            DB_Conn->Execute(QStringLiteral("INSERT INTO \"%1\" (登记号) VALUES ('3110101052001')").arg(kind));
+        // Rows of a closed-mine number that has no row in 登记.
+        for (const QString &table : {"停办", "质量", "坐标"})
+            DB_Conn->Execute(QStringLiteral("INSERT INTO \"%1\" (登记号) VALUES ('3110101052999')").arg(table));
+        t.Commit();
+    }
+    void TearDown() override
+    {
+        boxes_.reset();
+        DB_Conn->Close();
+        Reset_Navigation_Globals();
+        Reset_Records_Globals();
+        Reset_Form_Globals();
+        Reset_Shell_Globals();
+        ProgramFolderTest::TearDown();
+    }
+    static void Add_Full(const QString &djh, const QString &kind = QStringLiteral("停办"))
+    {
+        for (const QString &table : {QStringLiteral("登记"), kind, QStringLiteral("报告"), QStringLiteral("坐标")})
+            DB_Conn->Execute(QStringLiteral("INSERT INTO \"%1\" (登记号) VALUES (?)").arg(table), {djh});
+        for (int m = 1; m <= 2; ++m) {
+            DB_Conn->Execute(QStringLiteral("INSERT INTO 质量 (登记号, 矿产代码, 显示序号) VALUES (?, ?, ?)"),
+                             {djh, m, m});
+            DB_Conn->Execute(QStringLiteral("INSERT INTO 资源储量 (登记号, 矿产代码, 显示序号) VALUES (?, ?, ?)"),
+                             {djh, m, m});
+        }
+    }
+    // The numbers that have rows in a table, ascending, each once.
+    static QStringList Numbers(const QString &table)
+    {
+        Recordset rs = DB_Conn->Query(QStringLiteral("SELECT DISTINCT 登记号 FROM \"%1\" ORDER BY 1").arg(table));
+        QStringList out;
+        for (; !rs.Eof(); rs.Move_Next())
+            out << rs.Value(0).toString();
+        return out;
+    }
+    // Every table's numbers, for before/after comparisons.
+    static QStringList Snapshot()
+    {
+        QStringList out;
+        for (const QString &table : Six + Kinds)
+            out << table + QLatin1Char(':') + Numbers(table).join(QLatin1Char(','));
+        return out;
+    }
+    static void Choose(DataDelete &d, const QList<int> &rows)
+    {
+        d.List1(0)->clearSelection();
+        for (int r : rows)
+            d.List1(0)->item(r)->setSelected(true);
+        d.Chooser()->Command1_Click(0);
+    }
+    static QStringList Texts()
+    {
+        QStringList out;
+        for (const MsgBox_Test::Box &b : MsgBox_Test::Shown())
+            out << b.text;
+        return out;
+    }
+
+    std::unique_ptr<MsgBox_Test::Scope> boxes_;
+};
+
+TEST_F(DeleteByNumberTest, OpensWithTheClosedMineNumbersOnOffer)
+{
+    DataDelete d;
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("数据删除"));
+    EXPECT_EQ(d.Chooser()->Offered_Numbers(),
+              (QStringList{"3110101052001", "3110101052002", "3110101052003", "3110101052004"}));
+    EXPECT_FALSE(d.Command1(0)->isEnabled());
+    EXPECT_FALSE(d.Command1(1)->isEnabled());
+    EXPECT_TRUE(d.Command1(2)->isEnabled());
+    EXPECT_FALSE(d.Command1(3)->isEnabled());
+    EXPECT_FALSE(d.PBar()->isVisibleTo(&d));
+    EXPECT_EQ(d.CommandDelete()->text(), QStringLiteral("删除"));
+    EXPECT_EQ(d.CommandOut()->text(), QStringLiteral("退出"));
+}
+
+TEST_F(DeleteByNumberTest, TheQuestionComesFirstAndNothingChosenIsRefused)
+{
+    DataDelete d;
+    const QStringList before = Snapshot();
+    MsgBox_Test::Queue(vbNo);
+    d.CommandDelete_Click();
+    ASSERT_EQ(MsgBox_Test::Shown().size(), 1);
+    EXPECT_EQ(MsgBox_Test::Shown()[0].text, QStringLiteral("确定要删除？"));
+    EXPECT_EQ(MsgBox_Test::Shown()[0].flags, vbYesNo);
+    EXPECT_EQ(MsgBox_Test::Shown()[0].title, QStringLiteral("提示"));
+
+    Choose(d, {0});
+    MsgBox_Test::Clear();
+    MsgBox_Test::Queue(vbNo);
+    d.CommandDelete_Click();
+    EXPECT_EQ(Texts(), QStringList{"确定要删除？"});
+    EXPECT_EQ(Snapshot(), before);
+
+    d.Chooser()->Command1_Click(3);
+    MsgBox_Test::Clear();
+    MsgBox_Test::Queue(vbYes);
+    d.CommandDelete_Click();
+    EXPECT_EQ(Texts(), (QStringList{"确定要删除？", "请选择删除的登记号！"}));
+    EXPECT_EQ(MsgBox_Test::Shown()[1].flags, vbInformation);
+    EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(DeleteByNumberTest, ChosenNumbersLoseTheirRowsInTheSixTablesOnly)
+{
+    DataDelete d;
+    Choose(d, {0, 2, 3});  // all offered numbers but 002
+    MsgBox_Test::Queue(vbYes);
+    d.CommandDelete_Click();
+    EXPECT_EQ(Texts(), (QStringList{"确定要删除？", "删除成功"}));
+    for (const QString &table : Six) {
+        QStringList left{"3110101052002"};
+        if (table != QStringLiteral("停办"))
+            left.prepend("1110101052001");
+        if (table == QStringLiteral("停办") || table == QStringLiteral("质量") || table == QStringLiteral("坐标"))
+            left << "3110101052999";  // never offered, so never chosen
+        EXPECT_EQ(Numbers(table), left) << table.toStdString();
+    }
+    for (const QString &kind : Kinds)
+        EXPECT_TRUE(Numbers(kind).contains("3110101052001")) << kind.toStdString();
+    EXPECT_EQ(d.Chooser()->Offered_Numbers(), QStringList{"3110101052002"});
+    EXPECT_EQ(d.Chooser()->Chosen_Count(), 0);
+    EXPECT_FALSE(d.PBar()->isVisibleTo(&d));
+}
+
+TEST_F(DeleteByNumberTest, EveryNumberChosenDeletesEveryClosedMineRowOfTheSixTables)
+{
+    DataDelete d;
+    for (int row : {3, 1, 0, 2})  // one by one, not through "全选"
+        Choose(d, {row});
+    ASSERT_TRUE(d.Chooser()->All_Chosen());
+    MsgBox_Test::Queue(vbYes);
+    d.CommandDelete_Click();
+    EXPECT_EQ(Texts(), (QStringList{"确定要删除？", "删除成功"}));
+    for (const QString &table : Six) {
+        const QStringList left = table == QStringLiteral("停办") ? QStringList{} : QStringList{"1110101052001"};
+        EXPECT_EQ(Numbers(table), left) << table.toStdString();
+    }
+    for (const QString &kind : Kinds)
+        EXPECT_TRUE(Numbers(kind).contains("3110101052001")) << kind.toStdString();
+    EXPECT_EQ(Numbers("查明"), (QStringList{"1110101052001", "3110101052001"}));
+    EXPECT_EQ(d.Chooser()->Offered_Count(), 0);
+    EXPECT_EQ(d.Chooser()->Chosen_Count(), 0);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(d.Command1(i)->isEnabled()) << i;
+}
+
+TEST_F(DeleteByNumberTest, ProgressBarShowsForTwoOrMoreNumbersAndIsHiddenAfterwards)
+{
+    struct Case {
+        QList<int> rows;
+        bool shown;
+        int maximum, last;
+    };
+    for (const Case &c : {Case{{1}, false, 0, 0}, Case{{0, 1}, true, 1, 0}, Case{{0, 1, 2}, true, 2, 1}}) {
+        DataDelete d;
+        d.show();
+        bool seenShown = false;
+        QObject::connect(d.PBar(), &QProgressBar::valueChanged, [&] { seenShown |= d.PBar()->isVisible(); });
+        Choose(d, c.rows);
+        MsgBox_Test::Queue(vbYes);
+        d.CommandDelete_Click();
+        EXPECT_FALSE(d.PBar()->isVisible());
+        if (c.shown) {
+            EXPECT_EQ(d.PBar()->maximum(), c.maximum);
+            EXPECT_EQ(d.PBar()->value(), c.last);
+            EXPECT_EQ(seenShown, c.last > 0);  // it moved (from 0) while shown
+        } else {
+            EXPECT_FALSE(seenShown);
+        }
+        // Put the deleted registrations back for the next case.
+        Transaction t(*DB_Conn);
+        for (const QString &table : Six)
+            DB_Conn->Execute(QStringLiteral("DELETE FROM \"%1\" WHERE substr(登记号,1,1) = '3'").arg(table));
+        for (const QString &djh : {"3110101052001", "3110101052002", "3110101052003", "3110101052004"})
+            Add_Full(djh);
+        t.Commit();
+    }
+}
+
+TEST_F(DeleteByNumberTest, AFailureHalfWayLeavesTheDatabaseAsItWas)
+{
+    // The 坐标 row of 003 cannot be deleted: everything before it must come back.
+    DB_Conn->Execute(QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON 坐标 WHEN old.登记号 = '3110101052003' "
+                                    "BEGIN SELECT RAISE(ABORT, 'row is locked'); END"));
+    const QStringList before = Snapshot();
+    for (bool all : {false, true}) {
+        DataDelete d;
+        if (all)
+            d.Chooser()->Command1_Click(2);
+        else
+            Choose(d, {0, 2, 3});
+        ASSERT_EQ(d.Chooser()->All_Chosen(), all);
+        MsgBox_Test::Clear();
+        MsgBox_Test::Queue(vbYes);
+        d.CommandDelete_Click();
+        const QList<MsgBox_Test::Box> shown = MsgBox_Test::Shown();
+        ASSERT_EQ(shown.size(), 2);
+        EXPECT_EQ(shown[1].title, QStringLiteral("Error"));
+        EXPECT_TRUE(shown[1].text.contains("row is locked")) << shown[1].text.toStdString();
+        EXPECT_EQ(Snapshot(), before);
+        // The choice stays, so the user can try again once the cause is gone.
+        EXPECT_EQ(d.Chooser()->Chosen_Count(), all ? 4 : 3);
+        EXPECT_FALSE(d.PBar()->isVisibleTo(&d));
+    }
+}
+
+TEST_F(DeleteByNumberTest, RealButtonsFromChoiceToDeletion)
+{
+    DataDelete d;
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    QTest::mouseClick(d.Command1(2), Qt::LeftButton);  // 全选
+    QListWidget *chosen = d.List1(1);
+    QTest::mouseClick(chosen->viewport(), Qt::LeftButton, {}, chosen->visualItemRect(chosen->item(1)).center());
+    QTest::mouseClick(d.Command1(1), Qt::LeftButton);  // ← removes 002
+    EXPECT_EQ(d.Chooser()->Chosen_Numbers(), (QStringList{"3110101052001", "3110101052003", "3110101052004"}));
+    MsgBox_Test::Queue(vbYes);
+    QTest::mouseClick(d.CommandDelete(), Qt::LeftButton);
+    EXPECT_EQ(Numbers("登记"), (QStringList{"1110101052001", "3110101052002"}));
+    EXPECT_TRUE(d.isVisible());  // stays open for further deletions
+    QTest::mouseClick(d.CommandOut(), Qt::LeftButton);
+    EXPECT_FALSE(d.isVisible());
+}
+
+TEST_F(DeleteByNumberTest, RegistersBothDialogs)
+{
+    Reset_Main_Window_Hooks();
+    Register_Chooser_Dialogs();
+    EXPECT_TRUE(Command_Registered(QStringLiteral("DataDelete")));
+    EXPECT_TRUE(Command_Registered(QStringLiteral("DataModification")));
+    Reset_Main_Window_Hooks();
+}
+
+TEST_F(DeleteByNumberTest, StatusTextWhileOpenAndIdleAfterwards)
+{
+    Reset_Main_Window_Hooks();
+    TabMain *main = Main_Window();
+    {
+        DataDelete d(main);
+        d.show();
+        EXPECT_EQ(main->Panel_Text(1), QStringLiteral("数据库删除..."));
+        d.close();
+        EXPECT_EQ(main->Panel_Text(1), Idle_Task_Text());
+    }
+    Destroy_Main_Window();
+    Reset_Main_Window_Hooks();
+}
+
+// With the form window open its navigator shows the registrations as they
+// now are; a closed form window is not opened by a deletion.
+TEST_F(DeleteByNumberTest, OpenFormWindowIsRebuiltAndAClosedOneStaysClosed)
+{
+    Reset_Main_Window_Hooks();
+    Clear_NewTab_Steps();
+    Main_Window();
+    Attach_Navigator();
+    {
+        DataDelete d;
+        Choose(d, {0});
+        MsgBox_Test::Queue(vbYes);
+        d.CommandDelete_Click();
+        EXPECT_EQ(NewTab_If_Loaded(), nullptr);
+    }
+    NewTab *form = NewTab_Instance();
+    form->resize(1100, 800);
+    form->show();
+    QApplication::processEvents();
+    auto listed = [form] {
+        QStringList out;
+        QTreeWidget *tree = form->TvmDataList();
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            out << tree->topLevelItem(i)->text(0);
+        return out;
+    };
+    ASSERT_TRUE(listed().contains("3110101052003"));
+    {
+        DataDelete d;
+        Choose(d, {1});  // 003: 001 is gone already
+        MsgBox_Test::Queue(vbYes);
+        d.CommandDelete_Click();
+    }
+    EXPECT_FALSE(listed().contains("3110101052003"));
+    EXPECT_TRUE(listed().contains("3110101052002"));
+    delete NewTab_If_Loaded();
+    Clear_NewTab_Steps();
+    Destroy_Main_Window();
+    Reset_Main_Window_Hooks();
+}
+
+} // namespace
