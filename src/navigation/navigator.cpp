@@ -161,6 +161,52 @@ void TvDataList_User_Select(QTreeWidgetItem *node)
     TvDataList_NodeClick(node);
 }
 
+// Sizes a tree's column to its texts once after a batch of changes. A
+// header that resizes to its contents by itself measures up to a thousand
+// rows on every change of any node's data and on selections after a
+// change; a tree of tens of thousands of registrations then spends most of
+// a click measuring. Only changes that can change a width count here: nodes
+// added or removed, a text changed, a branch opened or closed.
+class Column_Fitter : public QObject {
+public:
+    explicit Column_Fitter(QTreeWidget *tree) : QObject(tree), tree_(tree)
+    {
+        tree->header()->setSectionResizeMode(0, QHeaderView::Interactive);
+        QAbstractItemModel *model = tree->model();
+        const auto schedule = [this] { Schedule(); };
+        connect(model, &QAbstractItemModel::rowsInserted, this, schedule);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, schedule);
+        connect(model, &QAbstractItemModel::modelReset, this, schedule);
+        connect(model, &QAbstractItemModel::layoutChanged, this, schedule);
+        connect(model, &QAbstractItemModel::dataChanged, this,
+                [this](const QModelIndex &, const QModelIndex &, const QList<int> &roles) {
+                    if (roles.isEmpty() || roles.contains(Qt::DisplayRole) || roles.contains(Qt::FontRole)
+                        || roles.contains(Qt::DecorationRole))
+                        Schedule();
+                });
+        connect(tree, &QTreeWidget::itemExpanded, this, schedule);
+        connect(tree, &QTreeWidget::itemCollapsed, this, schedule);
+        Schedule();
+    }
+
+private:
+    void Schedule()
+    {
+        if (pending_)
+            return;
+        pending_ = true;
+        QMetaObject::invokeMethod(this, [this] { Fit(); }, Qt::QueuedConnection);
+    }
+    void Fit()
+    {
+        pending_ = false;
+        tree_->resizeColumnToContents(0);
+    }
+
+    QTreeWidget *tree_;
+    bool pending_ = false;
+};
+
 void Connect_Panel(NewTab &form)
 {
     new Selector_Watch(form.cobNavigate());
@@ -169,7 +215,7 @@ void Connect_Panel(NewTab &form)
         // Whole texts with a horizontal scroll bar, as a tree view shows them:
         // elided numbers would be unreadable and look like the "..." node.
         tree->header()->setStretchLastSection(false);
-        tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+        new Column_Fitter(tree);
     }
 
     QTreeWidget *regions = form.TvDataList();

@@ -14,6 +14,7 @@
 
 #include "db/database.h"
 #include "form/form_globals.h"
+#include "form/form_host.h"
 #include "form/new_tab.h"
 #include "form/text_box.h"
 #include "navigation/nav_lists.h"
@@ -51,6 +52,29 @@ TEST_F(NavigatorTest, LoadingShowsTheRegistrationListOfDengji)
     EXPECT_FALSE(nodes.contains(QStringLiteral("2130102082001 [2130102082001]")));
     EXPECT_EQ(nodes.last(), QStringLiteral("... []"));
     EXPECT_EQ(Selected_Key(Tvm()), QStringLiteral("3000000082001"));
+}
+
+// The trees' column is as wide as their widest shown text once the events
+// of a change have run: after a rebuild and after a branch opens.
+TEST_F(NavigatorTest, TreeColumnsFitTheirTexts)
+{
+    // The width the texts need (through the base, where it is public).
+    auto needed = [](QTreeWidget *tree) { return static_cast<QAbstractItemView *>(tree)->sizeHintForColumn(0); };
+    Rebuild(Mode_Ks_Djh(), QString());
+    QApplication::processEvents();
+    const int closed = Tvm()->columnWidth(0);
+    EXPECT_EQ(closed, needed(Tvm()));
+    Tvm()->expandAll();
+    QApplication::processEvents();
+    EXPECT_GT(Tvm()->columnWidth(0), closed);
+    EXPECT_EQ(Tvm()->columnWidth(0), needed(Tvm()));
+
+    Rebuild(Mode_Region_Djh(), QString());
+    QApplication::processEvents();
+    EXPECT_EQ(Tv()->columnWidth(0), needed(Tv()));
+    Tv()->topLevelItem(0)->setText(0, Tv()->topLevelItem(0)->text(0) + QStringLiteral("（一个很长的名称）"));
+    QApplication::processEvents();
+    EXPECT_EQ(Tv()->columnWidth(0), needed(Tv()));
 }
 
 TEST_F(NavigatorTest, EveryModeReselectsAndOpensTheCurrentRegistration)
