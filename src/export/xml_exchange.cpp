@@ -1,0 +1,644 @@
+#include "export/xml_exchange.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSet>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "db/database.h"
+#include "shell/globals.h"
+
+namespace {
+
+const QString Root_Element = QStringLiteral("quarnel-xml");
+const QString Format_Version = QStringLiteral("1");
+
+QString last_error;
+long last_error_number = 0;
+QStringList last_imported;
+
+// A failure with its result character and the reason for the message box.
+struct Xml_Failure {
+    char result;
+    QString text;
+    long number = 0;
+};
+
+[[noreturn]] void Fail(char result, const QString &text) { throw Xml_Failure{result, text}; }
+
+QString Quote_Name(const QString &name)
+{
+    QString q = name;
+    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+// "name=value" lines of a settings file of ours; a missing file gives none.
+QList<QPair<QString, QString>> Read_Settings(const QString &path)
+{
+    QList<QPair<QString, QString>> lines;
+    QFile f(path);
+    if (path.isEmpty() || !f.open(QIODevice::ReadOnly)) return lines;
+    const QString text = QString::fromUtf8(f.read(1 << 20));
+    for (QString line : text.split(QLatin1Char('\n'))) {
+        line = line.trimmed();
+        if (line.startsWith(QChar(0xFEFF))) line = line.mid(1).trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) continue;
+        const int eq = line.indexOf(QLatin1Char('='));
+        if (eq <= 0) continue;
+        lines.append({line.left(eq).trimmed(), line.mid(eq + 1).trimmed()});
+    }
+    return lines;
+}
+
+bool Same_File(const QString &a, const QString &b)
+{
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}
+
+// The shared connection when it is open on that file (so the rest of the
+// program sees the rows at once and no second writer competes), else a
+// connection of our own.
+Connection Open_Target(const QString &path, bool readOnly)
+{
+    if (path.trimmed().isEmpty()) Fail(Xml_Result_Bad_Request, QStringLiteral("没有指定数据库。"));
+    if (DB_Conn && DB_Conn->Is_Open() && Same_File(DB_Conn->Path(), path)) return *DB_Conn;
+    return Connection::Open(path, readOnly);
+}
+
+QString Resolve_Path(const QString &path, const QString &programFolder)
+{
+    if (path.isEmpty() || QDir::isAbsolutePath(path) || programFolder.isEmpty()) return path;
+    return QDir(programFolder).filePath(path);
+}
+
+// The tables of the list as the database names them; a name the database
+// does not hold is refused.
+QStringList Resolve_Tables(Connection &conn, const QString &list)
+{
+    const QStringList own = conn.Tables();
+    QStringList tables;
+    for (const QString &raw : list.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString name = raw.trimmed();
+        if (name.isEmpty()) continue;
+        auto it = std::find_if(own.begin(), own.end(),
+                               [&](const QString &t) { return t.compare(name, Qt::CaseInsensitive) == 0; });
+        if (it == own.end()) Fail(Xml_Result_Bad_Request, QStringLiteral("数据库中没有表[%1]。").arg(name));
+        if (!tables.contains(*it)) tables.append(*it);
+    }
+    if (tables.isEmpty()) Fail(Xml_Result_Bad_Request, QStringLiteral("没有指定要交换的表。"));
+    return tables;
+}
+
+const Column_Info *Find_Column(const QList<Column_Info> &columns, const QString &name)
+{
+    for (const Column_Info &c : columns)
+        if (c.Name.compare(name, Qt::CaseInsensitive) == 0) return &c;
+    return nullptr;
+}
+
+// The key column in every table of the list, as the database names it.
+QString Resolve_Key(Connection &conn, const QStringList &tables, const QString &key)
+{
+    QString own;
+    for (const QString &t : tables) {
+        const Column_Info *c = Find_Column(conn.Columns(t), key);
+        if (!c) Fail(Xml_Result_Bad_Request, QStringLiteral("表[%1]没有字段[%2]。").arg(t, key));
+        if (own.isEmpty()) own = c->Name;
+    }
+    return own;
+}
+
+// ---------------------------------------------------------------------------
+// Values as text
+
+bool Xml_Can_Carry(const QString &text)
+{
+    for (int i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c == 0x9 || c == 0xA || c == 0xD) continue;
+        if (c < 0x20 || c == 0xFFFE || c == 0xFFFF) return false;
+        if (QChar::isHighSurrogate(c)) {
+            if (i + 1 >= text.size() || !text.at(i + 1).isLowSurrogate()) return false;
+            ++i;
+            continue;
+        }
+        if (QChar::isLowSurrogate(c)) return false;
+    }
+    return true;
+}
+
+// Character data with every CR written as a reference: a reader turns a bare
+// CR LF into LF, and the registration's multi-line texts keep CR LF.
+void Write_Text(QXmlStreamWriter &w, const QString &text)
+{
+    const QStringList parts = text.split(QLatin1Char('\r'));
+    for (int i = 0; i < parts.size(); ++i) {
+        if (i) w.writeEntityReference(QStringLiteral("#13"));
+        if (!parts[i].isEmpty()) w.writeCharacters(parts[i]);
+    }
+}
+
+void Write_Field(QXmlStreamWriter &w, const QString &name, const QVariant &value)
+{
+    w.writeStartElement(QStringLiteral("field"));
+    w.writeAttribute(QStringLiteral("name"), name);
+    if (value.isNull()) {
+        w.writeAttribute(QStringLiteral("type"), QStringLiteral("null"));
+        w.writeEndElement();
+        return;
+    }
+    switch (value.metaType().id()) {
+    case QMetaType::Bool:
+        w.writeAttribute(QStringLiteral("type"), QStringLiteral("integer"));
+        w.writeCharacters(value.toBool() ? QStringLiteral("-1") : QStringLiteral("0"));
+        break;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        w.writeAttribute(QStringLiteral("type"), QStringLiteral("integer"));
+        w.writeCharacters(QString::number(value.toLongLong()));
+        break;
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+        w.writeAttribute(QStringLiteral("type"), QStringLiteral("integer"));
+        w.writeCharacters(QString::number(value.toULongLong()));
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        w.writeAttribute(QStringLiteral("type"), QStringLiteral("real"));
+        w.writeCharacters(QString::number(value.toDouble(), 'g', 17));
+        break;
+    case QMetaType::QDate:
+        w.writeAttribute(QStringLiteral("type"), QStringLiteral("date"));
+        w.writeCharacters(value.toDate().toString(Qt::ISODate));
+        break;
+    case QMetaType::QDateTime:
+        w.writeAttribute(QStringLiteral("type"), QStringLiteral("datetime"));
+        w.writeCharacters(value.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
+        break;
+    case QMetaType::QByteArray:
+        w.writeAttribute(QStringLiteral("type"), QStringLiteral("binary"));
+        w.writeCharacters(QString::fromLatin1(value.toByteArray().toBase64()));
+        break;
+    default: {
+        const QString text = value.toString();
+        w.writeAttribute(QStringLiteral("type"), QStringLiteral("text"));
+        if (Xml_Can_Carry(text)) {
+            Write_Text(w, text);
+        } else {
+            w.writeAttribute(QStringLiteral("encoding"), QStringLiteral("base64"));
+            w.writeCharacters(QString::fromLatin1(text.toUtf8().toBase64()));
+        }
+    }
+    }
+    w.writeEndElement();
+}
+
+// A field's text read back into a value of its type; nothing when the text
+// does not read as that type.
+std::optional<QVariant> Read_Value(const QString &type, const QString &encoding, const QString &text)
+{
+    if (type == QLatin1String("null")) {
+        if (!text.trimmed().isEmpty()) return std::nullopt;
+        return QVariant();
+    }
+    if (type == QLatin1String("text")) {
+        if (encoding.isEmpty()) return QVariant(text);
+        if (encoding != QLatin1String("base64")) return std::nullopt;
+        const auto decoded = QByteArray::fromBase64Encoding(text.trimmed().toLatin1(),
+                                                            QByteArray::AbortOnBase64DecodingErrors);
+        if (!decoded) return std::nullopt;
+        return QVariant(QString::fromUtf8(*decoded));
+    }
+    if (!encoding.isEmpty()) return std::nullopt;
+    const QString t = text.trimmed();
+    if (type == QLatin1String("integer")) {
+        bool ok = false;
+        const qlonglong v = t.toLongLong(&ok);
+        if (!ok) return std::nullopt;
+        return QVariant::fromValue(v);
+    }
+    if (type == QLatin1String("real")) {
+        bool ok = false;
+        const double v = t.toDouble(&ok);
+        if (!ok || !std::isfinite(v)) return std::nullopt;
+        return QVariant(v);
+    }
+    if (type == QLatin1String("date")) {
+        const QDate d = QDate::fromString(t, Qt::ISODate);
+        if (!d.isValid()) return std::nullopt;
+        return QVariant(d);
+    }
+    if (type == QLatin1String("datetime")) {
+        const QDateTime d = QDateTime::fromString(t, Qt::ISODate);
+        if (!d.isValid()) return std::nullopt;
+        return QVariant(d);
+    }
+    if (type == QLatin1String("binary")) {
+        const auto decoded = QByteArray::fromBase64Encoding(t.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        if (!decoded) return std::nullopt;
+        return QVariant(*decoded);
+    }
+    return std::nullopt;
+}
+
+void Set_Result(QString &result, char c) { result = QString(QLatin1Char(c)); }
+
+template <class Work>
+void Run_Call(QString &result, Work work)
+{
+    last_error.clear();
+    last_error_number = 0;
+    try {
+        work();
+        Set_Result(result, Xml_Result_Ok);
+    } catch (const Xml_Failure &f) {
+        last_error = f.text;
+        last_error_number = f.number;
+        Set_Result(result, f.result);
+    } catch (const Db_Error &e) {
+        last_error = e.Description;
+        last_error_number = e.Number;
+        Set_Result(result, Xml_Result_Db_Error);
+    } catch (const std::exception &e) {
+        last_error = QString::fromLocal8Bit(e.what());
+        last_error_number = Db_Err_General;
+        Set_Result(result, Xml_Result_Db_Error);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Export
+
+// The key column named by the query template "select * from _0_ where K= '_1_'".
+QString Key_Of_Query(const QString &query)
+{
+    static const QRegularExpression re(
+        QStringLiteral(R"(^\s*select\s+\*\s+from\s+_0_\s+where\s+(.+?)\s*=\s*(['"]?)_1_\2\s*;?\s*$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(query);
+    if (!m.hasMatch()) Fail(Xml_Result_Bad_Request, QStringLiteral("不支持的查询模板：%1").arg(query));
+    QString key = m.captured(1).trimmed();
+    if (key.size() > 2 && ((key.startsWith('[') && key.endsWith(']')) || (key.startsWith('"') && key.endsWith('"'))))
+        key = key.mid(1, key.size() - 2);
+    return key;
+}
+
+// Row order of each table from key.sys: columns the table really has.
+QHash<QString, QStringList> Row_Orders(Connection &conn, const QStringList &tables, const QString &keyFile)
+{
+    QHash<QString, QStringList> orders;
+    for (const auto &line : Read_Settings(keyFile)) {
+        for (const QString &t : tables) {
+            if (t.compare(line.first, Qt::CaseInsensitive) != 0) continue;
+            const QList<Column_Info> columns = conn.Columns(t);
+            QStringList order;
+            for (const QString &name : line.second.split(QLatin1Char(','), Qt::SkipEmptyParts))
+                if (const Column_Info *c = Find_Column(columns, name.trimmed()))
+                    if (!order.contains(c->Name)) order.append(c->Name);
+            orders.insert(t, order);
+        }
+    }
+    return orders;
+}
+
+void Export_Registration(const QString &connection, const QString &programFolder, const QString &dbKind,
+                         const QString &systemCode, const QString &xmlFile, const QString &keyFile,
+                         const QString &tablesText, const QString &query, const QString &djh,
+                         const QString &header)
+{
+    const QString path = Resolve_Path(xmlFile.trimmed().isEmpty() ? QString() : xmlFile, programFolder);
+    if (path.isEmpty()) Fail(Xml_Result_Bad_File, QStringLiteral("没有指定XML文件。"));
+    if (djh.isEmpty()) Fail(Xml_Result_Bad_Request, QStringLiteral("没有指定登记号。"));
+
+    Connection conn = Open_Target(connection, true);
+    const QStringList tables = Resolve_Tables(conn, tablesText);
+    const QString key = Resolve_Key(conn, tables, Key_Of_Query(query));
+    const QHash<QString, QStringList> orders = Row_Orders(conn, tables, keyFile);
+    // Header name of the key: the tenth field of the header text.
+    const QStringList headerFields = header.split(QLatin1Char(';'));
+    const QString keyName = headerFields.size() > 9 && !headerFields[9].isEmpty() ? headerFields[9]
+                                                                                    : QStringLiteral("DJH");
+
+    // Every table read in one snapshot.
+    Transaction snapshot(conn);
+    QList<QPair<QString, Recordset>> rows;
+    int total = 0;
+    for (const QString &t : tables) {
+        const QList<Column_Info> columns = conn.Columns(t);
+        QStringList names, order;
+        for (const Column_Info &c : columns) names << Quote_Name(c.Name);
+        for (const QString &c : orders.value(t)) order << Quote_Name(c);
+        order << QStringLiteral("rowid");
+        Recordset rs = conn.Query(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4")
+                                      .arg(names.join(','), Quote_Name(t), Quote_Name(key), order.join(',')),
+                                  {djh});
+        total += rs.Record_Count();
+        rows.append({t, rs});
+    }
+    if (total == 0) Fail(Xml_Result_No_Record, QStringLiteral("数据库中没有登记号[%1]的数据。").arg(djh));
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        Fail(Xml_Result_Bad_File, QStringLiteral("无法写入文件[%1]：%2").arg(path, file.errorString()));
+    QXmlStreamWriter w(&file);
+    w.setAutoFormatting(true);
+    w.setAutoFormattingIndent(1);
+    w.writeStartDocument();
+    w.writeStartElement(Root_Element);
+    w.writeAttribute(QStringLiteral("format"), Format_Version);
+    w.writeAttribute(QStringLiteral("system"), systemCode);
+    w.writeAttribute(QStringLiteral("database"), dbKind);
+    w.writeAttribute(QStringLiteral("header"), header);
+    w.writeStartElement(QStringLiteral("registration"));
+    w.writeAttribute(QStringLiteral("key"), keyName);
+    w.writeAttribute(QStringLiteral("value"), djh);
+    for (auto &[table, rs] : rows) {
+        w.writeStartElement(QStringLiteral("table"));
+        w.writeAttribute(QStringLiteral("name"), table);
+        for (rs.Move_First(); !rs.Eof(); rs.Move_Next()) {
+            w.writeStartElement(QStringLiteral("row"));
+            for (int i = 0; i < rs.Field_Count(); ++i) Write_Field(w, rs.Columns()[i].Name, rs.Value(i));
+            w.writeEndElement();
+        }
+        w.writeEndElement();
+    }
+    w.writeEndElement();
+    w.writeEndElement();
+    w.writeEndDocument();
+    if (w.hasError() || !file.commit())
+        Fail(Xml_Result_Bad_File, QStringLiteral("无法写入文件[%1]：%2").arg(path, file.errorString()));
+}
+
+// ---------------------------------------------------------------------------
+// Import
+
+struct File_Row {
+    QList<QPair<QString, QVariant>> fields;  // names as the file writes them
+    qint64 line = 0;
+};
+struct File_Table {
+    QString name;
+    QList<File_Row> rows;
+};
+struct File_Registration {
+    QString number;
+    QList<File_Table> tables;
+    qint64 line = 0;
+};
+
+qint64 Setting_Number(const QList<QPair<QString, QString>> &settings, const QString &name, qint64 fallback)
+{
+    for (const auto &s : settings)
+        if (s.first.compare(name, Qt::CaseInsensitive) == 0) {
+            bool ok = false;
+            const qint64 v = s.second.toLongLong(&ok);
+            if (ok && v > 0) return v;
+        }
+    return fallback;
+}
+
+// Reads the whole file into memory, checking its structure; refuses a
+// malformed, truncated or foreign file.
+QList<File_Registration> Read_File(const QString &path, const QString &systemCode, const QString &keyName,
+                                   qint64 maxBytes, qint64 maxRegistrations)
+{
+    QFile file(path);
+    if (path.isEmpty() || !QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        Fail(Xml_Result_Bad_File, QStringLiteral("无法打开XML文件[%1]。").arg(path));
+    if (file.size() > maxBytes)
+        Fail(Xml_Result_Bad_File, QStringLiteral("XML文件[%1]太大（超过 %2 字节）。").arg(path).arg(maxBytes));
+    const QByteArray bytes = file.readAll();
+
+    QXmlStreamReader r(bytes);
+    QList<File_Registration> regs;
+    auto refuse = [&](const QString &text) { r.raiseError(text); };
+    auto attr = [&](const QString &name) { return r.attributes().value(name).toString(); };
+
+    if (!r.readNextStartElement()) {
+        if (!r.hasError()) refuse(QStringLiteral("文件中没有数据。"));
+    } else if (r.name() != Root_Element || attr(QStringLiteral("format")) != Format_Version
+               || attr(QStringLiteral("system")).compare(systemCode, Qt::CaseInsensitive) != 0) {
+        refuse(QStringLiteral("不是本系统的XML数据文件。"));
+    } else {
+        while (!r.hasError() && r.readNextStartElement()) {
+            if (r.name() != QLatin1String("registration")) {
+                refuse(QStringLiteral("意外的元素<%1>。").arg(r.name()));
+                break;
+            }
+            File_Registration reg;
+            reg.line = r.lineNumber();
+            reg.number = attr(QStringLiteral("value"));
+            if (attr(QStringLiteral("key")) != keyName || reg.number.isEmpty()) {
+                refuse(QStringLiteral("登记缺少关键字%1。").arg(keyName));
+                break;
+            }
+            while (!r.hasError() && r.readNextStartElement()) {
+                if (r.name() != QLatin1String("table") || attr(QStringLiteral("name")).isEmpty()) {
+                    refuse(QStringLiteral("意外的元素<%1>。").arg(r.name()));
+                    break;
+                }
+                File_Table table;
+                table.name = attr(QStringLiteral("name"));
+                while (!r.hasError() && r.readNextStartElement()) {
+                    if (r.name() != QLatin1String("row")) {
+                        refuse(QStringLiteral("意外的元素<%1>。").arg(r.name()));
+                        break;
+                    }
+                    File_Row row;
+                    row.line = r.lineNumber();
+                    while (!r.hasError() && r.readNextStartElement()) {
+                        const QString name = attr(QStringLiteral("name"));
+                        const QString type = attr(QStringLiteral("type"));
+                        const QString encoding = attr(QStringLiteral("encoding"));
+                        if (r.name() != QLatin1String("field") || name.isEmpty()) {
+                            refuse(QStringLiteral("意外的元素<%1>。").arg(r.name()));
+                            break;
+                        }
+                        const QString text = r.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
+                        if (r.hasError()) break;
+                        const auto value = Read_Value(type, encoding, text);
+                        if (!value) {
+                            refuse(QStringLiteral("字段[%1]的值不是%2类型。").arg(name, type));
+                            break;
+                        }
+                        for (const auto &f : row.fields)
+                            if (f.first.compare(name, Qt::CaseInsensitive) == 0)
+                                refuse(QStringLiteral("字段[%1]重复。").arg(name));
+                        row.fields.append({name, *value});
+                    }
+                    table.rows.append(row);
+                }
+                reg.tables.append(table);
+            }
+            regs.append(reg);
+            if (regs.size() > maxRegistrations)
+                refuse(QStringLiteral("登记数超过 %1。").arg(maxRegistrations));
+        }
+        if (!r.hasError()) {
+            // Nothing may follow the root element but comments and blanks.
+            while (!r.atEnd() && !r.hasError()) r.readNext();
+        }
+        if (!r.hasError() && regs.isEmpty()) refuse(QStringLiteral("文件中没有登记数据。"));
+    }
+    if (r.hasError())
+        Fail(Xml_Result_Bad_File, QStringLiteral("XML文件[%1]第%2行：%3").arg(path).arg(r.lineNumber()).arg(r.errorString()));
+    return regs;
+}
+
+struct Insert_Row {
+    QString table;
+    QStringList columns;  // the database's own names
+    QVariantList values;  // checked against their columns
+};
+
+void Import_File(const QString &connection, const QString &programFolder, const QString &systemCode,
+                 const QString &xmlFile, const QString &valueFile, const QString &tablesText,
+                 const QString &keyText)
+{
+    const QStringList keyParts = keyText.split(QLatin1Char(';'));
+    const QString keyColumn = keyParts.value(0).trimmed();
+    const QString keyName = keyParts.value(1).trimmed();
+    if (keyColumn.isEmpty() || keyName.isEmpty())
+        Fail(Xml_Result_Bad_Request, QStringLiteral("关键字说明不完整：%1").arg(keyText));
+
+    const auto settings = Read_Settings(valueFile);
+    const QString path = Resolve_Path(xmlFile, programFolder);
+    const QList<File_Registration> regs =
+        Read_File(path, systemCode, keyName, Setting_Number(settings, QStringLiteral("max_file_bytes"), 64 << 20),
+                  Setting_Number(settings, QStringLiteral("max_registrations"), 1000));
+
+    Connection conn = Open_Target(connection, false);
+    const QStringList tables = Resolve_Tables(conn, tablesText);
+    const QString key = Resolve_Key(conn, tables, keyColumn);
+
+    // Every row checked and converted before the first write.
+    QList<Insert_Row> inserts;
+    QSet<QString> numbers;
+    for (const File_Registration &reg : regs) {
+        const QString where = QStringLiteral("登记号[%1]").arg(reg.number);
+        if (numbers.contains(reg.number))
+            Fail(Xml_Result_Bad_File, QStringLiteral("XML文件中%1出现了不止一次。").arg(where));
+        numbers.insert(reg.number);
+        QHash<QString, int> rowsPerTable;
+        for (const File_Table &ft : reg.tables) {
+            auto it = std::find_if(tables.begin(), tables.end(),
+                                   [&](const QString &t) { return t.compare(ft.name, Qt::CaseInsensitive) == 0; });
+            if (it == tables.end())
+                Fail(Xml_Result_Bad_Value, QStringLiteral("%1：表[%2]不是导入的表。").arg(where, ft.name));
+            const QString table = *it;
+            const QList<Column_Info> columns = conn.Columns(table);
+            const Column_Info *keyInfo = Find_Column(columns, key);
+            rowsPerTable[table] += ft.rows.size();
+            if (keyInfo->Primary_Key && rowsPerTable[table] > 1)
+                Fail(Xml_Result_Bad_Value, QStringLiteral("%1：表[%2]只能有一行。").arg(where, table));
+            for (const File_Row &fr : ft.rows) {
+                Insert_Row row;
+                row.table = table;
+                bool hasKey = false;
+                for (const auto &[name, value] : fr.fields) {
+                    const Column_Info *c = Find_Column(columns, name);
+                    if (!c) Fail(Xml_Result_Bad_Value, QStringLiteral("%1：表[%2]没有字段[%3]。").arg(where, table, name));
+                    if (value.isNull() && c->Not_Null)
+                        Fail(Xml_Result_Bad_Value,
+                             QStringLiteral("%1：表[%2]的字段[%3]不能为空。").arg(where, table, c->Name));
+                    QVariant checked;
+                    try {
+                        checked = Checked_Column_Value(*c, value);
+                    } catch (const Db_Error &e) {
+                        Fail(Xml_Result_Bad_Value, QStringLiteral("%1：表[%2]：%3").arg(where, table, e.Description));
+                    }
+                    if (c == keyInfo) {
+                        if (checked.toString() != reg.number)
+                            Fail(Xml_Result_Bad_Value,
+                                 QStringLiteral("%1：表[%2]中有一行的%3不是本登记的。").arg(where, table, c->Name));
+                        hasKey = true;
+                    }
+                    row.columns << c->Name;
+                    row.values << checked;
+                }
+                if (!hasKey)
+                    Fail(Xml_Result_Bad_Value,
+                         QStringLiteral("%1：表[%2]中有一行缺少字段[%3]。").arg(where, table, keyInfo->Name));
+                inserts.append(row);
+            }
+        }
+        // The registration's main table (the first of the list) must hold it.
+        if (rowsPerTable.value(tables.first()) == 0)
+            Fail(Xml_Result_Bad_Value, QStringLiteral("%1：没有表[%2]的数据。").arg(where, tables.first()));
+    }
+
+    Transaction tx(conn);
+    // A number already present is refused: adding would duplicate the rows of
+    // the many-row tables and overwriting would lose the registration there.
+    for (const File_Registration &reg : regs)
+        for (const QString &t : tables) {
+            const QVariant n = conn.Scalar(
+                QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(Quote_Name(t), Quote_Name(key)),
+                {reg.number});
+            if (n.toLongLong() > 0)
+                Fail(Xml_Result_Exists, QStringLiteral("登记号[%1]在数据库中已存在，XML数据未导入。").arg(reg.number));
+        }
+    for (const Insert_Row &row : inserts) {
+        QStringList names, marks;
+        for (const QString &c : row.columns) {
+            names << Quote_Name(c);
+            marks << QStringLiteral("?");
+        }
+        try {
+            if (names.isEmpty())
+                conn.Execute(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(Quote_Name(row.table)));
+            else
+                conn.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                 .arg(Quote_Name(row.table), names.join(','), marks.join(',')),
+                             row.values);
+        } catch (const Db_Error &e) {
+            if (e.Number == Db_Err_Too_Long || e.Number == Db_Err_Type_Mismatch || e.Number == Db_Err_Constraint)
+                Fail(Xml_Result_Bad_Value, QStringLiteral("表[%1]：%2").arg(row.table, e.Description));
+            throw;
+        }
+    }
+    tx.Commit();
+    for (const File_Registration &reg : regs) last_imported << reg.number;
+}
+
+} // namespace
+
+void exporttoxml(QWidget *, const QString &connection, const QString &programFolder, const QString &dbKind,
+                 const QString &systemCode, QString &xmlFile, const QString &keyFile, const QString &,
+                 const QString &tables, const QString &query, QString &djh, const QString &header,
+                 QString &result)
+{
+    Run_Call(result, [&] {
+        Export_Registration(connection, programFolder, dbKind, systemCode, xmlFile, keyFile, tables, query, djh,
+                            header);
+    });
+}
+
+void xmlimport(QWidget *, const QString &connection, const QString &programFolder, const QString &,
+               const QString &systemCode, QString &xmlFile, const QString &, const QString &valueFile,
+               const QString &tables, const QString &key, QString &result)
+{
+    last_imported.clear();
+    Run_Call(result, [&] { Import_File(connection, programFolder, systemCode, xmlFile, valueFile, tables, key); });
+}
+
+QString Xml_Last_Error() { return last_error; }
+long Xml_Last_Error_Number() { return last_error_number; }
+QStringList Xml_Last_Imported() { return last_imported; }

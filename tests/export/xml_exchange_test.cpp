@@ -1,0 +1,272 @@
+// The XML exchange on real databases: what one registration looks like after
+// an export and an import into another database, and how the import refuses
+// bad files without changing anything.
+#include <QFile>
+#include <QRegularExpression>
+
+#include <functional>
+
+#include "common/program_folder.h"
+#include "export/xml_dialogs.h"
+#include "export/xml_exchange.h"
+#include "export/xml_fixture.h"
+#include "shell/globals.h"
+
+namespace {
+const QString A = "3110101092001";
+const QString B = "3110101092002";
+} // namespace
+
+class XmlExchangeTest : public XmlDbTest {};
+
+TEST_F(XmlExchangeTest, RoundTripKeepsEveryRowAndValueWithItsType)
+{
+    Add_Reg(*DB_Conn, A);
+    Add_Reg(*DB_Conn, B);
+    ASSERT_EQ(Export(A, Path("a.xml")), "1") << Xml_Last_Error().toStdString();
+
+    const QString other = New_Database("other.mdb");
+    ASSERT_EQ(Import(Path("a.xml"), other), "1") << Xml_Last_Error().toStdString();
+    Connection conn = Connection::Open(other);
+    const QStringList expected = Dump(*DB_Conn, A);
+    EXPECT_EQ(Dump(conn, A), expected);
+    EXPECT_EQ(expected.filter(QRegularExpression("^(质量|资源储量)\\|登记号=")).size(), 4);
+    // Null, the empty text and line breaks come back as they were.
+    EXPECT_TRUE(expected.contains("登记|填表负责人=QString:"));
+    EXPECT_TRUE(expected.contains("登记|填表日期=NULL:"));
+    EXPECT_TRUE(expected.contains("坐标|矿权坐标=QString:1,2,3\r\n4,5,6"));
+    EXPECT_TRUE(Dump(conn, B).isEmpty());
+    EXPECT_EQ(Xml_Last_Imported(), QStringList{A});
+}
+
+TEST_F(XmlExchangeTest, FileCarriesTheHeaderTheKeyAndTypedFields)
+{
+    Add_Reg(*DB_Conn, A);
+    ASSERT_EQ(Export(A, Path("a.xml")), "1");
+    const QString xml = Read(Path("a.xml"));
+    EXPECT_TRUE(xml.contains("header=\"Stelvik;停办登记;;;;;;;;DJH;3110101092001;\""));
+    EXPECT_TRUE(xml.contains("<registration key=\"DJH\" value=\"3110101092001\">"));
+    EXPECT_TRUE(xml.contains("<field name=\"填表日期\" type=\"null\"/>"));
+    EXPECT_TRUE(xml.contains("<field name=\"行政区代码\" type=\"integer\">110101</field>"));
+    EXPECT_TRUE(xml.contains("<field name=\"核实意见\" type=\"text\">同意&#13;\n第二行</field>"));
+    EXPECT_EQ(xml.count("<table name="), 6);
+}
+
+TEST_F(XmlExchangeTest, TextsXmlCannotCarryGoAsBase64)
+{
+    Add_Reg(*DB_Conn, A);
+    DB_Conn->Execute("UPDATE 停办 SET 备注 = ? WHERE 登记号 = ?", {QString("a\x01" "b\x1f"), A});
+    ASSERT_EQ(Export(A, Path("a.xml")), "1") << Xml_Last_Error().toStdString();
+    EXPECT_TRUE(Read(Path("a.xml")).contains("encoding=\"base64\""));
+    const QString other = New_Database("other.mdb");
+    ASSERT_EQ(Import(Path("a.xml"), other), "1") << Xml_Last_Error().toStdString();
+    Connection conn = Connection::Open(other);
+    EXPECT_EQ(conn.Scalar("SELECT 备注 FROM 停办").toString(), QString("a\x01" "b\x1f"));
+}
+
+TEST_F(XmlExchangeTest, ExportFailuresLeaveNoFile)
+{
+    Add_Reg(*DB_Conn, A);
+    EXPECT_EQ(Export(B, Path("b.xml")), "6");
+    EXPECT_FALSE(QFile::exists(Path("b.xml")));
+    EXPECT_TRUE(Xml_Last_Error().contains(B));
+
+    EXPECT_EQ(Export(A, Path("missing/a.xml")), "0");
+    EXPECT_EQ(Export(A, "   "), "0");
+
+    // A failed export leaves an existing file as it was.
+    Write(Path("old.xml"), "old");
+    EXPECT_EQ(Export(B, Path("old.xml")), "6");
+    EXPECT_EQ(Read(Path("old.xml")), "old");
+    // A successful one replaces it.
+    EXPECT_EQ(Export(A, Path("old.xml")), "1");
+    EXPECT_TRUE(Read(Path("old.xml")).startsWith("<?xml"));
+}
+
+TEST_F(XmlExchangeTest, RelativePathIsTakenInTheProgramFolder)
+{
+    Add_Reg(*DB_Conn, A);
+    EXPECT_EQ(Export(A, "rel.xml"), "1");
+    EXPECT_TRUE(QFile::exists(Path("rel.xml")));
+}
+
+TEST_F(XmlExchangeTest, UnusableRequestsAreRefused)
+{
+    Add_Reg(*DB_Conn, A);
+    struct Case {
+        const char *name;
+        QString tables, query;
+    } cases[] = {
+        {"unknown table", "登记;没有这个表", Xml_Query},
+        {"query with more than a key", "登记", "select * from _0_ where 1=1 or 登记号= '_1_'"},
+        {"query names no column of the tables", "登记", "select * from _0_ where 名称= '_1_'"},
+    };
+    for (const Case &c : cases) {
+        QString file = Path("x.xml"), djh = A, result = "1";
+        exporttoxml(nullptr, db_, "", "MDB", "DJK", file, "", "", c.tables, c.query, djh, "", result);
+        EXPECT_EQ(result, "5") << c.name;
+        EXPECT_FALSE(QFile::exists(file)) << c.name;
+    }
+}
+
+TEST_F(XmlExchangeTest, KeyFileOrdersRowsAndIgnoresNamesThatAreNotColumns)
+{
+    Add_Reg(*DB_Conn, A);
+    Write(Path("key.sys"), "# order of rows\n质量=显示序号\n资源储量=显示序号\"); DROP TABLE 登记; --,显示序号\n");
+    ASSERT_EQ(Export(A, Path("a.xml")), "1") << Xml_Last_Error().toStdString();
+    const QString xml = Read(Path("a.xml"));
+    EXPECT_LT(xml.indexOf("组分1"), xml.indexOf("组分2"));  // stored as 组分2, 组分1
+    EXPECT_LT(xml.indexOf(">111<"), xml.indexOf(">122<"));
+    EXPECT_TRUE(DB_Conn->Has_Table("登记"));
+}
+
+TEST_F(XmlExchangeTest, ImportIntoTheSharedConnectionIsSeenAtOnce)
+{
+    Add_Reg(*DB_Conn, A);
+    ASSERT_EQ(Export(A, Path("a.xml")), "1");
+    const QStringList before = Dump(*DB_Conn, A);
+    DB_Conn->Execute("DELETE FROM 登记");
+    for (const char *t : {"停办", "报告", "坐标", "质量", "资源储量"})
+        DB_Conn->Execute(QString("DELETE FROM \"%1\"").arg(t));
+    ASSERT_EQ(Import(Path("a.xml")), "1") << Xml_Last_Error().toStdString();
+    EXPECT_EQ(Dump(*DB_Conn, A), before);
+}
+
+TEST_F(XmlExchangeTest, FileWithTwoRegistrationsAddsBoth)
+{
+    Add_Reg(*DB_Conn, A);
+    Add_Reg(*DB_Conn, B);
+    ASSERT_EQ(Export(A, Path("a.xml")), "1");
+    ASSERT_EQ(Export(B, Path("b.xml")), "1");
+    const QString a = Read(Path("a.xml")), b = Read(Path("b.xml"));
+    const QString regB = b.mid(b.indexOf("<registration"), b.indexOf("</quarnel-xml>") - b.indexOf("<registration"));
+    Write(Path("ab.xml"), QString(a).replace("</quarnel-xml>", regB + "</quarnel-xml>"));
+    const QString other = New_Database("other.mdb");
+    ASSERT_EQ(Import(Path("ab.xml"), other), "1") << Xml_Last_Error().toStdString();
+    Connection conn = Connection::Open(other);
+    EXPECT_EQ(Dump(conn, A), Dump(*DB_Conn, A));
+    EXPECT_EQ(Dump(conn, B), Dump(*DB_Conn, B));
+    EXPECT_EQ(Xml_Last_Imported(), (QStringList{A, B}));
+}
+
+// Every refused file leaves the database exactly as it was.
+TEST_F(XmlExchangeTest, BadFilesAreRefusedAndChangeNothing)
+{
+    Add_Reg(*DB_Conn, A);
+    Add_Reg(*DB_Conn, B);
+    ASSERT_EQ(Export(A, Path("a.xml")), "1");
+    ASSERT_EQ(Export(B, Path("b.xml")), "1");
+    const QString good = Read(Path("a.xml"));
+    const QString regB = [&] {
+        const QString b = Read(Path("b.xml"));
+        const int from = b.indexOf("<registration");
+        return b.mid(from, b.indexOf("</quarnel-xml>") - from);
+    }();
+    // A database holding B only: A is new there, B exists.
+    const QString target = New_Database("target.mdb");
+    {
+        Connection conn = Connection::Open(target);
+        Add_Reg(conn, B);
+    }
+    auto replace = [&](const QString &from, const QString &to) {
+        EXPECT_TRUE(good.contains(from)) << from.toStdString();
+        return QString(good).replace(from, to);
+    };
+
+    struct Case {
+        const char *name;
+        std::function<QString()> text;
+        QString result;
+        QString reason;  // part of Xml_Last_Error
+    } cases[] = {
+        {"truncated", [&] { return good.left(good.size() / 2); }, "0", "第"},
+        {"not XML", [] { return QString("登记号,名称\n3110101092001,x\n"); }, "0", ""},
+        {"empty file", [] { return QString(); }, "0", ""},
+        {"foreign root", [] { return QString("<?xml version=\"1.0\"?><other><a/></other>"); }, "0", "不是本系统"},
+        {"newer format", [&] { return replace("format=\"1\"", "format=\"2\""); }, "0", "不是本系统"},
+        {"other system", [&] { return replace("system=\"DJK\"", "system=\"XYZ\""); }, "0", "不是本系统"},
+        {"no registration", [&] { return good.left(good.indexOf("<registration")) + "</quarnel-xml>\n"; }, "0",
+         "没有登记"},
+        {"junk after the root", [&] { return good + "<more/>"; }, "0", ""},
+        {"unknown element", [&] { return replace("<row>", "<row><extra/>"); }, "0", "extra"},
+        {"integer that is not one", [&] { return replace("type=\"integer\">110101<", "type=\"integer\">11x<"); },
+         "0", "行政区代码"},
+        {"unknown type", [&] { return replace("type=\"integer\">110101<", "type=\"money\">110101<"); }, "0", ""},
+        {"field twice", [&] { return replace("<row>", "<row><field name=\"登记号\" type=\"null\"/>"); }, "0", "重复"},
+        {"same number twice", [&] { return replace("</quarnel-xml>", good.mid(good.indexOf("<registration"), good.indexOf("</quarnel-xml>") - good.indexOf("<registration")) + "</quarnel-xml>"); },
+         "0", "不止一次"},
+        {"text too long", [&] { return replace(">张三<", ">张三张三张三张三张三张<"); }, "3", "填表人"},
+        {"text in a number column", [&] { return replace("type=\"integer\">110101<", "type=\"text\">十一<"); },
+         "3", "行政区代码"},
+        {"Null in a column that takes none", [&] {
+             QString t = good;
+             return t.replace(QRegularExpression("<field name=\"均值标识\" type=\"integer\">-1</field>"),
+                              "<field name=\"均值标识\" type=\"null\"/>");
+         },
+         "3", "均值标识"},
+        {"column the table lacks", [&] { return replace("name=\"填表人\"", "name=\"填表人&quot;); DROP TABLE 登记; --\""); },
+         "3", "没有字段"},
+        {"table of the database outside the list", [&] { return replace("<table name=\"报告\"", "<table name=\"cb08\""); },
+         "3", "cb08"},
+        {"table the database lacks", [&] { return replace("<table name=\"报告\"", "<table name=\"x; DROP TABLE 登记\""); },
+         "3", "不是导入的表"},
+        {"row of another registration", [&] { return replace(">3110101092001</field>", ">3110101092009</field>"); },
+         "3", "不是本登记的"},
+        {"row without its key", [&] { return replace("<field name=\"登记号\" type=\"text\">3110101092001</field>", ""); },
+         "3", "缺少字段"},
+        {"two rows in a one-row table", [&] {
+             const int from = good.indexOf("<row>", good.indexOf("<table name=\"报告\""));
+             const int to = good.indexOf("</row>", from) + 6;
+             return QString(good).insert(to, good.mid(from, to - from));
+         },
+         "3", "只能有一行"},
+        {"no row of 登记", [&] {
+             const int from = good.indexOf("<row>", good.indexOf("<table name=\"登记\""));
+             const int to = good.indexOf("</row>", from) + 6;
+             return QString(good).remove(from, to - from);
+         },
+         "3", "登记"},
+        {"number present already, even with a new one before it",
+         [&] { return replace("</quarnel-xml>", regB + "</quarnel-xml>"); }, "2", B},
+    };
+    const long long before = [&] {
+        Connection conn = Connection::Open(target);
+        return Total_Rows(conn);
+    }();
+    for (const Case &c : cases) {
+        Write(Path("bad.xml"), c.text());
+        EXPECT_EQ(Import(Path("bad.xml"), target), c.result) << c.name << ": " << Xml_Last_Error().toStdString();
+        EXPECT_TRUE(Xml_Last_Error().contains(c.reason)) << c.name << ": " << Xml_Last_Error().toStdString();
+        Connection conn = Connection::Open(target);
+        EXPECT_EQ(Total_Rows(conn), before) << c.name;
+        EXPECT_TRUE(conn.Has_Table("登记")) << c.name;
+        EXPECT_TRUE(Dump(conn, A).isEmpty()) << c.name;
+    }
+    // The file as it was goes in.
+    Write(Path("bad.xml"), good);
+    EXPECT_EQ(Import(Path("bad.xml"), target), "1") << Xml_Last_Error().toStdString();
+}
+
+TEST_F(XmlExchangeTest, MissingOrOversizedFilesAreRefusedUnread)
+{
+    Add_Reg(*DB_Conn, A);
+    ASSERT_EQ(Export(A, Path("a.xml")), "1");
+    const QString other = New_Database("other.mdb");
+    EXPECT_EQ(Import(Path("none.xml"), other), "0");
+    EXPECT_EQ(Import("", other), "0");
+    EXPECT_EQ(Import(Program_Folder(), other), "0");  // a folder
+    Write(Path("value.sys"), "max_file_bytes=100\n");
+    EXPECT_EQ(Import(Path("a.xml"), other), "0");
+    EXPECT_TRUE(Xml_Last_Error().contains("太大"));
+    Write(Path("value.sys"), "# limits\nmax_file_bytes=10000000\n");
+    EXPECT_EQ(Import(Path("a.xml"), other), "1") << Xml_Last_Error().toStdString();
+}
+
+TEST_F(XmlExchangeTest, DatabaseThatCannotBeOpenedGivesTheDatabaseResult)
+{
+    Add_Reg(*DB_Conn, A);
+    ASSERT_EQ(Export(A, Path("a.xml")), "1");
+    EXPECT_EQ(Import(Path("a.xml"), Path("nowhere.mdb")), "4");
+    EXPECT_NE(Xml_Last_Error_Number(), 0);
+    EXPECT_FALSE(QFile::exists(Path("nowhere.mdb")));
+}
