@@ -84,6 +84,15 @@ const QStringList Dropped_Tables = {
 
 const QString Source_Alias = QStringLiteral("djk");
 
+// The check copy is scratch, rebuilt on every run: it need not survive a
+// power cut, and a larger page cache keeps the big joins off the disk.
+void Tune_Check_Connection(Connection &check)
+{
+    check.Execute(QStringLiteral("PRAGMA synchronous = OFF"));
+    check.Execute(QStringLiteral("PRAGMA journal_mode = MEMORY"));
+    check.Execute(QStringLiteral("PRAGMA cache_size = -65536"));
+}
+
 QString Quoted(const QString &name)
 {
     QString n = name;
@@ -147,6 +156,7 @@ bool Copy_To_Temp_DB(Connection &dbConn)
     QFile::setPermissions(copy, QFile::permissions(copy) | QFile::ReadOwner | QFile::WriteOwner);
     Connection check = Connection::Open(copy);
     try {
+        Tune_Check_Connection(check);
         Fill_Check_Copy(check, dbConn.Path());
     } catch (...) {
         check.Close();
@@ -340,6 +350,7 @@ bool Run_Checks(Connection &dbConn, const Check_Groups &groups, Check_Report &re
     if (!Copy_To_Temp_DB(dbConn)) return false;
     Connection check = Connection::Open(Check_Copy_Path());
     try {
+        Tune_Check_Connection(check);
         for (const QString &table : Dropped_Tables)
             check.Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(Quoted(table)));
         check.Forget_Schema();
