@@ -17,7 +17,8 @@ FrmClearLX_PJ::FrmClearLX_PJ(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("FrmClearLX_PJ"));
     setWindowTitle(QStringLiteral("清理错误的矿石类型和品级"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(4680 / 15, 1590 / 15);
+    // The explanation takes three lines in our font; the height gives them room.
+    setFixedSize(4680 / 15, 2160 / 15);
 
     auto *layout = new QVBoxLayout(this);
     label1_ = new QLabel(QStringLiteral("依据词表,对资源储量表中错误的矿石类型和错误的矿石品级进行清理:"
