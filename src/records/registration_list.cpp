@@ -11,14 +11,28 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QPersistentModelIndex>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
 namespace {
 
-// Marks the node whose registration the form shows.
-constexpr int Opened_Role = Qt::UserRole + 2;
+// The node whose registration the form shows. A persistent index follows
+// the node while other nodes come and go and becomes invalid when the node
+// is removed or the list emptied, so no node needs a mark and no search of
+// the list is needed to find it.
+struct Opened_Node {
+    QPointer<QTreeWidget> list;
+    QPersistentModelIndex index;
+};
+
+Opened_Node &Opened()
+{
+    static Opened_Node opened;
+    return opened;
+}
 
 QTreeWidget *List()
 {
@@ -28,11 +42,9 @@ QTreeWidget *List()
 
 void Mark_Opened(QTreeWidget *list, QTreeWidgetItem *node)
 {
-    for (QTreeWidgetItemIterator it(list); *it; ++it)
-        if ((*it)->data(0, Opened_Role).toBool())
-            (*it)->setData(0, Opened_Role, QVariant());
-    if (node)
-        node->setData(0, Opened_Role, true);
+    Opened_Node &opened = Opened();
+    opened.list = list;
+    opened.index = node && list ? QPersistentModelIndex(list->indexFromItem(node)) : QPersistentModelIndex();
 }
 
 // The node to go to again after a save: the same text (for "..." the last
@@ -92,13 +104,13 @@ void Select_Node_Silently(QTreeWidget *list, QTreeWidgetItem *node)
 
 QTreeWidgetItem *Opened_List_Node(QTreeWidget *list)
 {
-    if (!list)
+    const Opened_Node &opened = Opened();
+    if (!list || opened.list != list || !opened.index.isValid())
         return nullptr;
-    for (QTreeWidgetItemIterator it(list); *it; ++it)
-        if ((*it)->data(0, Opened_Role).toBool())
-            return *it;
-    return nullptr;
+    return list->itemFromIndex(opened.index);
 }
+
+void Forget_Opened_Node() { Opened() = Opened_Node{}; }
 
 void navigate_djh()
 {

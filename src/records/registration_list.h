@@ -58,3 +58,6 @@ void Connect_TvmDataList(QTreeWidget *list);
 // The node of the registration now shown on the form (the one last opened
 // by TvmDataList_NodeClick), or null.
 QTreeWidgetItem *Opened_List_Node(QTreeWidget *list);
+// No node stands for the registration shown any more (as after a rebuild).
+void Forget_Opened_Node();
+

@@ -189,6 +189,35 @@ TEST_F(CommandsTest, CommandStateFollowsTheEvents)
     EXPECT_EQ(Cur_DJH, before);
 }
 
+// The node of the registration shown is kept as the list changes, not
+// looked up again.
+TEST_F(CommandsTest, ShownNodeFollowsChangesOfTheList)
+{
+    Choose(B);
+    EXPECT_EQ(Opened_List_Node(List()), Node(B));
+
+    // Nodes added before and after it, and a branch.
+    List()->insertTopLevelItem(0, new QTreeWidgetItem(QStringList{"3110101082000"}));
+    Add_List_Node(List(), "3110101082009", "3110101082009");
+    QTreeWidgetItem *area = Add_List_Node(List(), "矿区", "A110000001");
+    area->addChild(new QTreeWidgetItem(QStringList{"3110101082007"}));
+    EXPECT_EQ(Opened_List_Node(List()), Node(B));
+    Choose(A);
+    EXPECT_EQ(Opened_List_Node(List()), Node(A));
+
+    Remove_List_Node(List(), area);
+    EXPECT_EQ(Opened_List_Node(List()), Node(A));
+    Remove_List_Node(List(), Node(A));  // the node shown
+    EXPECT_EQ(Opened_List_Node(List()), nullptr);
+
+    Choose(B);
+    Get_Data_All();  // a rebuild: no node stands for the registration shown
+    EXPECT_EQ(Opened_List_Node(List()), nullptr);
+    Choose(B);
+    Forget_Opened_Node();
+    EXPECT_EQ(Opened_List_Node(List()), nullptr);
+}
+
 TEST_F(CommandsTest, EditModeLocksAndUnlocks)
 {
     Set_Edit_Mode(1);
