@@ -19,6 +19,24 @@ QString Check_Report_Path(const QString &dbPath)
     return dbPath.left(qMax(0, int(dbPath.size()) - 3)) + QStringLiteral("Txt");
 }
 
+namespace {
+bool Same_File(const QString &a, const QString &b)
+{
+    const QFileInfo fa(a), fb(b);
+    if (!fa.exists() || !fb.exists()) return false;
+    return fa.canonicalFilePath() == fb.canonicalFilePath();
+}
+} // namespace
+
+QString Check_Refusal(const QString &dbPath)
+{
+    if (Same_File(dbPath, Check_Report_Path(dbPath)))
+        return QStringLiteral("检查结果文件与数据库是同一个文件，不能检查：") + dbPath;
+    if (Same_File(dbPath, Check_Copy_Path()))
+        return QStringLiteral("当前数据库是检查用的临时数据库，不能检查：") + dbPath;
+    return QString();
+}
+
 // ---------------------------------------------------------------------------
 // The report
 
@@ -142,6 +160,8 @@ void Fill_Check_Copy(Connection &check, const QString &dbPath)
 bool Copy_To_Temp_DB(Connection &dbConn)
 {
     const QString copy = Check_Copy_Path();
+    if (Same_File(dbConn.Path(), copy))
+        throw Check_File_Error(QStringLiteral("当前数据库是检查用的临时数据库，不能检查：") + copy);
     // A journal left beside an old copy would be played into the new one.
     for (const QString &suffix : {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})
         Remove_File(copy + suffix);

@@ -23,6 +23,11 @@ QString Check_Copy_Path();
 // replaced by "Txt" ("/data/djk.mdb" -> "/data/djk.Txt").
 QString Check_Report_Path(const QString &dbPath);
 
+// Why the database at dbPath cannot be checked, or "" when it can: a run
+// deletes the report and the check copy first, so neither may be the
+// database itself.
+QString Check_Refusal(const QString &dbPath);
+
 // A file that cannot be deleted, created or written; the message says which.
 struct Check_File_Error : std::exception {
     explicit Check_File_Error(QString message) : Message(std::move(message)) {}

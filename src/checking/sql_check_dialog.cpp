@@ -137,6 +137,12 @@ void FrmCheckData::Start()
         Msg_Box(QStringLiteral("请选择相应的数据检查项！"), vbExclamation, QStringLiteral("数据检查2"));
         return;
     }
+    // Never delete the database in place of the report or the check copy.
+    const QString refusal = Check_Refusal(dbPath_);
+    if (!refusal.isEmpty()) {
+        Msg_Box(refusal, vbCritical, QStringLiteral("数据检查2"));
+        return;
+    }
     Busy busy;
     Check_Report report;
     bool done = false;

@@ -375,3 +375,23 @@ TEST_F(SqlCheck, BrowseOpensTheReportInTheViewerAndHidesItself)
     EXPECT_FALSE(d.Command2(2)->isVisible());
     EXPECT_TRUE(d.Check1()->isChecked());
 }
+
+TEST_F(SqlCheck, DatabaseThatWouldBeDeletedAsReportOrCheckCopyIsRefused)
+{
+    for (const char *name : {"登记库Txt", "临时.mdb"}) {
+        SCOPED_TRACE(name);
+        DB_Conn->Close();
+        DB_File = QString::fromUtf8(name);
+        Copy_Template_As(DB_File);
+        DB_Conn = std::make_unique<Connection>(Connection::Open(Path(DB_File)));
+        DB_Conn->Execute("INSERT INTO 登记 (登记号) VALUES ('3110101262001')");
+        MsgBox_Test::Clear();
+        Run({1});
+        ASSERT_EQ(MsgBox_Test::Shown().size(), 1);
+        EXPECT_TRUE(MsgBox_Test::Shown()[0].text.contains("不能检查")) << MsgBox_Test::Shown()[0].text.toStdString();
+        EXPECT_EQ(DB_Conn->Scalar("SELECT count(*) FROM 登记").toInt(), 1);
+        ASSERT_TRUE(QFile::exists(Path(DB_File)));
+        Connection again = Connection::Open(Path(DB_File), true);
+        EXPECT_EQ(again.Scalar("SELECT count(*) FROM 登记").toInt(), 1);
+    }
+}
