@@ -1,0 +1,184 @@
+#include "export/export_by_region.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include "common/paths.h"
+#include "export/export_file.h"
+#include "export/export_layout.h"
+#include "platform/msgbox.h"
+#include "shell/dialog_convention.h"
+
+namespace {
+
+const QString Stopped = QStringLiteral("停办");
+
+} // namespace
+
+QList<Xzq_Export_Step> Xzq_Export_Plan(Xzq_Kinds kinds)
+{
+    QList<Xzq_Export_Step> plan;
+    plan << Xzq_Export_Step{QStringLiteral("登记"), Stopped} << Xzq_Export_Step{Stopped, Stopped};
+    if (kinds == Xzq_Kinds::All_Four)
+        for (const char *kind : {"占用", "查明", "压覆"})
+            plan << Xzq_Export_Step{QString::fromUtf8(kind), QString::fromUtf8(kind)};
+    const QStringList rest{QStringLiteral("报告"), QStringLiteral("质量"), QStringLiteral("资源储量"),
+                           QStringLiteral("坐标")};
+    for (const QString &table : rest)
+        plan << Xzq_Export_Step{table, Stopped};
+    if (kinds == Xzq_Kinds::All_Four)
+        for (const char *kind : {"查明", "占用", "压覆"})
+            for (const QString &table : Common_Tables())
+                plan << Xzq_Export_Step{table, QString::fromUtf8(kind)};
+    return plan;
+}
+
+Sql_Part Xzq_Export_Tail(const Xzq_Export_Step &step, const Xzq_Condition &cond, Xzq_Kinds kinds)
+{
+    if (step.Table == step.Kind)
+        return Xzq_Kind_Rows_Where(cond, step.Kind, QStringLiteral("s"));
+
+    const Sql_Part in = Xzq_Djh_Subquery(cond, step.Kind, Export_Source_Alias);
+    Sql_Part tail{QStringLiteral(" WHERE s.\"登记号\" IN (") + in.Text + QLatin1Char(')'), in.Params};
+    if (kinds == Xzq_Kinds::Stopped_Only)
+        tail.Text += QStringLiteral(" AND substr(s.\"登记号\",1,1) = '3'");
+    // The common rows of a number that an earlier kind of the plan has
+    // exported already are not copied a second time.
+    static const QStringList groupOrder{QStringLiteral("停办"), QStringLiteral("查明"), QStringLiteral("占用"),
+                                        QStringLiteral("压覆")};
+    if (kinds == Xzq_Kinds::All_Four) {
+        for (const QString &earlier : groupOrder) {
+            if (earlier == step.Kind)
+                break;
+            const Sql_Part c = Xzq_Code_Condition(cond, QStringLiteral("e.\"行政区代码\""));
+            tail.Text += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM %1.\"%2\" AS e WHERE e.\"登记号\" = s.\"登记号\"")
+                             .arg(Export_Source_Alias, earlier);
+            if (!c.Text.isEmpty())
+                tail.Text += QStringLiteral(" AND ") + c.Text;
+            tail.Text += QLatin1Char(')');
+            tail.Params += c.Params;
+        }
+    }
+    tail.Text += QStringLiteral(" ORDER BY s.\"登记号\", s.rowid");
+    return tail;
+}
+
+void Fill_Xzq_Export(Export_File &file, const Xzq_Condition &cond, Xzq_Kinds kinds, QProgressBar *bar)
+{
+    for (const Xzq_Export_Step &step : Xzq_Export_Plan(kinds))
+        file.Copy_Rows(step.Table, Xzq_Export_Tail(step, cond, kinds), bar);
+}
+
+// ---------------------------------------------------------------------------
+
+DataExportXzq::DataExportXzq(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("DataExportXzq"));
+    Make_Fixed_Dialog(this, QStringLiteral("行政区数据导出"), 7110, 4035);
+    Add_Export_Banner(this, 7110, QStringLiteral("Quarnel数据导出"),
+                      QStringLiteral("请定行政区代码及数据库导出文件路径，然后进行数据导出。如果行政区不选择，则全库导出选定类型登记数据。"),
+                      Twips_Rect(300, 630, 6615, 375));
+
+    frame1_ = new QGroupBox(QStringLiteral("行政区选择及导出数据设置"), this);
+    frame1_->setObjectName(QStringLiteral("Frame1"));
+    frame1_->setGeometry(Twips_Rect(780, 1050, 5595, 1365));
+
+    const Export_Path_Frame path = Add_Export_Path_Frame(this, Twips_Rect(780, 2460, 5595, 675));
+    frame2_ = path.Frame;
+    text1_ = path.Text1;
+    command3_ = path.Command3;
+    pbar_ = Add_Progress_Bar(this, Twips_Rect(780, 3180, 5535, 165));
+    Add_Button_Separator(this, 7110, 3450);
+    command2_[0] = Add_Button(this, QStringLiteral("Command2_0"), QStringLiteral("导出"), Twips_Rect(3240, 3630, 1125, 285));
+    command2_[1] = Add_Button(this, QStringLiteral("Command2_1"), QStringLiteral("退出"), Twips_Rect(5190, 3630, 1125, 285));
+
+    // The tree drops over the controls below the frame, so it is made last.
+    picker_ = new Xzq_Picker(this, frame1_, QPoint(2730, 1320));
+    picker_->Hide_Tree_On_Click(frame1_);
+    picker_->Hide_Tree_On_Click(frame2_);
+    connect(picker_, &Xzq_Picker::Kind_Clicked, this, [this] { picker_->Fill_Used_Xzq_Picker(); });
+
+    connect(command3_, &QPushButton::clicked, this, &DataExportXzq::Command3_Click);
+    connect(command2_[0], &QPushButton::clicked, this, [this] { Command2_Click(0); });
+    connect(command2_[1], &QPushButton::clicked, this, [this] { Command2_Click(1); });
+
+    Apply_Dialog_Convention(this, QStringLiteral("数据库导出（按行政区）..."), QStringLiteral("EXPORT"));
+    text1_->setText(Default_Export_Path());
+    picker_->Fill_Used_Xzq_Picker();
+}
+
+void DataExportXzq::Command3_Click() { Choose_Export_File(this, text1_); }
+
+void DataExportXzq::Command2_Click(int index)
+{
+    if (index == 1) {
+        close();
+        return;
+    }
+    Export_Command();
+}
+
+void DataExportXzq::Export_Command()
+{
+    const QString title = QStringLiteral("提示");
+    const QString target = text1_->text().trimmed();
+    if (target.isEmpty()) {
+        Msg_Box(QStringLiteral("请先指定导出文件名！"), vbInformation, title);
+        text1_->setFocus();
+        return;
+    }
+    const Xzq_Condition cond = picker_->Condition();
+    if (cond.Is_Empty()
+        && Msg_Box(QStringLiteral("行政区未选择,导出全库数据吗?"), vbOKCancel + vbQuestion, title) == vbCancel)
+        return;
+    // A six-character code that is no number could select nothing.
+    if (!cond.Valid) {
+        Msg_Box(QStringLiteral("行政区代码不是数字,请重新选择行政区！"), vbInformation, title);
+        picker_->Code_Box()->setFocus();
+        return;
+    }
+    if (!Export_Folder_Exists(target, text1_))
+        return;
+    if (File_Exist(target)) {
+        if (Msg_Box(QStringLiteral("文件已经存在,是否覆盖?"), vbYesNo + vbQuestion, title) == vbNo)
+            return;
+    } else if (!cond.Is_Empty()
+               && Msg_Box(QStringLiteral("确定要导出数据吗?"), vbOKCancel + vbQuestion, title) == vbCancel) {
+        return;
+    }
+    if (Refuse_Export_Target(target))
+        return;
+
+    Export_File file;
+    if (!file.Make_Work_File())
+        return;
+    bool written = false;
+    if (picker_->Kinds() == Xzq_Kinds::All_Four && cond.Is_Empty()) {
+        written = Copy_Whole_Db(target);
+    } else if (Export_Xzq_Data(file, cond)) {
+        written = file.Copy_Out(target);
+    }
+    const bool deleted = file.Delete_Work_File();
+    Q_UNUSED(deleted);
+    if (written)
+        Msg_Box(QStringLiteral("数据导出完成！"), vbInformation, title);
+}
+
+bool DataExportXzq::Copy_Whole_Db(const QString &target) { return Copy_Whole_Db_To(target); }
+
+bool DataExportXzq::Export_Xzq_Data(Export_File &file, const Xzq_Condition &cond)
+{
+    try {
+        file.Open();
+        Fill_Xzq_Export(file, cond, picker_->Kinds(), pbar_);
+        file.Finish();
+        return true;
+    } catch (const Db_Error &e) {
+        pbar_->hide();
+        Show_Export_Error(e);
+        file.Abandon();
+        return false;
+    }
+}
