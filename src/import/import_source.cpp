@@ -97,7 +97,6 @@ public:
     {
         if (bar_) bar_->setValue(value);
     }
-    int Value() const { return bar_ ? bar_->value() : 0; }
 
 private:
     QProgressBar *bar_;
@@ -496,10 +495,11 @@ Table_Copy_Result Copy_Table(const Table_Copy &copy)
     }
 
     const QString keyName = target.isEmpty() ? QString() : target[0].Name;
+    int place = 0;  // the row's place in the selection, skipped rows included
     for (rows.Move_First(); !rows.Eof(); rows.Move_Next(), progress.Step()) {
+        const int n = ++place;
         QString key;
         if (copy.Row_Key && !copy.Row_Key(rows, key)) continue;
-        const int n = progress.Value() + 1;
         try {
             std::function<void(const Db_Error &)> fieldFailed;
             if (copy.On_Failure == Row_Failure::Report_And_Go_On)

@@ -1,0 +1,168 @@
+#include "import/import_all.h"
+
+#include "import/import_conflict.h"
+#include "import/import_source.h"
+#include "import/import_source_banner.h"
+#include "platform/msgbox.h"
+#include "shell/dialog_convention.h"
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QStringList &Kind_Tables()
+{
+    static const QStringList t = {QStringLiteral("查明"), QStringLiteral("占用"), QStringLiteral("停办"), QStringLiteral("压覆")};
+    return t;
+}
+
+const QStringList &Joined_Tables()
+{
+    static const QStringList t = {QStringLiteral("登记"), QStringLiteral("报告"), QStringLiteral("质量"),
+                                  QStringLiteral("资源储量"), QStringLiteral("坐标")};
+    return t;
+}
+
+QString Src(const QString &table)
+{
+    return Import_Source_Alias() + QStringLiteral(".\"") + table + QLatin1Char('"');
+}
+
+} // namespace
+
+DataImportAll::DataImportAll(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("DataImportAll"));
+    setWindowTitle(QStringLiteral("全部导入"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setModal(true);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    Add_Import_Banner(this, layout, QStringLiteral("Quarnel数据全部追加导入"));
+
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(12, 0, 12, 0);
+    label2_ = new QLabel(QStringLiteral("请指定导入数据库文件路径，然后进行数据导入。导入时保持原登记号不变，重复数据不予导入，"
+                                        "其余数据全部追加至当前数据库中。可用以进行数据库合并等。"),
+                         this);
+    label2_->setObjectName(QStringLiteral("Label2"));
+    label2_->setWordWrap(true);
+    body->addWidget(label2_);
+
+    auto *frame = new QGroupBox(QStringLiteral("导入文件路径"), this);
+    frame->setObjectName(QStringLiteral("Frame1_0"));
+    auto *frameLayout = new QVBoxLayout(frame);
+    auto *pathRow = new QHBoxLayout;
+    text1_ = new QLineEdit(frame);
+    text1_->setObjectName(QStringLiteral("Text1"));
+    text1_->setEnabled(false);
+    command4_ = new QPushButton(QStringLiteral("..."), frame);
+    command4_->setObjectName(QStringLiteral("Command4"));
+    command4_->setAutoDefault(false);
+    command4_->setFixedWidth(32);
+    pathRow->addWidget(text1_, 1);
+    pathRow->addWidget(command4_);
+    frameLayout->addLayout(pathRow);
+    auto *group = new QButtonGroup(this);
+    const QString captions[2] = {QStringLiteral("仅停办登记"), QStringLiteral("查明、占用、停办、压覆全部登记")};
+    auto *optionRow = new QHBoxLayout;
+    for (int i = 0; i < 2; ++i) {
+        option1_[i] = new QRadioButton(captions[i], frame);
+        option1_[i]->setObjectName(QStringLiteral("Option1_%1").arg(i));
+        group->addButton(option1_[i], i);
+        optionRow->addWidget(option1_[i]);
+    }
+    optionRow->addStretch(1);
+    option1_[0]->setChecked(true);
+    frameLayout->addLayout(optionRow);
+    body->addWidget(frame);
+
+    pbar_ = new QProgressBar(this);
+    pbar_->setObjectName(QStringLiteral("PBar"));
+    pbar_->setTextVisible(false);
+    pbar_->hide();
+    body->addWidget(pbar_);
+    body->addStretch(1);
+    layout->addLayout(body, 1);
+    Add_Import_Buttons(this, layout, command2_);
+
+    connect(command4_, &QPushButton::clicked, this, [this] { Command4_Click(); });
+    connect(command2_[0], &QPushButton::clicked, this, [this] { Command2_Click(0); });
+    connect(command2_[1], &QPushButton::clicked, this, [this] { Command2_Click(1); });
+
+    resize(480, 290);
+    Apply_Dialog_Convention(this, QStringLiteral("数据库追加导入..."), QStringLiteral("IMPORT"));
+}
+
+DataImportAll::~DataImportAll() = default;
+
+void DataImportAll::Command4_Click()
+{
+    QString path = text1_->text();
+    if (Choose_Source_File(this, Import_Kind::All, path, Source_Conn)) text1_->setText(path);
+}
+
+void DataImportAll::Command2_Click(int index)
+{
+    if (index != 0) {
+        reject();
+        return;
+    }
+    if (!Check_Import_Source(Import_Kind::All, text1_->text(), Source_Conn)) return;
+    if (!Make_Safety_Copy()) return;
+    try {
+        // One transaction: a failure half-way leaves the database as it was.
+        Import_Run run(Source_Conn);
+        Import_All();
+        run.Commit();
+    } catch (const Db_Error &e) {
+        pbar_->hide();
+        Show_Error_Box(e.Number, e.Source, e.Description);
+        return;
+    }
+    Finish_Import(Import_Kind::All, Source_Conn);
+}
+
+void DataImportAll::Import_All()
+{
+    Reset_Msg_Result();
+    Import_All_Data();
+}
+
+void DataImportAll::Import_All_Data()
+{
+    const QStringList kinds = option1_[1]->isChecked() ? Kind_Tables() : QStringList{QStringLiteral("停办")};
+    for (const QString &k : kinds) Import_All_Table(k, k);
+    for (const QString &k : kinds)
+        for (const QString &t : Joined_Tables()) Import_All_Table(t, k);
+}
+
+void DataImportAll::Import_All_Table(const QString &table, const QString &kindTable)
+{
+    // Only the record tables are copied; their names enter the statements.
+    if (!(Kind_Tables().contains(table) || Joined_Tables().contains(table)) || !Kind_Tables().contains(kindTable))
+        return;
+    Table_Copy copy;
+    copy.Table = table;
+    if (table == kindTable) {
+        copy.From = Src(table) + QStringLiteral(" AS s");
+        copy.Order_By = QStringLiteral("s.rowid");
+    } else {
+        // Every pairing of a row with a kind row of the same number, as a join gives them.
+        copy.From = QStringLiteral("%1 AS s JOIN %2 AS k ON s.\"登记号\" = k.\"登记号\"").arg(Src(table), Src(kindTable));
+        copy.Order_By = QStringLiteral("s.rowid, k.rowid");
+    }
+    copy.On_Failure = Row_Failure::Refuse_Row;
+    copy.PBar = pbar_;
+    Copy_Table(copy);
+}

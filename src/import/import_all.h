@@ -1,0 +1,51 @@
+#pragma once
+// The dialog DataImportAll "全部导入": every record of another registration
+// database appended to the registration database with its number kept; a
+// row the registration database refuses (a number it holds already, for
+// instance) is reported on its own and left out.
+#include <QDialog>
+#include <QString>
+
+#include "db/database.h"
+
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+
+class DataImportAll : public QDialog {
+    Q_OBJECT
+public:
+    explicit DataImportAll(QWidget *parent = nullptr);
+    ~DataImportAll() override;
+
+    QLineEdit *Text1() const { return text1_; }
+    QPushButton *Command4() const { return command4_; }
+    // 0 "仅停办登记", 1 "查明、占用、停办、压覆全部登记".
+    QRadioButton *Option1(int index) const { return index == 0 || index == 1 ? option1_[index] : nullptr; }
+    QProgressBar *PBar() const { return pbar_; }
+    QPushButton *Command2(int index) const { return index == 0 || index == 1 ? command2_[index] : nullptr; }
+    QLabel *Label2() const { return label2_; }
+
+    void Command4_Click();
+    void Command2_Click(int index);
+
+    void Import_All();
+    void Import_All_Data();
+    // Appends the source's rows of `table`; for a common table only those
+    // whose 登记号 has a row in the source's kind table `kindTable`. A refused
+    // row is reported and left out; any other failure is thrown.
+    void Import_All_Table(const QString &table, const QString &kindTable);
+
+    // The dialog's connection to the source; closed when there is none.
+    Connection Source_Conn;
+
+private:
+    QLineEdit *text1_ = nullptr;
+    QPushButton *command4_ = nullptr;
+    QRadioButton *option1_[2] = {nullptr, nullptr};
+    QProgressBar *pbar_ = nullptr;
+    QPushButton *command2_[2] = {nullptr, nullptr};
+    QLabel *label2_ = nullptr;
+};

@@ -1,0 +1,73 @@
+#pragma once
+// The dialog DataImport "数据导入": chosen registrations of another
+// registration database appended to the registration database. A number
+// that exists already is stored under its first ten characters and the next
+// free serial, and its rows in the other tables follow it.
+#include <QDialog>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include "db/database.h"
+
+class Number_Chooser;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+
+class DataImport : public QDialog {
+    Q_OBJECT
+public:
+    explicit DataImport(QWidget *parent = nullptr);
+    ~DataImport() override;
+
+    // --- Controls -----------------------------------------------------------
+    QLineEdit *Text1() const { return text1_; }
+    QPushButton *Command4() const { return command4_; }
+    Number_Chooser *Chooser() const { return chooser_; }  // Frame2 with List1, Command1 and Check1
+    QCheckBox *Check1() const;
+    QProgressBar *PBar() const { return pbar_; }
+    QPushButton *Command2(int index) const { return index == 0 || index == 1 ? command2_[index] : nullptr; }
+    QLabel *Label2() const { return label2_; }
+
+    // --- Events -------------------------------------------------------------
+    void Command4_Click();
+    void Check1_Click();
+    void Command2_Click(int index);
+
+    // --- The import ---------------------------------------------------------
+    // The condition on the source rows for the choice; false when nothing is
+    // chosen.
+    bool Get_Where_Djh();
+    void Import_Data();
+    void Import_Table(const QString &table);
+
+    // The dialog's connection to the source; closed when there is none.
+    Connection Source_Conn;
+    // The condition of the choice over the source table `s` ("" for every row).
+    QString Import_Where;
+    // The numbers of the 登记 rows stored by the current import, as read from
+    // the source and as stored.
+    QStringList Old_DJH_List;
+    QStringList New_DJH_List;
+    // Whether the offered list holds every number of the source (true) or
+    // those of closed-mine registrations (false).
+    bool List_All_Numbers = false;
+
+private:
+    void Fill_Offered(bool all);
+    void Import_Dj_Table();
+    void Import_Other_Table(const QString &table);
+
+    QLineEdit *text1_ = nullptr;
+    QPushButton *command4_ = nullptr;
+    Number_Chooser *chooser_ = nullptr;
+    QProgressBar *pbar_ = nullptr;
+    QPushButton *command2_[2] = {nullptr, nullptr};
+    QLabel *label2_ = nullptr;
+    QStringList chosen_;  // the chosen numbers when not every offered one is chosen
+    QHash<QString, QString> pairs_;  // first pair of each source number
+};

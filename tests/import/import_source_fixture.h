@@ -1,0 +1,38 @@
+#pragma once
+// A registration database on DB_Conn in the test's own program folder (with
+// the template beside it), import sources made from the template, and small
+// helpers to fill and read them.
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+
+#include "db/database.h"
+#include "platform/filedialog.h"
+#include "platform/msgbox.h"
+#include "shell/globals.h"
+#include "support/fixtures.h"
+
+class ImportTest : public ProgramFolderTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A copy of the template in the program folder, opened read-write.
+    QString Make_Source(const QString &name, Connection *open = nullptr);
+
+    // A closed-mine registration (kind 停办 unless given): the kind row, one
+    // row in 登记, 报告 and 坐标, two in 质量 and in 资源储量. `tag` goes
+    // into 登记.填表人 and 停办.采矿权人.
+    static void Add_Reg(Connection &conn, const QString &djh, const QString &tag = QStringLiteral("源"),
+                        const QString &kind = QStringLiteral("停办"), const QVariant &region = 110101);
+    static long long Count(Connection &conn, const QString &table);
+    static QStringList Djh(Connection &conn, const QString &table);  // sorted
+    // Every row of the nine record tables as text, for "unchanged" checks.
+    static QStringList Snapshot(Connection &conn);
+    static QStringList Texts(const QList<MsgBox_Test::Box> &boxes);
+
+    std::unique_ptr<MsgBox_Test::Scope> boxes_;
+    std::unique_ptr<FileDialog_Test::Scope> files_;
+};
