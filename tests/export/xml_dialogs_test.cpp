@@ -1,0 +1,264 @@
+// The XML export and import dialogs as a user drives them.
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+#include "common/paths.h"
+#include "common/program_folder.h"
+#include "export/number_chooser.h"
+#include "export/xml_dialogs.h"
+#include "export/xml_fixture.h"
+#include "platform/filedialog.h"
+#include "platform/msgbox.h"
+#include "shell/globals.h"
+#include "shell/main_window.h"
+
+namespace {
+const QString A = "3110101092001";
+const QString B = "3110101092002";
+
+QStringList Texts(const QList<MsgBox_Test::Box> &boxes)
+{
+    QStringList t;
+    for (const auto &b : boxes) t << b.text;
+    return t;
+}
+} // namespace
+
+class XmlDialogsTest : public XmlDbTest {
+protected:
+    void SetUp() override
+    {
+        XmlDbTest::SetUp();
+        boxes_ = std::make_unique<MsgBox_Test::Scope>();
+        files_ = std::make_unique<FileDialog_Test::Scope>();
+    }
+    void TearDown() override
+    {
+        files_.reset();
+        boxes_.reset();
+        XmlDbTest::TearDown();
+    }
+    static void Choose(DataXmlExport &d, int row)
+    {
+        d.Chooser()->List1(0)->clearSelection();
+        d.Chooser()->List1(0)->item(row)->setSelected(true);
+        QTest::mouseClick(d.Chooser()->Command1(0), Qt::LeftButton);
+    }
+    std::unique_ptr<MsgBox_Test::Scope> boxes_;
+    std::unique_ptr<FileDialog_Test::Scope> files_;
+};
+
+TEST_F(XmlDialogsTest, ConstantArgumentsAndDefaultFile)
+{
+    EXPECT_EQ(Default_Xml_File(QDate(2009, 3, 5)), Program_Folder() + "/2009年3月5日.xml");
+    EXPECT_EQ(Xml_Header(A), "Stelvik;停办登记;;;;;;;;DJH;3110101092001;");
+    EXPECT_EQ(Xml_Query, "select * from _0_ where 登记号= '_1_'");
+    EXPECT_EQ(Xml_Tables, "登记;停办;报告;质量;资源储量;坐标");
+    EXPECT_EQ(Xml_Key, "登记号;DJH;'");
+}
+
+TEST_F(XmlDialogsTest, ExportDialogOpensWithTodaysFileAndClosedMinesOffered)
+{
+    Add_Reg(*DB_Conn, A);
+    Add_Reg(*DB_Conn, B);
+    DB_Conn->Execute("INSERT INTO 登记 (登记号) VALUES ('1110101092001')");
+    DataXmlExport d;
+    EXPECT_EQ(d.windowTitle(), "数据导出XML");
+    EXPECT_EQ(d.Text1()->text(), Default_Xml_File(QDate::currentDate()));
+    EXPECT_EQ(d.Chooser()->Offered_Numbers(), (QStringList{A, B}));
+    EXPECT_FALSE(d.Chooser()->Command1(0)->isEnabled());
+    EXPECT_FALSE(d.Chooser()->Command1(1)->isEnabled());
+    EXPECT_EQ(d.Chooser()->Command1(2), nullptr);
+}
+
+TEST_F(XmlDialogsTest, ExportRefusesWithoutFileOrNumber)
+{
+    Add_Reg(*DB_Conn, A);
+    DataXmlExport d;
+    d.show();
+    QApplication::setActiveWindow(&d);
+    d.Text1()->setText("   ");
+    QTest::mouseClick(d.Command2(0), Qt::LeftButton);
+    EXPECT_EQ(Texts(MsgBox_Test::Shown()), QStringList{"请先指定导出文件名！"});
+    EXPECT_EQ(QApplication::focusWidget(), d.Text1());
+
+    MsgBox_Test::Clear();
+    d.Text1()->setText(Path("a.xml"));
+    QTest::mouseClick(d.Command2(0), Qt::LeftButton);
+    EXPECT_EQ(Texts(MsgBox_Test::Shown()), QStringList{"请先指定导出数据登记号！"});
+    EXPECT_FALSE(QFile::exists(Path("a.xml")));
+}
+
+TEST_F(XmlDialogsTest, ExportAsksThenWritesAndKeepsTheChoice)
+{
+    Add_Reg(*DB_Conn, A);
+    Add_Reg(*DB_Conn, B);
+    DataXmlExport d;
+    Choose(d, 1);
+    Choose(d, 0);  // one number at most: B stays the choice
+    EXPECT_EQ(d.Chooser()->Chosen_Numbers(), QStringList{B});
+    d.Text1()->setText(Path("b.xml"));
+
+    MsgBox_Test::Queue(vbNo);
+    QTest::mouseClick(d.Command2(0), Qt::LeftButton);
+    EXPECT_FALSE(QFile::exists(Path("b.xml")));
+
+    MsgBox_Test::Queue(vbYes);
+    QTest::mouseClick(d.Command2(0), Qt::LeftButton);
+    EXPECT_EQ(Texts(MsgBox_Test::Shown()), (QStringList{"确定要导出数据吗?", "确定要导出数据吗?", "导出成功！"}));
+    EXPECT_TRUE(Read(Path("b.xml")).contains("value=\"3110101092002\""));
+    EXPECT_EQ(d.Chooser()->Chosen_Numbers(), QStringList{B});
+
+    // A second export to the same file asks about overwriting; 否 leaves it.
+    Write(Path("b.xml"), "kept");
+    MsgBox_Test::Clear();
+    MsgBox_Test::Queue(vbNo);
+    QTest::mouseClick(d.Command2(0), Qt::LeftButton);
+    EXPECT_EQ(Texts(MsgBox_Test::Shown()), QStringList{"文件已经存在,是否覆盖?"});
+    EXPECT_EQ(Read(Path("b.xml")), "kept");
+    for (const auto &box : MsgBox_Test::Shown()) EXPECT_EQ(box.title, "提示");
+}
+
+TEST_F(XmlDialogsTest, FailedExportSaysSoWithItsReason)
+{
+    Add_Reg(*DB_Conn, A);
+    DataXmlExport d;
+    Choose(d, 0);
+    d.Text1()->setText(Path("no such folder/a.xml"));
+    MsgBox_Test::Queue(vbYes);
+    QTest::mouseClick(d.Command2(0), Qt::LeftButton);
+    const auto shown = MsgBox_Test::Shown();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[1].text.startsWith("导出失败！")) << shown[1].text.toStdString();
+    EXPECT_EQ(shown[1].flags, vbInformation);
+
+    // The registration vanished after the dialog opened.
+    DB_Conn->Execute("DELETE FROM 登记");
+    for (const char *t : {"停办", "报告", "坐标", "质量", "资源储量"})
+        DB_Conn->Execute(QString("DELETE FROM \"%1\"").arg(t));
+    d.Text1()->setText(Path("a.xml"));
+    MsgBox_Test::Clear();
+    MsgBox_Test::Queue(vbYes);
+    QTest::mouseClick(d.Command2(0), Qt::LeftButton);
+    EXPECT_TRUE(MsgBox_Test::Shown().value(1).text.startsWith("导出失败！"));
+    EXPECT_FALSE(QFile::exists(Path("a.xml")));
+}
+
+TEST_F(XmlDialogsTest, SaveDialogAsksBeforeDeletingAnExistingFile)
+{
+    DataXmlExport d;
+    const QString before = d.Text1()->text();
+    Write(Path("old.xml"), "old");
+
+    FileDialog_Test::Queue_Cancel();
+    QTest::mouseClick(d.Command3(), Qt::LeftButton);
+    EXPECT_EQ(d.Text1()->text(), before);
+    const auto request = FileDialog_Test::Requests().value(0);
+    EXPECT_EQ(request.kind, File_Dialog_Kind::Save);
+    EXPECT_EQ(request.title, "选择导出文件");
+    EXPECT_EQ(request.filter, "XML(*.xml)|*.xml");
+    EXPECT_EQ(request.initialPath, Get_File_Name(before));
+
+    FileDialog_Test::Queue(Path("old.xml"));
+    MsgBox_Test::Queue(vbNo);
+    QTest::mouseClick(d.Command3(), Qt::LeftButton);
+    EXPECT_EQ(d.Text1()->text(), before);
+    EXPECT_TRUE(QFile::exists(Path("old.xml")));
+
+    FileDialog_Test::Queue(Path("old.xml"));
+    MsgBox_Test::Queue(vbYes);
+    QTest::mouseClick(d.Command3(), Qt::LeftButton);
+    EXPECT_EQ(d.Text1()->text(), Path("old.xml"));
+    EXPECT_FALSE(QFile::exists(Path("old.xml")));  // deleted at once, no export yet
+    EXPECT_EQ(Texts(MsgBox_Test::Shown()), (QStringList{"文件已经存在,是否覆盖?", "文件已经存在,是否覆盖?"}));
+}
+
+TEST_F(XmlDialogsTest, ImportDialogTakesOnlyReadableFiles)
+{
+    XMLImport d;
+    EXPECT_EQ(d.windowTitle(), "导入XML数据");
+    EXPECT_EQ(d.objectName(), "XMLImport");
+    EXPECT_FALSE(d.Text1()->isEnabled());
+    EXPECT_TRUE(d.Text1()->text().isEmpty());
+
+    Write(Path("a.xml"), "x");
+    FileDialog_Test::Queue(Path("a.xml"));
+    QTest::mouseClick(d.Command4(), Qt::LeftButton);
+    EXPECT_EQ(d.Text1()->text(), Path("a.xml"));
+    EXPECT_EQ(FileDialog_Test::Requests().value(0).kind, File_Dialog_Kind::Open);
+    EXPECT_EQ(FileDialog_Test::Requests().value(0).title, "选择导入文件");
+
+    FileDialog_Test::Queue(Path("gone.xml"));
+    QTest::mouseClick(d.Command4(), Qt::LeftButton);
+    EXPECT_EQ(Texts(MsgBox_Test::Shown()), QStringList{"文件不存在,请重新选择！"});
+    EXPECT_EQ(d.Text1()->text(), Path("a.xml"));
+
+    FileDialog_Test::Queue_Cancel();
+    QTest::mouseClick(d.Command4(), Qt::LeftButton);
+    EXPECT_EQ(d.Text1()->text(), Path("a.xml"));
+    EXPECT_EQ(MsgBox_Test::Shown().size(), 1);
+}
+
+TEST_F(XmlDialogsTest, ImportReportsEachOutcome)
+{
+    Add_Reg(*DB_Conn, A);
+    const QString other = New_Database("other.mdb");
+    ASSERT_EQ(Export(A, Path("a.xml")), "1");
+    Write(Path("bad.xml"), Read(Path("a.xml")).left(300));
+    // The dialog works on the open registration database: make it one without A.
+    DB_Conn = std::make_unique<Connection>(Connection::Open(other));
+
+    XMLImport d;
+    QTest::mouseClick(d.Command2(0), Qt::LeftButton);  // no file chosen yet
+    FileDialog_Test::Queue(Path("bad.xml"));
+    QTest::mouseClick(d.Command4(), Qt::LeftButton);
+    QTest::mouseClick(d.Command2(0), Qt::LeftButton);
+    FileDialog_Test::Queue(Path("a.xml"));
+    QTest::mouseClick(d.Command4(), Qt::LeftButton);
+    QTest::mouseClick(d.Command2(0), Qt::LeftButton);
+    QTest::mouseClick(d.Command2(0), Qt::LeftButton);  // the same file again
+
+    const auto shown = MsgBox_Test::Shown();
+    ASSERT_EQ(shown.size(), 4);
+    EXPECT_EQ(shown[0].text, "请先指定导入XML文件！");
+    EXPECT_TRUE(shown[1].text.startsWith("导出失败，XML文件不合法或已损坏，请重新选择！ ")) << shown[1].text.toStdString();
+    EXPECT_EQ(shown[1].flags, vbOKOnly);
+    EXPECT_EQ(shown[2].text, "数据导入完成！");
+    EXPECT_TRUE(shown[3].text.contains(A) && shown[3].text.contains("已存在")) << shown[3].text.toStdString();
+    Connection source = Connection::Open(db_);
+    EXPECT_EQ(Dump(*DB_Conn, A), Dump(source, A));
+}
+
+TEST_F(XmlDialogsTest, BothDialogsAreRegisteredByTheirNames)
+{
+    Register_Xml_Dialogs();
+    EXPECT_TRUE(Command_Registered("DataXmlExport"));
+    EXPECT_TRUE(Command_Registered("xmlimport"));
+    Unregister_Command("DataXmlExport");
+    Unregister_Command("xmlimport");
+}
+
+// A look at both dialogs as the user sees them: set QUARNEL_SCREENSHOTS to a
+// folder to get the pictures.
+TEST_F(XmlDialogsTest, Screenshots)
+{
+    const QString folder = qEnvironmentVariable("QUARNEL_SCREENSHOTS");
+    if (folder.isEmpty()) GTEST_SKIP();
+    Add_Reg(*DB_Conn, A);
+    Add_Reg(*DB_Conn, B);
+    DataXmlExport e;
+    Choose(e, 0);
+    e.show();
+    QTest::qWait(50);
+    e.grab().save(folder + "/xml_export.png");
+    XMLImport i;
+    i.show();
+    QTest::qWait(50);
+    i.grab().save(folder + "/xml_import.png");
+}
