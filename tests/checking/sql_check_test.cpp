@@ -15,6 +15,7 @@
 #include "platform/msgbox.h"
 #include "platform/viewer.h"
 #include "shell/globals.h"
+#include "shell/main_window.h"
 #include "support/fixtures.h"
 
 namespace {
@@ -394,4 +395,13 @@ TEST_F(SqlCheck, DatabaseThatWouldBeDeletedAsReportOrCheckCopyIsRefused)
         Connection again = Connection::Open(Path(DB_File), true);
         EXPECT_EQ(again.Scalar("SELECT count(*) FROM 登记").toInt(), 1);
     }
+}
+
+TEST(SqlCheckDialogs, RegisteredWithTheMainWindow)
+{
+    Register_Sql_Check_Dialogs();
+    EXPECT_TRUE(Command_Registered("FrmCheckData"));
+    EXPECT_TRUE(Command_Registered("FrmClearLX_PJ"));
+    Unregister_Command("FrmCheckData");
+    Unregister_Command("FrmClearLX_PJ");
 }
