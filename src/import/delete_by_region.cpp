@@ -44,8 +44,11 @@ QString Xzq_Code_Refusal_Text(const Xzq_Condition &cond)
 long Delete_Xzq_Data(Connection &conn, const Xzq_Condition &cond, Xzq_Kinds kinds, bool allowAll)
 {
     const bool everything = allowAll && cond.Is_Empty();
-    if (!everything && !Xzq_Condition_Usable(cond))
-        throw Db_Error(5, Xzq_Code_Refusal_Text(cond));
+    if (!everything && !Xzq_Condition_Usable(cond)) {
+        Db_Error e(5, Xzq_Code_Refusal_Text(cond));
+        e.Source = QStringLiteral("Delete_Xzq_Data");
+        throw e;
+    }
 
     long deleted = 0;
     Transaction tx(conn);

@@ -1,0 +1,183 @@
+#include "import/import_by_region_dialog.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include "common/paths.h"
+#include "common/text.h"
+#include "form/twips.h"
+#include "import/delete_by_region.h"
+#include "import/import_by_region.h"
+#include "import/import_by_region_banner.h"
+#include "import/import_source.h"
+#include "platform/msgbox.h"
+#include "shell/dialog_convention.h"
+#include "shell/globals.h"
+#include "shell/main_window.h"
+
+namespace {
+constexpr int Dialog_Width = 6900;
+constexpr int Dialog_Height = 4380;
+constexpr int Frame_Left = 870;
+constexpr int Frame_Width = 5160;
+const QString Title_Tip = QStringLiteral("提示");
+
+void Tip(const QString &text) { Msg_Box(text, vbInformation, Title_Tip); }
+} // namespace
+
+DataImportXzq::DataImportXzq(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("DataImportXzq"));
+    setWindowTitle(QStringLiteral("行政区数据导入"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(Px(Dialog_Width), Px(Dialog_Height));
+
+    const Region_Dialog_Banner banner = Build_Region_Dialog_Banner(
+        this, Dialog_Width, QStringLiteral("Quarnel数据导入"),
+        QStringLiteral("请指定导入数据库文件路径及行政区代码，然后进行数据导入。如果行政区不选择，则导入全部选定类型登记数据。"),
+        QStringLiteral(":/shell/import.png"));
+    banner.Title->setObjectName(QStringLiteral("Label1_5"));
+    banner.Explanation->setObjectName(QStringLiteral("Label2"));
+    banner.Explanation->setGeometry(Px(Frame_Left), Px(795), Px(Frame_Width), Px(375));
+
+    frame1_[0] = new QGroupBox(QStringLiteral("导入文件路径"), this);
+    frame1_[0]->setObjectName(QStringLiteral("Frame1_0"));
+    frame1_[0]->setGeometry(Px(Frame_Left), Px(1170), Px(Frame_Width), Px(660));
+    text1_ = new QLineEdit(frame1_[0]);
+    text1_->setObjectName(QStringLiteral("Text1"));
+    text1_->setGeometry(Px(150), Px(270), Px(4335), Px(285));
+    text1_->setEnabled(false);
+    command4_ = new QPushButton(QStringLiteral("..."), frame1_[0]);
+    command4_->setObjectName(QStringLiteral("Command4"));
+    command4_->setGeometry(Px(4560), Px(255), Px(465), Px(300));
+    connect(command4_, &QPushButton::clicked, this, [this] { Command4_Click(); });
+
+    frame1_[1] = new QGroupBox(QStringLiteral("行政区选择及导入数据设置"), this);
+    frame1_[1]->setObjectName(QStringLiteral("Frame1_1"));
+    frame1_[1]->setGeometry(Px(Frame_Left), Px(1890), Px(Frame_Width), Px(1440));
+    picker_ = new Xzq_Picker(this, frame1_[1], QPoint(2850, 2190));
+    picker_->Hide_Tree_On_Click(frame1_[0]);
+    picker_->Hide_Tree_On_Click(frame1_[1]);
+    picker_->Set_Show_Guard([this] {
+        const QString path = VB_Trim(text1_->text());
+        if (path.isEmpty()) {
+            Tip(Source_No_Path_Text());
+            return false;
+        }
+        if (!File_Exist(path)) {
+            Tip(Source_Not_Found_Text());
+            return false;
+        }
+        return true;
+    });
+    connect(picker_, &Xzq_Picker::Kind_Clicked, this, [this] {
+        if (!VB_Trim(text1_->text()).isEmpty()) Fill_Source_Xzq_Picker();
+    });
+
+    pbar_ = new QProgressBar(this);
+    pbar_->setObjectName(QStringLiteral("PBar"));
+    pbar_->setGeometry(Px(Frame_Left), Px(3420), Px(Frame_Width), Px(240));
+    pbar_->setTextVisible(false);
+    pbar_->hide();
+
+    command2_[0] = Region_Dialog_Button(this, QStringLiteral("导入"), Frame_Left + Frame_Width - 2340, 3780);
+    command2_[1] = Region_Dialog_Button(this, QStringLiteral("退出"), Frame_Left + Frame_Width - 1095, 3780);
+    for (int i = 0; i < 2; ++i) {
+        command2_[i]->setObjectName(QStringLiteral("Command2_%1").arg(i));
+        connect(command2_[i], &QPushButton::clicked, this, [this, i] { Command2_Click(i); });
+    }
+    picker_->TreeView2()->raise();
+
+    Apply_Dialog_Convention(this, QStringLiteral("数据库导入..."), QStringLiteral("IMPORT"));
+}
+
+DataImportXzq::~DataImportXzq()
+{
+    // The source is only read; nothing of it should outlive the dialog.
+    source_.Close();
+}
+
+void DataImportXzq::Command4_Click()
+{
+    QString path = text1_->text();
+    if (!Choose_Source_File(this, Import_Kind::By_Region, path, source_)) return;
+    text1_->setText(path);
+    Fill_Source_Xzq_Picker();
+}
+
+void DataImportXzq::Fill_Source_Xzq_Picker()
+{
+    if (!source_.Is_Open()) Open_Source_Db(text1_->text(), source_);
+    // A source that cannot be opened again makes the fill report the
+    // failed read and leave the tree empty.
+    picker_->Fill(source_);
+}
+
+bool DataImportXzq::Same_File_As_Database() const
+{
+    const QString source = QFileInfo(text1_->text()).canonicalFilePath();
+    const QString db = QFileInfo(DB_Full_Path()).canonicalFilePath();
+    return !source.isEmpty() && source == db;
+}
+
+void DataImportXzq::Command2_Click(int index)
+{
+    if (index == 1) {
+        close();
+        return;
+    }
+    if (busy_) return;
+    const QString path = VB_Trim(text1_->text());
+    if (path.isEmpty()) {
+        Tip(Source_No_Path_Text());
+        return;
+    }
+    if (!File_Exist(text1_->text())) {
+        Tip(Source_Not_Found_Text());
+        return;
+    }
+    // The run deletes the region before it reads the source: with the
+    // database itself as the source it would delete and import nothing.
+    if (Same_File_As_Database()) {
+        Tip(QStringLiteral("导入文件就是当前使用的登记数据库,请重新选择！"));
+        return;
+    }
+    const Xzq_Condition cond = picker_->Condition();
+    if (!cond.Is_Empty() && !Xzq_Condition_Usable(cond)) {
+        Show_Error_Box(5, QStringLiteral("DataImportXzq"), Xzq_Code_Refusal_Text(cond));
+        return;
+    }
+    if (cond.Is_Empty() && Msg_Box(QStringLiteral("行政区未选择,导入全库数据吗?"), vbOKCancel + vbQuestion,
+                                   Title_Tip) != vbOK)
+        return;
+    if (!Reopen_Source(Import_Kind::By_Region, text1_->text(), source_)) return;
+    if (!cond.Is_Empty() &&
+        Msg_Box(QStringLiteral("确定要导入数据吗?"), vbOKCancel + vbQuestion, Title_Tip) != vbOK)
+        return;
+    if (!Make_Safety_Copy()) return;
+
+    busy_ = true;
+    try {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        Import_Xzq(source_, cond, picker_->Kinds(), pbar_);
+        QApplication::restoreOverrideCursor();
+    } catch (const Db_Error &e) {
+        busy_ = false;
+        pbar_->hide();
+        Show_Error_Box(e.Number, e.Source, e.Description);  // restores the cursor
+        return;
+    }
+    busy_ = false;
+    Finish_Import(Import_Kind::By_Region, source_);
+}
+
+void Show_DataImportXzq()
+{
+    DataImportXzq dialog(Main_Window_If_Loaded());
+    dialog.exec();
+}

@@ -1,0 +1,347 @@
+#include <QElapsedTimer>
+#include <iostream>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "db/database.h"
+#include "import/import_by_region.h"
+#include "import/import_by_region_dialog.h"
+#include "import/import_source.h"
+#include "import_by_region_fixture.h"
+#include "shell/globals.h"
+#include "shell/main_window.h"
+
+namespace {
+
+class ImportByRegionTest : public RegionDbTest {
+protected:
+    void SetUp() override
+    {
+        RegionDbTest::SetUp();
+        sourcePath_ = Copy_Template_As("source.mdb");
+        source_ = Connection::Open(sourcePath_);
+        // The database: two registrations of 110101, one of 110102, one of
+        // 120101, a 查明 registration of 110101, and common rows without a
+        // kind row.
+        Add_Reg("停办", "3110101052001", 110101);
+        Add_Reg("停办", "3110101052002", 110101);
+        Add_Reg("停办", "3110102052001", 110102);
+        Add_Reg("停办", "3120101052001", 120101);
+        Add_Reg("查明", "1110101052001", 110101);
+        DB_Conn->Execute("INSERT INTO 登记 (登记号) VALUES ('3110101052777')");
+        // The source: 3110101052001 again (changed), a new 3110101052003,
+        // nothing of 3110101052002, 3130101052001 of another province, a
+        // 查明 registration of 110101, and common rows without a kind row.
+        Add_Source("停办", "3110101052001", 110101);
+        Add_Source("停办", "3110101052003", 110101);
+        Add_Source("停办", "3130101052001", 130101);
+        Add_Source("查明", "1110101052005", 110101);
+        source_.Execute("INSERT INTO 登记 (登记号) VALUES ('3110101052888')");
+    }
+    void TearDown() override
+    {
+        source_.Close();
+        RegionDbTest::TearDown();
+    }
+    void Add_Source(const QString &kind, const QString &djh, const QVariant &region)
+    {
+        Add_Reg(source_, kind, djh, region, true, "来源");
+    }
+    QString Tag(const QString &djh)
+    {
+        return DB_Conn->Scalar("SELECT 填表人 FROM 登记 WHERE 登记号 = ?", {djh}).toString();
+    }
+    long long Rows_Of(const QString &table, const QString &djh)
+    {
+        return DB_Conn->Scalar(QStringLiteral("SELECT count(*) FROM \"%1\" WHERE 登记号 = ?").arg(table), {djh})
+            .toLongLong();
+    }
+
+    QString sourcePath_;
+    Connection source_;
+};
+
+TEST_F(ImportByRegionTest, PlanCopiesKindTablesFirstThenTheCommonTablesOfEachKind)
+{
+    QStringList one;
+    for (const auto &s : Import_Xzq_Plan(Xzq_Kinds::Stopped_Only)) one << s.Table + "/" + s.Kind;
+    EXPECT_EQ(one, (QStringList{"停办/停办", "登记/停办", "报告/停办", "质量/停办", "资源储量/停办", "坐标/停办"}));
+    const auto four = Import_Xzq_Plan(Xzq_Kinds::All_Four);
+    ASSERT_EQ(four.size(), 24);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(four[i].Table, All_Kind_Tables()[i]);
+    for (int i = 4; i < 24; ++i) {
+        EXPECT_EQ(four[i].Kind, All_Kind_Tables()[(i - 4) / 5]);
+        EXPECT_EQ(four[i].Table, Common_Tables()[(i - 4) % 5]);
+    }
+}
+
+TEST_F(ImportByRegionTest, TheRegionIsReplacedNotMerged)
+{
+    Import_Xzq(source_, Make_Xzq_Condition("110101"), Xzq_Kinds::Stopped_Only);
+    EXPECT_EQ(Djh("停办"), (QStringList{"3110101052001", "3110101052003", "3110102052001", "3120101052001"}));
+    EXPECT_EQ(Tag("3110101052001"), "来源");
+    EXPECT_EQ(Tag("3110101052003"), "来源");
+    EXPECT_EQ(Tag("3110102052001"), "本库");
+    for (const QString &t : {"登记", "报告", "坐标", "质量", "资源储量"}) {
+        SCOPED_TRACE(t.toStdString());
+        EXPECT_EQ(Rows_Of(t, "3110101052002"), 0);
+        const int each = (t == "质量" || t == "资源储量") ? 2 : 1;
+        EXPECT_EQ(Rows_Of(t, "3110101052001"), each);
+        EXPECT_EQ(Rows_Of(t, "3110101052003"), each);
+    }
+    EXPECT_EQ(DB_Conn->Scalar("SELECT 行政区代码 FROM 停办 WHERE 登记号 = '3110101052003'").toInt(), 110101);
+    // 停办 alone: 查明 of both files untouched.
+    EXPECT_EQ(Djh("查明"), QStringList{"1110101052001"});
+    EXPECT_FALSE(DB_Conn->In_Transaction());
+}
+
+TEST_F(ImportByRegionTest, ProvinceAndCityCodesSelectByPrefix)
+{
+    Import_Xzq(source_, Make_Xzq_Condition("110000"), Xzq_Kinds::All_Four);
+    EXPECT_EQ(Djh("停办"), (QStringList{"3110101052001", "3110101052003", "3120101052001"}));
+    EXPECT_EQ(Djh("查明"), QStringList{"1110101052005"});
+    EXPECT_EQ(Tag("1110101052005"), "来源");
+    EXPECT_EQ(Rows_Of("登记", "1110101052001"), 0);
+}
+
+TEST_F(ImportByRegionTest, BlankRegionReplacesEveryRegistrationOfTheKinds)
+{
+    Import_Xzq(source_, Make_Xzq_Condition(""), Xzq_Kinds::All_Four);
+    EXPECT_EQ(Djh("停办"), (QStringList{"3110101052001", "3110101052003", "3130101052001"}));
+    EXPECT_EQ(Djh("查明"), QStringList{"1110101052005"});
+    // Common rows without a kind row: the database's stay, the source's are not taken.
+    EXPECT_EQ(Rows_Of("登记", "3110101052777"), 1);
+    EXPECT_EQ(Rows_Of("登记", "3110101052888"), 0);
+}
+
+TEST_F(ImportByRegionTest, ARegionTheSourceLacksIsEmptiedAndOneTheDatabaseLacksIsAppended)
+{
+    Import_Xzq(source_, Make_Xzq_Condition("110102"), Xzq_Kinds::Stopped_Only);
+    EXPECT_FALSE(Djh("停办").contains("3110102052001"));
+    EXPECT_EQ(Rows_Of("登记", "3110102052001"), 0);
+    Import_Xzq(source_, Make_Xzq_Condition("13"), Xzq_Kinds::Stopped_Only);
+    EXPECT_TRUE(Djh("停办").contains("3130101052001"));
+    EXPECT_EQ(Rows_Of("资源储量", "3130101052001"), 2);
+}
+
+TEST_F(ImportByRegionTest, ARefusedRowTakesTheWholeRunBack)
+{
+    // The source files 3120101052001 under 110101; the database keeps it
+    // under 120101, outside the deleted region, so its key is taken.
+    Add_Source("停办", "3120101052001", 110101);
+    const QStringList before = Snapshot(*DB_Conn);
+    EXPECT_THROW(Import_Xzq(source_, Make_Xzq_Condition("110101"), Xzq_Kinds::Stopped_Only), Db_Error);
+    EXPECT_EQ(Snapshot(*DB_Conn), before);
+    EXPECT_FALSE(DB_Conn->In_Transaction());
+}
+
+TEST_F(ImportByRegionTest, ASourceLackingATableTakesTheWholeRunBack)
+{
+    source_.Execute("DROP TABLE 坐标");
+    const QStringList before = Snapshot(*DB_Conn);
+    EXPECT_THROW(Import_Xzq(source_, Make_Xzq_Condition("110101"), Xzq_Kinds::Stopped_Only), Db_Error);
+    EXPECT_EQ(Snapshot(*DB_Conn), before);
+}
+
+TEST_F(ImportByRegionTest, CodesWithoutALevelAreRefusedBeforeAnything)
+{
+    const QStringList before = Snapshot(*DB_Conn);
+    for (const char *code : {"1", "110", "1101011", "11x1y1", "1' OR '1'='1"}) {
+        SCOPED_TRACE(code);
+        try {
+            Import_Xzq(source_, Make_Xzq_Condition(code), Xzq_Kinds::All_Four);
+            ADD_FAILURE() << "not refused";
+        } catch (const Db_Error &e) {
+            EXPECT_EQ(e.Number, 5);
+        }
+    }
+    EXPECT_EQ(Snapshot(*DB_Conn), before);
+}
+
+TEST_F(ImportByRegionTest, FiftyThousandRegistrationsGoInSetBased)
+{
+    source_.Begin();
+    for (int i = 0; i < 50000; ++i) {
+        const QString key = QStringLiteral("3%1%2").arg(110101 + i % 50).arg(i / 50, 6, 10, QLatin1Char('0'));
+        source_.Execute("INSERT INTO 停办 (登记号, 行政区代码) VALUES (?, ?)", {key, 110101 + i % 50});
+        source_.Execute("INSERT INTO 登记 (登记号, 填表人) VALUES (?, '来源')", {key});
+        source_.Execute("INSERT INTO 资源储量 (登记号, 矿产代码, 显示序号) VALUES (?, 1, 1)", {key});
+    }
+    source_.Commit();
+    QProgressBar bar;
+    QElapsedTimer t;
+    t.start();
+    Import_Xzq(source_, Make_Xzq_Condition("11"), Xzq_Kinds::Stopped_Only, &bar);
+    const qint64 first = t.elapsed();
+    // Besides the 50,000: the source's two of province 11, and the
+    // database's rows outside it (120101, 查明, a number without a kind row).
+    EXPECT_EQ(Count(*DB_Conn, "停办"), 50000 + 2 + 1);
+    EXPECT_EQ(Count(*DB_Conn, "资源储量"), 50000 + 4 + 2 + 2);
+    // Again: the 50,000 are deleted and imported once more.
+    t.restart();
+    Import_Xzq(source_, Make_Xzq_Condition("11"), Xzq_Kinds::Stopped_Only, &bar);
+    EXPECT_EQ(Count(*DB_Conn, "登记"), 50000 + 2 + 3);
+    EXPECT_LT(first + t.elapsed(), 60000);
+    std::cout << "two runs of 50,000: " << first << " ms + " << t.elapsed() << " ms\n";
+    EXPECT_TRUE(bar.isHidden());
+}
+
+// ---------------------------------------------------------------------------
+// The dialog
+
+class DataImportXzqTest : public ImportByRegionTest {
+protected:
+    void Choose(DataImportXzq &dlg, const QString &path)
+    {
+        FileDialog_Test::Queue(path);
+        QTest::mouseClick(dlg.Command4(), Qt::LeftButton);
+    }
+    QStringList Texts()
+    {
+        QStringList out;
+        for (const auto &b : MsgBox_Test::Shown()) out << b.text;
+        return out;
+    }
+};
+
+TEST_F(DataImportXzqTest, OpensEmptyAndTheTreeNeedsASourceFirst)
+{
+    DataImportXzq dlg;
+    EXPECT_FALSE(dlg.Text1()->isEnabled());
+    EXPECT_TRUE(dlg.Text1()->text().isEmpty());
+    EXPECT_EQ(dlg.Picker()->TreeView2()->Node_Count(), 0);
+    EXPECT_TRUE(dlg.PBar()->isHidden());
+    dlg.Picker()->Option1(1)->click();  // before a source: nothing
+    QTest::mouseClick(dlg.Picker()->Command1(), Qt::LeftButton);
+    EXPECT_EQ(Texts(), QStringList{"请先指定导入文件名！"});
+    EXPECT_FALSE(dlg.Picker()->Tree_Visible());
+}
+
+TEST_F(DataImportXzqTest, AnAcceptedSourceFillsTheTreeARefusedOneChangesNothing)
+{
+    DataImportXzq dlg;
+    Choose(dlg, sourcePath_);
+    EXPECT_EQ(dlg.Text1()->text(), sourcePath_);
+    EXPECT_TRUE(dlg.Source_Conn().Is_Open());
+    EXPECT_NE(dlg.Picker()->TreeView2()->Node("C130101"), nullptr);
+    EXPECT_EQ(dlg.Picker()->TreeView2()->Node("C110102"), nullptr);  // the database's region, not the source's
+
+    const QString foreign = Path("foreign.mdb");
+    {
+        Connection c = Connection::Create(foreign);
+        c.Execute("CREATE TABLE 查明 (登记号 TEXT(13))");
+    }
+    MsgBox_Test::Clear();
+    Choose(dlg, foreign);
+    EXPECT_EQ(Texts(), QStringList{"指定的导入文件非固体登记数据库,请重新选择！"});
+    EXPECT_EQ(dlg.Text1()->text(), sourcePath_);
+    EXPECT_NE(dlg.Picker()->TreeView2()->Node("C130101"), nullptr);
+}
+
+TEST_F(DataImportXzqTest, CancelAtEitherQuestionLeavesEverythingAndMakesNoSafetyCopy)
+{
+    DataImportXzq dlg;
+    Choose(dlg, sourcePath_);
+    const QStringList before = Snapshot(*DB_Conn);
+    MsgBox_Test::Clear();
+    MsgBox_Test::Queue(vbCancel);
+    QTest::mouseClick(dlg.Command2(0), Qt::LeftButton);
+    dlg.Picker()->Code_Box()->setText("110101");
+    MsgBox_Test::Queue(vbCancel);
+    QTest::mouseClick(dlg.Command2(0), Qt::LeftButton);
+    EXPECT_EQ(Texts(), (QStringList{"行政区未选择,导入全库数据吗?", "确定要导入数据吗?"}));
+    for (const auto &b : MsgBox_Test::Shown()) EXPECT_EQ(b.flags, vbOKCancel + vbQuestion);
+    EXPECT_EQ(Snapshot(*DB_Conn), before);
+    EXPECT_FALSE(QFile::exists(Safety_Copy_Path()));
+}
+
+TEST_F(DataImportXzqTest, ACompletedRunReportsReleasesTheSourceAndCanRunAgain)
+{
+    DataImportXzq dlg;
+    Choose(dlg, sourcePath_);
+    dlg.Picker()->Code_Box()->setText(" 110101 ");
+    const QStringList before = Snapshot(*DB_Conn);
+    MsgBox_Test::Clear();
+    MsgBox_Test::Queue(vbOK);
+    QTest::mouseClick(dlg.Command2(0), Qt::LeftButton);
+    EXPECT_EQ(Texts(), (QStringList{"确定要导入数据吗?", "数据导入完成！"}));
+    EXPECT_EQ(MsgBox_Test::Shown()[1].flags, vbInformation);
+    EXPECT_FALSE(dlg.Source_Conn().Is_Open());
+    EXPECT_EQ(Tag("3110101052003"), "来源");
+    EXPECT_EQ(Rows_Of("登记", "3110101052002"), 0);
+    {
+        Connection copy = Connection::Open(Safety_Copy_Path(), true);
+        EXPECT_EQ(Snapshot(copy), before);
+    }
+    EXPECT_TRUE(dlg.PBar()->isHidden());
+
+    // Again, with the source opened again from Text1; the kinds button
+    // refills the tree from it as well.
+    dlg.Picker()->Option1(1)->click();
+    EXPECT_NE(dlg.Picker()->TreeView2()->Node("C110101"), nullptr);
+    MsgBox_Test::Clear();
+    MsgBox_Test::Queue(vbOK);
+    QTest::mouseClick(dlg.Command2(0), Qt::LeftButton);
+    EXPECT_EQ(Texts(), (QStringList{"确定要导入数据吗?", "数据导入完成！"}));
+    EXPECT_EQ(Djh("查明"), QStringList{"1110101052005"});
+}
+
+TEST_F(DataImportXzqTest, RefusalsOfTheImportButton)
+{
+    DataImportXzq dlg;
+    QTest::mouseClick(dlg.Command2(0), Qt::LeftButton);
+    EXPECT_EQ(Texts(), QStringList{"请先指定导入文件名！"});
+
+    Choose(dlg, sourcePath_);
+    source_.Close();
+    dlg.Source_Conn().Close();
+    QFile::rename(sourcePath_, Path("gone.mdb"));
+    MsgBox_Test::Clear();
+    QTest::mouseClick(dlg.Command2(0), Qt::LeftButton);
+    EXPECT_EQ(Texts(), QStringList{"指定的导入文件不存在,请重新选择！"});
+    QFile::rename(Path("gone.mdb"), sourcePath_);
+
+    // The database itself as the source.
+    MsgBox_Test::Clear();
+    Choose(dlg, DB_Full_Path());
+    MsgBox_Test::Clear();
+    const QStringList before = Snapshot(*DB_Conn);
+    QTest::mouseClick(dlg.Command2(0), Qt::LeftButton);
+    ASSERT_EQ(MsgBox_Test::Shown().size(), 1);
+    EXPECT_TRUE(Texts()[0].contains("当前使用的登记数据库"));
+    EXPECT_EQ(Snapshot(*DB_Conn), before);
+}
+
+TEST_F(DataImportXzqTest, AFailedRunShowsTheErrorBoxAndLeavesTheDatabaseAsItWas)
+{
+    Add_Source("停办", "3120101052001", 110101);  // its key is taken outside the region
+    DataImportXzq dlg;
+    Choose(dlg, sourcePath_);
+    dlg.Picker()->Code_Box()->setText("110101");
+    const QStringList before = Snapshot(*DB_Conn);
+    MsgBox_Test::Clear();
+    MsgBox_Test::Queue(vbOK);
+    QTest::mouseClick(dlg.Command2(0), Qt::LeftButton);
+    const auto shown = MsgBox_Test::Shown();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[1].title, "Error");
+    EXPECT_EQ(Snapshot(*DB_Conn), before);
+    EXPECT_TRUE(dlg.Source_Conn().Is_Open());
+    EXPECT_TRUE(dlg.PBar()->isHidden());
+    EXPECT_TRUE(QFile::exists(Safety_Copy_Path()));
+}
+
+TEST_F(DataImportXzqTest, RegisteredWithTheMainWindow)
+{
+    Register_Region_Import_Dialogs();
+    EXPECT_TRUE(Command_Registered("DataImportXzq"));
+    EXPECT_TRUE(Command_Registered("DBDelete"));
+    Reset_Main_Window_Hooks();
+}
+
+} // namespace
