@@ -71,14 +71,6 @@ void Select_Group(const QList<QCheckBox *> &group, const Recordset &rs)
     Select_Option_Item(group, Get_Field_Str(rs.Field(group.first()->toolTip())));
 }
 
-int Count_Nodes(const QTreeWidgetItem *item)
-{
-    int n = 0;
-    for (int i = 0; i < item->childCount(); ++i)
-        n += 1 + Count_Nodes(item->child(i));
-    return n;
-}
-
 // Runs one loading step; an error is shown and loading goes on.
 template <typename F>
 void Step(F &&f)
@@ -130,9 +122,7 @@ void Show_DJ_Data()
     if (!list)
         return;
 
-    int nodes = 0;
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        nodes += 1 + Count_Nodes(list->topLevelItem(i));
+    const int nodes = List_Node_Count(list);
     if (TabMain *main = Main_Window_If_Loaded()) {
         main->Set_Panel_Text(3, QStringLiteral("共有") + QString::number(nodes - 1) + QStringLiteral("个项目"));
         main->SBar()->repaint();

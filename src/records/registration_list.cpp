@@ -47,6 +47,52 @@ void Mark_Opened(QTreeWidget *list, QTreeWidgetItem *node)
     opened.index = node && list ? QPersistentModelIndex(list->indexFromItem(node)) : QPersistentModelIndex();
 }
 
+int Subtree_Size(const QTreeWidgetItem *item)
+{
+    int n = 1;
+    for (int i = 0; i < item->childCount(); ++i)
+        n += Subtree_Size(item->child(i));
+    return n;
+}
+
+// Keeps the number of nodes of a list as nodes are added and removed, so
+// that the status bar's count costs nothing per registration shown.
+class Node_Counter : public QObject {
+public:
+    explicit Node_Counter(QTreeWidget *list) : QObject(list), list_(list)
+    {
+        setObjectName(QStringLiteral("Node_Counter"));
+        QAbstractItemModel *model = list->model();
+        connect(model, &QAbstractItemModel::rowsInserted, this,
+                [this](const QModelIndex &parent, int first, int last) { count_ += Rows(parent, first, last); });
+        connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+                [this](const QModelIndex &parent, int first, int last) { count_ -= Rows(parent, first, last); });
+        connect(model, &QAbstractItemModel::modelReset, this, [this] { Recount(); });
+        Recount();
+    }
+    int Count() const { return count_; }
+
+private:
+    int Rows(const QModelIndex &parent, int first, int last) const
+    {
+        const QAbstractItemModel *model = list_->model();
+        int n = 0;
+        for (int row = first; row <= last; ++row)
+            if (const QTreeWidgetItem *item = list_->itemFromIndex(model->index(row, 0, parent)))
+                n += Subtree_Size(item);
+        return n;
+    }
+    void Recount()
+    {
+        count_ = 0;
+        for (int i = 0; i < list_->topLevelItemCount(); ++i)
+            count_ += Subtree_Size(list_->topLevelItem(i));
+    }
+
+    QTreeWidget *list_;
+    int count_ = 0;
+};
+
 // The node to go to again after a save: the same text (for "..." the last
 // such node, since a save may have added a fresh one).
 QTreeWidgetItem *Find_By_Text(QTreeWidget *list, const QString &text)
@@ -111,6 +157,16 @@ QTreeWidgetItem *Opened_List_Node(QTreeWidget *list)
 }
 
 void Forget_Opened_Node() { Opened() = Opened_Node{}; }
+
+int List_Node_Count(QTreeWidget *list)
+{
+    if (!list)
+        return 0;
+    auto *counter = list->findChild<Node_Counter *>(QStringLiteral("Node_Counter"), Qt::FindDirectChildrenOnly);
+    if (!counter)
+        counter = new Node_Counter(list);
+    return counter->Count();
+}
 
 void navigate_djh()
 {

@@ -61,3 +61,6 @@ QTreeWidgetItem *Opened_List_Node(QTreeWidget *list);
 // No node stands for the registration shown any more (as after a rebuild).
 void Forget_Opened_Node();
 
+// The number of nodes of the list at every level. It is counted once and
+// then kept as nodes are added and removed.
+int List_Node_Count(QTreeWidget *list);

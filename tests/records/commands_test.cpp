@@ -189,31 +189,39 @@ TEST_F(CommandsTest, CommandStateFollowsTheEvents)
     EXPECT_EQ(Cur_DJH, before);
 }
 
-// The node of the registration shown is kept as the list changes, not
-// looked up again.
-TEST_F(CommandsTest, ShownNodeFollowsChangesOfTheList)
+// The node of the registration shown and the node count of the status bar
+// are kept as the list changes, not looked up again.
+TEST_F(CommandsTest, ShownNodeAndNodeCountFollowChangesOfTheList)
 {
+    auto count = [] { return Main_Window()->Panel_Text(3); };
     Choose(B);
     EXPECT_EQ(Opened_List_Node(List()), Node(B));
+    EXPECT_EQ(count(), "共有2个项目");  // A, B and "..."
 
     // Nodes added before and after it, and a branch.
     List()->insertTopLevelItem(0, new QTreeWidgetItem(QStringList{"3110101082000"}));
     Add_List_Node(List(), "3110101082009", "3110101082009");
     QTreeWidgetItem *area = Add_List_Node(List(), "矿区", "A110000001");
     area->addChild(new QTreeWidgetItem(QStringList{"3110101082007"}));
+    area->child(0)->addChild(new QTreeWidgetItem(QStringList{"3110101082008"}));
     EXPECT_EQ(Opened_List_Node(List()), Node(B));
+    EXPECT_EQ(List_Node_Count(List()), 8);
     Choose(A);
+    EXPECT_EQ(count(), "共有7个项目");
     EXPECT_EQ(Opened_List_Node(List()), Node(A));
 
     Remove_List_Node(List(), area);
-    EXPECT_EQ(Opened_List_Node(List()), Node(A));
+    EXPECT_EQ(List_Node_Count(List()), 5);
     Remove_List_Node(List(), Node(A));  // the node shown
     EXPECT_EQ(Opened_List_Node(List()), nullptr);
+    EXPECT_EQ(List_Node_Count(List()), 4);
 
     Choose(B);
     Get_Data_All();  // a rebuild: no node stands for the registration shown
     EXPECT_EQ(Opened_List_Node(List()), nullptr);
+    EXPECT_EQ(List_Node_Count(List()), 3);
     Choose(B);
+    EXPECT_EQ(count(), "共有2个项目");
     Forget_Opened_Node();
     EXPECT_EQ(Opened_List_Node(List()), nullptr);
 }
