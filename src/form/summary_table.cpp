@@ -78,8 +78,13 @@ void Prepare_Grid(QTableWidget *grid)
 {
     grid->horizontalHeader()->setVisible(false);
     grid->verticalHeader()->setVisible(false);
-    grid->setStyleSheet(Grid_Style);
-    grid->setFont(Grid_Font());
+    // Setting a style sheet polishes the grid and every child again, even
+    // the same sheet; the grids are laid out again on every showing.
+    if (grid->styleSheet() != Grid_Style)
+        grid->setStyleSheet(Grid_Style);
+    static const QFont font = Grid_Font();
+    if (grid->font() != font)
+        grid->setFont(font);
     grid->setWordWrap(true);
     grid->setTextElideMode(Qt::ElideNone);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
