@@ -1,4 +1,7 @@
 #include <QApplication>
+#include <QDir>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
@@ -14,6 +17,7 @@
 #include "form/form_host.h"
 #include "form/new_tab.h"
 #include "import/delete_by_number.h"
+#include "import/region_code.h"
 #include "navigation/navigator.h"
 #include "navigation/query_filter.h"
 #include "platform/msgbox.h"
@@ -336,6 +340,35 @@ TEST_F(DeleteByNumberTest, OpenFormWindowIsRebuiltAndAClosedOneStaysClosed)
     Clear_NewTab_Steps();
     Destroy_Main_Window();
     Reset_Main_Window_Hooks();
+}
+
+// Pictures for a person to look at: with SCREENSHOT_DIR set, both dialogs
+// are saved as PNG files there; without it the test is skipped.
+TEST_F(DeleteByNumberTest, Screenshots)
+{
+    const QString dir = qEnvironmentVariable("SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "SCREENSHOT_DIR not set";
+    QDir().mkpath(dir);
+    auto save = [&dir](QWidget *w, const QString &name) {
+        w->show();
+        QTest::qWaitForWindowExposed(w);
+        QApplication::processEvents();
+        ASSERT_TRUE(w->grab().save(dir + QLatin1Char('/') + name));
+    };
+    DataDelete d;
+    Choose(d, {1, 3});
+    d.List1(0)->item(0)->setSelected(true);
+    d.Chooser()->List1_Click(0);
+    d.PBar()->setMaximum(3);
+    d.PBar()->setValue(1);
+    d.PBar()->setVisible(true);
+    save(&d, QStringLiteral("data_delete.png"));
+    DataModification m;
+    m.Combo1()->setCurrentIndex(0);
+    m.txtReplaced()->setText(QStringLiteral("110101"));
+    m.txtReplace()->setText(QStringLiteral("110102"));
+    save(&m, QStringLiteral("data_modification.png"));
 }
 
 } // namespace
