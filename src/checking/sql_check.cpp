@@ -54,11 +54,18 @@ void Check_Report::Open(const QString &path)
 
 void Check_Report::Write(const QString &text)
 {
-    // Without a GBK converter the report would be unreadable on the machines
-    // it is meant for; UTF-8 is the only sensible fallback.
+    // A Qt built without ICU has no GBK converter; the report is then
+    // written in UTF-8 rather than not at all.
     const QByteArray bytes = gbk_.isValid() ? QByteArray(gbk_.encode(text)) : text.toUtf8();
     if (file_.write(bytes) != bytes.size())
         throw Check_File_Error(QStringLiteral("写入检查结果文件失败：") + file_.fileName());
+}
+
+void Check_Report::Finish()
+{
+    if (file_.isOpen() && !file_.flush())
+        throw Check_File_Error(QStringLiteral("写入检查结果文件失败：") + file_.fileName());
+    Close();
 }
 
 void Check_Report::Close()

@@ -45,6 +45,10 @@ public:
     bool Is_Open() const { return file_.isOpen(); }
     // Writes the text in GBK. Throws Check_File_Error.
     void Write(const QString &text);
+    // Writes what is buffered and closes; throws Check_File_Error when the
+    // file could not take it (a full disk).
+    void Finish();
+    // Closes without reporting (after another failure).
     void Close();
     QString Path() const { return file_.fileName(); }
 

@@ -149,7 +149,7 @@ void FrmCheckData::Start()
     try {
         report.Open(Check_Report_Path(dbPath_));
         done = Run_Checks(*DB_Conn, groups, report);
-        report.Close();
+        report.Finish();
     } catch (const Db_Error &e) {
         report.Close();
         busy.Done();
