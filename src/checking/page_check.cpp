@@ -102,6 +102,22 @@ bool Is_True(const Field &field)
     return v.toDouble() != 0;
 }
 
+// Whether a value's text (Get_Field_Str) is empty, without making the text
+// of a number, which is never empty.
+bool Is_Empty_Text(const Field &field)
+{
+    const QVariant &v = field.Value();
+    if (v.isNull()) return true;
+    if (field.Type() == Ado_LongVarWChar || field.Type() == 201) return field.Actual_Size() == 0;
+    switch (v.metaType().id()) {
+    case QMetaType::QString: return v.toString().isEmpty();
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Double: return false;
+    default: return Get_Field_Str(field).isEmpty();
+    }
+}
+
 // The integer part of a number's text: what stands before the first ".".
 QString Integer_Part(const QString &text)
 {
@@ -241,8 +257,20 @@ void Page_Checker::Trap(const Db_Error &e)
 
 bool Page_Checker::Open_Rows(const QString &table, Recordset &rows)
 {
+    // Nothing writes while the check runs, so the rows of the table read
+    // last serve again when the next part walks the same table (停办 is
+    // walked four times in a row).
+    if (!lastTable_.isEmpty() && lastTable_ == table) {
+        rows = lastRows_;
+        rows.Move_First();
+        return true;
+    }
+    lastTable_.clear();
+    lastRows_ = Recordset();
     try {
         rows = conn_.Query(QStringLiteral("SELECT * FROM ") + Quoted(table) + kKindCondition);
+        lastTable_ = table;
+        lastRows_ = rows;
         return true;
     } catch (const Db_Error &e) {
         Trap(e);
@@ -294,7 +322,7 @@ void Page_Checker::Required_Fields_Walk(const QString &table, const QString &lis
     for (rows.Move_First(); !rows.Eof(); rows.Move_Next()) {
         QStringList missing;
         for (int i : required)
-            if (Get_Field_Str(rows.Field(i)).isEmpty()) missing << columns[i].Name;
+            if (Is_Empty_Text(rows.Field(i))) missing << columns[i].Name;
         if (!missing.isEmpty()) {
             QString keyText;
             try {

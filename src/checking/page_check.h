@@ -121,4 +121,6 @@ private:
     bool headerWritten_ = true;
     int finding_ = 0;
     QSet<QString> shownErrors_;
+    QString lastTable_;
+    Recordset lastRows_;
 };
