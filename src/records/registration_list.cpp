@@ -47,6 +47,13 @@ void Mark_Opened(QTreeWidget *list, QTreeWidgetItem *node)
     opened.index = node && list ? QPersistentModelIndex(list->indexFromItem(node)) : QPersistentModelIndex();
 }
 
+QTreeWidgetItem *Make_List_Node(const QString &text, const QString &key)
+{
+    auto *node = new QTreeWidgetItem(QStringList{text});
+    node->setData(0, Node_Key_Role, key);
+    return node;
+}
+
 int Subtree_Size(const QTreeWidgetItem *item)
 {
     int n = 1;
@@ -111,8 +118,7 @@ QTreeWidgetItem *Find_By_Text(QTreeWidget *list, const QString &text)
 
 QTreeWidgetItem *Add_List_Node(QTreeWidget *list, const QString &text, const QString &key)
 {
-    auto *node = new QTreeWidgetItem(QStringList{text});
-    node->setData(0, Node_Key_Role, key);
+    QTreeWidgetItem *node = Make_List_Node(text, key);
     const QSignalBlocker block(list);  // a list change is not a choice of the user
     list->addTopLevelItem(node);
     return node;
@@ -181,12 +187,18 @@ void navigate_djh()
     }
     const Recordset rs =
         DB_Conn->Query(QStringLiteral("SELECT 登记号 FROM 登记 WHERE substr(登记号,1,1) = '3' ORDER BY 登记号"));
+    // The nodes reach the list in one insertion: one by one, each would be
+    // announced to the view on its own.
+    QList<QTreeWidgetItem *> nodes;
+    nodes.reserve(rs.Record_Count() + 1);
     Recordset r = rs;
     for (r.Move_First(); !r.Eof(); r.Move_Next()) {
         const QString djh = r.Value(0).toString();
-        Add_List_Node(list, djh, djh);
+        nodes.append(Make_List_Node(djh, djh));
     }
-    Add_List_Node(list, New_Record_Node_Text(), QString());
+    nodes.append(Make_List_Node(New_Record_Node_Text(), QString()));
+    const QSignalBlocker block(list);
+    list->addTopLevelItems(nodes);
 }
 
 void Get_Data_All()

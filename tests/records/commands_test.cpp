@@ -211,6 +211,7 @@ TEST_F(CommandsTest, ShownNodeAndNodeCountFollowChangesOfTheList)
     EXPECT_EQ(Opened_List_Node(List()), Node(A));
 
     Remove_List_Node(List(), area);
+    EXPECT_EQ(Opened_List_Node(List()), Node(A));
     EXPECT_EQ(List_Node_Count(List()), 5);
     Remove_List_Node(List(), Node(A));  // the node shown
     EXPECT_EQ(Opened_List_Node(List()), nullptr);
