@@ -33,6 +33,9 @@ QString g_regionShown;
 // The mode the panel was last laid out for (the store's plain list comes
 // in through the layout as well).
 QString g_laidOutMode;
+// The selector was put on its first mode by the window's loading and the
+// rebuild that choice runs is left to the loading step.
+bool g_firstModePending = false;
 
 QTreeWidget *Tvm()
 {
@@ -106,8 +109,17 @@ public:
     explicit Selector_Watch(QComboBox *selector) : QObject(selector), selector_(selector)
     {
         QObject::connect(selector, &QComboBox::currentIndexChanged, this, [this](int index) {
+            const int previous = shown_;
+            shown_ = index;
             if (index < 0)
                 return;
+            if (previous < 0) {
+                // The window's loading puts the selector on its first mode;
+                // its loading step builds the list once for both
+                // (Load_First_Mode).
+                g_firstModePending = true;
+                return;
+            }
             changed_ = true;
             // A change made by code has no activated() after it.
             QTimer::singleShot(0, this, [this] { changed_ = false; });
@@ -137,7 +149,30 @@ private:
 
     QComboBox *selector_;
     bool changed_ = false;
+    int shown_ = -1;
 };
+
+// The navigator's loading step. Putting the selector on its first mode
+// rebuilds in that mode (locking the form and opening Cur_DJH again), and
+// then Get_Data_All builds the same list again and selects its first node
+// without opening it. The list is built once here, with the same outcome:
+// the registration Cur_DJH shown, the first node selected, no node marked
+// as the one shown.
+void Load_First_Mode()
+{
+    if (!g_firstModePending || Current_Mode() != Mode_Djh()) {
+        g_firstModePending = false;
+        Get_Data_All();
+        return;
+    }
+    g_firstModePending = false;
+    Set_Edit_Mode(1);
+    navigate_djh();
+    positionDJH(Cur_DJH);
+    if (QTreeWidget *list = Tvm(); list && list->topLevelItemCount() > 0)
+        Select_Node_Silently(list, list->topLevelItem(0));
+    Forget_Opened_Node();
+}
 
 void TvDataList_User_Select(QTreeWidgetItem *node)
 {
@@ -401,7 +436,7 @@ void Set_Occupation_Opener(std::function<void()> open) { g_occupationOpener = st
 void Attach_Navigator()
 {
     Add_NewTab_Step(NewTab_Step::Created, [](NewTab &form) { Connect_Panel(form); });
-    Add_NewTab_Step(NewTab_Step::Navigator, [](NewTab &) { Guarded([] { Get_Data_All(); }); });
+    Add_NewTab_Step(NewTab_Step::Navigator, [](NewTab &) { Guarded([] { Load_First_Mode(); }); });
     Store_Parts().Single_List_Layout = [] { reset_list_layout(); };
     Set_Swap_Node_Text_Hook([] { Swap_Node_Text(); });
     Form_Window_Hooks &hooks = Form_Hooks();

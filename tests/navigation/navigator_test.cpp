@@ -54,6 +54,31 @@ TEST_F(NavigatorTest, LoadingShowsTheRegistrationListOfDengji)
     EXPECT_EQ(Selected_Key(Tvm()), QStringLiteral("3000000082001"));
 }
 
+// Putting the selector on its first mode while loading and the loading step
+// build one list between them: the registration last shown is opened again,
+// the first node selected.
+TEST_F(NavigatorTest, ReopenedWindowBuildsItsListOnceAndShowsTheLastRegistration)
+{
+    delete NewTab_If_Loaded();
+    Cur_DJH = QStringLiteral("3130102082002");
+    int insertions = 0;
+    Add_NewTab_Step(NewTab_Step::Created, [&insertions](NewTab &f) {
+        QObject::connect(f.TvmDataList()->model(), &QAbstractItemModel::rowsInserted,
+                         [&insertions] { ++insertions; });
+    });
+    form_ = NewTab_Instance();
+    form_->show();
+    QApplication::processEvents();
+    EXPECT_EQ(insertions, 1);
+    EXPECT_EQ(Current_Mode(), Mode_Djh());
+    EXPECT_EQ(Dump(Tvm()).size(), 17);
+    EXPECT_EQ(Selected_Key(Tvm()), QStringLiteral("3000000082001"));
+    EXPECT_EQ(Shown_Djh(), QStringLiteral("3130102082002"));
+    EXPECT_FALSE(Form_Locked());
+    EXPECT_FALSE(Button("SAVE"));
+    EXPECT_EQ(Opened_List_Node(Tvm()), nullptr);
+}
+
 // The trees' column is as wide as their widest shown text once the events
 // of a change have run: after a rebuild and after a branch opens.
 TEST_F(NavigatorTest, TreeColumnsFitTheirTexts)
