@@ -106,7 +106,6 @@ DataCheck::DataCheck(QWidget *parent) : QDialog(parent)
     pbar_->hide();
 
     Add_Separator(this, 2760);
-    Add_Separator(this, 2790);
 
     const char *captions[3] = {"开  始", "退  出", "浏览结果"};
     const int lefts[3] = {3675, 5235, 480};
