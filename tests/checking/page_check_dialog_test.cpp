@@ -2,6 +2,7 @@
 // messages, the result file, the viewer, and its place in the main window.
 #include <QApplication>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -329,4 +330,27 @@ TEST_F(PageCheckDialog, RegisteredWithTheMainWindowAndOpenedByTheHiddenMenuItem)
     main->MENU_DATA_Click(9);
     EXPECT_TRUE(seen);
     EXPECT_EQ(main->Panel_Text(1), "待命...");
+}
+
+TEST_F(PageCheckDialog, ResultFileThatCannotBeWrittenIsReportedAndNothingIsSaidDone)
+{
+    Fill_Open_Database();
+    ASSERT_TRUE(QDir(Program_Folder()).mkdir(Check_Result_File_Name));  // a folder where the file should be
+    DataCheck d;
+    d.show();
+    Start(d);
+    ASSERT_EQ(MsgBox_Test::Shown().size(), 1);
+    EXPECT_EQ(MsgBox_Test::Shown()[0].title, "错误");
+    EXPECT_TRUE(MsgBox_Test::Shown()[0].text.contains(Check_Result_File()));
+    EXPECT_TRUE(d.Command2(2)->isHidden());
+}
+
+TEST_F(PageCheckDialog, ViewerThatCannotOpenTheFileIsReported)
+{
+    Viewer_Test::Scope viewer(false);
+    DataCheck d;
+    d.show();
+    d.Command2_Click(2);
+    ASSERT_EQ(MsgBox_Test::Shown().size(), 1);
+    EXPECT_TRUE(MsgBox_Test::Shown()[0].text.contains(Check_Result_File()));
 }
