@@ -249,7 +249,7 @@ void DataImport::Import_Data()
 
 void DataImport::Import_Table(const QString &table)
 {
-    if (table == QLatin1String("登记"))
+    if (table == QStringLiteral("登记"))
         Import_Dj_Table();
     else
         Import_Other_Table(table);
@@ -357,3 +357,4 @@ void DataImport::Import_Other_Table(const QString &table)
     copy.PBar = pbar_;
     Copy_Table(copy);
 }
+

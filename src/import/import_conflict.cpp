@@ -175,7 +175,7 @@ void Import_Xzq_Join_Ask(const QString &table, const QString &kindTable, const A
         bar->show();
         bar->setValue(0);
     }
-    const bool isDj = table == QLatin1String("登记");
+    const bool isDj = table == QStringLiteral("登记");
     QString previous;
     bool import = true;
     int skipIndex = 0;

@@ -446,7 +446,7 @@ bool Copy_In_One(Connection &db, const Table_Copy &copy, const Row_Copy_Plan &pl
         stored = int(db.Execute(insert, copy.Params));
         db.Commit();
         return true;
-    } catch (const Db_Error &) {
+    } catch (const Db_Error &e) {
         db.Rollback();
         return false;
     }
@@ -550,3 +550,4 @@ void Finish_Import(Import_Kind kind, Connection &Source_Conn)
             cobNavigate_Click();
     }
 }
+

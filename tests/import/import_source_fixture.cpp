@@ -38,7 +38,7 @@ QString ImportTest::Make_Source(const QString &name, Connection *open)
 void ImportTest::Add_Reg(Connection &conn, const QString &djh, const QString &tag, const QString &kind,
                          const QVariant &region)
 {
-    if (kind == QLatin1String("停办"))
+    if (kind == QStringLiteral("停办"))
         conn.Execute(QStringLiteral("INSERT INTO 停办 (登记号, 采矿权人, 行政区代码) VALUES (?,?,?)"), {djh, tag, region});
     else
         conn.Execute(QStringLiteral("INSERT INTO \"%1\" (登记号, 行政区代码) VALUES (?,?)").arg(kind), {djh, region});

@@ -1,0 +1,230 @@
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include "export/number_chooser.h"
+#include "import/import_by_number.h"
+#include "import/import_source.h"
+#include "import_source_fixture.h"
+
+class ImportByNumberTest : public ImportTest {
+protected:
+    void SetUp() override
+    {
+        ImportTest::SetUp();
+        sourcePath_ = Make_Source(QStringLiteral("source.mdb"), &src_);
+    }
+
+    // The dialog with the source accepted through "...".
+    std::unique_ptr<DataImport> Open_With_Source()
+    {
+        auto d = std::make_unique<DataImport>();
+        FileDialog_Test::Queue(sourcePath_);
+        d->Command4_Click();
+        EXPECT_EQ(d->Text1()->text(), sourcePath_);
+        return d;
+    }
+    static void Choose(DataImport &d, const QStringList &numbers)
+    {
+        QListWidget *offered = d.Chooser()->List1(0);
+        for (const QString &n : numbers) {
+            const auto items = offered->findItems(n, Qt::MatchExactly);
+            ASSERT_EQ(items.size(), 1) << n.toStdString();
+            offered->clearSelection();
+            offered->setCurrentItem(items[0]);
+            items[0]->setSelected(true);
+            d.Chooser()->Command1_Click(0);
+        }
+    }
+    static void Choose_All(DataImport &d) { d.Chooser()->Command1_Click(2); }
+    // Presses 导入 answering OK to the question.
+    static void Import(DataImport &d)
+    {
+        MsgBox_Test::Queue(vbOK);
+        d.Command2_Click(0);
+    }
+    QStringList Column(const QString &sql)
+    {
+        QStringList out;
+        for (Recordset r = DB_Conn->Query(sql); !r.Eof(); r.Move_Next()) out << r.Value(0).toString();
+        return out;
+    }
+
+    QString sourcePath_;
+    Connection src_;
+};
+
+TEST_F(ImportByNumberTest, OpensEmptyAndAcceptingASourceOffersItsClosedMineNumbers)
+{
+    Add_Reg(src_, QStringLiteral("3110101062001"));
+    Add_Reg(src_, QStringLiteral("1110101062001"), QStringLiteral("源"), QStringLiteral("查明"));
+    DataImport d;
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("数据导入"));
+    EXPECT_TRUE(d.Text1()->text().isEmpty());
+    EXPECT_FALSE(d.Text1()->isEnabled());
+    EXPECT_FALSE(d.Check1()->isEnabled());
+    EXPECT_TRUE(d.PBar()->isHidden());
+    FileDialog_Test::Queue(sourcePath_);
+    d.Command4_Click();
+    EXPECT_TRUE(d.Check1()->isEnabled());
+    EXPECT_EQ(d.Chooser()->Offered_Numbers(), QStringList{"3110101062001"});
+    d.Check1()->click();
+    EXPECT_EQ(d.Chooser()->Offered_Numbers(), (QStringList{"1110101062001", "3110101062001"}));
+}
+
+TEST_F(ImportByNumberTest, NothingChosenAsksFirstThenRefusesWithoutACopy)
+{
+    Add_Reg(src_, QStringLiteral("3110101062001"));
+    auto d = Open_With_Source();
+    Import(*d);
+    EXPECT_EQ(Texts(MsgBox_Test::Shown()), (QStringList{"确定要导入数据吗?", "未指定任何导入数据,请先设置！"}));
+    EXPECT_EQ(MsgBox_Test::Shown()[0].flags, vbOKCancel + vbQuestion);
+    EXPECT_FALSE(QFile::exists(Safety_Copy_Path()));
+}
+
+TEST_F(ImportByNumberTest, CancelAtTheQuestionImportsNothing)
+{
+    Add_Reg(src_, QStringLiteral("3110101062001"));
+    auto d = Open_With_Source();
+    Choose_All(*d);
+    MsgBox_Test::Queue(vbCancel);
+    d->Command2_Click(0);
+    EXPECT_FALSE(QFile::exists(Safety_Copy_Path()));
+    EXPECT_EQ(Count(*DB_Conn, QStringLiteral("登记")), 0);
+}
+
+// Every offered number chosen selects by the offered list's own condition.
+TEST_F(ImportByNumberTest, EveryOfferedNumberChosen)
+{
+    Add_Reg(src_, QStringLiteral("3110101062001"));
+    Add_Reg(src_, QStringLiteral("3110101062002"));
+    Add_Reg(src_, QStringLiteral("1110101062001"), QStringLiteral("源"), QStringLiteral("查明"));
+    struct Case {
+        bool tickBeforeChoosing;
+        long long registrations;
+        long long explorations;
+    };
+    for (const Case c : {Case{false, 2, 0}, Case{true, 3, 1}}) {
+        DB_Conn->Execute(QStringLiteral("DELETE FROM 登记"));
+        for (const char *t : {"停办", "报告", "质量", "资源储量", "坐标", "查明"})
+            DB_Conn->Execute(QStringLiteral("DELETE FROM \"%1\"").arg(QString::fromUtf8(t)));
+        auto d = Open_With_Source();
+        if (c.tickBeforeChoosing) d->Check1()->click();
+        Choose_All(*d);
+        Import(*d);
+        EXPECT_EQ(Count(*DB_Conn, QStringLiteral("登记")), c.registrations);
+        EXPECT_EQ(Count(*DB_Conn, QStringLiteral("报告")), c.registrations);
+        EXPECT_EQ(Count(*DB_Conn, QStringLiteral("质量")), 2 * c.registrations);
+        EXPECT_EQ(Count(*DB_Conn, QStringLiteral("查明")), c.explorations);
+        EXPECT_EQ(Count(*DB_Conn, QStringLiteral("停办")), 2);
+        EXPECT_EQ(Texts(MsgBox_Test::Shown()).last(), QStringLiteral("数据导入完成！"));
+        MsgBox_Test::Clear();
+    }
+}
+
+TEST_F(ImportByNumberTest, ExistingNumbersTakeTheNextSerialsAndTheirRowsFollow)
+{
+    Add_Reg(*DB_Conn, QStringLiteral("3110101062001"), QStringLiteral("本库"));
+    Add_Reg(*DB_Conn, QStringLiteral("3110101062005"), QStringLiteral("本库"));
+    Add_Reg(src_, QStringLiteral("3110101062005"));
+    Add_Reg(src_, QStringLiteral("3110101062001"));
+    Add_Reg(src_, QStringLiteral("3110101062009"));  // free
+    Add_Reg(src_, QStringLiteral("3110101062006"));  // free, but taken by the first row of this import
+    auto d = Open_With_Source();
+    Choose_All(*d);
+    Import(*d);
+    EXPECT_EQ(Column(QStringLiteral("SELECT 登记号 FROM 登记 WHERE 填表人 = '源' ORDER BY rowid")),
+              (QStringList{"3110101062006", "3110101062007", "3110101062009", "3110101062010"}));
+    EXPECT_EQ(d->Old_DJH_List, (QStringList{"3110101062005", "3110101062001", "3110101062009", "3110101062006"}));
+    for (const char *t : {"停办", "报告", "坐标"})
+        EXPECT_EQ(Column(QStringLiteral("SELECT 登记号 FROM \"%1\" ORDER BY 登记号").arg(QString::fromUtf8(t))),
+                  (QStringList{"3110101062001", "3110101062005", "3110101062006", "3110101062007", "3110101062009",
+                               "3110101062010"}))
+            << t;
+    // The existing registration keeps its own rows; the renumbered one has the source's.
+    EXPECT_EQ(Column(QStringLiteral("SELECT 组分名 FROM 质量 WHERE 登记号 = '3110101062005'")), (QStringList{"本库", "本库"}));
+    EXPECT_EQ(Column(QStringLiteral("SELECT 组分名 FROM 质量 WHERE 登记号 = '3110101062006'")), (QStringList{"源", "源"}));
+    EXPECT_TRUE(QFile::exists(Safety_Copy_Path()));
+    Connection copy = Connection::Open(Safety_Copy_Path(), true);
+    EXPECT_EQ(Count(copy, QStringLiteral("登记")), 2);
+}
+
+TEST_F(ImportByNumberTest, OnlyTheChosenNumbersAreImported)
+{
+    Add_Reg(src_, QStringLiteral("3110101062001"));
+    Add_Reg(src_, QStringLiteral("3110101062002"));
+    Add_Reg(src_, QStringLiteral("3110101062003"));
+    auto d = Open_With_Source();
+    Choose(*d, {"3110101062003", "3110101062001"});
+    Import(*d);
+    EXPECT_EQ(Djh(*DB_Conn, QStringLiteral("登记")), (QStringList{"3110101062001", "3110101062003"}));
+    EXPECT_EQ(Count(*DB_Conn, QStringLiteral("资源储量")), 4);
+    EXPECT_TRUE(d->PBar()->isHidden());
+}
+
+TEST_F(ImportByNumberTest, RowsWithoutARegistrationOrWithANumberOfAnotherLengthAreLeftOut)
+{
+    Add_Reg(src_, QStringLiteral("3110101062001"));
+    src_.Execute(QStringLiteral("INSERT INTO 登记 (登记号) VALUES ('311010106200')"));
+    src_.Execute(QStringLiteral("INSERT INTO 停办 (登记号) VALUES ('311010106200')"));
+    src_.Execute(QStringLiteral("INSERT INTO 质量 (登记号, 组分名) VALUES ('3110101062003', 'x')"));
+    auto d = Open_With_Source();
+    d->Check1()->click();
+    Choose_All(*d);
+    Import(*d);
+    EXPECT_EQ(Djh(*DB_Conn, QStringLiteral("登记")), QStringList{"3110101062001"});
+    EXPECT_EQ(Djh(*DB_Conn, QStringLiteral("停办")), QStringList{"3110101062001"});
+    EXPECT_EQ(Djh(*DB_Conn, QStringLiteral("质量")), (QStringList{"3110101062001", "3110101062001"}));
+}
+
+TEST_F(ImportByNumberTest, ASecondImportStoresTheSameNumbersAgainAndReopensTheSource)
+{
+    Add_Reg(src_, QStringLiteral("3110101062001"));
+    auto d = Open_With_Source();
+    Choose_All(*d);
+    Import(*d);
+    EXPECT_FALSE(d->Source_Conn.Is_Open());
+    EXPECT_EQ(d->Text1()->text(), sourcePath_);
+    EXPECT_EQ(d->Chooser()->Chosen_Count(), 1);
+    Import(*d);
+    EXPECT_EQ(Djh(*DB_Conn, QStringLiteral("登记")), (QStringList{"3110101062001", "3110101062002"}));
+    EXPECT_EQ(Count(*DB_Conn, QStringLiteral("资源储量")), 4);
+    // Ticking the box after an import opens the source again from the path box.
+    d->Check1()->click();
+    EXPECT_TRUE(d->Source_Conn.Is_Open());
+    EXPECT_EQ(d->Chooser()->Offered_Count(), 1);
+}
+
+// A registration whose new number cannot be stored (the serials of its prefix
+// are used up) is reported; it and its rows are left out, the others follow.
+TEST_F(ImportByNumberTest, ARefusedRegistrationTakesNoRowsOfOtherTables)
+{
+    Add_Reg(*DB_Conn, QStringLiteral("3110101062999"), QStringLiteral("本库"));
+    Add_Reg(src_, QStringLiteral("3110101062999"));
+    Add_Reg(src_, QStringLiteral("3110101062500"));
+    auto d = Open_With_Source();
+    Choose_All(*d);
+    Import(*d);
+    EXPECT_EQ(Djh(*DB_Conn, QStringLiteral("登记")), (QStringList{"3110101062500", "3110101062999"}));
+    EXPECT_EQ(Count(*DB_Conn, QStringLiteral("质量")), 4);
+    const auto shown = MsgBox_Test::Shown();
+    ASSERT_GE(shown.size(), 3);
+    EXPECT_EQ(shown[1].title, QStringLiteral("Error"));
+    EXPECT_EQ(shown.last().text, QStringLiteral("数据导入完成！"));
+    EXPECT_EQ(d->New_DJH_List, QStringList{"3110101062500"});
+}
+
+TEST_F(ImportByNumberTest, SafetyCopyFailureImportsNothing)
+{
+    Add_Reg(src_, QStringLiteral("3110101062001"));
+    QDir().mkdir(Safety_Copy_Path());
+    auto d = Open_With_Source();
+    Choose_All(*d);
+    Import(*d);
+    EXPECT_EQ(Count(*DB_Conn, QStringLiteral("登记")), 0);
+    EXPECT_NE(Texts(MsgBox_Test::Shown()).last(), QStringLiteral("数据导入完成！"));
+}
