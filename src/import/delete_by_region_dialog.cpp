@@ -37,6 +37,7 @@ DBDelete::DBDelete(QWidget *parent) : QDialog(parent)
     label1_2_->setObjectName(QStringLiteral("Label1_2"));
     label2_1_ = banner.Explanation;
     label2_1_->setObjectName(QStringLiteral("Label2_1"));
+    label2_1_->setGeometry(Px(780), Px(735), Px(5160), Px(270));
 
     frame1_ = new QGroupBox(QStringLiteral("行政区选择及删除内容设置"), this);
     frame1_->setObjectName(QStringLiteral("Frame1"));

@@ -43,18 +43,18 @@ DataImportXzq::DataImportXzq(QWidget *parent) : QDialog(parent)
         QStringLiteral(":/shell/import.png"));
     banner.Title->setObjectName(QStringLiteral("Label1_5"));
     banner.Explanation->setObjectName(QStringLiteral("Label2"));
-    banner.Explanation->setGeometry(Px(Frame_Left), Px(795), Px(Frame_Width), Px(375));
+    banner.Explanation->setGeometry(Px(Frame_Left), Px(735), Px(Frame_Width), Px(525));
 
     frame1_[0] = new QGroupBox(QStringLiteral("导入文件路径"), this);
     frame1_[0]->setObjectName(QStringLiteral("Frame1_0"));
-    frame1_[0]->setGeometry(Px(Frame_Left), Px(1170), Px(Frame_Width), Px(660));
+    frame1_[0]->setGeometry(Px(Frame_Left), Px(1275), Px(Frame_Width), Px(585));
     text1_ = new QLineEdit(frame1_[0]);
     text1_->setObjectName(QStringLiteral("Text1"));
-    text1_->setGeometry(Px(150), Px(270), Px(4335), Px(285));
+    text1_->setGeometry(Px(150), Px(240), Px(4335), Px(285));
     text1_->setEnabled(false);
     command4_ = new QPushButton(QStringLiteral("..."), frame1_[0]);
     command4_->setObjectName(QStringLiteral("Command4"));
-    command4_->setGeometry(Px(4560), Px(255), Px(465), Px(300));
+    command4_->setGeometry(Px(4560), Px(233), Px(465), Px(300));
     connect(command4_, &QPushButton::clicked, this, [this] { Command4_Click(); });
 
     frame1_[1] = new QGroupBox(QStringLiteral("行政区选择及导入数据设置"), this);
