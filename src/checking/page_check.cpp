@@ -3,6 +3,7 @@
 #include <QProgressBar>
 #include <QStringList>
 
+#include <algorithm>
 #include <optional>
 
 #include "common/numbers.h"
