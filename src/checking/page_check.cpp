@@ -1,5 +1,7 @@
 #include "checking/page_check.h"
 
+#include "common/text.h"
+
 #include <QProgressBar>
 #include <QStringList>
 
@@ -148,12 +150,7 @@ void Count_Check_Records(Connection &conn, const QString &table, bool &hasRows, 
 
 // ---------------------------------------------------------------------------
 
-Check_Result_Writer::Check_Result_Writer() : encoder_("GBK")
-{
-    // Without a GBK converter the text would come out unreadable on the
-    // systems the file is meant for; UTF-8 is the only safe stand-in.
-    if (!encoder_.isValid()) encoder_ = QStringEncoder(QStringEncoder::Utf8);
-}
+Check_Result_Writer::Check_Result_Writer() = default;
 
 Check_Result_Writer::~Check_Result_Writer()
 {
@@ -174,7 +171,7 @@ bool Check_Result_Writer::Is_Open() const { return file_.isOpen(); }
 void Check_Result_Writer::Write(const QString &text, const char *lineEnd)
 {
     if (!file_.isOpen()) return;
-    buffer_ += encoder_.encode(text);
+    buffer_ += Result_File_Bytes(text);
     buffer_ += lineEnd;
     if (buffer_.size() >= 64 * 1024) Flush();
 }

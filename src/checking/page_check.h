@@ -3,7 +3,7 @@
 // registrations (登记号 beginning with "3") are walked table by table, in
 // the order of the paper form's pages, and every empty required column and
 // every value outside its rules becomes a numbered line of the result file
-// 数据检查结果.txt (GBK, CR LF, no byte-order mark).
+// 数据检查结果.txt (UTF-8, CR LF, no byte-order mark).
 //
 // The checker only reads. Each part of a page is one query over its table
 // (the rows are then judged in memory), so the work grows with the number of
@@ -49,7 +49,7 @@ extern const QString Coordinates_Required;  // 坐标: 登记号,矿权坐标,�
 // rows. `table` must be one of the program's own table names.
 void Count_Check_Records(Connection &conn, const QString &table, bool &hasRows, qint32 &count);
 
-// The result file: text in GBK without a byte-order mark. Writing is
+// The result file: text in UTF-8 without a byte-order mark. Writing is
 // buffered; a failing write shows the error box once.
 class Check_Result_Writer {
 public:
@@ -67,7 +67,6 @@ public:
 private:
     void Flush();
     QFile file_;
-    QStringEncoder encoder_;
     QByteArray buffer_;
     bool failed_ = false;
 };

@@ -1,5 +1,7 @@
 #include "checking/sql_check.h"
 
+#include "common/text.h"
+
 #include <QFileInfo>
 #include <QSet>
 
@@ -40,7 +42,7 @@ QString Check_Refusal(const QString &dbPath)
 // ---------------------------------------------------------------------------
 // The report
 
-Check_Report::Check_Report() : gbk_("GBK") {}
+Check_Report::Check_Report() = default;
 
 void Check_Report::Open(const QString &path)
 {
@@ -54,9 +56,7 @@ void Check_Report::Open(const QString &path)
 
 void Check_Report::Write(const QString &text)
 {
-    // A Qt built without ICU has no GBK converter; the report is then
-    // written in UTF-8 rather than not at all.
-    const QByteArray bytes = gbk_.isValid() ? QByteArray(gbk_.encode(text)) : text.toUtf8();
+    const QByteArray bytes = Result_File_Bytes(text);
     if (file_.write(bytes) != bytes.size())
         throw Check_File_Error(QStringLiteral("写入检查结果文件失败：") + file_.fileName());
 }

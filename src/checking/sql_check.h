@@ -3,7 +3,7 @@
 // only read: its record tables are copied into the check copy 临时.mdb (a
 // fresh copy of the template in the program folder) and every query and work
 // table of a run lives there. Each query that finds rows writes one section
-// to the check report, a GBK text file with CR LF line ends next to the
+// to the check report, a UTF-8 text file with CR LF line ends next to the
 // checked database.
 #include <QFile>
 #include <QString>
@@ -43,7 +43,7 @@ public:
     // Throws Check_File_Error.
     void Open(const QString &path);
     bool Is_Open() const { return file_.isOpen(); }
-    // Writes the text in GBK. Throws Check_File_Error.
+    // Writes the text. Throws Check_File_Error.
     void Write(const QString &text);
     // Writes what is buffered and closes; throws Check_File_Error when the
     // file could not take it (a full disk).
@@ -54,7 +54,6 @@ public:
 
 private:
     QFile file_;
-    QStringEncoder gbk_;
 };
 
 // Writes the heading unchanged, then for every row one line per column

@@ -112,3 +112,8 @@ bool Is_Valid_Utf8(const QByteArray &bytes)
     }
     return true;
 }
+
+QByteArray Result_File_Bytes(const QString &text)
+{
+    return text.toUtf8();
+}

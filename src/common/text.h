@@ -21,3 +21,8 @@ QString Decode_Gbk(const QByteArray &bytes);
 
 // Whether the bytes are well-formed UTF-8 (a file that is not is read as GBK).
 bool Is_Valid_Utf8(const QByteArray &bytes);
+
+// The bytes of a text file the program writes for the user to read (check
+// results, reports): the system code page of this platform, UTF-8, without a
+// byte-order mark. Line ends are the caller's.
+QByteArray Result_File_Bytes(const QString &text);

@@ -114,8 +114,11 @@ void DataImportXzq::Fill_Source_Xzq_Picker()
 {
     if (!source_.Is_Open()) Open_Source_Db(text1_->text(), source_);
     // A source that cannot be opened again makes the fill report the
-    // failed read and leave the tree empty.
+    // failed read and leave the tree empty. The fill lets events through;
+    // an import started meanwhile would close the source under it.
+    ++filling_;
     picker_->Fill(source_);
+    --filling_;
 }
 
 bool DataImportXzq::Same_File_As_Database() const
@@ -131,7 +134,7 @@ void DataImportXzq::Command2_Click(int index)
         close();
         return;
     }
-    if (busy_) return;
+    if (busy_ || filling_ > 0) return;
     const QString path = VB_Trim(text1_->text());
     if (path.isEmpty()) {
         Tip(Source_No_Path_Text());

@@ -47,6 +47,7 @@ private:
     QProgressBar *pbar_ = nullptr;
     Connection source_;
     bool busy_ = false;
+    int filling_ = 0;
 };
 
 // Opens DataImportXzq modally over the main window.

@@ -15,6 +15,10 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
 #include <QProgressBar>
 #include <QRegularExpression>
 
@@ -357,17 +361,45 @@ Import_Run::Import_Run(const Connection &source)
 {
     if (!DB_Conn || !DB_Conn->Is_Open())
         throw Db_Error(Db_Err_Closed, QStringLiteral("登记数据库没有打开"));
-    DB_Conn->Attach(source.Path(), Import_Source_Alias(), true);
-    attached_ = true;
+    QString path = source.Path();
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (!canonical.isEmpty() && canonical == QFileInfo(DB_Conn->Path()).canonicalFilePath()) {
+        QTemporaryFile file(QDir::tempPath() + QStringLiteral("/quarnel_import_XXXXXX.mdb"));
+        file.setAutoRemove(false);
+        if (!file.open())
+            throw Db_Error(Db_Err_General, QStringLiteral("无法建立临时文件：%1").arg(file.errorString()));
+        snapshot_ = file.fileName();
+        file.close();
+        try {
+            DB_Conn->Copy_To(snapshot_);
+        } catch (...) {
+            QFile::remove(snapshot_);
+            throw;
+        }
+        path = snapshot_;
+    }
     try {
+        DB_Conn->Attach(path, Import_Source_Alias(), true);
+        attached_ = true;
         DB_Conn->Begin();
     } catch (...) {
+        Detach();
+        throw;
+    }
+}
+
+void Import_Run::Detach()
+{
+    if (attached_) {
+        attached_ = false;
         try {
             DB_Conn->Detach(Import_Source_Alias());
         } catch (...) {
         }
-        attached_ = false;
-        throw;
+    }
+    if (!snapshot_.isEmpty()) {
+        QFile::remove(snapshot_);
+        snapshot_.clear();
     }
 }
 
@@ -379,25 +411,14 @@ Import_Run::~Import_Run()
         } catch (...) {
         }
     }
-    if (attached_) {
-        try {
-            DB_Conn->Detach(Import_Source_Alias());
-        } catch (...) {
-        }
-    }
+    Detach();
 }
 
 void Import_Run::Commit()
 {
     DB_Conn->Commit();
     done_ = true;
-    if (attached_) {
-        attached_ = false;
-        try {
-            DB_Conn->Detach(Import_Source_Alias());
-        } catch (...) {
-        }
-    }
+    Detach();
 }
 
 // ---------------------------------------------------------------------------

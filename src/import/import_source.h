@@ -168,8 +168,10 @@ void Insert_Row(Connection &conn, const QString &table, const QList<QPair<QStrin
 QString Import_Source_Alias();  // "import_src"
 
 // Attaches the source file (read-only) to DB_Conn and begins the run's
-// transaction. Commit() makes the run's rows final; leaving the scope
-// without Commit() rolls every row of the run back. The source is detached
+// transaction. A source that is the registration database itself is read
+// from a copy taken now, since a file cannot be read beside its own writes.
+// Commit() makes the run's rows final; leaving the scope without Commit()
+// rolls every row of the run back. The source is detached
 // in both cases. Throws Db_Error when the source cannot be attached.
 class Import_Run {
 public:
@@ -180,8 +182,10 @@ public:
     Import_Run &operator=(const Import_Run &) = delete;
 
 private:
+    void Detach();
     bool attached_ = false;
     bool done_ = false;
+    QString snapshot_;  // a copy read in place of the database itself
 };
 
 // A table copy: the selected source rows of one table appended to the same

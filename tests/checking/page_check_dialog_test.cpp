@@ -157,8 +157,7 @@ TEST_F(PageCheckDialog, DatabaseWithoutFindingsGivesThePathLineAndAnEmptyLine)
     DataCheck d;
     d.show();
     Start(d);
-    QStringEncoder gbk("GBK");
-    const QByteArray expected = gbk.encode(QStringLiteral("路径：") + DB_Full_Path() + "\r\n\r\n");
+    const QByteArray expected = (QStringLiteral("路径：") + DB_Full_Path() + "\r\n\r\n").toUtf8();
     EXPECT_EQ(Result_Bytes(), expected);
     // A second start empties the file first.
     Start(d);

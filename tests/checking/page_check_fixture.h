@@ -110,8 +110,7 @@ protected:
     }
     static QString Result_Text()
     {
-        QStringDecoder gbk("GBK");
-        return gbk.decode(Result_Bytes());
+        return QString::fromUtf8(Result_Bytes());
     }
     static QStringList Error_Boxes()
     {

@@ -55,16 +55,16 @@ TEST_F(PageCheckDb, CompleteRegistrationGivesNoFinding)
     EXPECT_TRUE(Error_Boxes().isEmpty());
 }
 
-TEST_F(PageCheckDb, FileIsGbkWithoutByteOrderMark)
+TEST_F(PageCheckDb, FileIsUtf8WithoutByteOrderMark)
 {
     Complete_Registration();
     Set("登记", "填表人", QVariant());
     Set("停办", "行政区代码", 100000);
     Run(1);
     const QByteArray bytes = Result_Bytes();
-    const QByteArray header = QByteArray("\xA1\xBE\xB7\xE2  \xD2\xB3\xA1\xBF\r\n");  // 【封  页】 in GBK
+    const QByteArray header = QStringLiteral("【封  页】\r\n").toUtf8();
     EXPECT_TRUE(bytes.startsWith(header)) << bytes.toHex().toStdString();
-    EXPECT_TRUE(bytes.endsWith("\xD6\xAE\xBC\xE4\xA1\xA3\r\r\n"));  // ...之间。 CR CR LF
+    EXPECT_TRUE(bytes.endsWith(QStringLiteral("之间。\r\r\n").toUtf8()));  // CR CR LF
 }
 
 TEST_F(PageCheckDb, OnlyClosedMineRegistrationsAreLookedAt)

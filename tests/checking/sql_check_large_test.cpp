@@ -51,8 +51,7 @@ TEST_F(LargeDatabase, EveryCheckGroup)
     std::cout << "checks: " << timer.elapsed() << " ms, report " << QFile(Path("djk.Txt")).size() << " bytes\n";
     QFile file(Path("djk.Txt"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    QStringDecoder gbk("GBK");
-    for (const QString &line : QString(gbk.decode(file.readAll())).split(QStringLiteral("\r\n")))
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n")))
         if (!line.isEmpty() && !line.contains(QStringLiteral("："))) std::cout << "  " << line.toStdString() << "\n";
 
     // The same, step by step.

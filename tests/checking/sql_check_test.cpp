@@ -1,4 +1,4 @@
-// The SQL checks: the check copy, the report file (name, GBK bytes, CR LF,
+// The SQL checks: the check copy, the report file (name, UTF-8 bytes, CR LF,
 // sections), each query on small databases that show one finding, the
 // dialog's buttons and messages, and the failures.
 #include <QCheckBox>
@@ -77,8 +77,7 @@ protected:
     }
     QString Report() const
     {
-        QStringDecoder gbk("GBK");
-        return gbk.decode(Report_Bytes());
+        return QString::fromUtf8(Report_Bytes());
     }
     QStringList Texts() const
     {
@@ -211,12 +210,11 @@ TEST_F(SqlCheck, RequiredFieldFindingsWriteOneSectionEach)
     (void)djh;
 }
 
-TEST_F(SqlCheck, ReportIsWrittenInGbk)
+TEST_F(SqlCheck, ReportIsWrittenInUtf8WithoutByteOrderMark)
 {
     DB_Conn->Execute("UPDATE 坐标 SET 计算坐标 = ''");
     Run({1});
-    // "坐标" in the Chinese Windows code page.
-    EXPECT_TRUE(Report_Bytes().startsWith(QByteArray("\xd7\xf8\xb1\xea")));
+    EXPECT_TRUE(Report_Bytes().startsWith(QStringLiteral("坐标").toUtf8()));
 }
 
 TEST_F(SqlCheck, ReserveAboveItsBasicReserveIsListedWithTheMissingPartnerAsZero)

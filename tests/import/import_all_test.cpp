@@ -125,3 +125,17 @@ TEST_F(ImportAllTest, AFailureOutsideARowLeavesTheDatabaseAsItWas)
     EXPECT_TRUE(d->Source_Conn.Is_Open());
     EXPECT_TRUE(d->PBar()->isHidden());
 }
+
+// The registration database chosen as its own source: every keyed row is
+// refused, the rest is added, and the run still ends.
+TEST_F(ImportAllTest, TheDatabaseItselfAsSource)
+{
+    Add_Reg(*DB_Conn, QStringLiteral("3110101062001"), QStringLiteral("本库"));
+    DataImportAll d;
+    FileDialog_Test::Queue(DB_Full_Path());
+    d.Command4_Click();
+    d.Command2_Click(0);
+    EXPECT_EQ(Texts(MsgBox_Test::Shown()).last(), QStringLiteral("数据导入完成！"));
+    EXPECT_EQ(Count(*DB_Conn, QStringLiteral("登记")), 1);
+    EXPECT_EQ(Count(*DB_Conn, QStringLiteral("质量")), 4);
+}
