@@ -1,10 +1,17 @@
 #include "app/program_parts.h"
 
+#include "checking/page_check_dialog.h"
+#include "checking/sql_check_dialog.h"
+#include "export/export_dialogs.h"
+#include "export/xml_dialogs.h"
 #include "form/field_rules.h"
 #include "form/form_install.h"
 #include "form/region_picker.h"
 #include "form/sketch_options.h"
 #include "form/summary_table.h"
+#include "import/delete_by_number.h"
+#include "import/import_by_region.h"
+#include "import/import_dialogs.h"
 #include "navigation/frm_query.h"
 #include "navigation/navigator.h"
 #include "printing/frm_print_select.h"
@@ -30,4 +37,11 @@ void Install_Program_Parts()
     Install_Data_Check_Bridge([](const QString &djh) { Cur_DJH = djh; });
     Register_Para_Dialogs();
     Register_Print_Dialogs();
+    Register_Page_Check_Dialog();
+    Register_Sql_Check_Dialogs();
+    Register_Export_Dialogs();
+    Register_Xml_Dialogs();
+    Register_Chooser_Dialogs();
+    Register_Import_Dialogs();
+    Register_Region_Import_Dialogs();
 }

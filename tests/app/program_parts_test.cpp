@@ -82,7 +82,11 @@ TEST_F(ProgramTest, EveryPartIsPluggedInAndANewRegistrationIsSavedAndFoundAgain)
     Show_Main_Window();
     TabMain *main = Main_Window();
 
-    // Windows built so far open from the toolbar; the record commands wait for a registration.
+    // Every window a menu or a button names has its part plugged in.
+    for (const QString &name : Command_Names())
+        EXPECT_TRUE(Command_Registered(name)) << qPrintable(name);
+
+    // Windows open from the toolbar; the record commands wait for a registration.
     for (const char *key : {"NEW", "PARA", "CODE", "SYS", "HELP", "INSERT", "CHECK"})
         EXPECT_TRUE(main->Button_Enabled(key)) << key;
     for (const char *key : {"SAVE", "DEL"})
