@@ -13,6 +13,7 @@
 #include "checking/page_check.h"
 #include "common/paths.h"
 #include "common/text.h"
+#include "platform/dialog_look.h"
 #include "platform/filedialog.h"
 #include "platform/msgbox.h"
 #include "platform/viewer.h"
@@ -20,99 +21,44 @@
 #include "shell/globals.h"
 #include "shell/main_window.h"
 
-// The banner's picture lives in the shell's resources; the initialiser is global.
-static void Init_Page_Check_Resources()
-{
-    static bool done = false;
-    if (!done) {
-        Q_INIT_RESOURCE(shell);
-        done = true;
-    }
-}
-
-namespace {
-
-int Px(int twips) { return (twips + 7) / 15; }
-QRect Twips(int left, int top, int width, int height) { return {Px(left), Px(top), Px(width), Px(height)}; }
-
-// A separator: a grey line over a white one.
-void Add_Separator(QWidget *parent, int top)
-{
-    auto *grey = new QFrame(parent);
-    grey->setFrameShape(QFrame::NoFrame);
-    grey->setAutoFillBackground(true);
-    QPalette p = grey->palette();
-    p.setColor(QPalette::Window, QColor(128, 128, 128));
-    grey->setPalette(p);
-    grey->setGeometry(0, Px(top), Px(6795), 1);
-    auto *white = new QFrame(parent);
-    white->setFrameShape(QFrame::NoFrame);
-    white->setAutoFillBackground(true);
-    p.setColor(QPalette::Window, Qt::white);
-    white->setPalette(p);
-    white->setGeometry(0, Px(top) + 1, Px(6795), 1);
-}
-
-} // namespace
-
 DataCheck::DataCheck(QWidget *parent) : QDialog(parent)
 {
-    Init_Page_Check_Resources();
     setObjectName(QStringLiteral("DataCheck"));
-    setWindowTitle(QStringLiteral("数据检查"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(Px(6795), Px(3735));
-
-    auto *banner = new QWidget(this);
-    banner->setObjectName(QStringLiteral("Picture1"));
-    banner->setGeometry(Twips(0, 0, 6795, 615));
-    banner->setAutoFillBackground(true);
-    QPalette bannerPalette = banner->palette();
-    bannerPalette.setColor(QPalette::Window, Qt::white);
-    banner->setPalette(bannerPalette);
-    auto *title = new QLabel(QStringLiteral("Quarnel数据检查"), banner);
-    title->setObjectName(QStringLiteral("Label1(2)"));
-    QFont bold(QStringLiteral("宋体"), 9);
-    bold.setBold(true);
-    title->setFont(bold);
-    title->setGeometry(Twips(360, 195, 3600, 255));
-    auto *icon = new QLabel(banner);
-    icon->setPixmap(QPixmap(QStringLiteral(":/shell/check.png"))
-                        .scaled(Px(480), Px(480), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    icon->setGeometry(Twips(6135, 60, 480, 495));
-    Add_Separator(this, 615);
+    Make_Fixed_Dialog(this, QStringLiteral("数据检查"), 6795, 3735);
+    const Dialog_Banner banner =
+        Place_Dialog_Banner(this, 6795, QStringLiteral("Quarnel数据检查"), Shell_Icon(QStringLiteral("check.png")), 615);
+    banner.Title->setObjectName(QStringLiteral("Label1(2)"));
 
     auto *hint = new QLabel(
         QStringLiteral("请先指定检查数据库路径，缺省为本机数据库。主要检查指定的Quarnel基本数据项是否填写。"), this);
     hint->setObjectName(QStringLiteral("Label2(1)"));
     hint->setWordWrap(true);
-    hint->setGeometry(Twips(480, 750, 5880, 450));
+    hint->setGeometry(Twips_Rect(480, 750, 5880, 450));
 
     auto *frame = new QGroupBox(QStringLiteral("检查数据库路径"), this);
     frame->setObjectName(QStringLiteral("Frame2"));
-    frame->setGeometry(Twips(480, 1290, 5880, 885));
+    frame->setGeometry(Twips_Rect(480, 1290, 5880, 885));
     text1_ = new QLineEdit(frame);
     text1_->setObjectName(QStringLiteral("Text1"));
-    text1_->setGeometry(Twips(180, 390, 5160, 330));
+    text1_->setGeometry(Twips_Rect(180, 390, 5160, 330));
     command3_ = new QPushButton(QStringLiteral("..."), frame);
     command3_->setObjectName(QStringLiteral("Command3"));
-    command3_->setGeometry(Twips(5385, 390, 330, 330));
+    command3_->setGeometry(Twips_Rect(5385, 390, 330, 330));
 
     pbar_ = new QProgressBar(this);
     pbar_->setObjectName(QStringLiteral("PBar"));
-    pbar_->setGeometry(Twips(480, 2325, 5880, 255));
+    pbar_->setGeometry(Twips_Rect(480, 2325, 5880, 255));
     pbar_->setTextVisible(false);
     pbar_->hide();
 
-    Add_Separator(this, 2760);
+    Place_Button_Rule(this, 6795, 2760);
 
     const char *captions[3] = {"开  始", "退  出", "浏览结果"};
     const int lefts[3] = {3675, 5235, 480};
     for (int i = 0; i < 3; ++i) {
         command2_[i] = new QPushButton(QString::fromUtf8(captions[i]), this);
         command2_[i]->setObjectName(QStringLiteral("Command2(%1)").arg(i));
-        command2_[i]->setGeometry(Twips(lefts[i], 3135, 1125, 375));
+        command2_[i]->setGeometry(Twips_Rect(lefts[i], 3135, 1125, 375));
         command2_[i]->setAutoDefault(false);
         connect(command2_[i], &QPushButton::clicked, this, [this, i] { Command2_Click(i); });
     }

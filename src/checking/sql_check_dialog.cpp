@@ -12,6 +12,7 @@
 #include "checking/repair_dialog.h"
 #include "checking/sql_check.h"
 #include "db/database.h"
+#include "platform/dialog_look.h"
 #include "platform/msgbox.h"
 #include "platform/viewer.h"
 #include "shell/dialog_convention.h"
@@ -35,17 +36,6 @@ private:
     bool on_ = true;
 };
 
-QFrame *Line(QWidget *parent, QPalette::ColorRole role, int height)
-{
-    auto *line = new QFrame(parent);
-    line->setFixedHeight(height);
-    line->setAutoFillBackground(true);
-    QPalette p = line->palette();
-    p.setColor(QPalette::Window, role == QPalette::Light ? QColor(Qt::white) : p.color(role));
-    line->setPalette(p);
-    return line;
-}
-
 } // namespace
 
 FrmCheckData::FrmCheckData(QWidget *parent) : QDialog(parent)
@@ -59,25 +49,10 @@ FrmCheckData::FrmCheckData(QWidget *parent) : QDialog(parent)
     layout->setContentsMargins(0, 0, 0, 8);
     layout->setSpacing(6);
 
-    // The title strip across the top.
-    auto *picture1 = new QWidget(this);
-    picture1->setObjectName(QStringLiteral("Picture1"));
-    picture1->setFixedHeight(585 / 15);
-    picture1->setAutoFillBackground(true);
-    QPalette strip = picture1->palette();
-    strip.setColor(QPalette::Window, strip.color(QPalette::Base));
-    picture1->setPalette(strip);
-    auto *stripLayout = new QVBoxLayout(picture1);
-    stripLayout->setContentsMargins(12, 0, 0, 0);
-    stripLayout->setSpacing(0);
-    auto *title = new QLabel(QStringLiteral("矿产资源储量登记库DJK数据检查（必填项）"), picture1);
-    title->setObjectName(QStringLiteral("Label1_2"));
-    QFont f(QStringLiteral("宋体"), 9);
-    f.setBold(true);
-    title->setFont(f);
-    stripLayout->addWidget(title, 1);
-    layout->addWidget(picture1);
-    layout->addWidget(Line(this, QPalette::Mid, 2));
+    const Dialog_Banner banner =
+        Make_Dialog_Banner(this, QStringLiteral("矿产资源储量登记库DJK数据检查（必填项）"), QPixmap());
+    banner.Title->setObjectName(QStringLiteral("Label1_2"));
+    layout->addWidget(banner.Holder);
 
     auto *frame = new QGroupBox(QStringLiteral("数据检查分类"), this);
     frame->setObjectName(QStringLiteral("Frame1"));
@@ -96,8 +71,7 @@ FrmCheckData::FrmCheckData(QWidget *parent) : QDialog(parent)
     layout->addLayout(frameRow);
     layout->addStretch();
 
-    layout->addWidget(Line(this, QPalette::Mid, 1));
-    layout->addWidget(Line(this, QPalette::Light, 1));
+    Add_Button_Rule(this, layout);
 
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(12, 0, 12, 0);

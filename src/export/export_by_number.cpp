@@ -66,7 +66,7 @@ DataExport::DataExport(QWidget *parent) : QDialog(parent)
     chooser_->setGeometry(Twips_Rect(780, 1800, 5595, 3300));
 
     pbar_ = Add_Progress_Bar(this, Twips_Rect(780, 5160, 5535, 165));
-    Add_Button_Separator(this, 7110, 5430);
+    Place_Button_Rule(this, 7110, 5430);
     command2_[0] = Add_Button(this, QStringLiteral("Command2_0"), QStringLiteral("导出"), Twips_Rect(3240, 5610, 1125, 285));
     command2_[1] = Add_Button(this, QStringLiteral("Command2_1"), QStringLiteral("退出"), Twips_Rect(5190, 5610, 1125, 285));
 

@@ -90,7 +90,7 @@ DataExportXzq::DataExportXzq(QWidget *parent) : QDialog(parent)
     text1_ = path.Text1;
     command3_ = path.Command3;
     pbar_ = Add_Progress_Bar(this, Twips_Rect(780, 3180, 5535, 165));
-    Add_Button_Separator(this, 7110, 3450);
+    Place_Button_Rule(this, 7110, 3450);
     command2_[0] = Add_Button(this, QStringLiteral("Command2_0"), QStringLiteral("导出"), Twips_Rect(3240, 3630, 1125, 285));
     command2_[1] = Add_Button(this, QStringLiteral("Command2_1"), QStringLiteral("退出"), Twips_Rect(5190, 3630, 1125, 285));
 

@@ -12,69 +12,20 @@
 #include <QPushButton>
 
 #include "common/paths.h"
-#include "form/twips.h"
+#include "platform/dialog_look.h"
 #include "platform/filedialog.h"
 #include "platform/msgbox.h"
-
-QRect Twips_Rect(int left, int top, int width, int height) { return QRect(Px(left), Px(top), Px(width), Px(height)); }
-
-void Make_Fixed_Dialog(QDialog *dialog, const QString &caption, int widthTwips, int heightTwips)
-{
-    dialog->setWindowTitle(caption);
-    dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                           | Qt::MSWindowsFixedSizeDialogHint);
-    dialog->setFixedSize(Px(widthTwips), Px(heightTwips));
-}
+#include "shell/dialog_convention.h"
 
 void Add_Export_Banner(QDialog *dialog, int widthTwips, const QString &title, const QString &explanation,
                        const QRect &explanationTwips)
 {
-    auto *banner = new QFrame(dialog);
-    banner->setObjectName(QStringLiteral("Picture1"));
-    banner->setGeometry(0, 0, Px(widthTwips), Px(585));
-    banner->setAutoFillBackground(true);
-    QPalette p = banner->palette();
-    p.setColor(QPalette::Window, Qt::white);
-    banner->setPalette(p);
-    auto *heading = new QLabel(title, banner);
-    heading->setObjectName(QStringLiteral("Label1_2"));
-    QFont bold(QStringLiteral("宋体"));
-    bold.setPointSize(9);
-    bold.setBold(true);
-    heading->setFont(bold);
-    heading->setGeometry(Twips_Rect(300, 120, 5385, 300));
-    auto *icon = new QLabel(banner);
-    icon->setPixmap(QPixmap(QStringLiteral(":/shell/export.png"))
-                        .scaled(Px(480), Px(480), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    icon->setGeometry(Twips_Rect(widthTwips - 720, 45, 480, 495));
-    auto *line = new QFrame(banner);
-    line->setObjectName(QStringLiteral("Line1_2"));
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    line->setGeometry(0, Px(555), Px(widthTwips), 2);
-
+    const Dialog_Banner banner = Place_Dialog_Banner(dialog, widthTwips, title, Shell_Icon(QStringLiteral("export.png")));
+    banner.Title->setObjectName(QStringLiteral("Label1_2"));
     auto *label = new QLabel(explanation, dialog);
     label->setObjectName(QStringLiteral("Label2_1"));
     label->setWordWrap(true);
     label->setGeometry(explanationTwips);
-}
-
-void Add_Button_Separator(QDialog *dialog, int widthTwips, int topTwips)
-{
-    auto *line = new QFrame(dialog);
-    line->setObjectName(QStringLiteral("Line2"));
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    line->setGeometry(0, Px(topTwips), Px(widthTwips), 3);
-}
-
-QPushButton *Add_Button(QWidget *parent, const QString &name, const QString &caption, const QRect &twips)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setGeometry(twips);
-    button->setAutoDefault(false);
-    return button;
 }
 
 Export_Path_Frame Add_Export_Path_Frame(QDialog *dialog, const QRect &frameTwips)

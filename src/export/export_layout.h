@@ -6,6 +6,8 @@
 #include <QRect>
 #include <QString>
 
+#include "platform/dialog_look.h"
+
 class QDialog;
 class QGroupBox;
 class QLineEdit;
@@ -13,18 +15,9 @@ class QProgressBar;
 class QPushButton;
 class QWidget;
 
-QRect Twips_Rect(int left, int top, int width, int height);
-
-// A fixed dialog of the given client size, without minimise and maximise
-// boxes.
-void Make_Fixed_Dialog(QDialog *dialog, const QString &caption, int widthTwips, int heightTwips);
 // Picture1 with Label1(2) and the icon, Line1(2) under it; Label2(1).
 void Add_Export_Banner(QDialog *dialog, int widthTwips, const QString &title, const QString &explanation,
                        const QRect &explanationTwips);
-// Line2(0) and Line2(1) across the dialog at `topTwips`.
-void Add_Button_Separator(QDialog *dialog, int widthTwips, int topTwips);
-// A button at a place.
-QPushButton *Add_Button(QWidget *parent, const QString &name, const QString &caption, const QRect &twips);
 
 // Frame2 "导出文件路径" with Text1 and Command3 "...".
 struct Export_Path_Frame {

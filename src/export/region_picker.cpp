@@ -16,7 +16,7 @@
 
 #include "common/numbers.h"
 #include "db/database.h"
-#include "form/twips.h"
+#include "platform/twips.h"
 #include "platform/msgbox.h"
 #include "shell/field_conversion.h"
 #include "shell/globals.h"

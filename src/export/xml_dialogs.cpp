@@ -19,6 +19,7 @@
 #include "export/xml_exchange.h"
 #include "form/form_globals.h"
 #include "navigation/navigator.h"
+#include "platform/dialog_look.h"
 #include "platform/filedialog.h"
 #include "platform/msgbox.h"
 #include "shell/dialog_convention.h"
@@ -46,28 +47,9 @@ const QString Xml_Filter = QStringLiteral("XML(*.xml)|*.xml");
 // The white banner with the bold title and an icon, and the explanation under it.
 void Add_Banner(QDialog *dialog, QVBoxLayout *layout, const QString &title, const QString &explanation)
 {
-    auto *banner = new QFrame(dialog);
-    banner->setObjectName(QStringLiteral("Picture1"));
-    banner->setAutoFillBackground(true);
-    QPalette p = banner->palette();
-    p.setColor(QPalette::Window, Qt::white);
-    banner->setPalette(p);
-    banner->setFrameShape(QFrame::NoFrame);
-    auto *row = new QHBoxLayout(banner);
-    auto *heading = new QLabel(title, banner);
-    heading->setObjectName(QStringLiteral("Label2"));
-    QFont f = heading->font();
-    f.setBold(true);
-    heading->setFont(f);
-    row->addWidget(heading, 1);
-    auto *icon = new QLabel(banner);
-    icon->setPixmap(dialog->style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(32, 32));
-    row->addWidget(icon);
-    layout->addWidget(banner);
-    auto *rule = new QFrame(dialog);
-    rule->setFrameShape(QFrame::HLine);
-    rule->setFrameShadow(QFrame::Sunken);
-    layout->addWidget(rule);
+    const Dialog_Banner banner = Make_Dialog_Banner(dialog, title, Shell_Icon(QStringLiteral("export.png")));
+    banner.Title->setObjectName(QStringLiteral("Label2"));
+    layout->addWidget(banner.Holder);
     auto *label = new QLabel(explanation, dialog);
     label->setObjectName(QStringLiteral("Label3"));
     label->setWordWrap(true);

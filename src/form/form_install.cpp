@@ -7,7 +7,7 @@
 #include "form/form_globals.h"
 #include "form/form_host.h"
 #include "form/new_tab.h"
-#include "form/twips.h"
+#include "platform/twips.h"
 #include "platform/controls.h"
 #include "records/dj_commands.h"
 #include "records/record_globals.h"

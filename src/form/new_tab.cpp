@@ -19,7 +19,7 @@
 #include "form/page_picture.h"
 #include "form/scroll_bar.h"
 #include "form/text_box.h"
-#include "form/twips.h"
+#include "platform/twips.h"
 #include "form/wheel_hook.h"
 #include "coordinates/area_flex.h"
 #include "db/database.h"

@@ -13,7 +13,7 @@
 #include "form/control_desc.h"
 #include "form/page_picture.h"
 #include "form/text_box.h"
-#include "form/twips.h"
+#include "platform/twips.h"
 
 QWidget *Control_Registry::Get(const QString &name, int index) const
 {

@@ -3,7 +3,7 @@
 #include <QPainter>
 
 #include "form/control_desc.h"
-#include "form/twips.h"
+#include "platform/twips.h"
 
 Page_Picture::Page_Picture(int index, QWidget *parent) : QFrame(parent), index_(index)
 {

@@ -13,7 +13,7 @@
 #include "form/form_host.h"
 #include "form/new_tab.h"
 #include "form/text_box.h"
-#include "form/twips.h"
+#include "platform/twips.h"
 #include "platform/msgbox.h"
 #include "records/registration_list.h"
 #include "shell/field_conversion.h"

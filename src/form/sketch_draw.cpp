@@ -12,7 +12,7 @@
 #include "form/new_tab.h"
 #include "form/page_picture.h"
 #include "form/sketch_options.h"
-#include "form/twips.h"
+#include "platform/twips.h"
 #include "platform/printer_surface.h"
 #include "platform/surface_text.h"
 #include "shell/globals.h"

@@ -11,7 +11,7 @@
 #include "form/new_tab.h"
 #include "form/page_picture.h"
 #include "form/summary_rows.h"
-#include "form/twips.h"
+#include "platform/twips.h"
 #include "platform/msgbox.h"
 #include "platform/wrapped_text.h"
 #include "records/record_globals.h"

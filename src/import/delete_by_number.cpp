@@ -2,7 +2,7 @@
 
 #include "db/database.h"
 #include "export/number_chooser.h"
-#include "import/delete_by_number_banner.h"
+#include "platform/dialog_look.h"
 #include "import/region_code.h"
 #include "navigation/navigator.h"
 #include "platform/msgbox.h"
@@ -56,7 +56,7 @@ DataDelete::DataDelete(QWidget *parent) : QDialog(parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 8);
-    layout->addWidget(Make_Dialog_Banner(this, QStringLiteral("Quarnel数据删除"), QStringLiteral(":/shell/delete.png")));
+    layout->addWidget(Make_Dialog_Banner(this, QStringLiteral("Quarnel数据删除"), Shell_Icon(QStringLiteral("delete.png"))).Holder);
 
     auto *body = new QVBoxLayout;
     body->setContentsMargins(12, 6, 12, 0);

@@ -8,7 +8,7 @@
 
 #include "db/database.h"
 #include "form/form_globals.h"
-#include "form/twips.h"
+#include "platform/twips.h"
 #include "import/delete_by_region.h"
 #include "import/import_by_region_banner.h"
 #include "navigation/navigator.h"
@@ -32,7 +32,7 @@ DBDelete::DBDelete(QWidget *parent) : QDialog(parent)
 
     const Region_Dialog_Banner banner =
         Build_Region_Dialog_Banner(this, Dialog_Width, QStringLiteral("按行政区数据删除"),
-                                   QStringLiteral("按行政区代码删除数据。"), QStringLiteral(":/shell/delete.png"));
+                                   QStringLiteral("按行政区代码删除数据。"), QStringLiteral("delete.png"));
     label1_2_ = banner.Title;
     label1_2_->setObjectName(QStringLiteral("Label1_2"));
     label2_1_ = banner.Explanation;

@@ -17,9 +17,9 @@ struct Region_Dialog_Banner {
 };
 
 // Builds the banner over the dialog's full width (widthTwips) and the
-// explanatory label under it. `icon` is a resource path.
+// explanatory label under it. `iconFile` names one of the program's pictures.
 Region_Dialog_Banner Build_Region_Dialog_Banner(QDialog *dialog, int widthTwips, const QString &title,
-                                                const QString &explanation, const QString &icon);
+                                                const QString &explanation, const QString &iconFile);
 
 // A push button at a place in twips.
 QPushButton *Region_Dialog_Button(QWidget *parent, const QString &caption, int left, int top, int width = 1095,

@@ -10,7 +10,7 @@
 
 #include "common/paths.h"
 #include "common/text.h"
-#include "form/twips.h"
+#include "platform/twips.h"
 #include "import/delete_by_region.h"
 #include "import/import_by_region.h"
 #include "import/import_by_region_banner.h"
@@ -40,7 +40,7 @@ DataImportXzq::DataImportXzq(QWidget *parent) : QDialog(parent)
     const Region_Dialog_Banner banner = Build_Region_Dialog_Banner(
         this, Dialog_Width, QStringLiteral("Quarnel数据导入"),
         QStringLiteral("请指定导入数据库文件路径及行政区代码，然后进行数据导入。如果行政区不选择，则导入全部选定类型登记数据。"),
-        QStringLiteral(":/shell/import.png"));
+        QStringLiteral("import.png"));
     banner.Title->setObjectName(QStringLiteral("Label1_5"));
     banner.Explanation->setObjectName(QStringLiteral("Label2"));
     banner.Explanation->setGeometry(Px(Frame_Left), Px(735), Px(Frame_Width), Px(525));

@@ -3,7 +3,7 @@
 #include "common/text.h"
 #include "db/database.h"
 #include "form/form_globals.h"
-#include "import/delete_by_number_banner.h"
+#include "platform/dialog_look.h"
 #include "navigation/navigator.h"
 #include "platform/msgbox.h"
 #include "shell/dialog_convention.h"
@@ -72,7 +72,7 @@ DataModification::DataModification(QWidget *parent) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 8);
     layout->addWidget(
-        Make_Dialog_Banner(this, QStringLiteral("Quarnel数据修改"), QStringLiteral(":/shell/sys.png")));
+        Make_Dialog_Banner(this, QStringLiteral("Quarnel数据修改"), Shell_Icon(QStringLiteral("sys.png"))).Holder);
 
     auto *grid = new QGridLayout;
     grid->setContentsMargins(24, 10, 24, 4);

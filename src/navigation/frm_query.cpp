@@ -15,7 +15,7 @@
 #include "common/text.h"
 #include "form/form_host.h"
 #include "form/new_tab.h"
-#include "form/twips.h"
+#include "platform/twips.h"
 #include "navigation/navigator.h"
 #include "navigation/query_region_tree.h"
 #include "platform/msgbox.h"

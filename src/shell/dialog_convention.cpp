@@ -107,3 +107,15 @@ Status_Task::~Status_Task()
     if (TabMain *w = Main_Window_If_Loaded())
         w->Set_Panel_Text(1, Idle_Task_Text());
 }
+
+// The resource initialiser is a global function, so it is called from here,
+// outside any namespace.
+QPixmap Shell_Icon(const QString &file)
+{
+    static const bool ready = [] {
+        Q_INIT_RESOURCE(shell);
+        return true;
+    }();
+    Q_UNUSED(ready);
+    return QPixmap(QStringLiteral(":/shell/") + file);
+}

@@ -9,6 +9,7 @@
 // An empty task text leaves panel 1 alone; an empty key presses no button.
 // Nothing happens to the status bar or the toolbar while the main window is
 // not loaded (a dialog tested on its own).
+#include <QPixmap>
 #include <QString>
 
 class QDialog;
@@ -29,3 +30,7 @@ public:
     Status_Task(const Status_Task &) = delete;
     Status_Task &operator=(const Status_Task &) = delete;
 };
+
+// A picture of the program's own (":/shell/<file>"), for a dialog's banner;
+// the resources are made ready on first use.
+QPixmap Shell_Icon(const QString &file);

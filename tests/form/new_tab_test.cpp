@@ -20,7 +20,7 @@
 #include "form/page_picture.h"
 #include "form/scroll_bar.h"
 #include "form/text_box.h"
-#include "form/twips.h"
+#include "platform/twips.h"
 #include "form/wheel_hook.h"
 #include "platform/msgbox.h"
 

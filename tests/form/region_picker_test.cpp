@@ -23,7 +23,7 @@
 #include "form/page_picture.h"
 #include "form/region_picker.h"
 #include "form/text_box.h"
-#include "form/twips.h"
+#include "platform/twips.h"
 #include "platform/msgbox.h"
 #include "records/dj_commands.h"
 #include "records/record_globals.h"

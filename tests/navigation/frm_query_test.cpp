@@ -21,7 +21,7 @@
 
 #include "db/database.h"
 #include "form/new_tab.h"
-#include "form/twips.h"
+#include "platform/twips.h"
 #include "nav_fixture.h"
 #include "navigation/frm_query.h"
 #include "navigation/navigator.h"
