@@ -244,11 +244,11 @@ TEST_F(XmlDialogsTest, BothDialogsAreRegisteredByTheirNames)
     Unregister_Command("xmlimport");
 }
 
-// A look at both dialogs as the user sees them: set QUARNEL_SCREENSHOTS to a
+// A look at both dialogs as the user sees them: set SCREENSHOT_DIR to a
 // folder to get the pictures.
 TEST_F(XmlDialogsTest, Screenshots)
 {
-    const QString folder = qEnvironmentVariable("QUARNEL_SCREENSHOTS");
+    const QString folder = qEnvironmentVariable("SCREENSHOT_DIR");
     if (folder.isEmpty()) GTEST_SKIP();
     Add_Reg(*DB_Conn, A);
     Add_Reg(*DB_Conn, B);

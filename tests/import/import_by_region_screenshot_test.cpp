@@ -1,5 +1,5 @@
 // Pictures of the two region dialogs for a look by eye: written only when
-// QUARNEL_SHOTS names a folder (run under xvfb-run for real fonts).
+// SCREENSHOT_DIR names a folder (run under xvfb-run for real fonts).
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
@@ -13,7 +13,7 @@ namespace {
 
 class RegionDialogShots : public RegionDbTest {
 protected:
-    QString Folder() const { return qEnvironmentVariable("QUARNEL_SHOTS"); }
+    QString Folder() const { return qEnvironmentVariable("SCREENSHOT_DIR"); }
     void Save(QWidget &w, const QString &name)
     {
         w.show();
@@ -24,7 +24,7 @@ protected:
 
 TEST_F(RegionDialogShots, BothDialogs)
 {
-    if (Folder().isEmpty()) GTEST_SKIP() << "QUARNEL_SHOTS not set";
+    if (Folder().isEmpty()) GTEST_SKIP() << "SCREENSHOT_DIR not set";
     Add_Reg("停办", "3110101052001", 110101);
     Add_Reg("停办", "3120101052001", 120101);
     {
