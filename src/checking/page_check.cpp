@@ -56,24 +56,20 @@ std::optional<double> Number_Of(const Field &field)
 {
     const QVariant &v = field.Value();
     if (v.isNull()) return std::nullopt;
-    switch (v.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort: return v.toDouble();
-    case QMetaType::Bool: return v.toBool() ? -1.0 : 0.0;
-    case QMetaType::QString: {
+    if (Holds_Number(v)) return v.toDouble();
+    if (v.metaType().id() == QMetaType::Bool) return v.toBool() ? -1.0 : 0.0;
+    if (v.metaType().id() == QMetaType::QString) {
         const QString text = v.toString();
         if (Is_Numeric(text)) return Val(text);
-        break;
-    }
-    default: break;
     }
     throw Runtime_Error(13, QStringLiteral("类型不匹配"), field.Name());
+}
+
+// Whether a stored number lies outside [low, high]; Null lies nowhere.
+bool Outside(const Field &field, double low, double high)
+{
+    const std::optional<double> v = Number_Of(field);
+    return v && (*v < low || *v > high);
 }
 
 // A stored value as a 32-bit whole number (halves to even); Null and texts
@@ -295,6 +291,44 @@ void Page_Checker::Progress_Stop()
     if (bar_) bar_->hide();
 }
 
+QString Page_Checker::Text_Of(const Recordset &rows, const QString &column)
+{
+    try {
+        return Get_Field_Str(rows.Field(column));
+    } catch (const Db_Error &e) {
+        Trap(e);
+        return QString();
+    }
+}
+
+template <class Test> bool Page_Checker::Breaks(const Test &test)
+{
+    try {
+        return test();
+    } catch (const Db_Error &e) {
+        Trap(e);
+        return true;
+    }
+}
+
+template <class Test> void Page_Checker::Rule(const QString &djh, const Test &test, const QString &ruleText)
+{
+    if (Breaks(test)) Rule_Line(djh, ruleText);
+}
+
+template <class Per_Row> bool Page_Checker::Walk_Rows(const QString &table, const Per_Row &perRow)
+{
+    Recordset rows;
+    if (!Open_Rows(table, rows) || rows.Record_Count() == 0) return false;
+    Progress_Start(rows.Record_Count());
+    for (rows.Move_First(); !rows.Eof(); rows.Move_Next()) {
+        perRow(rows);
+        Progress_Step();
+    }
+    Progress_Stop();
+    return true;
+}
+
 // ---------------------------------------------------------------------------
 // The required-fields walk shared by every page.
 
@@ -304,47 +338,36 @@ void Page_Checker::Required_Fields_Walk(const QString &table, const QString &lis
     Begin_Part();
     // The entries are kept exactly as written and matched exactly.
     const QStringList entries = list.split(QLatin1Char(','));
-    Recordset rows;
-    if (!Open_Rows(table, rows) || rows.Record_Count() == 0) {
-        Finding(noRowsText);
-        return;
-    }
-    // The names follow the table's column order, not the list's.
-    const QList<Column_Info> &columns = rows.Columns();
     QList<int> required;
-    for (int i = 0; i < columns.size(); ++i)
-        if (entries.contains(columns[i].Name, Qt::CaseSensitive)) required << i;
-    const QString keyName = keyIndex >= 0 && keyIndex < columns.size() ? columns[keyIndex].Name : QString();
-
-    Progress_Start(rows.Record_Count());
-    for (rows.Move_First(); !rows.Eof(); rows.Move_Next()) {
+    QString keyName;
+    bool columnsRead = false;
+    const bool any = Walk_Rows(table, [&](const Recordset &rows) {
+        // The names follow the table's column order, not the list's.
+        const QList<Column_Info> &columns = rows.Columns();
+        if (!columnsRead) {
+            for (int i = 0; i < columns.size(); ++i)
+                if (entries.contains(columns[i].Name, Qt::CaseSensitive)) required << i;
+            keyName = keyIndex >= 0 && keyIndex < columns.size() ? columns[keyIndex].Name : QString();
+            columnsRead = true;
+        }
         QStringList missing;
         for (int i : required)
             if (Is_Empty_Text(rows.Field(i))) missing << columns[i].Name;
-        if (!missing.isEmpty()) {
-            QString keyText;
-            try {
-                keyText = Get_Field_Str(rows.Field(int(keyIndex)));
-            } catch (const Db_Error &e) {
-                Trap(e);
-            }
-            QString text = QStringLiteral(".") + keyName + QStringLiteral("(") + keyText;
-            if (frame == Missing_Frame::With_Mineral) {
-                QString mineral;
-                try {
-                    mineral = Get_Field_Str(rows.Field(kKcdm));
-                } catch (const Db_Error &e) {
-                    Trap(e);
-                }
-                text += QStringLiteral("),矿产代码(") + mineral + QStringLiteral(")以下数据没有填写：");
-            } else {
-                text += QStringLiteral("),以下数据没有填写：");
-            }
-            Finding(text + missing.join(QStringLiteral("、")));
+        if (missing.isEmpty()) return;
+        QString keyText;
+        try {
+            keyText = Get_Field_Str(rows.Field(int(keyIndex)));
+        } catch (const Db_Error &e) {
+            Trap(e);
         }
-        Progress_Step();
-    }
-    Progress_Stop();
+        QString text = QStringLiteral(".") + keyName + QStringLiteral("(") + keyText;
+        if (frame == Missing_Frame::With_Mineral)
+            text += QStringLiteral("),矿产代码(") + Text_Of(rows, kKcdm) + QStringLiteral(")以下数据没有填写：");
+        else
+            text += QStringLiteral("),以下数据没有填写：");
+        Finding(text + missing.join(QStringLiteral("、")));
+    });
+    if (!any) Finding(noRowsText);
 }
 
 // ---------------------------------------------------------------------------
@@ -359,28 +382,12 @@ void Page_Checker::Check_Cover_Page(const QString &table1, const QString &table2
 
     // The region code lies within the range of region codes.
     Begin_Part();
-    Recordset rows;
-    if (!Open_Rows(table2, rows) || rows.Record_Count() == 0) return;
-    Progress_Start(rows.Record_Count());
-    for (rows.Move_First(); !rows.Eof(); rows.Move_Next()) {
-        QString djh;
-        try {
-            djh = Get_Field_Str(rows.Field(kDjh));
-        } catch (const Db_Error &e) {
-            Trap(e);
-        }
-        bool broken = false;
-        try {
-            const std::optional<double> code = Number_Of(rows.Field(QStringLiteral("行政区代码")));
-            broken = code && (*code < 110000 || *code > 659999);
-        } catch (const Db_Error &e) {
-            Trap(e);
-            broken = true;
-        }
-        if (broken) Rule_Line(djh, QStringLiteral("),行政区代码范围应处于110000至659999之间。"));
-        Progress_Step();
-    }
-    Progress_Stop();
+    Walk_Rows(table2, [&](const Recordset &rows) {
+        Rule(
+            Text_Of(rows, kDjh),
+            [&] { return Outside(rows.Field(QStringLiteral("行政区代码")), 110000, 659999); },
+            QStringLiteral("),行政区代码范围应处于110000至659999之间。"));
+    });
 }
 
 // ---------------------------------------------------------------------------
@@ -394,91 +401,54 @@ void Page_Checker::Check_Page_One(const QString &table1, const QString &table2, 
 
     // Value rules of the mine and mining-area data.
     Begin_Part();
-    Recordset rows;
-    if (Open_Rows(table1, rows) && rows.Record_Count() > 0) {
-        Progress_Start(rows.Record_Count());
-        for (rows.Move_First(); !rows.Eof(); rows.Move_Next()) {
-            QString djh;
-            try {
-                djh = Get_Field_Str(rows.Field(kDjh));
-            } catch (const Db_Error &e) {
-                Trap(e);
-            }
-            // A rule whose test fails counts as broken.
-            const auto rule = [&](const auto &test, const QString &text) {
-                bool broken = false;
-                try {
-                    broken = test();
-                } catch (const Db_Error &e) {
-                    Trap(e);
-                    broken = true;
-                }
-                if (broken) Rule_Line(djh, text);
-            };
-            const auto outside = [&](const QString &column, double low, double high) {
-                const std::optional<double> v = Number_Of(rows.Field(column));
-                return v && (*v < low || *v > high);
-            };
+    Walk_Rows(table1, [&](const Recordset &rows) {
+        const QString djh = Text_Of(rows, kDjh);
+        Rule(
+            djh, [&] { return Outside(rows.Field(QStringLiteral("矿区编号")), 110000000, 659999999); },
+            QStringLiteral("),矿山基本情况,矿区编号范围应处于110000000至659999999之间。"));
 
-            rule([&] { return outside(QStringLiteral("矿区编号"), 110000000, 659999999); },
-                 QStringLiteral("),矿山基本情况,矿区编号范围应处于110000000至659999999之间。"));
-
-            // A mine number of more than three digits. An empty one is named
-            // among the missing columns; a column that cannot be read is
-            // reported by the error box alone.
-            try {
-                if (Get_Field_Str(rows.Field(QStringLiteral("所属矿山编号"))).size() > 3)
-                    Rule_Line(djh, QStringLiteral("),矿山基本情况,所属矿山编号应为3位数字。"));
-            } catch (const Db_Error &e) {
-                Trap(e);
-            }
-
-            // The centre point: empty, 0, or an integer part of the wrong
-            // length — one line at most per coordinate.
-            const auto centre = [&](const QString &column, const QString &axis, std::initializer_list<int> lengths) {
-                QString text;
-                try {
-                    text = Get_Field_Str(rows.Field(column));
-                } catch (const Db_Error &e) {
-                    Trap(e);
-                    Rule_Line(djh, QStringLiteral("),矿区基本情况 中心点") + axis + QStringLiteral("坐标没有填写。"));
-                    return;
-                }
-                if (text.isEmpty()) {
-                    Rule_Line(djh, QStringLiteral("),矿区基本情况 中心点") + axis + QStringLiteral("坐标没有填写。"));
-                    return;
-                }
-                bool zero = false;
-                try {
-                    const std::optional<double> v = Number_Of(rows.Field(column));
-                    zero = v && *v == 0;
-                } catch (const Db_Error &e) {
-                    Trap(e);
-                    zero = true;
-                }
-                if (zero) {
-                    Rule_Line(djh, QStringLiteral("),矿区基本情况 ") + axis + QStringLiteral("坐标错填为0"));
-                    return;
-                }
-                const qsizetype length = Integer_Part(text).size();
-                if (std::find(lengths.begin(), lengths.end(), int(length)) == lengths.end())
-                    Rule_Line(djh, QStringLiteral("),矿区基本情况 中心点") + axis + QStringLiteral("坐标有误。"));
-            };
-            centre(QStringLiteral("中心点X坐标"), QStringLiteral("X"), {7, 2, 1});
-            centre(QStringLiteral("中心点Y坐标"), QStringLiteral("Y"), {8, 3, 2});
-
-            rule(
-                [&] {
-                    const std::optional<double> v = Number_Of(rows.Field(QStringLiteral("经济类型码")));
-                    return v && *v != 0 && (*v < 100 || *v > 350);
-                },
-                QStringLiteral("),矿山基本情况,经济类型码有误。"));
-            rule([&] { return outside(QStringLiteral("方位"), 0, 360); },
-                 QStringLiteral("),矿山基本情况,方位应处于0至360。"));
-            Progress_Step();
+        // A mine number of more than three digits. An empty one is named
+        // among the missing columns; a column that cannot be read is
+        // reported by the error box alone.
+        try {
+            if (Get_Field_Str(rows.Field(QStringLiteral("所属矿山编号"))).size() > 3)
+                Rule_Line(djh, QStringLiteral("),矿山基本情况,所属矿山编号应为3位数字。"));
+        } catch (const Db_Error &e) {
+            Trap(e);
         }
-        Progress_Stop();
-    }
+
+        // The centre point: empty, 0, or an integer part of the wrong
+        // length — one line at most per coordinate. A test that fails counts
+        // as broken and ends the coordinate's tests.
+        const auto centre = [&](const QString &column, const QString &axis, std::initializer_list<int> lengths) {
+            QString text;
+            if (Breaks([&] { return (text = Get_Field_Str(rows.Field(column))).isEmpty(); })) {
+                Rule_Line(djh, QStringLiteral("),矿区基本情况 中心点") + axis + QStringLiteral("坐标没有填写。"));
+            } else if (Breaks([&] {
+                           const std::optional<double> v = Number_Of(rows.Field(column));
+                           return v && *v == 0;
+                       })) {
+                Rule_Line(djh, QStringLiteral("),矿区基本情况 ") + axis + QStringLiteral("坐标错填为0"));
+            } else {
+                const int length = int(Integer_Part(text).size());
+                if (std::find(lengths.begin(), lengths.end(), length) == lengths.end())
+                    Rule_Line(djh, QStringLiteral("),矿区基本情况 中心点") + axis + QStringLiteral("坐标有误。"));
+            }
+        };
+        centre(QStringLiteral("中心点X坐标"), QStringLiteral("X"), {7, 2, 1});
+        centre(QStringLiteral("中心点Y坐标"), QStringLiteral("Y"), {8, 3, 2});
+
+        Rule(
+            djh,
+            [&] {
+                const std::optional<double> v = Number_Of(rows.Field(QStringLiteral("经济类型码")));
+                return v && *v != 0 && (*v < 100 || *v > 350);
+            },
+            QStringLiteral("),矿山基本情况,经济类型码有误。"));
+        Rule(
+            djh, [&] { return Outside(rows.Field(QStringLiteral("方位")), 0, 360); },
+            QStringLiteral("),矿山基本情况,方位应处于0至360。"));
+    });
 
     Required_Fields_Walk(table2, list2, keyIndex, QStringLiteral(".报告评审情况 基本数据项没有填写。"));
 }
@@ -517,32 +487,10 @@ void Page_Checker::Zycl_Rules(const QString &table)
     const QString o1 = QStringLiteral("矿石量1"), o2 = QStringLiteral("矿石量2"), o3 = QStringLiteral("矿石量3");
 
     Begin_Part();
-    Recordset rows;
-    if (!Open_Rows(table, rows) || rows.Record_Count() == 0) return;
-    Progress_Start(rows.Record_Count());
-    for (rows.Move_First(); !rows.Eof(); rows.Move_Next()) {
-        QString djh, kcdm;
-        try {
-            djh = Get_Field_Str(rows.Field(kDjh));
-        } catch (const Db_Error &e) {
-            Trap(e);
-        }
-        try {
-            kcdm = Get_Field_Str(rows.Field(kKcdm));
-        } catch (const Db_Error &e) {
-            Trap(e);
-        }
-        const QString withMineral = QStringLiteral("),矿产代码(") + kcdm + QStringLiteral("),残留矿产资源储量 ");
-        const auto rule = [&](const auto &test, const QString &text) {
-            bool broken = false;
-            try {
-                broken = test();
-            } catch (const Db_Error &e) {
-                Trap(e);
-                broken = true;
-            }
-            if (broken) Rule_Line(djh, text);
-        };
+    Walk_Rows(table, [&](const Recordset &rows) {
+        const QString djh = Text_Of(rows, kDjh);
+        const QString withMineral =
+            QStringLiteral("),矿产代码(") + Text_Of(rows, kKcdm) + QStringLiteral("),残留矿产资源储量 ");
         const auto code = [&](const QString &column) { return Code_Of(rows.Field(column)); };
         const auto num = [&](const QString &column) { return Number_Of(rows.Field(column)); };
         // A pair with a Null side is left out.
@@ -565,28 +513,31 @@ void Page_Checker::Zycl_Rules(const QString &table)
                     && (greater(m1, m2) || greater(o1, o2));
             };
         };
+        const auto unknown = [&](const QString &column, const QStringList &codes) {
+            const std::optional<QString> c = code(column);
+            return c && !codes.contains(*c, Qt::CaseSensitive);
+        };
 
-        rule(
+        Rule(
+            djh,
             [&] {
-                bool unknown = false;
-                const std::optional<QString> c1 = code(cReserve);
-                unknown = unknown || (c1 && !reserveCodes.contains(*c1, Qt::CaseSensitive));
-                const std::optional<QString> c2 = code(cBasic);
-                unknown = unknown || (c2 && !basicCodes.contains(*c2, Qt::CaseSensitive));
-                const std::optional<QString> c3 = code(cResource);
-                unknown = unknown || (c3 && !resourceCodes.contains(*c3, Qt::CaseSensitive));
-                return unknown;
+                const bool u1 = unknown(cReserve, reserveCodes);
+                const bool u2 = unknown(cBasic, basicCodes);
+                const bool u3 = unknown(cResource, resourceCodes);
+                return u1 || u2 || u3;
             },
             withMineral + QStringLiteral("储量编码、基础储量编码、资源量编码与词表不符。"));
-        rule(pairRule("111", "111b"),
+        Rule(djh, pairRule("111", "111b"),
              withMineral + QStringLiteral("编码为111的储量(包括金属和矿石储量)应小于编码为111b的基础储量。"));
-        rule(pairRule("122", "122b"),
+        Rule(djh, pairRule("122", "122b"),
              withMineral + QStringLiteral("编码为122的储量(包括金属和矿石储量)应小于编码为122b的基础储量。"));
-        rule(pairRule("121", "121b"),
+        Rule(djh, pairRule("121", "121b"),
              withMineral + QStringLiteral("编码为121的储量(包括金属和矿石储量)应小于编码为121b的资源储量。"));
-        rule([&] { return allZero({m1, m2, m3, o1, o2, o3}); },
-             QStringLiteral("),残留矿产资源储量 一条资源储量记录中至少有一条储量、基础储量、资源量的金属或矿石量不为0。"));
-        rule(
+        Rule(
+            djh, [&] { return allZero({m1, m2, m3, o1, o2, o3}); },
+            QStringLiteral("),残留矿产资源储量 一条资源储量记录中至少有一条储量、基础储量、资源量的金属或矿石量不为0。"));
+        Rule(
+            djh,
             [&] {
                 for (const QString &column : {cReserve, cBasic, cResource}) {
                     const std::optional<QString> c = code(column);
@@ -595,16 +546,15 @@ void Page_Checker::Zycl_Rules(const QString &table)
                 return allZero({m1, m2, m3});
             },
             QStringLiteral("),残留矿产资源储量 矿产或统计对象的矿石类型或品级的质量记录存在时应有相应的资源储量记录。"));
-        Progress_Step();
-    }
-    Progress_Stop();
+    });
 }
 
 void Page_Checker::Mean_Row_Walk(const QString &table)
 {
     Begin_Part();
     // One row per type-and-grade group (and mean flag) of each quality key,
-    // the keys one after another.
+    // the keys one after another. Types and grades group without regard to
+    // letter case, as the quality rows were always compared.
     const QString t = Quoted(table);
     Recordset rows;
     try {
@@ -626,28 +576,13 @@ void Page_Checker::Mean_Row_Walk(const QString &table)
     QString djh;
     qint32 kcdm = 0, tjdx = 0;
     const auto readKey = [&] {
-        try {
-            djh = Get_Field_Str(rows.Field(kDjh));
-        } catch (const Db_Error &e) {
-            Trap(e);
-        }
-        try {
-            kcdm = Whole_Number(rows.Field(kKcdm));
-        } catch (const Db_Error &e) {
-            Trap(e);
-        }
-        try {
-            tjdx = Whole_Number(rows.Field(kTjdx));
-        } catch (const Db_Error &e) {
-            Trap(e);
-        }
-    };
-    const auto text = [&](const QString &column) {
-        try {
-            return Get_Field_Str(rows.Field(column));
-        } catch (const Db_Error &e) {
-            Trap(e);
-            return QString();
+        djh = Text_Of(rows, kDjh);
+        for (auto [column, value] : {std::pair{&kKcdm, &kcdm}, std::pair{&kTjdx, &tjdx}}) {
+            try {
+                *value = Whole_Number(rows.Field(*column));
+            } catch (const Db_Error &e) {
+                Trap(e);
+            }
         }
     };
 
@@ -679,8 +614,8 @@ void Page_Checker::Mean_Row_Walk(const QString &table)
         prevDjh = djh;
         prevKcdm = kcdm;
         prevTjdx = tjdx;
-        pending = QStringLiteral("、登记号(") + text(kDjh) + QStringLiteral("),矿产代码(") + text(kKcdm)
-                + QStringLiteral("),统计对象(") + text(kTjdx) + QStringLiteral(")缺少相应的质量均值记录。");
+        pending = QStringLiteral("、登记号(") + djh + QStringLiteral("),矿产代码(") + Text_Of(rows, kKcdm)
+                + QStringLiteral("),统计对象(") + Text_Of(rows, kTjdx) + QStringLiteral(")缺少相应的质量均值记录。");
         Progress_Step();
     }
     judge();

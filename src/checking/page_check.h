@@ -102,8 +102,19 @@ private:
     // blanks, the next finding number and the text.
     void Finding(const QString &text, const char *lineEnd = "\r\n");
     void Rule_Line(const QString &djh, const QString &ruleText);
+    // Whether the test holds; a test that fails shows its error and counts
+    // as holding (the rule is broken).
+    template <class Test> bool Breaks(const Test &test);
+    // Writes the rule line when the test breaks the rule.
+    template <class Test> void Rule(const QString &djh, const Test &test, const QString &ruleText);
     void Trap(const Db_Error &e);
+    // A column's text (Get_Field_Str); "" after showing the error when it
+    // cannot be read.
+    QString Text_Of(const Recordset &rows, const QString &column);
     bool Open_Rows(const QString &table, Recordset &rows);
+    // Opens the table's closed-mine rows and calls perRow for each, moving
+    // the progress bar; false when there are none or they cannot be read.
+    template <class Per_Row> bool Walk_Rows(const QString &table, const Per_Row &perRow);
     void Required_Fields_Walk(const QString &table, const QString &list, qint16 keyIndex,
                               const QString &noRowsText, Missing_Frame frame = Missing_Frame::Plain);
     void Zycl_Rules(const QString &table);

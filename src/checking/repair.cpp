@@ -7,59 +7,75 @@ namespace {
 const QStringList Work_Tables = {QStringLiteral("TEMP_QLLX"), QStringLiteral("TEMP_QLPJ"),
                                  QStringLiteral("TEMP_QL_ZYCL"), QStringLiteral("TEMP_QL_ZL")};
 
-// What differs between the two tables.
+// What differs between the two tables: their columns in table order, the
+// amounts that add up when rows merge, and whether ore codes are texts.
 struct Clear_Table {
     QString table, work;
-    QString missingType, missingGrade;  // on the table's own columns
-    QString onlyComponents;             // rows the defaults are given to
-    QString typeValue, gradeValue;      // the default as stored in the table
-    QString defaultCoded;
-    QString putBack;                    // statement 16
+    QStringList columns;
+    QStringList sums;
+    bool textCodes = false;
 };
 
-Clear_Table Zycl()
+const Clear_Table &Table_Of(int kind)
 {
-    Clear_Table t;
-    t.table = QStringLiteral("资源储量");
-    t.work = QStringLiteral("TEMP_QL_ZYCL");
-    t.missingType = QStringLiteral("(矿石类型 IS NULL OR 矿石类型 = 0)");
-    t.missingGrade = QStringLiteral("(矿石品级 IS NULL OR 矿石品级 = 0)");
-    t.typeValue = QStringLiteral("TEMP_QLLX.LX");
-    t.gradeValue = QStringLiteral("TEMP_QLPJ.PJ");
-    t.defaultCoded = QStringLiteral(
-        "(矿石类型 IN (70000, 70010) OR 矿石品级 IN (32, 500) OR (矿石品级 = 30 AND 矿产代码 = 11001))");
-    t.putBack = QStringLiteral(
-        "INSERT INTO 资源储量 (登记号, 矿产代码, 统计对象, 矿石类型, 矿石品级, 储量类型, 金属量1, 矿石量1, "
-        "基础储量类型, 金属量2, 矿石量2, 资源量类型, 金属量3, 矿石量3, 矿产组合码, 矿产组合, 原登记号, 显示序号, "
-        "扣矿区编号, 扣登记分类编号) "
-        "SELECT 登记号, 矿产代码, 统计对象, 矿石类型, 矿石品级, 储量类型, sum(金属量1), sum(矿石量1), "
-        "基础储量类型, sum(金属量2), sum(矿石量2), 资源量类型, sum(金属量3), sum(矿石量3), 矿产组合码, 矿产组合, "
-        "原登记号, max(显示序号), 扣矿区编号, 扣登记分类编号 FROM TEMP_QL_ZYCL "
-        "GROUP BY 登记号, 矿产代码, 统计对象, 矿石类型, 矿石品级, 储量类型, 基础储量类型, 资源量类型, "
-        "矿产组合码, 矿产组合, 原登记号, 扣矿区编号, 扣登记分类编号");
-    return t;
+    static const Clear_Table zycl{
+        QStringLiteral("资源储量"),
+        QStringLiteral("TEMP_QL_ZYCL"),
+        {QStringLiteral("登记号"), QStringLiteral("矿产代码"), QStringLiteral("统计对象"), QStringLiteral("矿石类型"),
+         QStringLiteral("矿石品级"), QStringLiteral("储量类型"), QStringLiteral("金属量1"), QStringLiteral("矿石量1"),
+         QStringLiteral("基础储量类型"), QStringLiteral("金属量2"), QStringLiteral("矿石量2"),
+         QStringLiteral("资源量类型"), QStringLiteral("金属量3"), QStringLiteral("矿石量3"),
+         QStringLiteral("矿产组合码"), QStringLiteral("矿产组合"), QStringLiteral("原登记号"),
+         QStringLiteral("显示序号"), QStringLiteral("扣矿区编号"), QStringLiteral("扣登记分类编号")},
+        {QStringLiteral("金属量1"), QStringLiteral("矿石量1"), QStringLiteral("金属量2"), QStringLiteral("矿石量2"),
+         QStringLiteral("金属量3"), QStringLiteral("矿石量3")},
+        false};
+    static const Clear_Table kszl{
+        QStringLiteral("质量"),
+        QStringLiteral("TEMP_QL_ZL"),
+        {QStringLiteral("登记号"), QStringLiteral("矿产代码"), QStringLiteral("统计对象"), QStringLiteral("矿石类型"),
+         QStringLiteral("矿石品级"), QStringLiteral("组分名"), QStringLiteral("组分值"), QStringLiteral("组分单位"),
+         QStringLiteral("均值标识"), QStringLiteral("显示序号")},
+        {},
+        true};
+    return kind == Clear_Kind_Zycl ? zycl : kszl;
 }
 
-Clear_Table Kszl()
+const QString Order_Column = QStringLiteral("显示序号");
+
+// A missing code: Null or 0, and for text codes also "0" and blanks.
+QString Missing(const QString &column, bool text)
 {
-    Clear_Table t;
-    t.table = QStringLiteral("质量");
-    t.work = QStringLiteral("TEMP_QL_ZL");
-    // Codes are texts here: "0" and blanks mean none as well.
-    t.missingType = QStringLiteral("(矿石类型 IS NULL OR 矿石类型 = '0' OR trim(矿石类型) = '')");
-    t.missingGrade = QStringLiteral("(矿石品级 IS NULL OR 矿石品级 = '0' OR trim(矿石品级) = '')");
-    // A mean row describes its ores in free text; it keeps what it has.
-    t.onlyComponents = QStringLiteral(" AND 均值标识 = 0");
-    t.typeValue = QStringLiteral("CAST(TEMP_QLLX.LX AS TEXT)");
-    t.gradeValue = QStringLiteral("CAST(TEMP_QLPJ.PJ AS TEXT)");
-    t.defaultCoded = QStringLiteral(
-        "(矿石类型 IN ('70000', '70010') OR 矿石品级 IN ('32', '500') OR (矿石品级 = '30' AND 矿产代码 = 11001))");
-    t.putBack = QStringLiteral(
-        "INSERT INTO 质量 (登记号, 矿产代码, 统计对象, 矿石类型, 矿石品级, 组分名, 组分值, 组分单位, 均值标识, 显示序号) "
-        "SELECT 登记号, 矿产代码, 统计对象, 矿石类型, 矿石品级, 组分名, 组分值, 组分单位, 均值标识, max(显示序号) "
-        "FROM TEMP_QL_ZL "
-        "GROUP BY 登记号, 矿产代码, 统计对象, 矿石类型, 矿石品级, 组分名, 组分值, 组分单位, 均值标识");
-    return t;
+    return text ? QStringLiteral("(%1 IS NULL OR %1 = '0' OR trim(%1) = '')").arg(column)
+                : QStringLiteral("(%1 IS NULL OR %1 = 0)").arg(column);
+}
+
+// The column holds one of the default codes (our own constants).
+QString One_Of(const QString &column, const QStringList &codes, bool text)
+{
+    QStringList values;
+    for (const QString &c : codes) values << (text ? QLatin1Char('\'') + c + QLatin1Char('\'') : c);
+    return QStringLiteral("%1 IN (%2)").arg(column, values.join(QStringLiteral(", ")));
+}
+
+// Statement 16: one row per group of rows equal in every column but the
+// amounts and the display order; amounts add up, the larger order stays.
+QString Put_Back(const Clear_Table &t)
+{
+    QStringList picked, grouped;
+    for (const QString &c : t.columns) {
+        if (t.sums.contains(c)) {
+            picked << QStringLiteral("sum(%1)").arg(c);
+        } else if (c == Order_Column) {
+            picked << QStringLiteral("max(%1)").arg(c);
+        } else {
+            picked << c;
+            grouped << c;
+        }
+    }
+    return QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 GROUP BY %5")
+        .arg(t.table, t.columns.join(QStringLiteral(", ")), picked.join(QStringLiteral(", ")), t.work,
+             grouped.join(QStringLiteral(", ")));
 }
 
 void Run(Connection &conn, int kind, const std::function<void()> &step)
@@ -76,9 +92,17 @@ void Run(Connection &conn, int kind, const std::function<void()> &step)
 QStringList Get_Clear_SQL(int kind)
 {
     if (kind != Clear_Kind_Zycl && kind != Clear_Kind_Kszl) return {};
-    const Clear_Table t = kind == Clear_Kind_Zycl ? Zycl() : Kszl();
-    const QString takeType = t.missingType + t.onlyComponents;
-    const QString takeGrade = t.missingGrade + t.onlyComponents;
+    const Clear_Table &t = Table_Of(kind);
+    // A mean row of 质量 describes its ores in free text; it keeps what it has.
+    const QString onlyComponents = t.textCodes ? QStringLiteral(" AND 均值标识 = 0") : QString();
+    const QString takeType = Missing(QStringLiteral("矿石类型"), t.textCodes) + onlyComponents;
+    const QString takeGrade = Missing(QStringLiteral("矿石品级"), t.textCodes) + onlyComponents;
+    const QString asStored = t.textCodes ? QStringLiteral("CAST(%1 AS TEXT)") : QStringLiteral("%1");
+    const QString defaultCoded =
+        QStringLiteral("(%1 OR %2 OR (%3 AND 矿产代码 = 11001))")
+            .arg(One_Of(QStringLiteral("矿石类型"), {QStringLiteral("70000"), QStringLiteral("70010")}, t.textCodes),
+                 One_Of(QStringLiteral("矿石品级"), {QStringLiteral("32"), QStringLiteral("500")}, t.textCodes),
+                 One_Of(QStringLiteral("矿石品级"), {QStringLiteral("30")}, t.textCodes));
     QStringList sql;
     // Default type of each mineral: 70010 when cb02 lists exactly one type, else 70000.
     sql << QStringLiteral("CREATE TABLE TEMP_QLLX AS SELECT 矿产代码 AS DM, count(矿石类型) AS LX FROM cb02 "
@@ -96,13 +120,13 @@ QStringList Get_Clear_SQL(int kind)
         << QStringLiteral("INSERT INTO %1 SELECT * FROM %2 WHERE %3").arg(t.work, t.table, takeGrade)
         << QStringLiteral("DELETE FROM %1 WHERE %2").arg(t.table, takeGrade)
         << QStringLiteral("UPDATE %1 SET 矿石类型 = %2 FROM TEMP_QLLX WHERE TEMP_QLLX.DM = %1.矿产代码 AND %3")
-               .arg(t.work, t.typeValue, takeType)
+               .arg(t.work, asStored.arg(QStringLiteral("TEMP_QLLX.LX")), takeType)
         << QStringLiteral("UPDATE %1 SET 矿石品级 = %2 FROM TEMP_QLPJ WHERE TEMP_QLPJ.DM = %1.矿产代码 AND %3")
-               .arg(t.work, t.gradeValue, takeGrade)
+               .arg(t.work, asStored.arg(QStringLiteral("TEMP_QLPJ.PJ")), takeGrade)
     // Rows that already carry a default code merge with the repaired ones.
-        << QStringLiteral("INSERT INTO %1 SELECT * FROM %2 WHERE %3").arg(t.work, t.table, t.defaultCoded)
-        << QStringLiteral("DELETE FROM %1 WHERE %2").arg(t.table, t.defaultCoded)
-        << t.putBack
+        << QStringLiteral("INSERT INTO %1 SELECT * FROM %2 WHERE %3").arg(t.work, t.table, defaultCoded)
+        << QStringLiteral("DELETE FROM %1 WHERE %2").arg(t.table, defaultCoded)
+        << Put_Back(t)
         << QStringLiteral("DROP TABLE %1").arg(t.work)
         << QStringLiteral("DROP TABLE TEMP_QLLX")
         << QStringLiteral("DROP TABLE TEMP_QLPJ");

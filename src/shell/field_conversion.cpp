@@ -11,6 +11,8 @@ namespace {
 bool Is_Memo(qint32 type) { return type == 201 || type == 203; }
 bool Is_Text(qint32 type) { return type == 129 || type == 130 || type == 200 || type == 202; }
 
+} // namespace
+
 bool Holds_Number(const QVariant &v)
 {
     switch (v.metaType().id()) {
@@ -30,6 +32,8 @@ bool Holds_Number(const QVariant &v)
     default: return false;
     }
 }
+
+namespace {
 
 QString Value_Text(const Field &field)
 {

@@ -14,6 +14,9 @@ enum : qint16 {
     Field_Class_Memo = 3,
 };
 
+// Whether a value is stored as a number (any integer or floating type).
+bool Holds_Number(const QVariant &v);
+
 // 1 number (2, 3, 4, 5, 14, 20, 131), 2 date (7, 133, 134, 135),
 // 3 memo (201, 203), 0 every other type number.
 qint16 Field_Type_Class(qint32 fieldType);

@@ -166,54 +166,40 @@ TEST_F(PageCheckDb, CoverMissingTableShowsTheErrorAndGivesTheNoRowsLine)
 // ---------------------------------------------------------------------------
 // 【第一页】
 
-TEST_F(PageCheckDb, PageOneCentrePoint)
+TEST_F(PageCheckDb, PageOneValueRules)
 {
     Complete_Registration();
+    // Each case changes one column of the complete registration; the line it
+    // gives (none when empty), and the missing-fields names for required
+    // columns left empty.
     const struct {
         const char *column;
         QVariant value;
         QString line;
+        QString missing = {};
     } cases[] = {
-        {"中心点X坐标", 3456789.12, {}}, {"中心点X坐标", 1234567, {}},     {"中心点X坐标", 38.5, {}},
-        {"中心点X坐标", 5, {}},          {"中心点X坐标", 345678.9, kXWrong}, {"中心点X坐标", 123, kXWrong},
-        {"中心点X坐标", 12345678, kXWrong}, {"中心点X坐标", 0, kXZero},   {"中心点X坐标", QVariant(), kXMissing},
-        {"中心点Y坐标", 38456789.5, {}}, {"中心点Y坐标", 116.25, {}},      {"中心点Y坐标", 98, {}},
-        {"中心点Y坐标", 1234567, kYWrong}, {"中心点Y坐标", 5, kYWrong},   {"中心点Y坐标", 0.0, kYZero},
+        {"中心点X坐标", 3456789.12, {}}, {"中心点X坐标", 1234567, {}},       {"中心点X坐标", 38.5, {}},
+        {"中心点X坐标", 5, {}},          {"中心点X坐标", 345678.9, kXWrong},   {"中心点X坐标", 123, kXWrong},
+        {"中心点X坐标", 12345678, kXWrong}, {"中心点X坐标", 0, kXZero},     {"中心点X坐标", QVariant(), kXMissing},
+        {"中心点X坐标", QString(), kXMissing}, {"中心点X坐标", "abc", kXZero},  // no number: the test fails
+        {"中心点Y坐标", 38456789.5, {}}, {"中心点Y坐标", 116.25, {}},        {"中心点Y坐标", 98, {}},
+        {"中心点Y坐标", 1234567, kYWrong}, {"中心点Y坐标", 5, kYWrong},     {"中心点Y坐标", 0.0, kYZero},
         {"中心点Y坐标", QVariant(), kYMissing},
-    };
-    for (const auto &c : cases) {
-        Complete_Registration("3110000082009");
-        Set("停办", c.column, c.value, "3110000082009");
-        SCOPED_TRACE(std::string(c.column) + " " + c.value.toString().toStdString());
-        EXPECT_EQ(Run(2), c.line.isEmpty() ? QString() : QStringLiteral("【第一页】\r\n") + Rule(1, "3110000082009", c.line));
-        for (const char *t : {"登记", "停办", "报告", "坐标", "资源储量", "质量"})
-            conn_.Execute(QStringLiteral("DELETE FROM \"%1\" WHERE 登记号='3110000082009'").arg(QString::fromUtf8(t)));
-    }
-}
-
-TEST_F(PageCheckDb, PageOneRangeRules)
-{
-    Complete_Registration();
-    const struct {
-        const char *column;
-        QVariant value;
-        QString line;
-    } cases[] = {
-        {"矿区编号", "110000000", {}}, {"矿区编号", "659999999", {}},  {"矿区编号", "109999999", kKqbh},
-        {"矿区编号", "660000000", kKqbh}, {"经济类型码", 0, {}},      {"经济类型码", 100, {}},
-        {"经济类型码", 350, {}},       {"经济类型码", QVariant(), {}}, {"经济类型码", 99, kJjlx},
-        {"经济类型码", 351, kJjlx},    {"方位", 0, {}},                {"方位", 360, {}},
-        {"方位", QVariant(), {}},      {"方位", -1, kFw},              {"方位", 361, kFw},
+        {"矿区编号", "110000000", {}},   {"矿区编号", "659999999", {}},      {"矿区编号", "109999999", kKqbh},
+        {"矿区编号", "660000000", kKqbh}, {"矿区编号", QString(), kKqbh, "矿区编号"},
+        {"经济类型码", 0, {}},           {"经济类型码", 100, {}},            {"经济类型码", 350, {}},
+        {"经济类型码", QVariant(), {}},  {"经济类型码", 99, kJjlx},          {"经济类型码", 351, kJjlx},
+        {"方位", 0, {}},                 {"方位", 360, {}},                  {"方位", QVariant(), {}, "方位"},
+        {"方位", -1, kFw},               {"方位", 361, kFw},
     };
     for (const auto &c : cases) {
         const QVariant before = conn_.Scalar(QStringLiteral("SELECT \"%1\" FROM 停办").arg(QString::fromUtf8(c.column)));
-        // 方位 is required: its empty value is named among the missing ones.
         Set("停办", c.column, c.value);
         SCOPED_TRACE(std::string(c.column) + " " + c.value.toString().toStdString());
         QString expected;
-        if (!c.line.isEmpty()) expected = QStringLiteral("【第一页】\r\n") + Rule(1, kDjh, c.line);
-        if (c.value.isNull() && QString::fromUtf8(c.column) == "方位")
-            expected = QStringLiteral("【第一页】\r\n") + Missing(1, kDjh, "方位");
+        if (!c.missing.isEmpty()) expected += Missing(1, kDjh, c.missing);
+        if (!c.line.isEmpty()) expected += Rule(expected.isEmpty() ? 1 : 2, kDjh, c.line);
+        if (!expected.isEmpty()) expected.prepend(QStringLiteral("【第一页】\r\n"));
         EXPECT_EQ(Run(2), expected);
         Set("停办", c.column, before);
     }

@@ -1,14 +1,16 @@
 // Pictures of the check and repair dialogs for a person to look at: with the
 // environment variable SCREENSHOT_DIR set, saves each as a PNG file into
-// that folder (the check dialog also after a run). Skipped otherwise.
+// that folder (the check dialogs also after a run). Skipped otherwise.
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "checking/page_check_dialog.h"
 #include "checking/repair_dialog.h"
 #include "checking/sql_check_dialog.h"
 #include "db/database.h"
@@ -28,17 +30,34 @@ void Save(QWidget *w, const QString &file)
 }
 } // namespace
 
-class SqlCheckScreenshots : public ProgramFolderTest {};
+// The pictures go to SCREENSHOT_DIR; the open database is djk.mdb of the
+// program folder.
+class SqlCheckScreenshots : public ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        dir = qEnvironmentVariable("SCREENSHOT_DIR");
+        if (dir.isEmpty()) GTEST_SKIP() << "SCREENSHOT_DIR not set";
+        QDir().mkpath(dir);
+        Reset_Shell_Globals();
+        With_Template();
+        DB_Path = dir_.path();
+        DB_File = QStringLiteral("djk.mdb");
+        DB_Conn = std::make_unique<Connection>(Connection::Open(Copy_Template_As(DB_File)));
+    }
+    void TearDown() override
+    {
+        if (DB_Conn) DB_Conn->Close();
+        Reset_Shell_Globals();
+        ProgramFolderTest::TearDown();
+    }
+    QString dir;
+    MsgBox_Test::Scope boxes;
+};
 
 TEST_F(SqlCheckScreenshots, BothDialogs)
 {
-    const QString dir = qEnvironmentVariable("SCREENSHOT_DIR");
-    if (dir.isEmpty()) GTEST_SKIP() << "SCREENSHOT_DIR not set";
-    QDir().mkpath(dir);
-    Reset_Shell_Globals();
-    With_Template();
-    DB_Conn = std::make_unique<Connection>(Connection::Open(Copy_Template_As("djk.mdb")));
-    MsgBox_Test::Scope boxes;
     {
         FrmCheckData d;
         Save(&d, dir + "/frm_check_data.png");
@@ -55,6 +74,13 @@ TEST_F(SqlCheckScreenshots, BothDialogs)
         d.ProgressBar1()->show();
         Save(&d, dir + "/frm_clear_lx_pj_running.png");
     }
-    DB_Conn->Close();
-    Reset_Shell_Globals();
+}
+
+TEST_F(SqlCheckScreenshots, PageCheckDialog)
+{
+    DB_Conn->Execute("INSERT INTO 停办 (登记号, 采矿权人) VALUES ('3110000082001', '某矿业公司')");
+    DataCheck d;
+    Save(&d, dir + "/data_check.png");
+    QTest::mouseClick(d.Command2(0), Qt::LeftButton);
+    Save(&d, dir + "/data_check_after_run.png");
 }
