@@ -111,6 +111,9 @@ TEST_F(PageCheckDialog, StartRefusesAnEmptyOrMissingPath)
         d.Text1()->setText(c.path);
         Start(d);
         EXPECT_EQ(Messages(), QStringList{c.message});
+        ASSERT_EQ(MsgBox_Test::Shown().size(), 1);
+        EXPECT_EQ(MsgBox_Test::Shown()[0].flags, vbOKOnly + vbInformation);
+        EXPECT_EQ(d.focusWidget(), d.Text1());  // the click gave 开始 the focus first
         EXPECT_FALSE(QFile::exists(Check_Result_File()));
     }
 }
@@ -202,19 +205,26 @@ TEST_F(PageCheckDialog, ForeignFilesAreRefusedAndAnEarlierResultStays)
 
 TEST_F(PageCheckDialog, NoClosedMineDataAtAll)
 {
-    {
-        QFile f(Check_Result_File());
-        f.open(QIODevice::WriteOnly);
-        f.write("earlier");
-    }
     // 停办 and 登记 hold rows of other kinds only: the no-data message.
     Insert("停办", {{"登记号", "2110000082001"}});
     Insert("登记", {{"登记号", "2110000082001"}});
     DataCheck d;
     d.show();
+    // A check of the open database first shows 浏览结果; the no-data message hides it.
+    Fill_Open_Database();
+    Start(d);
+    ASSERT_FALSE(d.Command2(2)->isHidden());
+    MsgBox_Test::Clear();
+    {
+        QFile f(Check_Result_File());
+        f.open(QIODevice::WriteOnly);
+        f.write("earlier");
+    }
     d.Text1()->setText(dbPath_);
     Start(d);
     ASSERT_EQ(MsgBox_Test::Shown().size(), 1);
+    EXPECT_TRUE(d.Command2(2)->isHidden());
+    EXPECT_EQ(MsgBox_Test::Shown()[0].flags, vbOKOnly + vbInformation);
     EXPECT_EQ(MsgBox_Test::Shown()[0].title, "结果");
     EXPECT_EQ(MsgBox_Test::Shown()[0].text, "所查数据库没有“Quarnel”数据,请填写!");
     EXPECT_EQ(Result_Bytes(), "earlier");

@@ -226,6 +226,19 @@ TEST_F(PageCheckDb, PageOneMineNumberOfMoreThanThreeDigits)
                           + Rule(1, kDjh, QStringLiteral("),矿山基本情况,所属矿山编号应为3位数字。")));
 }
 
+TEST_F(PageCheckDb, PageOneRuleWhoseColumnIsMissingCountsAsBrokenAndTheMineNumberAlone)
+{
+    Complete_Registration();
+    // A file without the columns the rules read: each rule is broken once its
+    // test fails, the mine-number rule writes nothing, and every distinct
+    // error is shown once.
+    conn_.Execute("DROP INDEX 停办_矿区编号_所属矿山编号_登记号");
+    for (const char *column : {"中心点Y坐标", "经济类型码", "所属矿山编号"})
+        conn_.Execute(QStringLiteral("ALTER TABLE 停办 DROP COLUMN \"%1\"").arg(QString::fromUtf8(column)));
+    EXPECT_EQ(Run(2), QStringLiteral("【第一页】\r\n") + Rule(1, kDjh, kYMissing) + Rule(2, kDjh, kJjlx));
+    EXPECT_EQ(Error_Boxes().size(), 3);
+}
+
 TEST_F(PageCheckDb, PageOneNamesFollowTheTableColumnsAndNumberingRunsOn)
 {
     Complete_Registration();
@@ -348,6 +361,19 @@ TEST_F(PageCheckDb, AuditNoRowsLines)
     // Without 资源储量 rows part 2 writes nothing.
     conn_.Execute("DELETE FROM 资源储量");
     EXPECT_EQ(Run(3), QStringLiteral("【审  核】\r\n   1.核查数据均没有填写。\r\n   2.残留矿产资源储量数据没有填写。\r\n"));
+}
+
+TEST_F(PageCheckDb, AuditWithoutReserveAndQualityTablesEndsWithTheNoRowsLine)
+{
+    Complete_Registration();
+    conn_.Execute("DROP TABLE 资源储量");
+    conn_.Execute("DROP TABLE 质量");
+    // Parts 2 and 4 end after their error; part 3 says its table has no rows.
+    EXPECT_EQ(Run(3), QStringLiteral("【审  核】\r\n   1.残留矿产资源储量数据没有填写。\r\n"));
+    EXPECT_EQ(Error_Boxes().size(), 3);
+    // The coordinates page still follows.
+    Set("坐标", "矿权坐标", QVariant());
+    EXPECT_TRUE(Run().endsWith(QStringLiteral("【坐  标】\r\n") + Missing(1, kDjh, "矿权坐标")));
 }
 
 TEST_F(PageCheckDb, AuditMeanRows)
