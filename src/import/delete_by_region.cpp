@@ -1,6 +1,10 @@
 #include "import/delete_by_region.h"
 
 #include "db/database.h"
+#include "platform/msgbox.h"
+#include "records/dj_show.h"
+#include "records/djh_number.h"
+#include "records/record_globals.h"
 
 namespace {
 
@@ -56,4 +60,17 @@ long Delete_Xzq_Data(Connection &conn, const Xzq_Condition &cond, Xzq_Kinds kind
         deleted += conn.Execute(s.Sql, s.Params);
     tx.Commit();
     return deleted;
+}
+
+void Forget_Deleted_Current_Registration()
+{
+    if (Cur_DJH.isEmpty()) return;
+    try {
+        if (DJH_Exists(Cur_DJH)) return;
+    } catch (const Db_Error &e) {
+        Show_Error_Box(e.Number, e.Source, e.Description);
+        return;
+    }
+    Cur_DJH.clear();
+    clear_data();
 }

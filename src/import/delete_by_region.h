@@ -44,3 +44,11 @@ QString Xzq_Code_Refusal_Text(const Xzq_Condition &cond);
 // refused. A refused code throws Db_Error (number 5) before any statement;
 // a database error rolls the deletion back and is rethrown.
 long Delete_Xzq_Data(Connection &conn, const Xzq_Condition &cond, Xzq_Kinds kinds, bool allowAll = false);
+
+// Run after registrations were deleted behind the form window's back and
+// before its navigator is rebuilt: when the registration it shows (Cur_DJH)
+// is no longer in 登记, the form is emptied and forgets it, so nothing of a
+// deleted registration can be edited, saved back or given reserves rows
+// again. The rebuild then opens no registration, or a new one in the
+// number list.
+void Forget_Deleted_Current_Registration();

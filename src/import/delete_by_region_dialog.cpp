@@ -8,9 +8,8 @@
 
 #include "db/database.h"
 #include "form/form_globals.h"
-#include "platform/twips.h"
 #include "import/delete_by_region.h"
-#include "import/import_by_region_banner.h"
+#include "platform/dialog_look.h"
 #include "navigation/navigator.h"
 #include "platform/msgbox.h"
 #include "shell/dialog_convention.h"
@@ -26,32 +25,29 @@ const QString Title_Tip = QStringLiteral("提示");
 DBDelete::DBDelete(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("DBDelete"));
-    setWindowTitle(QStringLiteral("数据删除"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(Px(Dialog_Width), Px(Dialog_Height));
+    Make_Fixed_Dialog(this, QStringLiteral("数据删除"), Dialog_Width, Dialog_Height);
 
-    const Region_Dialog_Banner banner =
-        Build_Region_Dialog_Banner(this, Dialog_Width, QStringLiteral("按行政区数据删除"),
-                                   QStringLiteral("按行政区代码删除数据。"), QStringLiteral("delete.png"));
-    label1_2_ = banner.Title;
+    label1_2_ = Place_Dialog_Banner(this, Dialog_Width, QStringLiteral("按行政区数据删除"),
+                                    Shell_Icon(QStringLiteral("delete.png")), 690)
+                    .Title;
     label1_2_->setObjectName(QStringLiteral("Label1_2"));
-    label2_1_ = banner.Explanation;
+    label2_1_ = new QLabel(QStringLiteral("按行政区代码删除数据。"), this);
     label2_1_->setObjectName(QStringLiteral("Label2_1"));
-    label2_1_->setGeometry(Px(780), Px(735), Px(5160), Px(270));
+    label2_1_->setGeometry(Twips_Rect(780, 735, 5160, 270));
 
     frame1_ = new QGroupBox(QStringLiteral("行政区选择及删除内容设置"), this);
     frame1_->setObjectName(QStringLiteral("Frame1"));
-    frame1_->setGeometry(Px(780), Px(1020), Px(5160), Px(1440));
+    frame1_->setGeometry(Twips_Rect(780, 1020, 5160, 1440));
     picker_ = new Xzq_Picker(this, frame1_, QPoint(2730, 1290));
     picker_->Hide_Tree_On_Click(frame1_);
     picker_->Hide_Tree_On_Click(label1_2_);
     picker_->Hide_Tree_On_Click(label2_1_);
     connect(picker_, &Xzq_Picker::Kind_Clicked, this, [this] { picker_->Fill_Used_Xzq_Picker(); });
 
-    command2_[0] = Region_Dialog_Button(this, QStringLiteral("删除"), 3600, 2700);
-    command2_[1] = Region_Dialog_Button(this, QStringLiteral("退出"), 4845, 2700);
+    const QString captions[2] = {QStringLiteral("删除"), QStringLiteral("退出")};
     for (int i = 0; i < 2; ++i) {
-        command2_[i]->setObjectName(QStringLiteral("Command2_%1").arg(i));
+        command2_[i] = Add_Button(this, QStringLiteral("Command2_%1").arg(i), captions[i],
+                                  Twips_Rect(3600 + 1245 * i, 2700, 1095, 375));
         connect(command2_[i], &QPushButton::clicked, this, [this, i] { Command2_Click(i); });
     }
     // The tree lies over the buttons when shown; keep it on top.
@@ -99,6 +95,7 @@ void DBDelete::Command2_Click(int index)
     busy_ = false;
     Msg_Box(QStringLiteral("【") + name + QStringLiteral("】行政区数据删除完成！"), vbInformation, Title_Tip);
     picker_->Fill_Used_Xzq_Picker();
+    Forget_Deleted_Current_Registration();
     if (Form_Open[1]) cobNavigate_Click();
 }
 

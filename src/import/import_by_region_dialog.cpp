@@ -10,11 +10,11 @@
 
 #include "common/paths.h"
 #include "common/text.h"
-#include "platform/twips.h"
+#include "export/export_layout.h"
 #include "import/delete_by_region.h"
 #include "import/import_by_region.h"
-#include "import/import_by_region_banner.h"
 #include "import/import_source.h"
+#include "platform/dialog_look.h"
 #include "platform/msgbox.h"
 #include "shell/dialog_convention.h"
 #include "shell/globals.h"
@@ -33,62 +33,45 @@ void Tip(const QString &text) { Msg_Box(text, vbInformation, Title_Tip); }
 DataImportXzq::DataImportXzq(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("DataImportXzq"));
-    setWindowTitle(QStringLiteral("行政区数据导入"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(Px(Dialog_Width), Px(Dialog_Height));
+    Make_Fixed_Dialog(this, QStringLiteral("行政区数据导入"), Dialog_Width, Dialog_Height);
 
-    const Region_Dialog_Banner banner = Build_Region_Dialog_Banner(
-        this, Dialog_Width, QStringLiteral("Quarnel数据导入"),
+    Place_Dialog_Banner(this, Dialog_Width, QStringLiteral("Quarnel数据导入"), Shell_Icon(QStringLiteral("import.png")),
+                        690)
+        .Title->setObjectName(QStringLiteral("Label1_5"));
+    auto *label2 = new QLabel(
         QStringLiteral("请指定导入数据库文件路径及行政区代码，然后进行数据导入。如果行政区不选择，则导入全部选定类型登记数据。"),
-        QStringLiteral("import.png"));
-    banner.Title->setObjectName(QStringLiteral("Label1_5"));
-    banner.Explanation->setObjectName(QStringLiteral("Label2"));
-    banner.Explanation->setGeometry(Px(Frame_Left), Px(735), Px(Frame_Width), Px(525));
+        this);
+    label2->setObjectName(QStringLiteral("Label2"));
+    label2->setWordWrap(true);
+    label2->setGeometry(Twips_Rect(Frame_Left, 735, Frame_Width, 525));
 
     frame1_[0] = new QGroupBox(QStringLiteral("导入文件路径"), this);
     frame1_[0]->setObjectName(QStringLiteral("Frame1_0"));
-    frame1_[0]->setGeometry(Px(Frame_Left), Px(1275), Px(Frame_Width), Px(585));
+    frame1_[0]->setGeometry(Twips_Rect(Frame_Left, 1275, Frame_Width, 585));
     text1_ = new QLineEdit(frame1_[0]);
     text1_->setObjectName(QStringLiteral("Text1"));
-    text1_->setGeometry(Px(150), Px(240), Px(4335), Px(285));
+    text1_->setGeometry(Twips_Rect(150, 240, 4335, 285));
     text1_->setEnabled(false);
-    command4_ = new QPushButton(QStringLiteral("..."), frame1_[0]);
-    command4_->setObjectName(QStringLiteral("Command4"));
-    command4_->setGeometry(Px(4560), Px(233), Px(465), Px(300));
+    command4_ = Add_Button(frame1_[0], QStringLiteral("Command4"), QStringLiteral("..."), Twips_Rect(4560, 233, 465, 300));
     connect(command4_, &QPushButton::clicked, this, [this] { Command4_Click(); });
 
     frame1_[1] = new QGroupBox(QStringLiteral("行政区选择及导入数据设置"), this);
     frame1_[1]->setObjectName(QStringLiteral("Frame1_1"));
-    frame1_[1]->setGeometry(Px(Frame_Left), Px(1890), Px(Frame_Width), Px(1440));
+    frame1_[1]->setGeometry(Twips_Rect(Frame_Left, 1890, Frame_Width, 1440));
     picker_ = new Xzq_Picker(this, frame1_[1], QPoint(2850, 2190));
     picker_->Hide_Tree_On_Click(frame1_[0]);
     picker_->Hide_Tree_On_Click(frame1_[1]);
-    picker_->Set_Show_Guard([this] {
-        const QString path = VB_Trim(text1_->text());
-        if (path.isEmpty()) {
-            Tip(Source_No_Path_Text());
-            return false;
-        }
-        if (!File_Exist(path)) {
-            Tip(Source_Not_Found_Text());
-            return false;
-        }
-        return true;
-    });
+    picker_->Set_Show_Guard([this] { return Source_Named(); });
     connect(picker_, &Xzq_Picker::Kind_Clicked, this, [this] {
         if (!VB_Trim(text1_->text()).isEmpty()) Fill_Source_Xzq_Picker();
     });
 
-    pbar_ = new QProgressBar(this);
-    pbar_->setObjectName(QStringLiteral("PBar"));
-    pbar_->setGeometry(Px(Frame_Left), Px(3420), Px(Frame_Width), Px(240));
-    pbar_->setTextVisible(false);
-    pbar_->hide();
+    pbar_ = Add_Progress_Bar(this, Twips_Rect(Frame_Left, 3420, Frame_Width, 240));
 
-    command2_[0] = Region_Dialog_Button(this, QStringLiteral("导入"), Frame_Left + Frame_Width - 2340, 3780);
-    command2_[1] = Region_Dialog_Button(this, QStringLiteral("退出"), Frame_Left + Frame_Width - 1095, 3780);
+    const QString captions[2] = {QStringLiteral("导入"), QStringLiteral("退出")};
     for (int i = 0; i < 2; ++i) {
-        command2_[i]->setObjectName(QStringLiteral("Command2_%1").arg(i));
+        command2_[i] = Add_Button(this, QStringLiteral("Command2_%1").arg(i), captions[i],
+                                  Twips_Rect(Frame_Left + Frame_Width - 2340 + 1245 * i, 3780, 1095, 375));
         connect(command2_[i], &QPushButton::clicked, this, [this, i] { Command2_Click(i); });
     }
     picker_->TreeView2()->raise();
@@ -121,6 +104,19 @@ void DataImportXzq::Fill_Source_Xzq_Picker()
     --filling_;
 }
 
+bool DataImportXzq::Source_Named() const
+{
+    if (VB_Trim(text1_->text()).isEmpty()) {
+        Tip(Source_No_Path_Text());
+        return false;
+    }
+    if (!File_Exist(text1_->text())) {
+        Tip(Source_Not_Found_Text());
+        return false;
+    }
+    return true;
+}
+
 bool DataImportXzq::Same_File_As_Database() const
 {
     const QString source = QFileInfo(text1_->text()).canonicalFilePath();
@@ -135,15 +131,7 @@ void DataImportXzq::Command2_Click(int index)
         return;
     }
     if (busy_ || filling_ > 0) return;
-    const QString path = VB_Trim(text1_->text());
-    if (path.isEmpty()) {
-        Tip(Source_No_Path_Text());
-        return;
-    }
-    if (!File_Exist(text1_->text())) {
-        Tip(Source_Not_Found_Text());
-        return;
-    }
+    if (!Source_Named()) return;
     // The run deletes the region before it reads the source: with the
     // database itself as the source it would delete and import nothing.
     if (Same_File_As_Database()) {
@@ -176,6 +164,7 @@ void DataImportXzq::Command2_Click(int index)
         return;
     }
     busy_ = false;
+    Forget_Deleted_Current_Registration();
     Finish_Import(Import_Kind::By_Region, source_);
 }
 

@@ -37,6 +37,8 @@ public:
     void Fill_Source_Xzq_Picker();
 
 private:
+    // Text1 names a file that exists; else says which check failed.
+    bool Source_Named() const;
     bool Same_File_As_Database() const;
 
     Xzq_Picker *picker_ = nullptr;

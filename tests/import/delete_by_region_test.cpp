@@ -17,21 +17,7 @@ protected:
     void SetUp() override
     {
         RegionDbTest::SetUp();
-        // Two provinces, two cities of 11, counties; a registration of each
-        // kind in 110101, and rows of another kind and region around them.
-        Add_Reg("停办", "3110101052001", 110101);
-        Add_Reg("停办", "3110102052001", 110102);
-        Add_Reg("停办", "3110201052001", 110201);
-        Add_Reg("停办", "3120101052001", 120101);
-        Add_Reg("查明", "1110101052001", 110101);
-        Add_Reg("占用", "2110101052001", 110101);
-        Add_Reg("压覆", "4120101052001", 120101);
-        // Region digits of the number differ from the kind row's code.
-        Add_Reg("停办", "3990101052001", 110101);
-        Add_Reg("停办", "3110101052009", 120101);
-        // Common rows of a number without any kind row.
-        DB_Conn->Execute("INSERT INTO 登记 (登记号) VALUES ('3110101052777')");
-        DB_Conn->Execute("INSERT INTO 质量 (登记号, 矿产代码) VALUES ('3110101052777', 1)");
+        Fill_Region_Db();
     }
 };
 
@@ -67,16 +53,17 @@ struct Delete_Case {
 
 TEST_F(DeleteByRegionTest, DeletesTheRegionsRegistrationsFromEveryTable)
 {
-    const QStringList all{"3110101052001", "3110102052001", "3110201052001", "3120101052001", "1110101052001",
-                          "2110101052001", "4120101052001", "3990101052001", "3110101052009"};
+    const QStringList all = Region_Db_Numbers();
     const QList<Delete_Case> cases{
         {"11", Xzq_Kinds::All_Four,
-         {"3110101052001", "3110102052001", "3110201052001", "1110101052001", "2110101052001", "3990101052001"}},
-        {"110000", Xzq_Kinds::Stopped_Only, {"3110101052001", "3110102052001", "3110201052001", "3990101052001"}},
-        {"1101", Xzq_Kinds::Stopped_Only, {"3110101052001", "3110102052001", "3990101052001"}},
+         {"3110101052001", "3110101052002", "3110102052001", "3110201052001", "1110101052001", "2110101052001",
+          "3990101052001"}},
+        {"110000", Xzq_Kinds::Stopped_Only,
+         {"3110101052001", "3110101052002", "3110102052001", "3110201052001", "3990101052001"}},
+        {"1101", Xzq_Kinds::Stopped_Only, {"3110101052001", "3110101052002", "3110102052001", "3990101052001"}},
         {"110100", Xzq_Kinds::All_Four,
-         {"3110101052001", "3110102052001", "1110101052001", "2110101052001", "3990101052001"}},
-        {"110101", Xzq_Kinds::Stopped_Only, {"3110101052001", "3990101052001"}},
+         {"3110101052001", "3110101052002", "3110102052001", "1110101052001", "2110101052001", "3990101052001"}},
+        {"110101", Xzq_Kinds::Stopped_Only, {"3110101052001", "3110101052002", "3990101052001"}},
         {"120101", Xzq_Kinds::All_Four, {"3120101052001", "4120101052001", "3110101052009"}},
         {"130101", Xzq_Kinds::All_Four, {}},
     };

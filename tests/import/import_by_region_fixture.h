@@ -1,41 +1,35 @@
 #pragma once
-// A registration database on DB_Conn in the test's own program folder, and
-// helpers to put registrations of the four kinds (with their common rows)
-// into it or into a second file made from the template (an import source).
+// The registration database the region import and deletion tests share, on
+// DB_Conn in the test's own program folder, and helpers to put registrations
+// of the four kinds (with their common rows) into it or into an import
+// source.
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
-#include <memory>
+#include "import_source_fixture.h"
 
-#include "db/database.h"
-#include "shell/globals.h"
-#include "platform/filedialog.h"
-#include "platform/msgbox.h"
-#include "support/fixtures.h"
-
-class RegionDbTest : public ProgramFolderTest {
+class RegionDbTest : public ImportTest {
 protected:
-    void SetUp() override;
-    void TearDown() override;
-
-    // A registration of kind table `kind` with its region code; with
-    // `common`, one row in each of 登记, 报告 and 坐标 and two rows in each
-    // of 质量 and 资源储量. `tag` goes into 登记.填表人 so a test can tell
-    // rows of the source from rows of the database.
+    // A registration of kind table `kind` with its region code, one row in
+    // each of 登记, 报告 and 坐标 and two in each of 质量 and 资源储量.
+    // `tag` goes into 登记.填表人 so a test can tell rows of the source from
+    // rows of the database.
     static void Add_Reg(Connection &conn, const QString &kind, const QString &djh, const QVariant &region,
-                        bool common = true, const QString &tag = QStringLiteral("本库"));
-    void Add_Reg(const QString &kind, const QString &djh, const QVariant &region, bool common = true)
+                        const QString &tag = QStringLiteral("本库"))
     {
-        Add_Reg(*DB_Conn, kind, djh, region, common);
+        ImportTest::Add_Reg(conn, djh, tag, kind, region);
     }
-    // The 登记号 of a table's rows, sorted, distinct.
-    static QStringList Djh(Connection &conn, const QString &table);
+    void Add_Reg(const QString &kind, const QString &djh, const QVariant &region) { Add_Reg(*DB_Conn, kind, djh, region); }
+    using ImportTest::Djh;
     QStringList Djh(const QString &table) { return Djh(*DB_Conn, table); }
-    static long long Count(Connection &conn, const QString &table);
-    // Every row of the nine record tables, as text, for "unchanged" checks.
-    static QStringList Snapshot(Connection &conn);
 
-    std::unique_ptr<MsgBox_Test::Scope> boxes_;
-    std::unique_ptr<FileDialog_Test::Scope> files_;
+    // The shared database: 停办 registrations in the counties 110101 (two),
+    // 110102, 110201 and 120101; 查明 and 占用 in 110101 and 压覆 in 120101;
+    // 3990101052001 filed under 110101 and 3110101052009 under 120101, whose
+    // numbers carry other region digits; and rows of 3110101052777 in 登记
+    // and 质量 without any kind row.
+    void Fill_Region_Db();
+    // The numbers of the registrations Fill_Region_Db makes, kind rows and all.
+    static QStringList Region_Db_Numbers();
 };

@@ -25,8 +25,7 @@ protected:
 TEST_F(RegionDialogShots, BothDialogs)
 {
     if (Folder().isEmpty()) GTEST_SKIP() << "SCREENSHOT_DIR not set";
-    Add_Reg("停办", "3110101052001", 110101);
-    Add_Reg("停办", "3120101052001", 120101);
+    Fill_Region_Db();
     {
         DBDelete dlg;
         dlg.Picker()->Code_Box()->setText("110101");

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "db/database.h"
+#include "import/delete_by_region.h"
 #include "import/import_by_region.h"
 #include "import/import_by_region_dialog.h"
 #include "import/import_source.h"
@@ -23,17 +24,8 @@ protected:
     void SetUp() override
     {
         RegionDbTest::SetUp();
-        sourcePath_ = Copy_Template_As("source.mdb");
-        source_ = Connection::Open(sourcePath_);
-        // The database: two registrations of 110101, one of 110102, one of
-        // 120101, a 查明 registration of 110101, and common rows without a
-        // kind row.
-        Add_Reg("停办", "3110101052001", 110101);
-        Add_Reg("停办", "3110101052002", 110101);
-        Add_Reg("停办", "3110102052001", 110102);
-        Add_Reg("停办", "3120101052001", 120101);
-        Add_Reg("查明", "1110101052001", 110101);
-        DB_Conn->Execute("INSERT INTO 登记 (登记号) VALUES ('3110101052777')");
+        sourcePath_ = Make_Source("source.mdb", &source_);
+        Fill_Region_Db();
         // The source: 3110101052001 again (changed), a new 3110101052003,
         // nothing of 3110101052002, 3130101052001 of another province, a
         // 查明 registration of 110101, and common rows without a kind row.
@@ -50,7 +42,7 @@ protected:
     }
     void Add_Source(const QString &kind, const QString &djh, const QVariant &region)
     {
-        Add_Reg(source_, kind, djh, region, true, "来源");
+        Add_Reg(source_, kind, djh, region, "来源");
     }
     QString Tag(const QString &djh)
     {
@@ -83,13 +75,15 @@ TEST_F(ImportByRegionTest, PlanCopiesKindTablesFirstThenTheCommonTablesOfEachKin
 TEST_F(ImportByRegionTest, TheRegionIsReplacedNotMerged)
 {
     Import_Xzq(source_, Make_Xzq_Condition("110101"), Xzq_Kinds::Stopped_Only);
-    EXPECT_EQ(Djh("停办"), (QStringList{"3110101052001", "3110101052003", "3110102052001", "3120101052001"}));
+    EXPECT_EQ(Djh("停办"), (QStringList{"3110101052001", "3110101052003", "3110101052009", "3110102052001",
+                                      "3110201052001", "3120101052001"}));
     EXPECT_EQ(Tag("3110101052001"), "来源");
     EXPECT_EQ(Tag("3110101052003"), "来源");
     EXPECT_EQ(Tag("3110102052001"), "本库");
     for (const QString &t : {"登记", "报告", "坐标", "质量", "资源储量"}) {
         SCOPED_TRACE(t.toStdString());
         EXPECT_EQ(Rows_Of(t, "3110101052002"), 0);
+        EXPECT_EQ(Rows_Of(t, "3990101052001"), 0);
         const int each = (t == "质量" || t == "资源储量") ? 2 : 1;
         EXPECT_EQ(Rows_Of(t, "3110101052001"), each);
         EXPECT_EQ(Rows_Of(t, "3110101052003"), each);
@@ -103,10 +97,12 @@ TEST_F(ImportByRegionTest, TheRegionIsReplacedNotMerged)
 TEST_F(ImportByRegionTest, ProvinceAndCityCodesSelectByPrefix)
 {
     Import_Xzq(source_, Make_Xzq_Condition("110000"), Xzq_Kinds::All_Four);
-    EXPECT_EQ(Djh("停办"), (QStringList{"3110101052001", "3110101052003", "3120101052001"}));
+    EXPECT_EQ(Djh("停办"), (QStringList{"3110101052001", "3110101052003", "3110101052009", "3120101052001"}));
     EXPECT_EQ(Djh("查明"), QStringList{"1110101052005"});
     EXPECT_EQ(Tag("1110101052005"), "来源");
     EXPECT_EQ(Rows_Of("登记", "1110101052001"), 0);
+    EXPECT_TRUE(Djh("占用").isEmpty());
+    EXPECT_EQ(Djh("压覆"), QStringList{"4120101052001"});
 }
 
 TEST_F(ImportByRegionTest, BlankRegionReplacesEveryRegistrationOfTheKinds)
@@ -163,8 +159,10 @@ TEST_F(ImportByRegionTest, CodesWithoutALevelAreRefusedBeforeAnything)
     EXPECT_EQ(Snapshot(*DB_Conn), before);
 }
 
-TEST_F(ImportByRegionTest, FiftyThousandRegistrationsGoInSetBased)
+TEST_F(ImportByRegionTest, FiftyThousandRegistrationsGoInAndOutSetBased)
 {
+    QElapsedTimer t;
+    t.start();
     source_.Begin();
     for (int i = 0; i < 50000; ++i) {
         const QString key = QStringLiteral("3%1%2").arg(110101 + i % 50).arg(i / 50, 6, 10, QLatin1Char('0'));
@@ -173,22 +171,28 @@ TEST_F(ImportByRegionTest, FiftyThousandRegistrationsGoInSetBased)
         source_.Execute("INSERT INTO 资源储量 (登记号, 矿产代码, 显示序号) VALUES (?, 1, 1)", {key});
     }
     source_.Commit();
+    const qint64 filled = t.restart();
     QProgressBar bar;
-    QElapsedTimer t;
-    t.start();
     Import_Xzq(source_, Make_Xzq_Condition("11"), Xzq_Kinds::Stopped_Only, &bar);
-    const qint64 first = t.elapsed();
-    // Besides the 50,000: the source's two of province 11, and the
-    // database's rows outside it (120101, 查明, a number without a kind row).
-    EXPECT_EQ(Count(*DB_Conn, "停办"), 50000 + 2 + 1);
-    EXPECT_EQ(Count(*DB_Conn, "资源储量"), 50000 + 4 + 2 + 2);
+    const qint64 first = t.restart();
+    // Besides the 50,000 and the source's other two of province 11: the
+    // database's 停办 rows outside it (3120101052001, 3110101052009) and,
+    // in 资源储量, those of the three other kinds as well.
+    EXPECT_EQ(Count(*DB_Conn, "停办"), 50000 + 2 + 2);
+    EXPECT_EQ(Count(*DB_Conn, "资源储量"), 50000 + 4 + 5 * 2);
     // Again: the 50,000 are deleted and imported once more.
-    t.restart();
     Import_Xzq(source_, Make_Xzq_Condition("11"), Xzq_Kinds::Stopped_Only, &bar);
-    EXPECT_EQ(Count(*DB_Conn, "登记"), 50000 + 2 + 3);
-    EXPECT_LT(first + t.elapsed(), 60000);
-    std::cout << "two runs of 50,000: " << first << " ms + " << t.elapsed() << " ms\n";
+    const qint64 second = t.restart();
+    EXPECT_EQ(Count(*DB_Conn, "登记"), 50000 + 2 + 6);
     EXPECT_TRUE(bar.isHidden());
+    // And the deletion of the province on its own.
+    Delete_Xzq_Data(*DB_Conn, Make_Xzq_Condition("110000"), Xzq_Kinds::All_Four);
+    const qint64 deleted = t.elapsed();
+    EXPECT_EQ(Djh("停办"), (QStringList{"3110101052009", "3120101052001"}));
+    EXPECT_EQ(Djh("登记"), (QStringList{"3110101052009", "3110101052777", "3120101052001", "4120101052001"}));
+    std::cout << "50,000 made in " << filled << " ms; imported in " << first << " ms and " << second
+              << " ms; deleted in " << deleted << " ms\n";
+    EXPECT_LT(first + second + deleted, 15000);
 }
 
 // ---------------------------------------------------------------------------

@@ -13,6 +13,10 @@
 #include "import/import_by_region_dialog.h"
 #include "import_by_region_fixture.h"
 #include "navigation/navigator.h"
+#include "records/dj_commands.h"
+#include "records/dj_form.h"
+#include "records/record_globals.h"
+#include "records/registration_list.h"
 #include "shell/main_window.h"
 
 namespace {
@@ -50,6 +54,29 @@ protected:
         for (int i = 0; i < tree->topLevelItemCount(); ++i) out << tree->topLevelItem(i)->text(0);
         return out;
     }
+    // The text of the form's 登记 box bound to a column.
+    static QString Shown(const QString &column)
+    {
+        const QList<QWidget *> boxes = Current_DJ_Form()->Boxes("Kn1Data");
+        const int i = Find_Box(boxes, column);
+        return i < 0 ? QString("(no box)") : Box_Text(boxes[i]);
+    }
+    static void Run_DBDelete(const QString &code)
+    {
+        DBDelete d;
+        d.Picker()->Code_Box()->setText(code);
+        MsgBox_Test::Queue(vbOK);
+        QTest::mouseClick(d.Command2(0), Qt::LeftButton);
+    }
+    static void Run_DataImportXzq(const QString &source, const QString &code)
+    {
+        DataImportXzq d;
+        FileDialog_Test::Queue(source);
+        QTest::mouseClick(d.Command4(), Qt::LeftButton);
+        d.Picker()->Code_Box()->setText(code);
+        MsgBox_Test::Queue(vbOK);
+        QTest::mouseClick(d.Command2(0), Qt::LeftButton);
+    }
     TabMain *main_ = nullptr;
 };
 
@@ -74,34 +101,46 @@ TEST_F(RegionDialogWindowTest, StatusTextAndImportButtonWhileOpen)
     }
 }
 
-TEST_F(RegionDialogWindowTest, AnOpenFormWindowListsTheRegistrationsAsTheyNowAre)
+TEST_F(RegionDialogWindowTest, AnOpenFormWindowShowsTheRegistrationsAsTheyNowAre)
 {
-    Add_Reg("停办", "3110101052001", 110101);
-    Add_Reg("停办", "3120101052001", 120101);
-    const QString sourcePath = Copy_Template_As("source.mdb");
+    Fill_Region_Db();
+    const QString sourcePath = Make_Source("source.mdb");
     {
         Connection source = Connection::Open(sourcePath);
-        Add_Reg(source, "停办", "3110101052005", 110101, true, "来源");
+        Add_Reg(source, "停办", "3110101052005", 110101, "来源");
+        Add_Reg(source, "停办", "3110102052001", 110102, "来源");
     }
     NewTab *form = Open_Form();
-    ASSERT_TRUE(Listed(form).contains("3110101052001"));
-    {
-        DBDelete d;
-        d.Picker()->Code_Box()->setText("110101");
-        MsgBox_Test::Queue(vbOK);
-        QTest::mouseClick(d.Command2(0), Qt::LeftButton);
-    }
+    positionDJH("3110101052001");
+    ASSERT_EQ(Cur_DJH, "3110101052001");
+    ASSERT_EQ(Shown("登记号"), "3110101052001");
+
+    // An import of its region that does not bring it back: the form no
+    // longer shows it as if it still existed, and the list offers a new
+    // registration instead.
+    Run_DataImportXzq(sourcePath, "110101");
     EXPECT_FALSE(Listed(form).contains("3110101052001"));
-    EXPECT_TRUE(Listed(form).contains("3120101052001"));
-    {
-        DataImportXzq d;
-        FileDialog_Test::Queue(sourcePath);
-        QTest::mouseClick(d.Command4(), Qt::LeftButton);
-        d.Picker()->Code_Box()->setText("110101");
-        MsgBox_Test::Queue(vbOK);
-        QTest::mouseClick(d.Command2(0), Qt::LeftButton);
-    }
     EXPECT_TRUE(Listed(form).contains("3110101052005"));
+    EXPECT_TRUE(Cur_DJH.isEmpty());
+    EXPECT_TRUE(Shown("登记号").isEmpty());
+    EXPECT_EQ(form->TvmDataList()->currentItem()->text(0), "...");
+    EXPECT_FALSE(Toolbar_Button_Enabled("DEL"));
+
+    // An import that replaces the registration shown: shown as imported.
+    positionDJH("3110102052001");
+    ASSERT_EQ(Shown("填表人"), "本库");
+    Run_DataImportXzq(sourcePath, "110102");
+    EXPECT_EQ(Cur_DJH, "3110102052001");
+    EXPECT_EQ(Shown("填表人"), "来源");
+
+    // A deletion of its region.
+    positionDJH("3120101052001");
+    ASSERT_EQ(Shown("登记号"), "3120101052001");
+    Run_DBDelete("120101");
+    EXPECT_FALSE(Listed(form).contains("3120101052001"));
+    EXPECT_TRUE(Listed(form).contains("3110102052001"));
+    EXPECT_TRUE(Cur_DJH.isEmpty());
+    EXPECT_TRUE(Shown("登记号").isEmpty());
 }
 
 } // namespace
