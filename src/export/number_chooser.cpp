@@ -281,10 +281,17 @@ void Number_Chooser::Move_Left()
 {
     const QList<int> rows = Selected_Rows(list_[1]);
     if (!rows.isEmpty()) {
-        // Rebuilt in one go: removing item by item is slow on long lists.
-        QStringList kept = Texts(list_[1]);
-        for (auto it = rows.crbegin(); it != rows.crend(); ++it)
-            kept.removeAt(*it);
+        // Rebuilt in one go: removing item by item (or from the middle of a
+        // list) costs the square of the length on long lists.
+        QStringList kept;
+        kept.reserve(list_[1]->count() - rows.size());
+        auto removed = rows.cbegin();
+        for (int i = 0; i < list_[1]->count(); ++i) {
+            if (removed != rows.cend() && *removed == i)
+                ++removed;
+            else
+                kept << list_[1]->item(i)->text();
+        }
         Set_Chosen(kept);
     }
     Enable(1, false);

@@ -2,11 +2,15 @@
 
 #include "db/database.h"
 #include "export/number_chooser.h"
+#include "form/new_tab.h"
 #include "platform/dialog_look.h"
 #include "import/region_code.h"
 #include "navigation/navigator.h"
 #include "platform/msgbox.h"
 #include "records/dj_commands.h"
+#include "records/dj_show.h"
+#include "records/djh_number.h"
+#include "records/record_globals.h"
 #include "shell/dialog_convention.h"
 #include "shell/globals.h"
 #include "shell/main_window.h"
@@ -137,14 +141,22 @@ void DataDelete::CommandDelete_Click()
         return;  // nothing was deleted; the choice stays for another try
     Msg_Box(QStringLiteral("删除成功"), vbInformation, QStringLiteral("提示"));
     chooser_->Fill_Djh_List1();
-    // The navigator of an open form window shows the registrations as they now
-    // are; a closed form window is not opened for it.
-    cobNavigate_Click();
+    Show_Registrations_As_They_Now_Are();
 }
 
-void DataDelete::CommandOut_Click()
+void Show_Registrations_As_They_Now_Are()
 {
-    close();
+    // A deleted registration must not stay in the form as if it still existed
+    // (saving it again would bring it back).
+    if (!Cur_DJH.isEmpty() && !DJH_Exists(Cur_DJH)) {
+        Cur_DJH.clear();
+        clear_data();
+    }
+    // The form window shows the result whether it was open or not.
+    if (!NewTab_If_Loaded())
+        if (TabMain *main = Main_Window_If_Loaded())
+            main->MENU_DJ_Click(0);
+    cobNavigate_Click();
 }
 
 void Register_Chooser_Dialogs()

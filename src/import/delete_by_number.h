@@ -26,8 +26,12 @@ class QPushButton;
 void Delete_All_Djh(Connection &conn);
 // The deletion on DB_Conn in one transaction: every closed-mine registration
 // when `all`, else the given numbers one by one, calling `step` after each
-// number (one number's rows: Delete_DJ_Rows of the record store). A failure rolls everything back, shows the error box and gives false.
+// number (one number's rows: Delete_DJ_Rows of the record store). A failure
+// rolls everything back, shows the error box and gives false.
 bool Delete_Registrations(const QStringList &numbers, bool all, const std::function<void()> &step = {});
+// After a deletion: the form window, opened when it is closed, rebuilds its
+// navigator; a shown registration that was deleted is cleared from the form.
+void Show_Registrations_As_They_Now_Are();
 
 class DataDelete : public QDialog {
     Q_OBJECT
@@ -42,17 +46,16 @@ public:
     QPushButton *CommandOut() const { return commandOut_; }
 
     // 删除: the question, the check of the choice, the deletion, "删除成功",
-    // the chooser filled again and the navigator rebuilt when the form
-    // window is open. The dialog stays open.
+    // the chooser filled again and the form window's navigator rebuilt. The
+    // dialog stays open.
     void CommandDelete_Click();
     // 退出: closes the dialog.
-    void CommandOut_Click();
+    void CommandOut_Click() { close(); }
 
 private:
     Number_Chooser *chooser_ = nullptr;
     QProgressBar *pbar_ = nullptr;
-    QPushButton *commandDelete_ = nullptr;
-    QPushButton *commandOut_ = nullptr;
+    QPushButton *commandDelete_ = nullptr, *commandOut_ = nullptr;
 };
 
 // Plugs DataDelete and the region-code replacement DataModification into

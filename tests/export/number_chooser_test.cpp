@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -346,10 +347,18 @@ TEST_F(NumberChooserTest, FiftyThousandNumbersStayQuick)
     c.List1(0)->selectAll();
     c.Command1_Click(0);  // every offered number through "→"
     EXPECT_TRUE(c.All_Chosen());
+    // Every other number out: removals scattered over the whole list.
+    QItemSelection odd;
+    for (int i = 1; i < 50000; i += 2)
+        odd.select(c.List1(1)->model()->index(i, 0), c.List1(1)->model()->index(i, 0));
+    c.List1(1)->selectionModel()->select(odd, QItemSelectionModel::ClearAndSelect);
+    c.Command1_Click(1);
+    ASSERT_EQ(c.Chosen_Count(), 25000);
+    EXPECT_EQ(c.Chosen_Numbers().value(3), many.value(6));
     c.List1(1)->selectAll();
     c.List1(1)->item(7)->setSelected(false);
     c.Command1_Click(1);
-    EXPECT_EQ(c.Chosen_Numbers(), QStringList{many.value(7)});
+    EXPECT_EQ(c.Chosen_Numbers(), QStringList{many.value(14)});
     c.Command1_Click(2);
     c.Command1_Click(3);
     c.Fill_Djh_List1();

@@ -1,5 +1,7 @@
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QItemSelectionModel>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -8,13 +10,14 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include <memory>
+#include <cstdio>
 
 #include "coordinates/coord_globals.h"
 #include "db/database.h"
 #include "export/number_chooser.h"
 #include "form/form_globals.h"
 #include "form/form_host.h"
+#include "form/form_install.h"
 #include "form/new_tab.h"
 #include "import/delete_by_number.h"
 #include "import/region_code.h"
@@ -24,32 +27,26 @@
 #include "records/record_globals.h"
 #include "shell/globals.h"
 #include "shell/main_window.h"
-#include "support/fixtures.h"
+#include "import_source_fixture.h"
 
 namespace {
 
 const QStringList Six{"登记", "停办", "报告", "质量", "资源储量", "坐标"};
 const QStringList Kinds{"查明", "占用", "压覆"};
 
-class DeleteByNumberTest : public ProgramFolderTest {
+class DeleteByNumberTest : public ImportTest {
 protected:
     void SetUp() override
     {
-        ProgramFolderTest::SetUp();
-        Reset_Shell_Globals();
+        ImportTest::SetUp();
         Reset_Records_Globals();
         Reset_Coordinates_Globals();
-        Reset_Form_Globals();
         Reset_Navigation_Globals();
-        DB_File = QStringLiteral("djk.mdb");
-        Copy_Template_As(DB_File);
-        DB_Conn = std::make_unique<Connection>(Connection::Open(DB_Full_Path()));
-        boxes_ = std::make_unique<MsgBox_Test::Scope>();
         Transaction t(*DB_Conn);
         for (const QString &djh : {"3110101052001", "3110101052002", "3110101052003", "3110101052004"})
-            Add_Full(djh);
+            Add_Reg(*DB_Conn, djh);
         // Another kind's registration in the common tables and its kind table.
-        Add_Full("1110101052001", QStringLiteral("查明"));
+        Add_Reg(*DB_Conn, "1110101052001", "源", "查明");
         for (const QString &kind : Kinds)
             DB_Conn->Execute(QStringLiteral("INSERT INTO \"%1\" (登记号) VALUES ('3110101052001')").arg(kind));
         // Rows of a closed-mine number that has no row in 登记.
@@ -59,42 +56,19 @@ protected:
     }
     void TearDown() override
     {
-        boxes_.reset();
-        DB_Conn->Close();
         Reset_Navigation_Globals();
         Reset_Records_Globals();
-        Reset_Form_Globals();
-        Reset_Shell_Globals();
-        ProgramFolderTest::TearDown();
-    }
-    static void Add_Full(const QString &djh, const QString &kind = QStringLiteral("停办"))
-    {
-        for (const QString &table : {QStringLiteral("登记"), kind, QStringLiteral("报告"), QStringLiteral("坐标")})
-            DB_Conn->Execute(QStringLiteral("INSERT INTO \"%1\" (登记号) VALUES (?)").arg(table), {djh});
-        for (int m = 1; m <= 2; ++m) {
-            DB_Conn->Execute(QStringLiteral("INSERT INTO 质量 (登记号, 矿产代码, 显示序号) VALUES (?, ?, ?)"),
-                             {djh, m, m});
-            DB_Conn->Execute(QStringLiteral("INSERT INTO 资源储量 (登记号, 矿产代码, 显示序号) VALUES (?, ?, ?)"),
-                             {djh, m, m});
-        }
+        ImportTest::TearDown();
     }
     // The numbers that have rows in a table, ascending, each once.
     static QStringList Numbers(const QString &table)
     {
-        Recordset rs = DB_Conn->Query(QStringLiteral("SELECT DISTINCT 登记号 FROM \"%1\" ORDER BY 1").arg(table));
-        QStringList out;
-        for (; !rs.Eof(); rs.Move_Next())
-            out << rs.Value(0).toString();
+        QStringList out = Djh(*DB_Conn, table);
+        out.removeDuplicates();
         return out;
     }
-    // Every table's numbers, for before/after comparisons.
-    static QStringList Snapshot()
-    {
-        QStringList out;
-        for (const QString &table : Six + Kinds)
-            out << table + QLatin1Char(':') + Numbers(table).join(QLatin1Char(','));
-        return out;
-    }
+    static QStringList Snapshot() { return ImportTest::Snapshot(*DB_Conn); }
+    static QStringList Texts() { return ImportTest::Texts(MsgBox_Test::Shown()); }
     static void Choose(DataDelete &d, const QList<int> &rows)
     {
         d.List1(0)->clearSelection();
@@ -102,15 +76,6 @@ protected:
             d.List1(0)->item(r)->setSelected(true);
         d.Chooser()->Command1_Click(0);
     }
-    static QStringList Texts()
-    {
-        QStringList out;
-        for (const MsgBox_Test::Box &b : MsgBox_Test::Shown())
-            out << b.text;
-        return out;
-    }
-
-    std::unique_ptr<MsgBox_Test::Scope> boxes_;
 };
 
 TEST_F(DeleteByNumberTest, OpensWithTheClosedMineNumbersOnOffer)
@@ -227,7 +192,7 @@ TEST_F(DeleteByNumberTest, ProgressBarShowsForTwoOrMoreNumbersAndIsHiddenAfterwa
         for (const QString &table : Six)
             DB_Conn->Execute(QStringLiteral("DELETE FROM \"%1\" WHERE substr(登记号,1,1) = '3'").arg(table));
         for (const QString &djh : {"3110101052001", "3110101052002", "3110101052003", "3110101052004"})
-            Add_Full(djh);
+            Add_Reg(*DB_Conn, djh);
         t.Commit();
     }
 }
@@ -301,45 +266,107 @@ TEST_F(DeleteByNumberTest, StatusTextWhileOpenAndIdleAfterwards)
     Reset_Main_Window_Hooks();
 }
 
-// With the form window open its navigator shows the registrations as they
-// now are; a closed form window is not opened by a deletion.
-TEST_F(DeleteByNumberTest, OpenFormWindowIsRebuiltAndAClosedOneStaysClosed)
+// After a deletion the form window lists the registrations as they now are:
+// a closed window is opened for it, an open one rebuilds its navigator, and a
+// registration it showed that is gone is no longer in the form.
+TEST_F(DeleteByNumberTest, TheFormWindowShowsTheRegistrationsAsTheyNowAre)
 {
     Reset_Main_Window_Hooks();
     Clear_NewTab_Steps();
-    Main_Window();
+    Install_Form_Window();
     Attach_Navigator();
-    {
-        DataDelete d;
-        Choose(d, {0});
-        MsgBox_Test::Queue(vbYes);
-        d.CommandDelete_Click();
-        EXPECT_EQ(NewTab_If_Loaded(), nullptr);
-    }
-    NewTab *form = NewTab_Instance();
-    form->resize(1100, 800);
-    form->show();
-    QApplication::processEvents();
-    auto listed = [form] {
+    TabMain *main = Main_Window();
+    main->resize(1400, 1000);
+    auto listed = [] {
         QStringList out;
-        QTreeWidget *tree = form->TvmDataList();
+        QTreeWidget *tree = NewTab_If_Loaded()->TvmDataList();
         for (int i = 0; i < tree->topLevelItemCount(); ++i)
             out << tree->topLevelItem(i)->text(0);
         return out;
     };
-    ASSERT_TRUE(listed().contains("3110101052003"));
-    {
-        DataDelete d;
-        Choose(d, {1});  // 003: 001 is gone already
+    auto remove = [](int row) {
+        DataDelete d(Main_Window());
+        Choose(d, {row});
         MsgBox_Test::Queue(vbYes);
         d.CommandDelete_Click();
-    }
-    EXPECT_FALSE(listed().contains("3110101052003"));
-    EXPECT_TRUE(listed().contains("3110101052002"));
+    };
+
+    ASSERT_EQ(NewTab_If_Loaded(), nullptr);
+    remove(0);  // 001
+    ASSERT_NE(NewTab_If_Loaded(), nullptr);
+    EXPECT_TRUE(Form_Open[1]);
+    EXPECT_EQ(listed(), (QStringList{"3110101052002", "3110101052003", "3110101052004", "..."}));
+
+    // The form shows 003; another number goes and 003 stays shown.
+    Cur_DJH = QStringLiteral("3110101052003");
+    cobNavigate_Click();
+    remove(0);  // 002
+    EXPECT_EQ(listed(), (QStringList{"3110101052003", "3110101052004", "..."}));
+    EXPECT_EQ(Cur_DJH, QStringLiteral("3110101052003"));
+
+    // Now 003 itself goes: it is no longer the current registration.
+    remove(0);
+    EXPECT_EQ(listed(), (QStringList{"3110101052004", "..."}));
+    EXPECT_NE(Cur_DJH, QStringLiteral("3110101052003"));
+
     delete NewTab_If_Loaded();
-    Clear_NewTab_Steps();
     Destroy_Main_Window();
+    Set_Form_Host(nullptr);
+    Clear_NewTab_Steps();
     Reset_Main_Window_Hooks();
+}
+
+// Fifty thousand numbers on offer and ten thousand of them deleted: the
+// chooser and the deletion stay quick and the progress bar is not repainted
+// for every number.
+TEST_F(DeleteByNumberTest, TenThousandOfFiftyThousandRegistrationsGoQuickly)
+{
+    {
+        Transaction t(*DB_Conn);
+        for (const QString &table : Six)
+            DB_Conn->Execute(QStringLiteral("DELETE FROM \"%1\"").arg(table));
+        for (int i = 0; i < 50000; ++i) {
+            const QString djh = QStringLiteral("3%1052%2").arg(110101 + i / 1000).arg(i % 1000, 3, 10, QLatin1Char('0'));
+            for (const QString &table : {"登记", "停办", "报告", "坐标"})
+                DB_Conn->Execute(QStringLiteral("INSERT INTO \"%1\" (登记号) VALUES (?)").arg(table), {djh});
+        }
+        t.Commit();
+    }
+    QElapsedTimer timer;
+    timer.start();
+    DataDelete d;
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    ASSERT_EQ(d.Chooser()->Offered_Count(), 50000);
+    QListWidget *offered = d.List1(0);
+    offered->selectionModel()->select(QItemSelection(offered->model()->index(20000, 0), offered->model()->index(29999, 0)),
+                                      QItemSelectionModel::ClearAndSelect);
+    d.Chooser()->Command1_Click(0);
+    ASSERT_EQ(d.Chooser()->Chosen_Count(), 10000);
+
+    int paints = 0;
+    struct Paint_Counter : QObject {
+        int &count;
+        explicit Paint_Counter(int &c) : count(c) {}
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            count += e->type() == QEvent::Paint;
+            return false;
+        }
+    } counter(paints);
+    d.PBar()->installEventFilter(&counter);
+    MsgBox_Test::Queue(vbYes);
+    d.CommandDelete_Click();
+    d.PBar()->removeEventFilter(&counter);
+
+    EXPECT_EQ(Texts(), (QStringList{"确定要删除？", "删除成功"}));
+    EXPECT_EQ(Count(*DB_Conn, "登记"), 40000);
+    EXPECT_EQ(Count(*DB_Conn, "坐标"), 40000);
+    EXPECT_EQ(d.Chooser()->Offered_Count(), 40000);
+    EXPECT_LT(paints, 500);
+    EXPECT_LT(timer.elapsed(), 20000);
+    std::printf("[ timing   ] 50,000 offered, 10,000 deleted: %lld ms, %d paints of the bar\n",
+                static_cast<long long>(timer.elapsed()), paints);
 }
 
 // Pictures for a person to look at: with SCREENSHOT_DIR set, both dialogs

@@ -5,8 +5,6 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include <memory>
-
 #include "db/database.h"
 #include "form/form_globals.h"
 #include "form/new_tab.h"
@@ -14,41 +12,35 @@
 #include "platform/msgbox.h"
 #include "shell/globals.h"
 #include "shell/main_window.h"
-#include "support/fixtures.h"
+#include "import_source_fixture.h"
 
 namespace {
 
-class RegionCodeTest : public ProgramFolderTest {
+// Kind rows with their region codes; the rows of the common tables do not
+// matter here.
+void Add_Kind_Rows()
+{
+    const struct {
+        const char *kind, *djh;
+        int code;
+    } rows[] = {
+        {"停办", "3110101052001", 110101}, {"停办", "3110101052002", 110101}, {"停办", "3110102052001", 110102},
+        {"查明", "1110101052001", 110101}, {"压覆", "4110101052001", 110101},
+        {"占用", "2120101052001", 120101},  // used by 占用 alone
+    };
+    Transaction t(*DB_Conn);
+    for (const auto &r : rows)
+        DB_Conn->Execute(QStringLiteral("INSERT INTO \"%1\" (登记号, 行政区代码) VALUES (?, ?)").arg(r.kind),
+                         {r.djh, r.code});
+    t.Commit();
+}
+
+class RegionCodeTest : public ImportTest {
 protected:
     void SetUp() override
     {
-        ProgramFolderTest::SetUp();
-        Reset_Shell_Globals();
-        Reset_Form_Globals();
-        DB_File = QStringLiteral("djk.mdb");
-        Copy_Template_As(DB_File);
-        DB_Conn = std::make_unique<Connection>(Connection::Open(DB_Full_Path()));
-        boxes_ = std::make_unique<MsgBox_Test::Scope>();
-        Transaction t(*DB_Conn);
-        Add("停办", "3110101052001", 110101);
-        Add("停办", "3110101052002", 110101);
-        Add("停办", "3110102052001", 110102);
-        Add("查明", "1110101052001", 110101);
-        Add("压覆", "4110101052001", 110101);
-        Add("占用", "2120101052001", 120101);  // used by 占用 alone
-        t.Commit();
-    }
-    void TearDown() override
-    {
-        boxes_.reset();
-        DB_Conn->Close();
-        Reset_Form_Globals();
-        Reset_Shell_Globals();
-        ProgramFolderTest::TearDown();
-    }
-    static void Add(const QString &kind, const QString &djh, int code)
-    {
-        DB_Conn->Execute(QStringLiteral("INSERT INTO \"%1\" (登记号, 行政区代码) VALUES (?, ?)").arg(kind), {djh, code});
+        ImportTest::SetUp();
+        Add_Kind_Rows();
     }
     // "登记号=code" of every row of the four kind tables, in a fixed order.
     static QStringList Codes()
@@ -67,15 +59,7 @@ protected:
         d.Combo1()->setCurrentIndex(0);
         emit d.Combo1()->activated(0);
     }
-    static QStringList Texts()
-    {
-        QStringList out;
-        for (const MsgBox_Test::Box &b : MsgBox_Test::Shown())
-            out << b.text;
-        return out;
-    }
-
-    std::unique_ptr<MsgBox_Test::Scope> boxes_;
+    static QStringList Texts() { return ImportTest::Texts(MsgBox_Test::Shown()); }
 };
 
 TEST_F(RegionCodeTest, OpensWithNoFieldChosenAndTheStoppedTableOnly)
@@ -184,18 +168,9 @@ TEST_F(RegionCodeTest, ReplacesInTheChosenKindTablesAndKeepsTheNumbers)
     };
     const QStringList start = Codes();
     for (const Case &c : cases) {
-        Transaction t(*DB_Conn);
-        DB_Conn->Execute("DELETE FROM 查明");
-        DB_Conn->Execute("DELETE FROM 占用");
-        DB_Conn->Execute("DELETE FROM 停办");
-        DB_Conn->Execute("DELETE FROM 压覆");
-        Add("停办", "3110101052001", 110101);
-        Add("停办", "3110101052002", 110101);
-        Add("停办", "3110102052001", 110102);
-        Add("查明", "1110101052001", 110101);
-        Add("压覆", "4110101052001", 110101);
-        Add("占用", "2120101052001", 120101);
-        t.Commit();
+        for (const QString &kind : {"查明", "占用", "停办", "压覆"})
+            DB_Conn->Execute(QStringLiteral("DELETE FROM \"%1\"").arg(kind));
+        Add_Kind_Rows();
         ASSERT_EQ(Codes(), start);
 
         DataModification d;
