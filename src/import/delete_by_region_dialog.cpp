@@ -44,10 +44,11 @@ DBDelete::DBDelete(QWidget *parent) : QDialog(parent)
     picker_->Hide_Tree_On_Click(label2_1_);
     connect(picker_, &Xzq_Picker::Kind_Clicked, this, [this] { picker_->Fill_Used_Xzq_Picker(); });
 
+    Place_Button_Rule(this, Dialog_Width, 2580);
     const QString captions[2] = {QStringLiteral("删除"), QStringLiteral("退出")};
     for (int i = 0; i < 2; ++i) {
         command2_[i] = Add_Button(this, QStringLiteral("Command2_%1").arg(i), captions[i],
-                                  Twips_Rect(3600 + 1245 * i, 2700, 1095, 375));
+                                  Twips_Rect(3600 + 1245 * i, 2760, 1095, 375));
         connect(command2_[i], &QPushButton::clicked, this, [this, i] { Command2_Click(i); });
     }
     // The tree lies over the buttons when shown; keep it on top.

@@ -22,7 +22,7 @@
 
 namespace {
 constexpr int Dialog_Width = 6900;
-constexpr int Dialog_Height = 4380;
+constexpr int Dialog_Height = 4440;
 constexpr int Frame_Left = 870;
 constexpr int Frame_Width = 5160;
 const QString Title_Tip = QStringLiteral("提示");
@@ -66,12 +66,13 @@ DataImportXzq::DataImportXzq(QWidget *parent) : QDialog(parent)
         if (!VB_Trim(text1_->text()).isEmpty()) Fill_Source_Xzq_Picker();
     });
 
-    pbar_ = Add_Progress_Bar(this, Twips_Rect(Frame_Left, 3420, Frame_Width, 240));
+    pbar_ = Add_Progress_Bar(this, Twips_Rect(Frame_Left, 3420, Frame_Width, 165));
+    Place_Button_Rule(this, Dialog_Width, 3690);
 
     const QString captions[2] = {QStringLiteral("导入"), QStringLiteral("退出")};
     for (int i = 0; i < 2; ++i) {
         command2_[i] = Add_Button(this, QStringLiteral("Command2_%1").arg(i), captions[i],
-                                  Twips_Rect(Frame_Left + Frame_Width - 2340 + 1245 * i, 3780, 1095, 375));
+                                  Twips_Rect(Frame_Left + Frame_Width - 2340 + 1245 * i, 3870, 1095, 375));
         connect(command2_[i], &QPushButton::clicked, this, [this, i] { Command2_Click(i); });
     }
     picker_->TreeView2()->raise();
