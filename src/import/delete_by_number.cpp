@@ -54,9 +54,7 @@ bool Delete_Registrations(const QStringList &numbers, bool all, const std::funct
 DataDelete::DataDelete(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("DataDelete"));
-    setWindowTitle(QStringLiteral("数据删除"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setModal(true);
+    Make_Fixed_Dialog(this, QStringLiteral("数据删除"), 8400, 6300);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 8);
@@ -88,7 +86,6 @@ DataDelete::DataDelete(QWidget *parent) : QDialog(parent)
     }
     body->addLayout(buttons);
     layout->addLayout(body, 1);
-    resize(560, 420);
 
     connect(commandDelete_, &QPushButton::clicked, this, &DataDelete::CommandDelete_Click);
     connect(commandOut_, &QPushButton::clicked, this, &DataDelete::CommandOut_Click);
@@ -161,12 +158,6 @@ void Show_Registrations_As_They_Now_Are()
 
 void Register_Chooser_Dialogs()
 {
-    Register_Command(QStringLiteral("DataDelete"), [] {
-        DataDelete dialog(Main_Window_If_Loaded());
-        dialog.exec();
-    });
-    Register_Command(QStringLiteral("DataModification"), [] {
-        DataModification dialog(Main_Window_If_Loaded());
-        dialog.exec();
-    });
+    Register_Modal_Dialog<DataDelete>(QStringLiteral("DataDelete"));
+    Register_Modal_Dialog<DataModification>(QStringLiteral("DataModification"));
 }

@@ -64,10 +64,7 @@ struct Wait_Pointer {
 DataModification::DataModification(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("DataModification"));
-    setWindowTitle(QStringLiteral("数据修改"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowCloseButtonHint);
-    setModal(true);
+    Make_Fixed_Dialog(this, QStringLiteral("数据修改"), 6060, 3825);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 8);
@@ -113,7 +110,6 @@ DataModification::DataModification(QWidget *parent) : QDialog(parent)
         buttons->addWidget(command1_[i]);
     }
     layout->addLayout(buttons);
-    setFixedSize(404, 255);  // 6060 x 3825 twips
 
     connect(combo1_, &QComboBox::activated, this, [this] { Combo1_Click(); });
     txtReplaced_->installEventFilter(this);

@@ -221,6 +221,17 @@ private:
 // instead of loading it.
 TabMain *Main_Window();
 TabMain *Main_Window_If_Loaded();
+
+// Registers the command `name` as opening a `Dialog` modally over the main
+// window (when it is loaded).
+template <class Dialog>
+void Register_Modal_Dialog(const QString &name)
+{
+    Register_Command(name, [] {
+        Dialog dialog(Main_Window_If_Loaded());
+        dialog.exec();
+    });
+}
 // Loads the main window and shows it maximised; F1 opens the help from then
 // on. Start-up calls it once the database is open.
 void Show_Main_Window();
