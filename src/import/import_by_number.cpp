@@ -23,6 +23,8 @@
 #include <QSet>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace {
 
 const QString Tip_Title = QStringLiteral("提示");
@@ -42,48 +44,54 @@ void Error_Box(const Db_Error &e) { Show_Error_Box(e.Number, e.Source, e.Descrip
 
 QString Json_Of(const QJsonArray &array) { return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact)); }
 
-QString Renumbered(const QString &prefix, int serial)
+// Pairs of texts as one JSON array of two-element arrays, for json_each.
+QString Json_Pairs(const QList<QVariant> &first, const QStringList &second)
 {
-    return prefix + Format_Number(serial + 1, QStringLiteral("000"));
+    QJsonArray out;
+    for (int i = 0; i < first.size() && i < second.size(); ++i)
+        out.append(QJsonArray{QJsonValue::fromVariant(first[i]), second[i]});
+    return Json_Of(out);
 }
 
-// The renumbering of one import decided ahead of the rows being written:
-// the numbers in 登记 now, the numbers the import stores, and the highest
-// serial of each prefix found the way the store looks for it (by the text of
-// the last three characters).
+qint16 Serial_Of(const QString &djh) { return qint16(Round_Even(Val(djh.right(3)))); }
+
+// The renumbering of one import, worked out without a query per number:
+// the numbers in 登记 when the import starts, the numbers it has stored,
+// and for each ten-character prefix the number that the store's serial
+// lookup finds first (the highest last three characters, compared as
+// text). Gives what DJH_Exists and Get_Max_DJH_Serial would give after
+// every row stored so far.
 class Number_Plan {
 public:
     explicit Number_Plan(Connection &db) : db_(db)
     {
-        const Recordset rs = db.Query(QStringLiteral("SELECT \"登记号\" FROM main.\"登记\""));
-        for (Recordset r = rs; !r.Eof(); r.Move_Next()) existing_.insert(r.Value(0).toString());
+        for (Recordset r = db.Query(QStringLiteral("SELECT \"登记号\" FROM main.\"登记\"")); !r.Eof(); r.Move_Next()) {
+            const QString djh = r.Value(0).toString();
+            existing_.insert(djh);
+            QString &top = dbTop_[djh.left(10)];
+            if (top.isEmpty() || djh.right(3) > top.right(3)) top = djh;
+        }
     }
 
     QString New_Number(const QString &djh)
     {
         if (!existing_.contains(djh) && !stored_.contains(djh)) return djh;
         const QString prefix = djh.left(10);
-        auto top = dbTop_.constFind(prefix);
-        if (top == dbTop_.constEnd()) {
-            const QVariant v = db_.Scalar(QStringLiteral("SELECT \"登记号\" FROM main.\"登记\" WHERE substr(\"登记号\",1,10) = ? "
-                                                         "ORDER BY substr(\"登记号\",-3) DESC LIMIT 1"),
-                                          {prefix});
-            top = dbTop_.insert(prefix, v.isNull() ? QString() : v.toString());
-        }
-        const QString storedTop = storedTop_.value(prefix);
-        int serial = 0;
-        if (!top->isEmpty() && (storedTop.isEmpty() || top->right(3) >= storedTop))
-            serial = Get_Max_DJH_Serial(db_, prefix);  // also warns about a malformed number, as the store does
+        const QString dbTop = dbTop_.value(prefix), storedTop = storedTop_.value(prefix);
+        qint16 serial = 0;
+        if (!dbTop.isEmpty() && (storedTop.isEmpty() || dbTop.right(3) >= storedTop.right(3)))
+            // A top number of another length gets the store's own warning.
+            serial = dbTop.size() == 13 ? Serial_Of(dbTop) : Get_Max_DJH_Serial(db_, prefix);
         else if (!storedTop.isEmpty())
-            serial = int(Round_Even(Val(storedTop)));
-        return Renumbered(prefix, serial);
+            serial = Serial_Of(storedTop);
+        return prefix + Format_Number(serial + 1, QStringLiteral("000"));
     }
 
     void Stored(const QString &number)
     {
         stored_.insert(number);
-        const QString prefix = number.left(10), last = number.right(3);
-        if (last > storedTop_.value(prefix)) storedTop_.insert(prefix, last);
+        QString &top = storedTop_[number.left(10)];
+        if (top.isEmpty() || number.right(3) > top.right(3)) top = number;
     }
 
 private:
@@ -91,6 +99,31 @@ private:
     QSet<QString> existing_, stored_;
     QHash<QString, QString> dbTop_, storedTop_;
 };
+
+// A table copy of this import: the chosen rows, 登记号 given by the import.
+Table_Copy Number_Copy(const QString &table, const QString &where, const QString &keyJoin, const QString &keySql,
+                       QProgressBar *bar)
+{
+    Table_Copy copy;
+    copy.Table = table;
+    copy.From = Src(table) + QStringLiteral(" AS s");
+    copy.Where = where;
+    copy.Order_By = QStringLiteral("s.rowid");
+    copy.First_Field = 1;
+    copy.Key_Join = keyJoin;
+    copy.Key_Sql = keySql;
+    copy.On_Failure = Row_Failure::Report_And_Go_On;
+    copy.PBar = bar;
+    return copy;
+}
+
+// The 登记号 of a row as text, when it has 13 characters.
+bool Full_Number(const Recordset &row, QString &djh)
+{
+    if (!row.Has_Field(Djh)) return false;
+    djh = Get_Field_Str(row.Field(Djh));
+    return djh.size() == 13;
+}
 
 } // namespace
 
@@ -262,26 +295,25 @@ void DataImport::Import_Dj_Table()
 {
     Connection &db = *DB_Conn;
     const QString table = QStringLiteral("登记");
+    QList<QVariant> rids;
     QStringList planOld, planNew;
     try {
         Number_Plan numbers(db);
         const QString where = Import_Where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + Import_Where;
         Recordset rows = db.Query(QStringLiteral("SELECT s.rowid, s.\"登记号\" FROM %1 AS s%2 ORDER BY s.rowid").arg(Src(table), where));
-        QJsonArray rids, news;
         for (; !rows.Eof(); rows.Move_Next()) {
-            const QString djh = Get_Field_Str(rows.Field(1));
-            if (djh.size() != 13) continue;
+            QString djh;
+            if (!Full_Number(rows, djh)) continue;
             const QString stored = numbers.New_Number(djh);
             numbers.Stored(stored);
-            rids.append(rows.Value(0).toLongLong());
-            news.append(stored);
+            rids << rows.Value(0);
             planOld << djh;
             planNew << stored;
         }
-        db.Execute(QStringLiteral("INSERT INTO %1 (rid, new) SELECT r.value, n.value FROM json_each(?) AS r "
-                                  "JOIN json_each(?) AS n ON n.key = r.key")
+        db.Execute(QStringLiteral("INSERT INTO %1 (rid, new) SELECT json_extract(value,'$[0]'), json_extract(value,'$[1]') "
+                                  "FROM json_each(?)")
                        .arg(Rows_Table),
-                   {Json_Of(rids), Json_Of(news)});
+                   {Json_Pairs(rids, planNew)});
     } catch (const Db_Error &e) {
         // The source's 登记 cannot be read: reported, and the copy below reports it as well.
         Error_Box(e);
@@ -289,29 +321,20 @@ void DataImport::Import_Dj_Table()
         planNew.clear();
     }
 
-    bool oneByOne = false;
-    Table_Copy copy;
-    copy.Table = table;
-    copy.From = Src(table) + QStringLiteral(" AS s");
-    copy.Where = Import_Where;
-    copy.Order_By = QStringLiteral("s.rowid");
-    copy.First_Field = 1;
-    copy.Key_Join = QStringLiteral("JOIN %1 AS m ON m.rid = s.rowid").arg(Rows_Table);
-    copy.Key_Sql = QStringLiteral("m.new");
+    std::optional<Number_Plan> oneByOne;
+    Table_Copy copy = Number_Copy(table, Import_Where, QStringLiteral("JOIN %1 AS m ON m.rid = s.rowid").arg(Rows_Table),
+                                  QStringLiteral("m.new"), pbar_);
     copy.Row_Key = [&](const Recordset &row, QString &key) {
-        oneByOne = true;
-        if (!row.Has_Field(Djh)) return false;
-        const QString djh = Get_Field_Str(row.Field(Djh));
-        if (djh.size() != 13) return false;
-        key = DJH_Exists(db, djh) ? Renumbered(djh.left(10), Get_Max_DJH_Serial(db, djh.left(10))) : djh;
+        if (!oneByOne) oneByOne.emplace(db);
+        if (!Full_Number(row, key)) return false;
+        key = oneByOne->New_Number(key);
         return true;
     };
     copy.Row_Stored = [&](const Recordset &row, const QString &key) {
+        oneByOne->Stored(key);
         Old_DJH_List << Get_Field_Str(row.Field(Djh));
         New_DJH_List << key;
     };
-    copy.On_Failure = Row_Failure::Report_And_Go_On;
-    copy.PBar = pbar_;
     const Table_Copy_Result result = Copy_Table(copy);
     if (!oneByOne && result.Stored > 0) {
         Old_DJH_List = planOld;
@@ -322,10 +345,10 @@ void DataImport::Import_Dj_Table()
         if (!pairs_.contains(Old_DJH_List[i])) pairs_.insert(Old_DJH_List[i], New_DJH_List[i]);
     try {
         // The first pair of a number counts, as a scan from the first entry finds it.
-        db.Execute(QStringLiteral("INSERT OR IGNORE INTO %1 (old, new) SELECT o.value, n.value FROM json_each(?) AS o "
-                                  "JOIN json_each(?) AS n ON n.key = o.key ORDER BY o.key")
+        db.Execute(QStringLiteral("INSERT OR IGNORE INTO %1 (old, new) SELECT json_extract(value,'$[0]'), "
+                                  "json_extract(value,'$[1]') FROM json_each(?) ORDER BY key")
                        .arg(Pairs_Table),
-                   {Json_Of(QJsonArray::fromStringList(Old_DJH_List)), Json_Of(QJsonArray::fromStringList(New_DJH_List))});
+                   {Json_Pairs(QList<QVariant>(Old_DJH_List.cbegin(), Old_DJH_List.cend()), New_DJH_List)});
     } catch (const Db_Error &e) {
         Error_Box(e);
     }
@@ -335,26 +358,14 @@ void DataImport::Import_Dj_Table()
 // by this import is left out.
 void DataImport::Import_Other_Table(const QString &table)
 {
-    Table_Copy copy;
-    copy.Table = table;
-    copy.From = Src(table) + QStringLiteral(" AS s");
-    copy.Where = Import_Where;
-    copy.Order_By = QStringLiteral("s.rowid");
-    copy.First_Field = 1;
-    copy.Key_Join = QStringLiteral("JOIN %1 AS p ON p.old = s.\"登记号\"").arg(Pairs_Table);
-    copy.Key_Sql = QStringLiteral("p.new");
-    copy.Keep_Where = QStringLiteral("length(s.\"登记号\") = 13");
+    Table_Copy copy = Number_Copy(table, Import_Where, QStringLiteral("JOIN %1 AS p ON p.old = s.\"登记号\"").arg(Pairs_Table),
+                                  QStringLiteral("p.new"), pbar_);
     copy.Row_Key = [this](const Recordset &row, QString &key) {
-        if (!row.Has_Field(Djh)) return false;
-        const QString djh = Get_Field_Str(row.Field(Djh));
-        if (djh.size() != 13) return false;
-        const auto it = pairs_.constFind(djh);
+        if (!Full_Number(row, key)) return false;
+        const auto it = pairs_.constFind(key);
         if (it == pairs_.constEnd()) return false;
         key = *it;
         return true;
     };
-    copy.On_Failure = Row_Failure::Report_And_Go_On;
-    copy.PBar = pbar_;
     Copy_Table(copy);
 }
-
