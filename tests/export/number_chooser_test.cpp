@@ -144,21 +144,22 @@ TEST_F(NumberChooserTest, MovesKeepInsertionOrderAndAddEachNumberOnce)
 TEST_F(NumberChooserTest, ChoosingAllFollowsTheOfferedOrderOrKeepsTheEarlierChoiceOnImport)
 {
     Add_Standard();
-    Number_Chooser exp(Chooser_Kind::Export);
-    exp.Fill_Djh_List1();
-    Select(exp, 0, {3, 1});
-    exp.Command1_Click(0);
-    exp.Command1_Click(2);
-    EXPECT_EQ(exp.Chosen_Numbers(), N({1, 2, 3, 4, 5}));
-    EXPECT_TRUE(exp.All_Chosen());
-
-    Number_Chooser imp(Chooser_Kind::Import);
-    imp.Set_Source(*DB_Conn);
-    Select(imp, 0, {3, 1});
-    imp.Command1_Click(0);
-    imp.Command1_Click(2);
-    EXPECT_EQ(imp.Chosen_Numbers(), N({2, 4, 1, 3, 5}));
-    EXPECT_TRUE(imp.All_Chosen());
+    const struct {
+        Chooser_Kind kind;
+        QList<int> chosen;
+    } cases[] = {{Chooser_Kind::Export, {1, 2, 3, 4, 5}}, {Chooser_Kind::Import, {2, 4, 1, 3, 5}}};
+    for (const auto &k : cases) {
+        Number_Chooser c(k.kind);
+        if (k.kind == Chooser_Kind::Import)
+            c.Set_Source(*DB_Conn);
+        else
+            c.Fill_Djh_List1();
+        Select(c, 0, {3, 1});
+        c.Command1_Click(0);
+        c.Command1_Click(2);
+        EXPECT_EQ(c.Chosen_Numbers(), N(k.chosen));
+        EXPECT_TRUE(c.All_Chosen());
+    }
 }
 
 TEST_F(NumberChooserTest, EveryNumberChosenOneByOneIsTheAllChosenCase)
