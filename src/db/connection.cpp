@@ -150,7 +150,8 @@ public:
         auto it = s.cache.find(sql);
         if (it != s.cache.end()) {
             s.lru.splice(s.lru.begin(), s.lru, it->second);
-            stmt_ = it->second->stmt;
+            entry_ = &*it->second;
+            stmt_ = entry_->stmt;
             return;
         }
         const QByteArray text = sql.toUtf8();
@@ -167,8 +168,9 @@ public:
             sqlite3_finalize(stmt_);
             throw Db_Error(Db_Err_Syntax, QStringLiteral("一次只能执行一条 SQL 语句"));
         }
-        s.lru.push_front({sql, stmt_});
+        s.lru.push_front({sql, stmt_, {}, nullptr});
         s.cache[sql] = s.lru.begin();
+        entry_ = &s.lru.front();
         while (s.lru.size() > Statement_Cache_Size) {
             s.cache.erase(s.lru.back().sql);
             sqlite3_finalize(s.lru.back().stmt);
@@ -184,6 +186,7 @@ public:
     Statement &operator=(const Statement &) = delete;
 
     sqlite3_stmt *get() const { return stmt_; }
+    Connection_State::Cached &Entry() const { return *entry_; }
 
     void Bind(const QVariantList &params)
     {
@@ -257,6 +260,7 @@ private:
     }
 
     Connection_State &s_;
+    Connection_State::Cached *entry_ = nullptr;
     sqlite3_stmt *stmt_ = nullptr;
 };
 
@@ -336,11 +340,11 @@ QVariant Read_Value(sqlite3_stmt *st, int i, int type)
 }
 
 // The type of a result column without a declared type, from its values.
-Column_Info Type_By_Values(const QString &name, const std::vector<QVariantList> &rows, int col)
+Column_Info Type_By_Values(const QString &name, const Recordset_Data &d, int col)
 {
     bool anyReal = false, anyInt = false, anyText = false, anyBlob = false, wide = false;
-    for (const auto &row : rows) {
-        const QVariant &v = row[col];
+    for (int row = 0; row < d.rowCount; ++row) {
+        const QVariant &v = d.At(row, col);
         switch (v.metaType().id()) {
         case QMetaType::Double: anyReal = true; break;
         case QMetaType::LongLong: anyInt = wide = true; break;
@@ -368,39 +372,75 @@ Column_Info Type_By_Values(const QString &name, const std::vector<QVariantList> 
     return c;
 }
 
-Recordset Run_Query(Connection_State &s, Statement &st)
+QByteArray Text_Or_Empty(const char *text) { return text ? QByteArray(text) : QByteArray(); }
+
+bool Same_Sources(const std::vector<Connection_State::Column_Source> &sources, sqlite3_stmt *h)
 {
-    sqlite3_stmt *h = st.get();
-    auto d = std::make_shared<Recordset_Data>();
     const int n = sqlite3_column_count(h);
-    std::vector<bool> typed(size_t(n), false);
-    std::vector<int> types(size_t(n), Ado_VarWChar);
+    if (size_t(n) != sources.size()) return false;
+    for (int i = 0; i < n; ++i) {
+        const char *decl = sqlite3_column_decltype(h, i);
+        if (sources[size_t(i)].name != sqlite3_column_name(h, i)
+            || sources[size_t(i)].declared != QByteArray(decl ? decl : ""))
+            return false;
+    }
+    return true;
+}
+
+// The result columns of a statement with their declared types, made once
+// per prepared statement (and again when the schema changed them).
+void Describe_Columns(Connection_State::Cached &entry, sqlite3_stmt *h)
+{
+    const int n = sqlite3_column_count(h);
+    auto set = std::make_shared<Column_Set>();
+    entry.sources.clear();
     for (int i = 0; i < n; ++i) {
         Column_Info c;
-        c.Name = QString::fromUtf8(sqlite3_column_name(h, i));
-        const char *decl = sqlite3_column_decltype(h, i);
-        if (decl && *decl) {
+        const QByteArray name = Text_Or_Empty(sqlite3_column_name(h, i));
+        const QByteArray decl = Text_Or_Empty(sqlite3_column_decltype(h, i));
+        c.Name = QString::fromUtf8(name);
+        if (!decl.isEmpty()) {
             c.Declared_Type = QString::fromUtf8(decl);
             const Declared_Type t = Parse_Declared_Type(c.Declared_Type);
             c.Type = t.Type;
             c.Defined_Size = t.Defined_Size;
-            typed[size_t(i)] = true;
-            types[size_t(i)] = t.Type;
-        } else {
-            types[size_t(i)] = -1;  // read as stored
         }
-        d->columns.append(c);
+        entry.sources.push_back({name, decl, !decl.isEmpty()});
+        set->columns.append(c);
     }
-    while (st.Step() == SQLITE_ROW) {
-        QVariantList row;
-        row.reserve(n);
-        for (int i = 0; i < n; ++i) row.append(Read_Value(h, i, types[size_t(i)]));
-        d->rows.push_back(std::move(row));
+    set->Build_Index();
+    entry.set = std::move(set);
+}
+
+Recordset Run_Query(Statement &st)
+{
+    sqlite3_stmt *h = st.get();
+    // The first step prepares the statement again when the schema changed
+    // since it was last run; only then are its columns the current ones.
+    int rc = st.Step();
+    Connection_State::Cached &entry = st.Entry();
+    if (!entry.set || !Same_Sources(entry.sources, h)) Describe_Columns(entry, h);
+    auto d = std::make_shared<Recordset_Data>();
+    d->set = entry.set;
+    const int n = int(d->set->columns.size());
+    std::vector<int> types(static_cast<size_t>(n));
+    bool allTyped = true;
+    for (int i = 0; i < n; ++i) {
+        // A column without a declared type is read as stored.
+        types[size_t(i)] = entry.sources[size_t(i)].typed ? d->set->columns[i].Type : -1;
+        allTyped = allTyped && entry.sources[size_t(i)].typed;
     }
-    for (int i = 0; i < n; ++i)
-        if (!typed[size_t(i)]) d->columns[i] = Type_By_Values(d->columns[i].Name, d->rows, i);
-    d->Build_Index();
-    (void)s;
+    for (; rc == SQLITE_ROW; rc = st.Step()) {
+        for (int i = 0; i < n; ++i) d->values.push_back(Read_Value(h, i, types[size_t(i)]));
+        ++d->rowCount;
+    }
+    if (!allTyped) {
+        // Those columns take their type from this result's values.
+        auto own = std::make_shared<Column_Set>(*d->set);
+        for (int i = 0; i < n; ++i)
+            if (types[size_t(i)] < 0) own->columns[i] = Type_By_Values(own->columns[i].Name, *d, i);
+        d->set = std::move(own);
+    }
     return Recordset_Access::Make(std::move(d));
 }
 
@@ -502,7 +542,7 @@ Recordset Connection::Query(const QString &sql, const QVariantList &params)
     Connection_State &s = State();
     Statement st(s, sql);
     st.Bind(params);
-    return Run_Query(s, st);
+    return Run_Query(st);
 }
 
 QVariant Connection::Scalar(const QString &sql, const QVariantList &params)

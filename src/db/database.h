@@ -161,8 +161,8 @@ public:
     // index and 3021 when there is no current record.
     ::Field Field(const QString &name) const;
     ::Field Field(int index) const;
-    QVariant Value(const QString &name) const { return Field(name).Value(); }
-    QVariant Value(int index) const { return Field(index).Value(); }
+    QVariant Value(const QString &name) const;
+    QVariant Value(int index) const;
 
     // Column descriptions (name, type, size) of the fields, usable at EOF.
     const QList<Column_Info> &Columns() const;
@@ -172,6 +172,8 @@ public:
 
 private:
     friend struct Recordset_Access;
+    int Checked_Index(const QString &name) const;
+    void Check_Current(int index) const;
     std::shared_ptr<const Recordset_Data> data_;
     int pos_ = 0;
 };

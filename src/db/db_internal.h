@@ -11,13 +11,29 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-struct Recordset_Data {
+// The columns of a result with their lookup by name. A statement run again
+// gives the same columns, so its set is kept with the prepared statement and
+// shared by the recordsets it makes.
+struct Column_Set {
     QList<Column_Info> columns;
     QHash<QString, int> exact;  // name -> first column of that name
     QHash<QString, int> index;  // lower-case name -> first column of that name
-    std::vector<QVariantList> rows;
 
     void Build_Index();
+};
+
+struct Recordset_Data {
+    std::shared_ptr<const Column_Set> set;
+    // Every value in one array, row after row: a row costs no allocation of
+    // its own, which counts for results of tens of thousands of rows.
+    std::vector<QVariant> values;
+    int rowCount = 0;
+
+    const QList<Column_Info> &Columns() const { return set->columns; }
+    const QVariant &At(int row, int column) const
+    {
+        return values[size_t(row) * size_t(set->columns.size()) + size_t(column)];
+    }
 };
 
 struct Recordset_Access {
@@ -36,9 +52,18 @@ struct Connection_State {
     int depth = 0;  // our transaction nesting: 1 = BEGIN, more = savepoints
 
     // Prepared statements by statement text, most recently used first.
+    // What a query's result columns were made from (name and declared type
+    // as SQLite gives them), to know that the kept column set still fits
+    // after the schema changed under the statement.
+    struct Column_Source {
+        QByteArray name, declared;
+        bool typed;
+    };
     struct Cached {
         QString sql;
         sqlite3_stmt *stmt;
+        std::vector<Column_Source> sources;
+        std::shared_ptr<const Column_Set> set;  // null until the first query
     };
     std::list<Cached> lru;
     std::unordered_map<QString, std::list<Cached>::iterator> cache;

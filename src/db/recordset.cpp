@@ -4,7 +4,7 @@
 #include <QDate>
 #include <QDateTime>
 
-void Recordset_Data::Build_Index()
+void Column_Set::Build_Index()
 {
     index.clear();
     exact.clear();
@@ -45,7 +45,11 @@ long Field::Actual_Size() const
 namespace {
 const std::shared_ptr<const Recordset_Data> &Empty_Data()
 {
-    static const auto empty = std::make_shared<const Recordset_Data>();
+    static const auto empty = [] {
+        auto d = std::make_shared<Recordset_Data>();
+        d->set = std::make_shared<const Column_Set>();
+        return std::shared_ptr<const Recordset_Data>(std::move(d));
+    }();
     return empty;
 }
 } // namespace
@@ -54,24 +58,29 @@ Recordset::Recordset() : data_(Empty_Data()) {}
 
 Recordset Recordset::From_Rows(QList<Column_Info> columns, std::vector<QVariantList> rows)
 {
+    auto set = std::make_shared<Column_Set>();
+    set->columns = std::move(columns);
+    set->Build_Index();
     auto d = std::make_shared<Recordset_Data>();
-    d->columns = std::move(columns);
-    d->rows = std::move(rows);
-    for (auto &row : d->rows)
-        while (row.size() < d->columns.size()) row.append(QVariant());
-    d->Build_Index();
+    const qsizetype width = set->columns.size();
+    d->set = std::move(set);
+    d->rowCount = int(rows.size());
+    d->values.reserve(rows.size() * size_t(width));
+    for (auto &row : rows)
+        for (qsizetype i = 0; i < width; ++i)
+            d->values.push_back(i < row.size() ? std::move(row[i]) : QVariant());
     Recordset r;
     r.data_ = std::move(d);
     return r;
 }
 
-bool Recordset::Eof() const { return data_->rows.empty() || pos_ >= int(data_->rows.size()); }
-bool Recordset::Bof() const { return data_->rows.empty() || pos_ < 0; }
+bool Recordset::Eof() const { return data_->rowCount == 0 || pos_ >= data_->rowCount; }
+bool Recordset::Bof() const { return data_->rowCount == 0 || pos_ < 0; }
 void Recordset::Move_First() { pos_ = 0; }
-void Recordset::Move_Last() { pos_ = int(data_->rows.size()) - 1; }
+void Recordset::Move_Last() { pos_ = data_->rowCount - 1; }
 void Recordset::Move_Next()
 {
-    if (pos_ < int(data_->rows.size())) ++pos_;
+    if (pos_ < data_->rowCount) ++pos_;
 }
 void Recordset::Move_Previous()
 {
@@ -79,11 +88,11 @@ void Recordset::Move_Previous()
 }
 void Recordset::Move_To(int index)
 {
-    const int n = int(data_->rows.size());
+    const int n = data_->rowCount;
     pos_ = index < 0 ? -1 : (index > n ? n : index);
 }
 int Recordset::Position() const { return pos_; }
-int Recordset::Record_Count() const { return int(data_->rows.size()); }
+int Recordset::Record_Count() const { return data_->rowCount; }
 
 Recordset Recordset::Clone() const
 {
@@ -92,33 +101,49 @@ Recordset Recordset::Clone() const
     return r;
 }
 
-int Recordset::Field_Count() const { return int(data_->columns.size()); }
+int Recordset::Field_Count() const { return int(data_->Columns().size()); }
 
 int Recordset::Field_Index(const QString &name) const
 {
-    const auto it = data_->exact.constFind(name);
-    if (it != data_->exact.constEnd()) return *it;
-    return data_->index.value(name.toLower(), -1);
+    const Column_Set &set = *data_->set;
+    const auto it = set.exact.constFind(name);
+    if (it != set.exact.constEnd()) return *it;
+    return set.index.value(name.toLower(), -1);
 }
 
 bool Recordset::Has_Field(const QString &name) const { return Field_Index(name) >= 0; }
 
-const QList<Column_Info> &Recordset::Columns() const { return data_->columns; }
+const QList<Column_Info> &Recordset::Columns() const { return data_->Columns(); }
 
-::Field Recordset::Field(int index) const
+void Recordset::Check_Current(int index) const
 {
-    if (index < 0 || index >= int(data_->columns.size()))
+    if (index < 0 || index >= int(data_->Columns().size()))
         throw Db_Error(Db_Err_No_Field, QStringLiteral("记录集中没有第 %1 个字段").arg(index));
     if (Eof() || Bof())
         throw Db_Error(Db_Err_No_Record, QStringLiteral("没有当前记录（BOF 或 EOF）"));
-    const Column_Info &c = data_->columns[index];
-    return ::Field(c.Name, c.Type, c.Defined_Size, data_->rows[size_t(pos_)][index]);
 }
 
-::Field Recordset::Field(const QString &name) const
+int Recordset::Checked_Index(const QString &name) const
 {
     const int i = Field_Index(name);
     if (i < 0)
         throw Db_Error(Db_Err_No_Field, QStringLiteral("记录集中没有字段“%1”").arg(name), 0, name);
-    return Field(i);
+    return i;
 }
+
+::Field Recordset::Field(int index) const
+{
+    Check_Current(index);
+    const Column_Info &c = data_->Columns()[index];
+    return ::Field(c.Name, c.Type, c.Defined_Size, data_->At(pos_, index));
+}
+
+::Field Recordset::Field(const QString &name) const { return Field(Checked_Index(name)); }
+
+QVariant Recordset::Value(int index) const
+{
+    Check_Current(index);
+    return data_->At(pos_, index);
+}
+
+QVariant Recordset::Value(const QString &name) const { return Value(Checked_Index(name)); }

@@ -428,3 +428,43 @@ TEST_F(DbTest, SchemaChangesRefreshTheColumnCache)
     c.Execute(QStringLiteral("ALTER TABLE 登记 ADD COLUMN 新列 TEXT(5)"));
     EXPECT_EQ(c.Columns(QStringLiteral("登记")).size(), 9);
 }
+
+// A statement keeps its result columns between runs; a schema changed under
+// it, here or by another connection to the file, gives the new columns, and
+// columns typed by their values are typed by each result's own values.
+TEST_F(DbTest, StatementRunAgainFollowsSchemaChangesAndItsOwnValues)
+{
+    Connection c = Make_Db();
+    c.Execute(QStringLiteral("CREATE TABLE t (a TEXT(5), b LONG)"));
+    c.Execute(QStringLiteral("INSERT INTO t VALUES ('x', 7)"));
+    const QString all = QStringLiteral("SELECT * FROM t");
+    EXPECT_EQ(c.Query(all).Field_Count(), 2);
+
+    c.Execute(QStringLiteral("ALTER TABLE t ADD COLUMN c DOUBLE"));
+    Recordset added = c.Query(all);
+    ASSERT_EQ(added.Field_Count(), 3);
+    EXPECT_EQ(added.Columns()[2].Name, "c");
+    EXPECT_EQ(added.Columns()[2].Type, 5);
+    EXPECT_TRUE(added.Value("c").isNull());
+
+    Connection other = Connection::Open(Path("a.db"));
+    other.Execute_Script(QStringLiteral("DROP TABLE t; CREATE TABLE t (b TEXT(9), a LONG);"
+                                        "INSERT INTO t VALUES ('y', 8), ('z', 9);"));
+    other.Close();
+    Recordset remade = c.Query(all);
+    ASSERT_EQ(remade.Field_Count(), 2);
+    EXPECT_EQ(remade.Columns()[0].Name, "b");
+    EXPECT_EQ(remade.Columns()[0].Defined_Size, 9);
+    EXPECT_EQ(remade.Record_Count(), 2);
+    remade.Move_Last();
+    EXPECT_EQ(remade.Value("a").toInt(), 9);
+    EXPECT_EQ(remade.Value(0).toString(), "z");
+
+    const QString expression = QStringLiteral("SELECT max(a) + ? AS m FROM t");
+    const Recordset whole = c.Query(expression, {1});
+    const Recordset real = c.Query(expression, {0.5});
+    EXPECT_EQ(whole.Columns()[0].Type, 3);
+    EXPECT_EQ(real.Columns()[0].Type, 5);
+    EXPECT_EQ(whole.Columns()[0].Type, 3);  // the earlier result keeps its own
+    EXPECT_EQ(whole.Value(0).toInt(), 10);
+}
