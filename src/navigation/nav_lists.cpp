@@ -215,6 +215,7 @@ void Fill_Ks_Tree(QTreeWidget *tree, const QString *code, const Query_Filter &fi
         const bool codes = View_Mode == QLatin1String("0");
         const bool newLeaves = code != nullptr;
         QString prevDjh, prevArea, prevMine;
+        double prevMineNumber = 0;
         QTreeWidgetItem *area = nullptr;
         QTreeWidgetItem *mine = nullptr;
         bool mineHasNew = false;
@@ -230,7 +231,12 @@ void Fill_Ks_Tree(QTreeWidget *tree, const QString *code, const Query_Filter &fi
             const QString areaNumber = Text_Of(r.Value(0));
             const QVariant mineNumber = r.Value(2);
             const QString djh = Text_Of(r.Value(4));
-            const QString m = areaNumber + Str_Num(mineNumber.toDouble());
+            // The same number as the row before writes the same text: the
+            // number's text is made only for a new mine (most rows are not).
+            const double number = mineNumber.toDouble();
+            const QString m = area && areaNumber == prevArea && number == prevMineNumber
+                                  ? prevMine
+                                  : areaNumber + Str_Num(number);
             auto addMine = [&] {
                 const auto [text, tag] = shown(r.Value(3), mineNumber);
                 mine = Make_Node(text, QStringLiteral("B") + m, tag);
@@ -257,6 +263,7 @@ void Fill_Ks_Tree(QTreeWidget *tree, const QString *code, const Query_Filter &fi
             prevDjh = djh;
             prevArea = areaNumber;
             prevMine = m;
+            prevMineNumber = number;
         }
     });
 }
