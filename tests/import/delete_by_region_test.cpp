@@ -134,17 +134,39 @@ TEST_F(DBDeleteDialogTest, FillsTheTreeWhenItLoadsAndFollowsTheKinds)
         EXPECT_NE(tree->Node(key), nullptr) << key;
 }
 
-TEST_F(DBDeleteDialogTest, BlankCodeIsRefusedAndCancelDeletesNothing)
+TEST_F(DBDeleteDialogTest, RefusedCodesShowOneBoxAndAskNothing)
+{
+    struct Refusal {
+        const char *code;
+        const char *title;
+        const char *text;  // contained in the box's text
+        int flags;
+    };
+    const Refusal refusals[] = {
+        {"   ", "提示", "请先选择行政区！", vbInformation},
+        {"1101011", "Error", "1101011", vbOKOnly},
+        {"11a1b1", "Error", "11a1b1", vbOKOnly},
+    };
+    DBDelete dlg;
+    const QStringList before = Snapshot(*DB_Conn);
+    for (const Refusal &r : refusals) {
+        SCOPED_TRACE(r.code);
+        MsgBox_Test::Clear();
+        dlg.Picker()->Code_Box()->setText(r.code);
+        QTest::mouseClick(dlg.Command2(0), Qt::LeftButton);
+        const auto shown = MsgBox_Test::Shown();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown[0].title, r.title);
+        EXPECT_TRUE(shown[0].text.contains(r.text)) << shown[0].text.toStdString();
+        EXPECT_EQ(shown[0].flags, r.flags);
+    }
+    EXPECT_EQ(Snapshot(*DB_Conn), before);
+}
+
+TEST_F(DBDeleteDialogTest, CancelAtTheQuestionDeletesNothing)
 {
     DBDelete dlg;
     const QStringList before = Snapshot(*DB_Conn);
-    dlg.Picker()->Code_Box()->setText("   ");
-    QTest::mouseClick(dlg.Command2(0), Qt::LeftButton);
-    ASSERT_EQ(MsgBox_Test::Shown().size(), 1);
-    EXPECT_EQ(MsgBox_Test::Shown()[0].text, "请先选择行政区！");
-    EXPECT_EQ(MsgBox_Test::Shown()[0].title, "提示");
-    EXPECT_EQ(MsgBox_Test::Shown()[0].flags, vbInformation);
-
     MsgBox_Test::Clear();
     dlg.Picker()->Code_Box()->setText("110101");
     dlg.Picker()->Name_Box()->setText("东城区");
@@ -159,11 +181,8 @@ TEST_F(DBDeleteDialogTest, BlankCodeIsRefusedAndCancelDeletesNothing)
 TEST_F(DBDeleteDialogTest, DeletesAsksAndReportsThenRefillsTheTreeKeepingTheBoxes)
 {
     DBDelete dlg;
-    dlg.Picker()->Code_Box()->setText("110101");
     dlg.Picker()->Name_Box()->setText("手改的名字");
-    MsgBox_Test::Queue(vbOK);
-    QTest::mouseClick(dlg.Command2(0), Qt::LeftButton);
-    const auto shown = MsgBox_Test::Shown();
+    const auto shown = Press_With_Code(dlg, "110101");
     ASSERT_EQ(shown.size(), 2);
     EXPECT_EQ(shown[1].text, "【手改的名字】行政区数据删除完成！");
     EXPECT_EQ(shown[1].flags, vbInformation);
@@ -177,11 +196,9 @@ TEST_F(DBDeleteDialogTest, DeletesAsksAndReportsThenRefillsTheTreeKeepingTheBoxe
     EXPECT_EQ(dlg.Picker()->Name_Box()->text(), "手改的名字");
 
     // Again: nothing left to delete, completion all the same.
-    MsgBox_Test::Clear();
-    MsgBox_Test::Queue(vbOK);
-    QTest::mouseClick(dlg.Command2(0), Qt::LeftButton);
-    ASSERT_EQ(MsgBox_Test::Shown().size(), 2);
-    EXPECT_EQ(MsgBox_Test::Shown()[1].text, "【手改的名字】行政区数据删除完成！");
+    const auto again = Press_With_Code(dlg, "110101");
+    ASSERT_EQ(again.size(), 2);
+    EXPECT_EQ(again[1].text, "【手改的名字】行政区数据删除完成！");
 }
 
 TEST_F(DBDeleteDialogTest, AllFourKindsFromTheOptionButton)
@@ -190,25 +207,11 @@ TEST_F(DBDeleteDialogTest, AllFourKindsFromTheOptionButton)
     dlg.Picker()->Option1(1)->click();
     EXPECT_EQ(dlg.Picker()->Kinds(), Xzq_Kinds::All_Four);
     EXPECT_NE(dlg.Picker()->TreeView2()->Node("C120101"), nullptr);
-    dlg.Picker()->Code_Box()->setText("110100");
-    MsgBox_Test::Queue(vbOK);
-    QTest::mouseClick(dlg.Command2(0), Qt::LeftButton);
+    Press_With_Code(dlg, "110100");
     EXPECT_FALSE(Djh("查明").contains("1110101052001"));
     EXPECT_FALSE(Djh("占用").contains("2110101052001"));
     EXPECT_FALSE(Djh("登记").contains("2110101052001"));
     EXPECT_TRUE(Djh("停办").contains("3110201052001"));
-}
-
-TEST_F(DBDeleteDialogTest, ACodeWithoutALevelShowsTheErrorBoxAndAsksNothing)
-{
-    DBDelete dlg;
-    const QStringList before = Snapshot(*DB_Conn);
-    dlg.Picker()->Code_Box()->setText("1101011");
-    QTest::mouseClick(dlg.Command2(0), Qt::LeftButton);
-    ASSERT_EQ(MsgBox_Test::Shown().size(), 1);
-    EXPECT_EQ(MsgBox_Test::Shown()[0].title, "Error");
-    EXPECT_TRUE(MsgBox_Test::Shown()[0].text.contains("1101011"));
-    EXPECT_EQ(Snapshot(*DB_Conn), before);
 }
 
 TEST_F(DBDeleteDialogTest, ADatabaseErrorShowsTheErrorBoxAndDeletesNothing)
@@ -216,10 +219,7 @@ TEST_F(DBDeleteDialogTest, ADatabaseErrorShowsTheErrorBoxAndDeletesNothing)
     DBDelete dlg;
     DB_Conn->Execute("CREATE TRIGGER keep_coords BEFORE DELETE ON 坐标 BEGIN SELECT RAISE(ABORT, 'locked'); END");
     const QStringList before = Snapshot(*DB_Conn);
-    dlg.Picker()->Code_Box()->setText("11");
-    MsgBox_Test::Queue(vbOK);
-    QTest::mouseClick(dlg.Command2(0), Qt::LeftButton);
-    const auto shown = MsgBox_Test::Shown();
+    const auto shown = Press_With_Code(dlg, "11");
     ASSERT_EQ(shown.size(), 2);
     EXPECT_EQ(shown[1].title, "Error");
     EXPECT_EQ(Snapshot(*DB_Conn), before);

@@ -5,6 +5,8 @@
 // source.
 #include <QString>
 #include <QStringList>
+#include <QPushButton>
+#include <QTest>
 #include <QVariant>
 
 #include "import_source_fixture.h"
@@ -32,4 +34,17 @@ protected:
     void Fill_Region_Db();
     // The numbers of the registrations Fill_Region_Db makes, kind rows and all.
     static QStringList Region_Db_Numbers();
+
+    // Puts `code` into a region dialog's code box, presses its button 0
+    // (导入 or 删除) and answers OK to its question: the boxes shown
+    // meanwhile.
+    template <typename Region_Dialog>
+    static QList<MsgBox_Test::Box> Press_With_Code(Region_Dialog &dlg, const QString &code)
+    {
+        dlg.Picker()->Code_Box()->setText(code);
+        MsgBox_Test::Clear();
+        MsgBox_Test::Queue(vbOK);
+        QTest::mouseClick(dlg.Command2(0), Qt::LeftButton);
+        return MsgBox_Test::Shown();
+    }
 };

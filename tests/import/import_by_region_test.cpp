@@ -205,12 +205,8 @@ protected:
         FileDialog_Test::Queue(path);
         QTest::mouseClick(dlg.Command4(), Qt::LeftButton);
     }
-    QStringList Texts()
-    {
-        QStringList out;
-        for (const auto &b : MsgBox_Test::Shown()) out << b.text;
-        return out;
-    }
+    using ImportTest::Texts;
+    static QStringList Texts() { return Texts(MsgBox_Test::Shown()); }
 };
 
 TEST_F(DataImportXzqTest, OpensEmptyAndTheTreeNeedsASourceFirst)
@@ -268,13 +264,10 @@ TEST_F(DataImportXzqTest, ACompletedRunReportsReleasesTheSourceAndCanRunAgain)
 {
     DataImportXzq dlg;
     Choose(dlg, sourcePath_);
-    dlg.Picker()->Code_Box()->setText(" 110101 ");
     const QStringList before = Snapshot(*DB_Conn);
-    MsgBox_Test::Clear();
-    MsgBox_Test::Queue(vbOK);
-    QTest::mouseClick(dlg.Command2(0), Qt::LeftButton);
-    EXPECT_EQ(Texts(), (QStringList{"确定要导入数据吗?", "数据导入完成！"}));
-    EXPECT_EQ(MsgBox_Test::Shown()[1].flags, vbInformation);
+    const auto shown = Press_With_Code(dlg, " 110101 ");
+    EXPECT_EQ(Texts(shown), (QStringList{"确定要导入数据吗?", "数据导入完成！"}));
+    EXPECT_EQ(shown[1].flags, vbInformation);
     EXPECT_FALSE(dlg.Source_Conn().Is_Open());
     EXPECT_EQ(Tag("3110101052003"), "来源");
     EXPECT_EQ(Rows_Of("登记", "3110101052002"), 0);
@@ -288,10 +281,7 @@ TEST_F(DataImportXzqTest, ACompletedRunReportsReleasesTheSourceAndCanRunAgain)
     // refills the tree from it as well.
     dlg.Picker()->Option1(1)->click();
     EXPECT_NE(dlg.Picker()->TreeView2()->Node("C110101"), nullptr);
-    MsgBox_Test::Clear();
-    MsgBox_Test::Queue(vbOK);
-    QTest::mouseClick(dlg.Command2(0), Qt::LeftButton);
-    EXPECT_EQ(Texts(), (QStringList{"确定要导入数据吗?", "数据导入完成！"}));
+    EXPECT_EQ(Texts(Press_With_Code(dlg, " 110101 ")), (QStringList{"确定要导入数据吗?", "数据导入完成！"}));
     EXPECT_EQ(Djh("查明"), QStringList{"1110101052005"});
 }
 
@@ -326,12 +316,8 @@ TEST_F(DataImportXzqTest, AFailedRunShowsTheErrorBoxAndLeavesTheDatabaseAsItWas)
     Add_Source("停办", "3120101052001", 110101);  // its key is taken outside the region
     DataImportXzq dlg;
     Choose(dlg, sourcePath_);
-    dlg.Picker()->Code_Box()->setText("110101");
     const QStringList before = Snapshot(*DB_Conn);
-    MsgBox_Test::Clear();
-    MsgBox_Test::Queue(vbOK);
-    QTest::mouseClick(dlg.Command2(0), Qt::LeftButton);
-    const auto shown = MsgBox_Test::Shown();
+    const auto shown = Press_With_Code(dlg, "110101");
     ASSERT_EQ(shown.size(), 2);
     EXPECT_EQ(shown[1].title, "Error");
     EXPECT_EQ(Snapshot(*DB_Conn), before);

@@ -64,18 +64,14 @@ protected:
     static void Run_DBDelete(const QString &code)
     {
         DBDelete d;
-        d.Picker()->Code_Box()->setText(code);
-        MsgBox_Test::Queue(vbOK);
-        QTest::mouseClick(d.Command2(0), Qt::LeftButton);
+        Press_With_Code(d, code);
     }
     static void Run_DataImportXzq(const QString &source, const QString &code)
     {
         DataImportXzq d;
         FileDialog_Test::Queue(source);
         QTest::mouseClick(d.Command4(), Qt::LeftButton);
-        d.Picker()->Code_Box()->setText(code);
-        MsgBox_Test::Queue(vbOK);
-        QTest::mouseClick(d.Command2(0), Qt::LeftButton);
+        Press_With_Code(d, code);
     }
     TabMain *main_ = nullptr;
 };
