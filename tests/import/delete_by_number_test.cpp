@@ -251,16 +251,26 @@ TEST_F(DeleteByNumberTest, RegistersBothDialogs)
     Reset_Main_Window_Hooks();
 }
 
+// Both dialogs show their task in the status bar while open; 退出 closes
+// them and puts "待命..." back.
 TEST_F(DeleteByNumberTest, StatusTextWhileOpenAndIdleAfterwards)
 {
     Reset_Main_Window_Hooks();
     TabMain *main = Main_Window();
+    auto check = [main](QDialog &d, QPushButton *out, const QString &task) {
+        d.show();
+        EXPECT_EQ(main->Panel_Text(1), task);
+        QTest::mouseClick(out, Qt::LeftButton);
+        EXPECT_FALSE(d.isVisible());
+        EXPECT_EQ(main->Panel_Text(1), Idle_Task_Text());
+    };
     {
         DataDelete d(main);
-        d.show();
-        EXPECT_EQ(main->Panel_Text(1), QStringLiteral("数据库删除..."));
-        d.close();
-        EXPECT_EQ(main->Panel_Text(1), Idle_Task_Text());
+        check(d, d.CommandOut(), QStringLiteral("数据库删除..."));
+    }
+    {
+        DataModification d(main);
+        check(d, d.Command1(1), QStringLiteral("修改行政区代码..."));
     }
     Destroy_Main_Window();
     Reset_Main_Window_Hooks();

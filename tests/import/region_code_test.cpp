@@ -4,11 +4,16 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTreeWidget>
 
 #include "db/database.h"
 #include "form/form_globals.h"
 #include "form/new_tab.h"
 #include "import/region_code.h"
+#include "form/form_host.h"
+#include "navigation/navigator.h"
+#include "navigation/query_filter.h"
+#include "records/record_globals.h"
 #include "platform/msgbox.h"
 #include "shell/globals.h"
 #include "shell/main_window.h"
@@ -231,20 +236,43 @@ TEST_F(RegionCodeTest, AFailingCountShowsItsDescriptionBeforeTheCheck)
     EXPECT_EQ(texts[1], QStringLiteral("登记表表中不存在此行政区代码！"));
 }
 
-TEST_F(RegionCodeTest, StatusTextWhileOpenAndIdleAfterwards)
+// With the form window open, its navigator is rebuilt after a replacement:
+// the region tree no longer offers the old code.
+TEST_F(RegionCodeTest, AnOpenFormWindowShowsTheNewCodes)
 {
-    Reset_Main_Window_Hooks();
-    TabMain *main = Main_Window();
-    {
-        DataModification d(main);
-        d.show();
-        EXPECT_EQ(main->Panel_Text(1), QStringLiteral("修改行政区代码..."));
-        d.Command1_Click(1);
-        EXPECT_FALSE(d.isVisible());
-        EXPECT_EQ(main->Panel_Text(1), Idle_Task_Text());
-    }
-    Destroy_Main_Window();
-    Reset_Main_Window_Hooks();
+    Reset_Records_Globals();
+    Reset_Navigation_Globals();
+    Clear_NewTab_Steps();
+    Attach_Navigator();
+    NewTab *form = NewTab_Instance();
+    form->resize(1100, 800);
+    form->show();
+    QApplication::processEvents();
+    form->cobNavigate()->setCurrentText(Mode_Region_Djh());
+    cobNavigate_Click();
+    auto regions = [form] {
+        QStringList keys;
+        for (QTreeWidgetItemIterator it(form->TvDataList()); *it; ++it)
+            keys << (*it)->text(0);
+        return keys.join(QLatin1Char(','));
+    };
+    const QString before = regions();
+    ASSERT_TRUE(before.contains("110101")) << before.toStdString();
+
+    DataModification d;
+    d.show();
+    Choose_Field(d);
+    d.txtReplaced()->setText("110101");
+    d.txtReplace()->setText("110102");
+    d.Command1_Click(0);
+    EXPECT_EQ(Texts(), QStringList{"替换完成！"});
+    EXPECT_FALSE(regions().contains("110101")) << regions().toStdString();
+    EXPECT_TRUE(regions().contains("110102")) << regions().toStdString();
+
+    delete NewTab_If_Loaded();
+    Clear_NewTab_Steps();
+    Reset_Navigation_Globals();
+    Reset_Records_Globals();
 }
 
 } // namespace
