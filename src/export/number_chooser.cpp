@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSet>
 #include <QVBoxLayout>
 
@@ -292,7 +293,10 @@ void Number_Chooser::Move_Left()
             else
                 kept << list_[1]->item(i)->text();
         }
+        // The list keeps showing the same stretch rather than jumping to its top.
+        const int shown = list_[1]->verticalScrollBar()->value();
         Set_Chosen(kept);
+        list_[1]->verticalScrollBar()->setValue(shown);
     }
     Enable(1, false);
     if (kind_ != Chooser_Kind::Xml_Export)

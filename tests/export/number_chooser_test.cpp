@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include <functional>
@@ -353,8 +354,11 @@ TEST_F(NumberChooserTest, FiftyThousandNumbersStayQuick)
     for (int i = 1; i < 50000; i += 2)
         odd.select(c.List1(1)->model()->index(i, 0), c.List1(1)->model()->index(i, 0));
     c.List1(1)->selectionModel()->select(odd, QItemSelectionModel::ClearAndSelect);
+    QApplication::processEvents();
+    c.List1(1)->verticalScrollBar()->setValue(20000);
     c.Command1_Click(1);
     ASSERT_EQ(c.Chosen_Count(), 25000);
+    EXPECT_EQ(c.List1(1)->verticalScrollBar()->value(), 20000);  // the view stays where it was
     EXPECT_EQ(c.Chosen_Numbers().value(3), many.value(6));
     c.List1(1)->selectAll();
     c.List1(1)->item(7)->setSelected(false);
