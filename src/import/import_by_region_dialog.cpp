@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include "common/paths.h"
 #include "common/text.h"
@@ -118,11 +119,10 @@ bool DataImportXzq::Source_Named() const
     return true;
 }
 
-bool DataImportXzq::Same_File_As_Database() const
+bool DataImportXzq::Source_Is(const QString &path) const
 {
     const QString source = QFileInfo(text1_->text()).canonicalFilePath();
-    const QString db = QFileInfo(DB_Full_Path()).canonicalFilePath();
-    return !source.isEmpty() && source == db;
+    return !source.isEmpty() && source == QFileInfo(path).canonicalFilePath();
 }
 
 void DataImportXzq::Command2_Click(int index)
@@ -135,7 +135,7 @@ void DataImportXzq::Command2_Click(int index)
     if (!Source_Named()) return;
     // The run deletes the region before it reads the source: with the
     // database itself as the source it would delete and import nothing.
-    if (Same_File_As_Database()) {
+    if (Source_Is(DB_Full_Path())) {
         Tip(QStringLiteral("导入文件就是当前使用的登记数据库,请重新选择！"));
         return;
     }
@@ -151,12 +151,27 @@ void DataImportXzq::Command2_Click(int index)
     if (!cond.Is_Empty() &&
         Msg_Box(QStringLiteral("确定要导入数据吗?"), vbOKCancel + vbQuestion, Title_Tip) != vbOK)
         return;
+    // The safety copy replaces DATABASE_BAKUP.MDB; a source that is that
+    // very file (a region brought back from the last copy) is read from a
+    // copy of it taken first, or the run would read the database itself.
+    QTemporaryDir keptDir;
+    Connection kept;
+    if (Source_Is(Safety_Copy_Path())) {
+        try {
+            const QString path = keptDir.filePath(Safety_Copy_File_Name());
+            source_.Copy_To(path);
+            kept = Connection::Open(path, true);
+        } catch (const Db_Error &e) {
+            Show_Error_Box(e.Number, e.Source, e.Description);
+            return;
+        }
+    }
     if (!Make_Safety_Copy()) return;
 
     busy_ = true;
     try {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        Import_Xzq(source_, cond, picker_->Kinds(), pbar_);
+        Import_Xzq(kept.Is_Open() ? kept : source_, cond, picker_->Kinds(), pbar_);
         QApplication::restoreOverrideCursor();
     } catch (const Db_Error &e) {
         busy_ = false;

@@ -39,7 +39,8 @@ public:
 private:
     // Text1 names a file that exists; else says which check failed.
     bool Source_Named() const;
-    bool Same_File_As_Database() const;
+    // Text1 names the file at `path`.
+    bool Source_Is(const QString &path) const;
 
     Xzq_Picker *picker_ = nullptr;
     QGroupBox *frame1_[2] = {nullptr, nullptr};

@@ -285,6 +285,25 @@ TEST_F(DataImportXzqTest, ACompletedRunReportsReleasesTheSourceAndCanRunAgain)
     EXPECT_EQ(Djh("查明"), QStringList{"1110101052005"});
 }
 
+// A region brought back from the safety copy an earlier run left: the copy
+// this run makes must not replace the source before it is read.
+TEST_F(DataImportXzqTest, TheSafetyCopyOfAnEarlierRunServesAsTheSource)
+{
+    DataImportXzq dlg;
+    Choose(dlg, sourcePath_);
+    Press_With_Code(dlg, "110101");
+    ASSERT_EQ(Tag("3110101052001"), "来源");
+
+    Choose(dlg, Safety_Copy_Path());
+    EXPECT_EQ(Texts(Press_With_Code(dlg, "110101")), (QStringList{"确定要导入数据吗?", "数据导入完成！"}));
+    EXPECT_EQ(Tag("3110101052001"), "本库");
+    EXPECT_EQ(Rows_Of("资源储量", "3110101052002"), 2);
+    EXPECT_EQ(Rows_Of("登记", "3110101052003"), 0);
+    // The copy now holds the database as it was before this run.
+    Connection copy = Connection::Open(Safety_Copy_Path(), true);
+    EXPECT_EQ(copy.Scalar("SELECT 填表人 FROM 登记 WHERE 登记号 = '3110101052001'").toString(), "来源");
+}
+
 TEST_F(DataImportXzqTest, RefusalsOfTheImportButton)
 {
     DataImportXzq dlg;
