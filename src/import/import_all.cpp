@@ -40,68 +40,31 @@ QString Src(const QString &table)
 
 DataImportAll::DataImportAll(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("DataImportAll"));
-    setWindowTitle(QStringLiteral("全部导入"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setModal(true);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
-    Add_Import_Banner(this, layout, QStringLiteral("Quarnel数据全部追加导入"));
-
-    auto *body = new QVBoxLayout;
-    body->setContentsMargins(12, 0, 12, 0);
-    label2_ = new QLabel(QStringLiteral("请指定导入数据库文件路径，然后进行数据导入。导入时保持原登记号不变，重复数据不予导入，"
-                                        "其余数据全部追加至当前数据库中。可用以进行数据库合并等。"),
-                         this);
-    label2_->setObjectName(QStringLiteral("Label2"));
-    label2_->setWordWrap(true);
-    body->addWidget(label2_);
-
-    auto *frame = new QGroupBox(QStringLiteral("导入文件路径"), this);
-    frame->setObjectName(QStringLiteral("Frame1_0"));
-    auto *frameLayout = new QVBoxLayout(frame);
-    auto *pathRow = new QHBoxLayout;
-    text1_ = new QLineEdit(frame);
-    text1_->setObjectName(QStringLiteral("Text1"));
-    text1_->setEnabled(false);
-    command4_ = new QPushButton(QStringLiteral("..."), frame);
-    command4_->setObjectName(QStringLiteral("Command4"));
-    command4_->setAutoDefault(false);
-    command4_->setFixedWidth(32);
-    pathRow->addWidget(text1_, 1);
-    pathRow->addWidget(command4_);
-    frameLayout->addLayout(pathRow);
+    const Import_Dialog_Parts parts = Begin_Import_Dialog(
+        this, QStringLiteral("DataImportAll"), QStringLiteral("全部导入"), QStringLiteral("Quarnel数据全部追加导入"),
+        QStringLiteral("请指定导入数据库文件路径，然后进行数据导入。导入时保持原登记号不变，重复数据不予导入，"
+                       "其余数据全部追加至当前数据库中。可用以进行数据库合并等。"),
+        QStringLiteral("Frame1_0"));
+    label2_ = parts.Label2;
+    text1_ = parts.Text1;
+    command4_ = parts.Command4;
     auto *group = new QButtonGroup(this);
     const QString captions[2] = {QStringLiteral("仅停办登记"), QStringLiteral("查明、占用、停办、压覆全部登记")};
     auto *optionRow = new QHBoxLayout;
     for (int i = 0; i < 2; ++i) {
-        option1_[i] = new QRadioButton(captions[i], frame);
+        option1_[i] = new QRadioButton(captions[i], parts.Frame1);
         option1_[i]->setObjectName(QStringLiteral("Option1_%1").arg(i));
         group->addButton(option1_[i], i);
         optionRow->addWidget(option1_[i]);
     }
     optionRow->addStretch(1);
     option1_[0]->setChecked(true);
-    frameLayout->addLayout(optionRow);
-    body->addWidget(frame);
-
-    pbar_ = new QProgressBar(this);
-    pbar_->setObjectName(QStringLiteral("PBar"));
-    pbar_->setTextVisible(false);
-    pbar_->hide();
-    body->addWidget(pbar_);
-    body->addStretch(1);
-    layout->addLayout(body, 1);
-    Add_Import_Buttons(this, layout, command2_);
+    parts.Frame1_Layout->addLayout(optionRow);
+    pbar_ = Finish_Import_Dialog(this, parts, command2_, QSize(480, 290), QStringLiteral("数据库追加导入..."), true);
 
     connect(command4_, &QPushButton::clicked, this, [this] { Command4_Click(); });
     connect(command2_[0], &QPushButton::clicked, this, [this] { Command2_Click(0); });
     connect(command2_[1], &QPushButton::clicked, this, [this] { Command2_Click(1); });
-
-    resize(480, 290);
-    Apply_Dialog_Convention(this, QStringLiteral("数据库追加导入..."), QStringLiteral("IMPORT"));
 }
 
 DataImportAll::~DataImportAll() = default;

@@ -129,60 +129,25 @@ bool Full_Number(const Recordset &row, QString &djh)
 
 DataImport::DataImport(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("DataImport"));
-    setWindowTitle(QStringLiteral("数据导入"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setModal(true);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
-    Add_Import_Banner(this, layout, QStringLiteral("Quarnel数据导入"));
-
-    auto *body = new QVBoxLayout;
-    body->setContentsMargins(12, 0, 12, 0);
-    label2_ = new QLabel(QStringLiteral("请先指定导入数据库文件路径，然后选择登记号进行数据导入。所选数据将追加至数据库中，"
-                                        "如已选登记号在数据库中已经存在，则导入时将对其重新编号。"),
-                         this);
-    label2_->setObjectName(QStringLiteral("Label2"));
-    label2_->setWordWrap(true);
-    body->addWidget(label2_);
-
-    auto *frame1 = new QGroupBox(QStringLiteral("导入文件路径"), this);
-    frame1->setObjectName(QStringLiteral("Frame1"));
-    auto *pathRow = new QHBoxLayout(frame1);
-    text1_ = new QLineEdit(frame1);
-    text1_->setObjectName(QStringLiteral("Text1"));
-    text1_->setEnabled(false);
-    command4_ = new QPushButton(QStringLiteral("..."), frame1);
-    command4_->setObjectName(QStringLiteral("Command4"));
-    command4_->setAutoDefault(false);
-    command4_->setFixedWidth(32);
-    pathRow->addWidget(text1_, 1);
-    pathRow->addWidget(command4_);
-    body->addWidget(frame1);
-
+    const Import_Dialog_Parts parts = Begin_Import_Dialog(
+        this, QStringLiteral("DataImport"), QStringLiteral("数据导入"), QStringLiteral("Quarnel数据导入"),
+        QStringLiteral("请先指定导入数据库文件路径，然后选择登记号进行数据导入。所选数据将追加至数据库中，"
+                       "如已选登记号在数据库中已经存在，则导入时将对其重新编号。"),
+        QStringLiteral("Frame1"));
+    label2_ = parts.Label2;
+    text1_ = parts.Text1;
+    command4_ = parts.Command4;
     chooser_ = new Number_Chooser(Chooser_Kind::Import, this);
     chooser_->setObjectName(QStringLiteral("Frame2"));
-    body->addWidget(chooser_, 1);
-
-    pbar_ = new QProgressBar(this);
-    pbar_->setObjectName(QStringLiteral("PBar"));
-    pbar_->setTextVisible(false);
-    pbar_->hide();
-    body->addWidget(pbar_);
-    layout->addLayout(body, 1);
-    Add_Import_Buttons(this, layout, command2_);
+    parts.Body->addWidget(chooser_, 1);
+    pbar_ = Finish_Import_Dialog(this, parts, command2_, QSize(520, 560), QStringLiteral("数据库导入..."), false);
 
     connect(command4_, &QPushButton::clicked, this, [this] { Command4_Click(); });
     connect(command2_[0], &QPushButton::clicked, this, [this] { Command2_Click(0); });
     connect(command2_[1], &QPushButton::clicked, this, [this] { Command2_Click(1); });
     if (QCheckBox *check = Check1())
         connect(check, &QCheckBox::clicked, this, [this] { Check1_Click(); });
-
-    resize(520, 560);
     chooser_->Set_Opening_Buttons();
-    Apply_Dialog_Convention(this, QStringLiteral("数据库导入..."), QStringLiteral("IMPORT"));
 }
 
 DataImport::~DataImport() = default;

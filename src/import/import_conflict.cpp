@@ -2,7 +2,9 @@
 
 #include "export/region_picker.h"
 #include "import/import_source.h"
+#include "platform/dialog_look.h"
 #include "platform/msgbox.h"
+#include "platform/twips.h"
 #include "records/djh_number.h"
 #include "shell/dialog_convention.h"
 #include "shell/field_conversion.h"
@@ -37,8 +39,15 @@ QString Conflict_Prompt_Text(const QString &djh)
 // ---------------------------------------------------------------------------
 
 namespace {
-// Twips to pixels on screen.
-int Px(int twips) { return twips / 15; }
+// A box placed in twips, made taller when its text needs more room; returns
+// how much taller.
+int Place_Growing(QWidget *w, const QRect &twips)
+{
+    QRect r = twips;
+    r.setHeight(qMax(r.height(), w->sizeHint().height()));
+    w->setGeometry(r);
+    return r.height() - twips.height();
+}
 } // namespace
 
 FrmMsgbox::FrmMsgbox(QWidget *parent)
@@ -47,34 +56,38 @@ FrmMsgbox::FrmMsgbox(QWidget *parent)
     setObjectName(QStringLiteral("FrmMsgbox"));
     setWindowTitle(QStringLiteral("数据导入提示"));
     setModal(true);
-    setFixedSize(Px(5835), Px(1755) - 20);
 
     auto *image = new QLabel(this);
     image->setObjectName(QStringLiteral("Image1"));
-    image->setGeometry(Px(360), Px(270), Px(480), Px(480));
+    image->setGeometry(Twips_Rect(360, 270, 480, 480));
     image->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(Px(480), Px(480)));
 
+    // The twips fit the three lines in the old system font; a larger screen
+    // font pushes the check box and the buttons down instead of cutting a line.
     label_ = new QLabel(Msg_Text, this);
     label_->setObjectName(QStringLiteral("Label1"));
-    label_->setGeometry(Px(1200), Px(180), Px(4335), Px(705));
     label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label_->setWordWrap(false);
+    int down = Place_Growing(label_, Twips_Rect(1200, 180, 4335, 705));
 
     check_ = new QCheckBox(QStringLiteral("导入过程中不再提示"), this);
     check_->setObjectName(QStringLiteral("Check1"));
-    check_->setGeometry(Px(1260), Px(900), Px(2535), Px(225) + 4);
+    down += Place_Growing(check_, Twips_Rect(1260, 900, 2535, 225).translated(0, down));
 
     const QString captions[3] = {QStringLiteral("覆盖"), QStringLiteral("不导入"), QStringLiteral("取消")};
     const int lefts[3] = {1920, 3090, 4260};
+    int bottom = 0;
     for (int i = 0; i < 3; ++i) {
         auto *b = new QPushButton(captions[i], this);
         b->setObjectName(QStringLiteral("Command1_%1").arg(i));
-        b->setGeometry(Px(lefts[i]), Px(1320) - 14, Px(945), Px(285) + 4);
+        Place_Growing(b, Twips_Rect(lefts[i], 1320, 945, 285).translated(0, down));
+        bottom = b->geometry().bottom();
         b->setAutoDefault(false);
         b->setDefault(false);
         connect(b, &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
         buttons_[i] = b;
     }
+    setFixedSize(Px(5835), bottom + Px(150));
     setTabOrder(buttons_[0], buttons_[1]);
     setTabOrder(buttons_[1], check_);
     setTabOrder(check_, buttons_[2]);

@@ -1,7 +1,11 @@
 #include "import/import_source_banner.h"
 
 #include <QBoxLayout>
+#include <QDialog>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 
 #include "platform/dialog_look.h"
@@ -30,4 +34,60 @@ void Add_Import_Buttons(QWidget *dialog, QBoxLayout *layout, QPushButton *button
         row->addWidget(buttons[i]);
     }
     layout->addLayout(row);
+}
+
+Import_Dialog_Parts Begin_Import_Dialog(QDialog *dialog, const QString &objectName, const QString &caption,
+                                        const QString &title, const QString &explanation, const QString &frameName)
+{
+    dialog->setObjectName(objectName);
+    dialog->setWindowTitle(caption);
+    dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
+                           | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    dialog->setModal(true);
+
+    auto *layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    Add_Import_Banner(dialog, layout, title);
+
+    Import_Dialog_Parts parts;
+    parts.Body = new QVBoxLayout;
+    parts.Body->setContentsMargins(12, 0, 12, 0);
+    layout->addLayout(parts.Body, 1);
+    parts.Label2 = new QLabel(explanation, dialog);
+    parts.Label2->setObjectName(QStringLiteral("Label2"));
+    parts.Label2->setWordWrap(true);
+    parts.Body->addWidget(parts.Label2);
+
+    parts.Frame1 = new QGroupBox(QStringLiteral("导入文件路径"), dialog);
+    parts.Frame1->setObjectName(frameName);
+    parts.Frame1_Layout = new QVBoxLayout(parts.Frame1);
+    auto *pathRow = new QHBoxLayout;
+    parts.Text1 = new QLineEdit(parts.Frame1);
+    parts.Text1->setObjectName(QStringLiteral("Text1"));
+    parts.Text1->setEnabled(false);
+    parts.Command4 = new QPushButton(QStringLiteral("..."), parts.Frame1);
+    parts.Command4->setObjectName(QStringLiteral("Command4"));
+    parts.Command4->setAutoDefault(false);
+    parts.Command4->setFixedWidth(32);
+    pathRow->addWidget(parts.Text1, 1);
+    pathRow->addWidget(parts.Command4);
+    parts.Frame1_Layout->addLayout(pathRow);
+    parts.Body->addWidget(parts.Frame1);
+    return parts;
+}
+
+QProgressBar *Finish_Import_Dialog(QDialog *dialog, const Import_Dialog_Parts &parts, QPushButton *buttons[2],
+                                   const QSize &size, const QString &taskText, bool stretch)
+{
+    auto *pbar = new QProgressBar(dialog);
+    pbar->setObjectName(QStringLiteral("PBar"));
+    pbar->setTextVisible(false);
+    pbar->hide();
+    parts.Body->addWidget(pbar);
+    if (stretch) parts.Body->addStretch(1);
+    Add_Import_Buttons(dialog, qobject_cast<QBoxLayout *>(dialog->layout()), buttons);
+    dialog->setFixedSize(size);
+    Apply_Dialog_Convention(dialog, taskText, QStringLiteral("IMPORT"));
+    return pbar;
 }

@@ -1,12 +1,20 @@
 #pragma once
 // The look of the import dialogs: a white banner across the top with a bold
-// title (宋体 9 pt) and the import icon at its right, a rule under it, and the
-// two buttons at the bottom right under two rules (grey over white).
+// title (宋体 9 pt) and the import icon at its right, a rule under it, the
+// explanation, the frame "导入文件路径" with the path box and "...", the
+// dialog's own controls, the progress bar hidden while nothing is imported,
+// and the two buttons at the bottom right under two rules (grey over white).
+#include <QSize>
 #include <QString>
 
 class QBoxLayout;
+class QDialog;
+class QGroupBox;
 class QLabel;
+class QLineEdit;
+class QProgressBar;
 class QPushButton;
+class QVBoxLayout;
 class QWidget;
 
 struct Import_Banner {
@@ -21,3 +29,25 @@ Import_Banner Add_Import_Banner(QWidget *dialog, QBoxLayout *layout, const QStri
 // The two rules and the buttons "导入" and "退出" at the bottom right; the
 // buttons are returned in `buttons` (index 0 导入, 1 退出).
 void Add_Import_Buttons(QWidget *dialog, QBoxLayout *layout, QPushButton *buttons[2]);
+
+// The upper part of an import dialog from a database file: caption, banner,
+// explanation Label2 and the path frame (object name `frameName`) with the
+// disabled path box Text1 and Command4 "...". The dialog adds its own
+// controls to Frame1_Layout (under the path row) or to Body.
+struct Import_Dialog_Parts {
+    QVBoxLayout *Body = nullptr;
+    QLabel *Label2 = nullptr;
+    QGroupBox *Frame1 = nullptr;
+    QVBoxLayout *Frame1_Layout = nullptr;
+    QLineEdit *Text1 = nullptr;
+    QPushButton *Command4 = nullptr;
+};
+Import_Dialog_Parts Begin_Import_Dialog(QDialog *dialog, const QString &objectName, const QString &caption,
+                                        const QString &title, const QString &explanation, const QString &frameName);
+
+// The lower part: the hidden progress bar PBar (returned), the buttons, a
+// fixed size, and the convention of the imports while the dialog is open
+// (`taskText` in the status bar, IMPORT pressed). With `stretch` the spare
+// height goes under the progress bar.
+QProgressBar *Finish_Import_Dialog(QDialog *dialog, const Import_Dialog_Parts &parts, QPushButton *buttons[2],
+                                   const QSize &size, const QString &taskText, bool stretch);

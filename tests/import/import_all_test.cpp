@@ -7,24 +7,7 @@
 #include "import/import_source.h"
 #include "import_source_fixture.h"
 
-class ImportAllTest : public ImportTest {
-protected:
-    void SetUp() override
-    {
-        ImportTest::SetUp();
-        sourcePath_ = Make_Source(QStringLiteral("source.mdb"), &src_);
-    }
-    std::unique_ptr<DataImportAll> Open_With_Source()
-    {
-        auto d = std::make_unique<DataImportAll>();
-        FileDialog_Test::Queue(sourcePath_);
-        d->Command4_Click();
-        EXPECT_EQ(d->Text1()->text(), sourcePath_);
-        return d;
-    }
-    QString sourcePath_;
-    Connection src_;
-};
+using ImportAllTest = SourceDialogTest<DataImportAll>;
 
 TEST_F(ImportAllTest, OpensWithTheClosedMineChoiceAndAnEmptyPath)
 {

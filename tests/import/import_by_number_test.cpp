@@ -11,23 +11,8 @@
 #include "import/import_source.h"
 #include "import_source_fixture.h"
 
-class ImportByNumberTest : public ImportTest {
+class ImportByNumberTest : public SourceDialogTest<DataImport> {
 protected:
-    void SetUp() override
-    {
-        ImportTest::SetUp();
-        sourcePath_ = Make_Source(QStringLiteral("source.mdb"), &src_);
-    }
-
-    // The dialog with the source accepted through "...".
-    std::unique_ptr<DataImport> Open_With_Source()
-    {
-        auto d = std::make_unique<DataImport>();
-        FileDialog_Test::Queue(sourcePath_);
-        d->Command4_Click();
-        EXPECT_EQ(d->Text1()->text(), sourcePath_);
-        return d;
-    }
     static void Choose(DataImport &d, const QStringList &numbers)
     {
         QListWidget *offered = d.Chooser()->List1(0);
@@ -53,9 +38,6 @@ protected:
         for (Recordset r = DB_Conn->Query(sql); !r.Eof(); r.Move_Next()) out << r.Value(0).toString();
         return out;
     }
-
-    QString sourcePath_;
-    Connection src_;
 };
 
 TEST_F(ImportByNumberTest, OpensEmptyAndAcceptingASourceOffersItsClosedMineNumbers)

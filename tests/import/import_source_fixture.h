@@ -2,6 +2,7 @@
 // A registration database on DB_Conn in the test's own program folder (with
 // the template beside it), import sources made from the template, and small
 // helpers to fill and read them.
+#include <QLineEdit>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -35,4 +36,27 @@ protected:
 
     std::unique_ptr<MsgBox_Test::Scope> boxes_;
     std::unique_ptr<FileDialog_Test::Scope> files_;
+};
+
+// A source made from the template ("source.mdb", open in src_) for the tests
+// of one import dialog.
+template <class Dialog>
+class SourceDialogTest : public ImportTest {
+protected:
+    void SetUp() override
+    {
+        ImportTest::SetUp();
+        sourcePath_ = Make_Source(QStringLiteral("source.mdb"), &src_);
+    }
+    // The dialog with the source accepted through "...".
+    std::unique_ptr<Dialog> Open_With_Source()
+    {
+        auto d = std::make_unique<Dialog>();
+        FileDialog_Test::Queue(sourcePath_);
+        d->Command4_Click();
+        EXPECT_EQ(d->Text1()->text(), sourcePath_);
+        return d;
+    }
+    QString sourcePath_;
+    Connection src_;
 };
