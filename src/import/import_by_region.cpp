@@ -66,10 +66,25 @@ long Import_Xzq(const Connection &source, const Xzq_Condition &cond, Xzq_Kinds k
     }
     Start_Ask_Run();
     Import_Run run(source);
-    Delete_Xzq_Data(*DB_Conn, cond, kinds, true);
-    long stored = 0;
-    for (const Xzq_Import_Step &step : Import_Xzq_Plan(kinds))
-        stored += Copy_Table(Import_Xzq_Table_Copy(step, cond, pbar)).Stored;
+    Delete_Xzq_Before_Import(cond, kinds);
+    const long stored = Import_Xzq_Data(cond, kinds, pbar);
     run.Commit();
+    return stored;
+}
+
+long Delete_Xzq_Before_Import(const Xzq_Condition &cond, Xzq_Kinds kinds)
+{
+    return Delete_Xzq_Data(*DB_Conn, cond, kinds, true);
+}
+
+long Import_Xzq_Table(const Xzq_Import_Step &step, const Xzq_Condition &cond, QProgressBar *pbar)
+{
+    return Copy_Table(Import_Xzq_Table_Copy(step, cond, pbar)).Stored;
+}
+
+long Import_Xzq_Data(const Xzq_Condition &cond, Xzq_Kinds kinds, QProgressBar *pbar)
+{
+    long stored = 0;
+    for (const Xzq_Import_Step &step : Import_Xzq_Plan(kinds)) stored += Import_Xzq_Table(step, cond, pbar);
     return stored;
 }

@@ -38,6 +38,19 @@ QList<Xzq_Import_Step> Import_Xzq_Plan(Xzq_Kinds kinds);
 // run.
 Table_Copy Import_Xzq_Table_Copy(const Xzq_Import_Step &step, const Xzq_Condition &cond, QProgressBar *pbar);
 
+// The region's registrations of the chosen kinds deleted from DB_Conn before
+// the import: the deletion by region, where a blank code means every
+// registration of the kinds. Returns the number of rows deleted.
+long Delete_Xzq_Before_Import(const Xzq_Condition &cond, Xzq_Kinds kinds);
+
+// One table of the plan copied from the attached source into DB_Conn
+// (inside an Import_Run). Returns the number of rows appended.
+long Import_Xzq_Table(const Xzq_Import_Step &step, const Xzq_Condition &cond, QProgressBar *pbar);
+
+// Every table of the plan, in its order (inside an Import_Run). Returns the
+// number of rows appended.
+long Import_Xzq_Data(const Xzq_Condition &cond, Xzq_Kinds kinds, QProgressBar *pbar);
+
 // The run on DB_Conn: the region's registrations of the chosen kinds are
 // deleted (every one of them for a blank code), then the plan is copied
 // from `source`, all in one transaction. A code that is neither blank nor
