@@ -70,6 +70,18 @@ TEST_F(ImportByRegionTest, PlanCopiesKindTablesFirstThenTheCommonTablesOfEachKin
         EXPECT_EQ(four[i].Kind, All_Kind_Tables()[(i - 4) / 5]);
         EXPECT_EQ(four[i].Table, Common_Tables()[(i - 4) % 5]);
     }
+    // Each copy selects through its kind table with the code bound, never
+    // written into the statement.
+    const Xzq_Condition city = Make_Xzq_Condition(" 110100 ");
+    for (const auto &step : four) {
+        const Table_Copy copy = Import_Xzq_Table_Copy(step, city, nullptr);
+        EXPECT_EQ(copy.Table, step.Table);
+        EXPECT_TRUE(copy.From.contains(step.Table));
+        EXPECT_TRUE((copy.From + copy.Where).contains(step.Kind));
+        EXPECT_FALSE((copy.From + copy.Where).contains("1101")) << copy.Where.toStdString();
+        EXPECT_EQ(copy.Params, QVariantList{"1101"});
+        EXPECT_EQ(copy.On_Failure, Row_Failure::Stop);
+    }
 }
 
 TEST_F(ImportByRegionTest, TheRegionIsReplacedNotMerged)
