@@ -82,17 +82,7 @@ void DataImportAll::Command2_Click(int index)
         return;
     }
     if (!Check_Import_Source(Import_Kind::All, text1_->text(), Source_Conn)) return;
-    if (!Make_Safety_Copy()) return;
-    try {
-        // One transaction: a failure half-way leaves the database as it was.
-        Import_Run run(Source_Conn);
-        Import_All();
-        run.Commit();
-    } catch (const Db_Error &e) {
-        pbar_->hide();
-        Show_Error_Box(e.Number, e.Source, e.Description);
-        return;
-    }
+    if (!Run_Import(Source_Conn, pbar_, [this] { Import_All(); })) return;
     Finish_Import(Import_Kind::All, Source_Conn);
 }
 

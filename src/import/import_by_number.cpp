@@ -206,17 +206,7 @@ void DataImport::Command2_Click(int index)
         Msg_Box(QStringLiteral("未指定任何导入数据,请先设置！"), vbInformation, Tip_Title);
         return;
     }
-    if (!Make_Safety_Copy()) return;
-    try {
-        // One transaction: a run that cannot finish leaves the database as it was.
-        Import_Run run(Source_Conn);
-        Import_Data();
-        run.Commit();
-    } catch (const Db_Error &e) {
-        pbar_->hide();
-        Error_Box(e);
-        return;
-    }
+    if (!Run_Import(Source_Conn, pbar_, [this] { Import_Data(); })) return;
     Finish_Import(Import_Kind::By_Number, Source_Conn);
 }
 

@@ -363,7 +363,9 @@ Import_Run::Import_Run(const Connection &source)
         throw Db_Error(Db_Err_Closed, QStringLiteral("登记数据库没有打开"));
     QString path = source.Path();
     const QString canonical = QFileInfo(path).canonicalFilePath();
-    if (!canonical.isEmpty() && canonical == QFileInfo(DB_Conn->Path()).canonicalFilePath()) {
+    if (!canonical.isEmpty()
+        && (canonical == QFileInfo(DB_Conn->Path()).canonicalFilePath()
+            || canonical == QFileInfo(Safety_Copy_Path()).canonicalFilePath())) {
         QTemporaryFile file(QDir::tempPath() + QStringLiteral("/quarnel_import_XXXXXX.mdb"));
         file.setAutoRemove(false);
         if (!file.open())
@@ -371,7 +373,7 @@ Import_Run::Import_Run(const Connection &source)
         snapshot_ = file.fileName();
         file.close();
         try {
-            DB_Conn->Copy_To(snapshot_);
+            Connection(source).Copy_To(snapshot_);  // a handle to the same open file
         } catch (...) {
             QFile::remove(snapshot_);
             throw;
@@ -419,6 +421,23 @@ void Import_Run::Commit()
     DB_Conn->Commit();
     done_ = true;
     Detach();
+}
+
+bool Run_Import(const Connection &Source_Conn, QProgressBar *pbar, const std::function<void()> &work)
+{
+    try {
+        // Begun first: a source that is the safety copy is read from a copy of
+        // it before the safety copy below replaces the file.
+        Import_Run run(Source_Conn);
+        if (!Make_Safety_Copy()) return false;
+        work();
+        run.Commit();
+        return true;
+    } catch (const Db_Error &e) {
+        if (pbar) pbar->hide();
+        Error_Box(e);
+        return false;
+    }
 }
 
 // ---------------------------------------------------------------------------

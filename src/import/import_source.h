@@ -169,7 +169,9 @@ QString Import_Source_Alias();  // "import_src"
 
 // Attaches the source file (read-only) to DB_Conn and begins the run's
 // transaction. A source that is the registration database itself is read
-// from a copy taken now, since a file cannot be read beside its own writes.
+// from a copy taken now, since a file cannot be read beside its own writes;
+// so is a source that is the safety copy, which the run's safety copy is
+// about to replace: make the run before the safety copy.
 // Commit() makes the run's rows final; leaving the scope without Commit()
 // rolls every row of the run back. The source is detached
 // in both cases. Throws Db_Error when the source cannot be attached.
@@ -187,6 +189,13 @@ private:
     bool done_ = false;
     QString snapshot_;  // a copy read in place of the database itself
 };
+
+// One import after its checks and questions: the run begun on the source,
+// the safety copy, `work` (the table copies), and the run made final. A
+// failure shows the error box (the safety copy its own message), hides the
+// progress bar and leaves the registration database as it was; the result
+// is then false and the caller does not go on to Finish_Import.
+bool Run_Import(const Connection &Source_Conn, QProgressBar *pbar, const std::function<void()> &work);
 
 // A table copy: the selected source rows of one table appended to the same
 // table of the registration database by the row copy rule. The selection is

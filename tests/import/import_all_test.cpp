@@ -122,3 +122,22 @@ TEST_F(ImportAllTest, TheDatabaseItselfAsSource)
     EXPECT_EQ(Count(*DB_Conn, QStringLiteral("登记")), 1);
     EXPECT_EQ(Count(*DB_Conn, QStringLiteral("质量")), 4);
 }
+
+// The last safety copy as the source brings back what it held; the new
+// safety copy, taken during the run, holds the database before the run.
+TEST_F(ImportAllTest, TheSafetyCopyAsSource)
+{
+    Add_Reg(*DB_Conn, QStringLiteral("3110101062001"), QStringLiteral("本库"));
+    ASSERT_TRUE(Make_Safety_Copy());
+    DB_Conn->Execute(QStringLiteral("DELETE FROM 停办"));
+    DB_Conn->Execute(QStringLiteral("DELETE FROM 登记"));
+    Add_Reg(*DB_Conn, QStringLiteral("3110101062002"), QStringLiteral("本库"));
+    DataImportAll d;
+    FileDialog_Test::Queue(Safety_Copy_Path());
+    d.Command4_Click();
+    d.Command2_Click(0);
+    EXPECT_EQ(Texts(MsgBox_Test::Shown()).last(), QStringLiteral("数据导入完成！"));
+    EXPECT_EQ(Djh(*DB_Conn, QStringLiteral("登记")), (QStringList{"3110101062001", "3110101062002"}));
+    Connection copy = Connection::Open(Safety_Copy_Path(), true);
+    EXPECT_EQ(Djh(copy, QStringLiteral("登记")), QStringList{"3110101062002"});
+}
