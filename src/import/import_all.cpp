@@ -40,39 +40,33 @@ QString Src(const QString &table)
 
 DataImportAll::DataImportAll(QWidget *parent) : QDialog(parent)
 {
-    const Import_Dialog_Parts parts = Begin_Import_Dialog(
+    parts_ = Begin_Import_Dialog(
         this, QStringLiteral("DataImportAll"), QStringLiteral("全部导入"), QStringLiteral("Quarnel数据全部追加导入"),
         QStringLiteral("请指定导入数据库文件路径，然后进行数据导入。导入时保持原登记号不变，重复数据不予导入，"
                        "其余数据全部追加至当前数据库中。可用以进行数据库合并等。"),
         QStringLiteral("Frame1_0"));
-    label2_ = parts.Label2;
-    text1_ = parts.Text1;
-    command4_ = parts.Command4;
     auto *group = new QButtonGroup(this);
     const QString captions[2] = {QStringLiteral("仅停办登记"), QStringLiteral("查明、占用、停办、压覆全部登记")};
     auto *optionRow = new QHBoxLayout;
     for (int i = 0; i < 2; ++i) {
-        option1_[i] = new QRadioButton(captions[i], parts.Frame1);
+        option1_[i] = new QRadioButton(captions[i], parts_.Frame1);
         option1_[i]->setObjectName(QStringLiteral("Option1_%1").arg(i));
         group->addButton(option1_[i], i);
         optionRow->addWidget(option1_[i]);
     }
     optionRow->addStretch(1);
     option1_[0]->setChecked(true);
-    parts.Frame1_Layout->addLayout(optionRow);
-    pbar_ = Finish_Import_Dialog(this, parts, command2_, QSize(480, 290), QStringLiteral("数据库追加导入..."), true);
-
-    connect(command4_, &QPushButton::clicked, this, [this] { Command4_Click(); });
-    connect(command2_[0], &QPushButton::clicked, this, [this] { Command2_Click(0); });
-    connect(command2_[1], &QPushButton::clicked, this, [this] { Command2_Click(1); });
+    parts_.Frame1_Layout->addLayout(optionRow);
+    Finish_Import_Dialog(this, parts_, QSize(480, 290), QStringLiteral("数据库追加导入..."), true, [this] { Command4_Click(); },
+                         [this](int index) { Command2_Click(index); });
 }
 
 DataImportAll::~DataImportAll() = default;
 
 void DataImportAll::Command4_Click()
 {
-    QString path = text1_->text();
-    if (Choose_Source_File(this, Import_Kind::All, path, Source_Conn)) text1_->setText(path);
+    QString path = parts_.Text1->text();
+    if (Choose_Source_File(this, Import_Kind::All, path, Source_Conn)) parts_.Text1->setText(path);
 }
 
 void DataImportAll::Command2_Click(int index)
@@ -81,8 +75,8 @@ void DataImportAll::Command2_Click(int index)
         reject();
         return;
     }
-    if (!Check_Import_Source(Import_Kind::All, text1_->text(), Source_Conn)) return;
-    if (!Run_Import(Source_Conn, pbar_, [this] { Import_All(); })) return;
+    if (!Check_Import_Source(Import_Kind::All, parts_.Text1->text(), Source_Conn)) return;
+    if (!Run_Import(Source_Conn, parts_.PBar, [this] { Import_All(); })) return;
     Finish_Import(Import_Kind::All, Source_Conn);
 }
 
@@ -116,6 +110,6 @@ void DataImportAll::Import_All_Table(const QString &table, const QString &kindTa
         copy.Order_By = QStringLiteral("s.rowid, k.rowid");
     }
     copy.On_Failure = Row_Failure::Refuse_Row;
-    copy.PBar = pbar_;
+    copy.PBar = parts_.PBar;
     Copy_Table(copy);
 }

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "db/database.h"
+#include "import/import_source_banner.h"
 
 class QLabel;
 class QLineEdit;
@@ -20,13 +21,13 @@ public:
     explicit DataImportAll(QWidget *parent = nullptr);
     ~DataImportAll() override;
 
-    QLineEdit *Text1() const { return text1_; }
-    QPushButton *Command4() const { return command4_; }
+    QLineEdit *Text1() const { return parts_.Text1; }
+    QPushButton *Command4() const { return parts_.Command4; }
     // 0 "仅停办登记", 1 "查明、占用、停办、压覆全部登记".
     QRadioButton *Option1(int index) const { return index == 0 || index == 1 ? option1_[index] : nullptr; }
-    QProgressBar *PBar() const { return pbar_; }
-    QPushButton *Command2(int index) const { return index == 0 || index == 1 ? command2_[index] : nullptr; }
-    QLabel *Label2() const { return label2_; }
+    QProgressBar *PBar() const { return parts_.PBar; }
+    QPushButton *Command2(int index) const { return parts_.Button(index); }
+    QLabel *Label2() const { return parts_.Label2; }
 
     void Command4_Click();
     void Command2_Click(int index);
@@ -42,10 +43,6 @@ public:
     Connection Source_Conn;
 
 private:
-    QLineEdit *text1_ = nullptr;
-    QPushButton *command4_ = nullptr;
+    Import_Dialog_Parts parts_;
     QRadioButton *option1_[2] = {nullptr, nullptr};
-    QProgressBar *pbar_ = nullptr;
-    QPushButton *command2_[2] = {nullptr, nullptr};
-    QLabel *label2_ = nullptr;
 };

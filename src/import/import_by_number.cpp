@@ -129,22 +129,16 @@ bool Full_Number(const Recordset &row, QString &djh)
 
 DataImport::DataImport(QWidget *parent) : QDialog(parent)
 {
-    const Import_Dialog_Parts parts = Begin_Import_Dialog(
+    parts_ = Begin_Import_Dialog(
         this, QStringLiteral("DataImport"), QStringLiteral("数据导入"), QStringLiteral("Quarnel数据导入"),
         QStringLiteral("请先指定导入数据库文件路径，然后选择登记号进行数据导入。所选数据将追加至数据库中，"
                        "如已选登记号在数据库中已经存在，则导入时将对其重新编号。"),
         QStringLiteral("Frame1"));
-    label2_ = parts.Label2;
-    text1_ = parts.Text1;
-    command4_ = parts.Command4;
     chooser_ = new Number_Chooser(Chooser_Kind::Import, this);
     chooser_->setObjectName(QStringLiteral("Frame2"));
-    parts.Body->addWidget(chooser_, 1);
-    pbar_ = Finish_Import_Dialog(this, parts, command2_, QSize(520, 560), QStringLiteral("数据库导入..."), false);
-
-    connect(command4_, &QPushButton::clicked, this, [this] { Command4_Click(); });
-    connect(command2_[0], &QPushButton::clicked, this, [this] { Command2_Click(0); });
-    connect(command2_[1], &QPushButton::clicked, this, [this] { Command2_Click(1); });
+    parts_.Body->addWidget(chooser_, 1);
+    Finish_Import_Dialog(this, parts_, QSize(520, 560), QStringLiteral("数据库导入..."), false, [this] { Command4_Click(); },
+                         [this](int index) { Command2_Click(index); });
     if (QCheckBox *check = Check1())
         connect(check, &QCheckBox::clicked, this, [this] { Check1_Click(); });
     chooser_->Set_Opening_Buttons();
@@ -165,9 +159,9 @@ void DataImport::Fill_Offered(bool all)
 
 void DataImport::Command4_Click()
 {
-    QString path = text1_->text();
+    QString path = parts_.Text1->text();
     if (!Choose_Source_File(this, Import_Kind::By_Number, path, Source_Conn)) return;
-    text1_->setText(path);
+    parts_.Text1->setText(path);
     // A new source always offers its closed-mine numbers first.
     Fill_Offered(false);
     if (QCheckBox *check = Check1()) check->setEnabled(true);
@@ -175,7 +169,7 @@ void DataImport::Command4_Click()
 
 void DataImport::Check1_Click()
 {
-    if (!Source_Conn.Is_Open() && !Reopen_Source(Import_Kind::By_Number, text1_->text(), Source_Conn)) return;
+    if (!Source_Conn.Is_Open() && !Reopen_Source(Import_Kind::By_Number, parts_.Text1->text(), Source_Conn)) return;
     const QCheckBox *check = Check1();
     Fill_Offered(check && check->isChecked());
 }
@@ -200,13 +194,13 @@ void DataImport::Command2_Click(int index)
         reject();
         return;
     }
-    if (!Check_Import_Source(Import_Kind::By_Number, text1_->text(), Source_Conn)) return;
+    if (!Check_Import_Source(Import_Kind::By_Number, parts_.Text1->text(), Source_Conn)) return;
     if (Msg_Box(QStringLiteral("确定要导入数据吗?"), vbOKCancel + vbQuestion, Tip_Title) != vbOK) return;
     if (!Get_Where_Djh()) {
         Msg_Box(QStringLiteral("未指定任何导入数据,请先设置！"), vbInformation, Tip_Title);
         return;
     }
-    if (!Run_Import(Source_Conn, pbar_, [this] { Import_Data(); })) return;
+    if (!Run_Import(Source_Conn, parts_.PBar, [this] { Import_Data(); })) return;
     Finish_Import(Import_Kind::By_Number, Source_Conn);
 }
 
@@ -278,7 +272,7 @@ void DataImport::Import_Dj_Table()
 
     std::optional<Number_Plan> oneByOne;
     Table_Copy copy = Number_Copy(table, Import_Where, QStringLiteral("JOIN %1 AS m ON m.rid = s.rowid").arg(Rows_Table),
-                                  QStringLiteral("m.new"), pbar_);
+                                  QStringLiteral("m.new"), parts_.PBar);
     copy.Row_Key = [&](const Recordset &row, QString &key) {
         if (!oneByOne) oneByOne.emplace(db);
         if (!Full_Number(row, key)) return false;
@@ -314,7 +308,7 @@ void DataImport::Import_Dj_Table()
 void DataImport::Import_Other_Table(const QString &table)
 {
     Table_Copy copy = Number_Copy(table, Import_Where, QStringLiteral("JOIN %1 AS p ON p.old = s.\"登记号\"").arg(Pairs_Table),
-                                  QStringLiteral("p.new"), pbar_);
+                                  QStringLiteral("p.new"), parts_.PBar);
     copy.Row_Key = [this](const Recordset &row, QString &key) {
         if (!Full_Number(row, key)) return false;
         const auto it = pairs_.constFind(key);

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include "db/database.h"
+#include "import/import_source_banner.h"
 
 class Number_Chooser;
 class QCheckBox;
@@ -25,13 +26,13 @@ public:
     ~DataImport() override;
 
     // --- Controls -----------------------------------------------------------
-    QLineEdit *Text1() const { return text1_; }
-    QPushButton *Command4() const { return command4_; }
+    QLineEdit *Text1() const { return parts_.Text1; }
+    QPushButton *Command4() const { return parts_.Command4; }
     Number_Chooser *Chooser() const { return chooser_; }  // Frame2 with List1, Command1 and Check1
     QCheckBox *Check1() const;
-    QProgressBar *PBar() const { return pbar_; }
-    QPushButton *Command2(int index) const { return index == 0 || index == 1 ? command2_[index] : nullptr; }
-    QLabel *Label2() const { return label2_; }
+    QProgressBar *PBar() const { return parts_.PBar; }
+    QPushButton *Command2(int index) const { return parts_.Button(index); }
+    QLabel *Label2() const { return parts_.Label2; }
 
     // --- Events -------------------------------------------------------------
     void Command4_Click();
@@ -62,12 +63,8 @@ private:
     void Import_Dj_Table();
     void Import_Other_Table(const QString &table);
 
-    QLineEdit *text1_ = nullptr;
-    QPushButton *command4_ = nullptr;
+    Import_Dialog_Parts parts_;
     Number_Chooser *chooser_ = nullptr;
-    QProgressBar *pbar_ = nullptr;
-    QPushButton *command2_[2] = {nullptr, nullptr};
-    QLabel *label2_ = nullptr;
     QStringList chosen_;  // the chosen numbers when not every offered one is chosen
     QHash<QString, QString> pairs_;  // first pair of each source number
 };

@@ -6,12 +6,6 @@
 
 void Register_Import_Dialogs()
 {
-    Register_Command(QStringLiteral("DataImport"), [] {
-        DataImport dialog(Main_Window_If_Loaded());
-        dialog.exec();
-    });
-    Register_Command(QStringLiteral("DataImportAll"), [] {
-        DataImportAll dialog(Main_Window_If_Loaded());
-        dialog.exec();
-    });
+    Register_Modal_Dialog<DataImport>(QStringLiteral("DataImport"));
+    Register_Modal_Dialog<DataImportAll>(QStringLiteral("DataImportAll"));
 }

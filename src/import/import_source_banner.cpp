@@ -77,17 +77,19 @@ Import_Dialog_Parts Begin_Import_Dialog(QDialog *dialog, const QString &objectNa
     return parts;
 }
 
-QProgressBar *Finish_Import_Dialog(QDialog *dialog, const Import_Dialog_Parts &parts, QPushButton *buttons[2],
-                                   const QSize &size, const QString &taskText, bool stretch)
+void Finish_Import_Dialog(QDialog *dialog, Import_Dialog_Parts &parts, const QSize &size, const QString &taskText,
+                          bool stretch, const std::function<void()> &choose, const std::function<void(int)> &press)
 {
-    auto *pbar = new QProgressBar(dialog);
-    pbar->setObjectName(QStringLiteral("PBar"));
-    pbar->setTextVisible(false);
-    pbar->hide();
-    parts.Body->addWidget(pbar);
+    parts.PBar = new QProgressBar(dialog);
+    parts.PBar->setObjectName(QStringLiteral("PBar"));
+    parts.PBar->setTextVisible(false);
+    parts.PBar->hide();
+    parts.Body->addWidget(parts.PBar);
     if (stretch) parts.Body->addStretch(1);
-    Add_Import_Buttons(dialog, qobject_cast<QBoxLayout *>(dialog->layout()), buttons);
+    Add_Import_Buttons(dialog, qobject_cast<QBoxLayout *>(dialog->layout()), parts.Command2);
+    QObject::connect(parts.Command4, &QPushButton::clicked, dialog, [choose] { choose(); });
+    for (int i = 0; i < 2; ++i)
+        QObject::connect(parts.Command2[i], &QPushButton::clicked, dialog, [press, i] { press(i); });
     dialog->setFixedSize(size);
     Apply_Dialog_Convention(dialog, taskText, QStringLiteral("IMPORT"));
-    return pbar;
 }

@@ -7,6 +7,8 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
+
 class QBoxLayout;
 class QDialog;
 class QGroupBox;
@@ -41,13 +43,19 @@ struct Import_Dialog_Parts {
     QVBoxLayout *Frame1_Layout = nullptr;
     QLineEdit *Text1 = nullptr;
     QPushButton *Command4 = nullptr;
+    // Made by Finish_Import_Dialog.
+    QProgressBar *PBar = nullptr;
+    QPushButton *Command2[2] = {nullptr, nullptr};  // 0 导入, 1 退出
+
+    QPushButton *Button(int index) const { return index == 0 || index == 1 ? Command2[index] : nullptr; }
 };
 Import_Dialog_Parts Begin_Import_Dialog(QDialog *dialog, const QString &objectName, const QString &caption,
                                         const QString &title, const QString &explanation, const QString &frameName);
 
-// The lower part: the hidden progress bar PBar (returned), the buttons, a
+// The lower part: the hidden progress bar PBar, the buttons Command2, a
 // fixed size, and the convention of the imports while the dialog is open
 // (`taskText` in the status bar, IMPORT pressed). With `stretch` the spare
-// height goes under the progress bar.
-QProgressBar *Finish_Import_Dialog(QDialog *dialog, const Import_Dialog_Parts &parts, QPushButton *buttons[2],
-                                   const QSize &size, const QString &taskText, bool stretch);
+// height goes under the progress bar. "..." calls `choose`, the buttons
+// `press` with their index.
+void Finish_Import_Dialog(QDialog *dialog, Import_Dialog_Parts &parts, const QSize &size, const QString &taskText,
+                          bool stretch, const std::function<void()> &choose, const std::function<void(int)> &press);
