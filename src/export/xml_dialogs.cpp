@@ -2,19 +2,17 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QFrame>
+#include <QFileInfo>
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
-#include <QStyle>
-#include <QVBoxLayout>
 
 #include "common/dates.h"
 #include "common/paths.h"
 #include "common/program_folder.h"
 #include "db/database.h"
+#include "export/export_layout.h"
 #include "export/number_chooser.h"
 #include "export/xml_exchange.h"
 #include "form/form_globals.h"
@@ -42,56 +40,9 @@ QString Default_Xml_File(const QDate &today)
 namespace {
 
 const QString Tip = QStringLiteral("提示");
-const QString Xml_Filter = QStringLiteral("XML(*.xml)|*.xml");
 
-// The white banner with the bold title and an icon, and the explanation under it.
-void Add_Banner(QDialog *dialog, QVBoxLayout *layout, const QString &title, const QString &explanation)
-{
-    const Dialog_Banner banner = Make_Dialog_Banner(dialog, title, Shell_Icon(QStringLiteral("export.png")));
-    banner.Title->setObjectName(QStringLiteral("Label2"));
-    layout->addWidget(banner.Holder);
-    auto *label = new QLabel(explanation, dialog);
-    label->setObjectName(QStringLiteral("Label3"));
-    label->setWordWrap(true);
-    layout->addWidget(label);
-}
-
-// The path frame: a box and the "..." button.
-QGroupBox *Path_Frame(QDialog *dialog, const QString &caption, QLineEdit *&box, QPushButton *&button,
-                      const QString &buttonName)
-{
-    auto *frame = new QGroupBox(caption, dialog);
-    auto *row = new QHBoxLayout(frame);
-    box = new QLineEdit(frame);
-    box->setObjectName(QStringLiteral("Text1"));
-    button = new QPushButton(QStringLiteral("..."), frame);
-    button->setObjectName(buttonName);
-    button->setFixedWidth(32);
-    row->addWidget(box, 1);
-    row->addWidget(button);
-    return frame;
-}
-
-void Add_Buttons(QDialog *dialog, QVBoxLayout *layout, QPushButton *buttons[2], const QString &task)
-{
-    auto *row = new QHBoxLayout;
-    row->addStretch();
-    buttons[0] = new QPushButton(task, dialog);
-    buttons[1] = new QPushButton(QStringLiteral("退出"), dialog);
-    for (int i = 0; i < 2; ++i) {
-        buttons[i]->setObjectName(QStringLiteral("Command2_%1").arg(i));
-        row->addWidget(buttons[i]);
-    }
-    layout->addLayout(row);
-}
-
-void Fix_Size(QDialog *dialog, int widthTwips, int heightTwips)
-{
-    dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                           | Qt::WindowCloseButtonHint);
-    const QSize least = dialog->layout()->minimumSize();
-    dialog->setFixedSize(qMax(widthTwips / 15, least.width()), qMax(heightTwips / 15, least.height()));
-}
+// Width of the path frame (and of the chooser under it), centred in the dialog.
+constexpr int Frame_Width = 5595;
 
 struct Wait_Cursor {
     Wait_Cursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -100,55 +51,104 @@ struct Wait_Cursor {
 
 QString Db_Path_For_Exchange() { return DB_Conn && DB_Conn->Is_Open() ? DB_Conn->Path() : DB_Full_Path(); }
 
+bool Is_Registration_Database(const QString &path)
+{
+    const QString db = QFileInfo(Db_Path_For_Exchange()).canonicalFilePath();
+    return !db.isEmpty() && QFileInfo(path).canonicalFilePath() == db;
+}
+
+// The file dialog of "...": save or open, with the XML filter, proposing the
+// name in the path box. Empty when cancelled.
+QString Choose_Xml_File(QDialog *dialog, File_Dialog_Kind kind, const QString &title, const QLineEdit *box)
+{
+    File_Dialog_Request request;
+    request.kind = kind;
+    request.title = title;
+    request.filter = QStringLiteral("XML") + QStringLiteral("(*.xml)|*.xml");
+    request.initialPath = Get_File_Name(box->text());
+    return Show_File_Dialog(request, dialog);
+}
+
+// The arguments both exchange calls take from the program's state.
+struct Exchange_Place {
+    QString connection = Db_Path_For_Exchange();
+    QString folder = Program_Folder();
+    QString keyFile = Program_File(QStringLiteral("key.sys"));
+    QString valueFile = Program_File(QStringLiteral("value.sys"));
+};
+
 } // namespace
+
+// ---------------------------------------------------------------------------
+
+Xml_Dialog::Xml_Dialog(QWidget *parent, const Look &look) : QDialog(parent)
+{
+    setObjectName(look.name);
+    Make_Fixed_Dialog(this, look.caption, look.width, look.height);
+    Add_Export_Banner(this, look.width, look.title, look.explanation, Twips_Rect(300, 690, look.width - 585, 255));
+    const int left = (look.width - Frame_Width) / 2;
+    const Export_Path_Frame path = Add_Export_Path_Frame(this, Twips_Rect(left, 1050, Frame_Width, 675));
+    path.Frame->setTitle(look.frame);
+    text1_ = path.Text1;
+    browse_ = path.Command3;
+
+    const int buttonsTop = look.height - 420;
+    Place_Button_Rule(this, look.width, buttonsTop - 180);
+    command2_[0] = Add_Button(this, QStringLiteral("Command2_0"), look.task, Twips_Rect(left + 2460, buttonsTop, 1125, 285));
+    command2_[1] = Add_Button(this, QStringLiteral("Command2_1"), QStringLiteral("退出"),
+                              Twips_Rect(left + 4410, buttonsTop, 1125, 285));
+
+    connect(browse_, &QPushButton::clicked, this, [this] { Browse(); });
+    for (int i = 0; i < 2; ++i) connect(command2_[i], &QPushButton::clicked, this, [this, i] { Command2_Click(i); });
+    Apply_Dialog_Convention(this, look.status);
+}
+
+void Xml_Dialog::Command2_Click(int index)
+{
+    if (index == 1)
+        close();
+    else
+        Run();
+}
 
 // ---------------------------------------------------------------------------
 // DataXmlExport
 
-DataXmlExport::DataXmlExport(QWidget *parent) : QDialog(parent)
+DataXmlExport::DataXmlExport(QWidget *parent)
+    : Xml_Dialog(parent, {QStringLiteral("DataXmlExport"), QStringLiteral("数据导出XML"),
+                          QStringLiteral("Quarnel数据导出XML"),
+                          QStringLiteral("请先指定数据库导出XML文件路径，然后选择登记号进行数据导出。"),
+                          QStringLiteral("导出XML文件路径"), QStringLiteral("导出"), QStringLiteral("数据导出XML..."),
+                          7200, 5265})
 {
-    setObjectName(QStringLiteral("DataXmlExport"));
-    setWindowTitle(QStringLiteral("数据导出XML"));
-    auto *layout = new QVBoxLayout(this);
-    Add_Banner(this, layout, QStringLiteral("Quarnel数据导出XML"),
-               QStringLiteral("请先指定数据库导出XML文件路径，然后选择登记号进行数据导出。"));
-    layout->addWidget(Path_Frame(this, QStringLiteral("导出XML文件路径"), text1_, command3_, QStringLiteral("Command3")));
     chooser_ = new Number_Chooser(Chooser_Kind::Xml_Export, this);
-    layout->addWidget(chooser_, 1);
-    Add_Buttons(this, layout, command2_, QStringLiteral("导出"));
-    Fix_Size(this, 7200, 5265);
-
-    connect(command3_, &QPushButton::clicked, this, [this] { Command3_Click(); });
-    for (int i = 0; i < 2; ++i) connect(command2_[i], &QPushButton::clicked, this, [this, i] { Command2_Click(i); });
-
-    Apply_Dialog_Convention(this, QStringLiteral("数据导出XML..."));
+    chooser_->setObjectName(QStringLiteral("Frame1"));
+    chooser_->setGeometry(Twips_Rect((7200 - Frame_Width) / 2, 1800, Frame_Width, 2760));
+    // This dialog is smaller than the other number dialogs: smaller lists.
+    for (int i = 0; i < 2; ++i) chooser_->List1(i)->setMinimumSize(120, 100);
     text1_->setText(Default_Xml_File(QDate::currentDate()));
     chooser_->Fill_Djh_List1();
     chooser_->Set_Opening_Buttons();
 }
 
-void DataXmlExport::Command3_Click()
+void DataXmlExport::Browse()
 {
-    File_Dialog_Request request;
-    request.kind = File_Dialog_Kind::Save;
-    request.title = QStringLiteral("选择导出文件");
-    request.filter = Xml_Filter;
-    request.initialPath = Get_File_Name(text1_->text());
-    const QString chosen = Show_File_Dialog(request, this);
+    const QString chosen = Choose_Xml_File(this, File_Dialog_Kind::Save, QStringLiteral("选择导出文件"), text1_);
     if (chosen.isEmpty()) return;
     if (File_Exist(chosen)) {
+        // Overwriting deletes the file at once: never the database in use.
+        if (Is_Registration_Database(chosen)) {
+            Msg_Box(QStringLiteral("不能覆盖正在使用的登记库文件！"), vbInformation, Tip);
+            return;
+        }
         if (Msg_Box(QStringLiteral("文件已经存在,是否覆盖?"), vbYesNo + vbQuestion, Tip) != vbYes) return;
         if (!QFile::remove(chosen)) return;
     }
     text1_->setText(chosen);
 }
 
-void DataXmlExport::Command2_Click(int index)
+void DataXmlExport::Run()
 {
-    if (index == 1) {
-        close();
-        return;
-    }
     if (text1_->text().trimmed().isEmpty()) {
         Msg_Box(QStringLiteral("请先指定导出文件名！"), vbInformation, Tip);
         text1_->setFocus();
@@ -170,9 +170,9 @@ void DataXmlExport::Export_Xml()
     QString result = QStringLiteral("1");
     {
         Wait_Cursor wait;
-        exporttoxml(Xml_Owner_hWnd, Db_Path_For_Exchange(), Program_Folder(), Xml_Db_Kind, Xml_System_Code, path,
-                    Program_File(QStringLiteral("key.sys")), Program_File(QStringLiteral("value.sys")), Xml_Tables,
-                    Xml_Query, djh, Xml_Header(djh), result);
+        const Exchange_Place place;
+        exporttoxml(Xml_Owner_hWnd, place.connection, place.folder, Xml_Db_Kind, Xml_System_Code, path, place.keyFile,
+                    place.valueFile, Xml_Tables, Xml_Query, djh, Xml_Header(djh), result);
     }
     if (result == QLatin1String("1")) {
         Msg_Box(QStringLiteral("导出成功！"), vbInformation, Tip);
@@ -190,33 +190,19 @@ void DataXmlExport::Export_Xml()
 // ---------------------------------------------------------------------------
 // XMLImport
 
-XMLImport::XMLImport(QWidget *parent) : QDialog(parent)
+XMLImport::XMLImport(QWidget *parent)
+    : Xml_Dialog(parent, {QStringLiteral("XMLImport"), QStringLiteral("导入XML数据"),
+                          QStringLiteral("QuarnelXML数据全部追加导入"),
+                          QStringLiteral("请指定导入XML文件路径，然后进行数据导入。"), QStringLiteral("导入XML文件路径"),
+                          QStringLiteral("导入"), QStringLiteral("XML数据追加导入..."), 7650, 2775})
 {
-    setObjectName(QStringLiteral("XMLImport"));
-    setWindowTitle(QStringLiteral("导入XML数据"));
-    auto *layout = new QVBoxLayout(this);
-    Add_Banner(this, layout, QStringLiteral("QuarnelXML数据全部追加导入"),
-               QStringLiteral("请指定导入XML文件路径，然后进行数据导入。"));
-    layout->addWidget(Path_Frame(this, QStringLiteral("导入XML文件路径"), text1_, command4_, QStringLiteral("Command4")));
+    browse_->setObjectName(QStringLiteral("Command4"));
     text1_->setEnabled(false);  // only the file dialog fills it
-    layout->addStretch();
-    Add_Buttons(this, layout, command2_, QStringLiteral("导入"));
-    Fix_Size(this, 7650, 2775);
-
-    connect(command4_, &QPushButton::clicked, this, [this] { Command4_Click(); });
-    for (int i = 0; i < 2; ++i) connect(command2_[i], &QPushButton::clicked, this, [this, i] { Command2_Click(i); });
-
-    Apply_Dialog_Convention(this, QStringLiteral("XML数据追加导入..."));
 }
 
-void XMLImport::Command4_Click()
+void XMLImport::Browse()
 {
-    File_Dialog_Request request;
-    request.kind = File_Dialog_Kind::Open;
-    request.title = QStringLiteral("选择导入文件");
-    request.filter = Xml_Filter;
-    request.initialPath = Get_File_Name(text1_->text());
-    const QString chosen = Show_File_Dialog(request, this);
+    const QString chosen = Choose_Xml_File(this, File_Dialog_Kind::Open, QStringLiteral("选择导入文件"), text1_);
     if (chosen.isEmpty()) return;
     if (File_Exist(chosen))
         text1_->setText(chosen);
@@ -224,12 +210,8 @@ void XMLImport::Command4_Click()
         Msg_Box(QStringLiteral("文件不存在,请重新选择！"), vbInformation, Tip);
 }
 
-void XMLImport::Command2_Click(int index)
+void XMLImport::Run()
 {
-    if (index == 1) {
-        close();
-        return;
-    }
     // Without a file there is nothing to read; say so instead of calling.
     if (text1_->text().isEmpty()) {
         Msg_Box(QStringLiteral("请先指定导入XML文件！"), vbInformation, Tip);
@@ -244,9 +226,9 @@ void XMLImport::Import_Xml(const QString &pathText)
     QString result = QStringLiteral("1");
     {
         Wait_Cursor wait;
-        xmlimport(Xml_Owner_hWnd, Db_Path_For_Exchange(), Program_Folder(), Xml_Db_Kind, Xml_System_Code, path,
-                  Program_File(QStringLiteral("key.sys")), Program_File(QStringLiteral("value.sys")), Xml_Tables,
-                  Xml_Key, result);
+        const Exchange_Place place;
+        xmlimport(Xml_Owner_hWnd, place.connection, place.folder, Xml_Db_Kind, Xml_System_Code, path, place.keyFile,
+                  place.valueFile, Xml_Tables, Xml_Key, result);
     }
     // The import writes all or nothing; each outcome is reported, so a refused
     // file is never taken for an imported one.
@@ -272,14 +254,19 @@ void XMLImport::Import_Xml(const QString &pathText)
 
 // ---------------------------------------------------------------------------
 
+namespace {
+template <class Dialog>
+void Register_Modal(const QString &name)
+{
+    Register_Command(name, [] {
+        Dialog dialog(Main_Window_If_Loaded());
+        dialog.exec();
+    });
+}
+} // namespace
+
 void Register_Xml_Dialogs()
 {
-    Register_Command(QStringLiteral("DataXmlExport"), [] {
-        DataXmlExport dialog(Main_Window_If_Loaded());
-        dialog.exec();
-    });
-    Register_Command(QStringLiteral("xmlimport"), [] {
-        XMLImport dialog(Main_Window_If_Loaded());
-        dialog.exec();
-    });
+    Register_Modal<DataXmlExport>(QStringLiteral("DataXmlExport"));
+    Register_Modal<XMLImport>(QStringLiteral("xmlimport"));
 }

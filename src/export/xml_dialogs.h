@@ -25,44 +25,62 @@ QString Xml_Header(const QString &djh);
 // "2009年3月5日" and ".xml".
 QString Default_Xml_File(const QDate &today);
 
-class DataXmlExport : public QDialog {
+// What the two dialogs share: the banner, the path frame with its box Text1
+// and its "..." button, the rule and the buttons Command2(0) (the task) and
+// Command2(1) "退出", which closes the dialog.
+class Xml_Dialog : public QDialog {
+    Q_OBJECT
+public:
+    QLineEdit *Text1() const { return text1_; }
+    QPushButton *Command2(int i) const { return command2_[i]; }
+    void Command2_Click(int index);
+
+protected:
+    struct Look {
+        QString name, caption, title, explanation, frame, task, status;
+        int width, height;
+    };
+    Xml_Dialog(QWidget *parent, const Look &look);
+    // The task of Command2(0).
+    virtual void Run() = 0;
+    // The "..." button.
+    virtual void Browse() = 0;
+
+    QLineEdit *text1_ = nullptr;
+    QPushButton *browse_ = nullptr;
+    QPushButton *command2_[2] = {};
+};
+
+class DataXmlExport : public Xml_Dialog {
     Q_OBJECT
 public:
     explicit DataXmlExport(QWidget *parent = nullptr);
 
-    QLineEdit *Text1() const { return text1_; }
-    QPushButton *Command3() const { return command3_; }        // "..."
-    QPushButton *Command2(int i) const { return command2_[i]; } // 0 "导出", 1 "退出"
+    QPushButton *Command3() const { return browse_; }  // "..."
     Number_Chooser *Chooser() const { return chooser_; }
 
-    void Command3_Click();
-    void Command2_Click(int index);
+    void Command3_Click() { Browse(); }
     void Export_Xml();
 
 private:
-    QLineEdit *text1_ = nullptr;
-    QPushButton *command3_ = nullptr;
-    QPushButton *command2_[2] = {};
+    void Run() override;
+    void Browse() override;
     Number_Chooser *chooser_ = nullptr;
 };
 
-class XMLImport : public QDialog {
+class XMLImport : public Xml_Dialog {
     Q_OBJECT
 public:
     explicit XMLImport(QWidget *parent = nullptr);
 
-    QLineEdit *Text1() const { return text1_; }
-    QPushButton *Command4() const { return command4_; }        // "..."
-    QPushButton *Command2(int i) const { return command2_[i]; } // 0 "导入", 1 "退出"
+    QPushButton *Command4() const { return browse_; }  // "..."
 
-    void Command4_Click();
-    void Command2_Click(int index);
+    void Command4_Click() { Browse(); }
     void Import_Xml(const QString &path);
 
 private:
-    QLineEdit *text1_ = nullptr;
-    QPushButton *command4_ = nullptr;
-    QPushButton *command2_[2] = {};
+    void Run() override;
+    void Browse() override;
 };
 
 // Registers "DataXmlExport" and "xmlimport" with the main window (menu

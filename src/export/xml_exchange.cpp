@@ -23,6 +23,10 @@ namespace {
 
 const QString Root_Element = QStringLiteral("quarnel-xml");
 const QString Format_Version = QStringLiteral("1");
+// Import limits when value.sys names none: room for tens of thousands of
+// registrations, and a bound on what one file may cost in memory.
+constexpr qint64 Xml_Max_File_Bytes = qint64(256) << 20;
+constexpr qint64 Xml_Max_Registrations = 100000;
 
 QString last_error;
 long last_error_number = 0;
@@ -318,58 +322,52 @@ QHash<QString, QStringList> Row_Orders(Connection &conn, const QStringList &tabl
     return orders;
 }
 
-void Export_Registration(const QString &connection, const QString &programFolder, const QString &dbKind,
-                         const QString &systemCode, const QString &xmlFile, const QString &keyFile,
-                         const QString &tablesText, const QString &query, const QString &djh,
-                         const QString &header)
-{
-    const QString path = Resolve_Path(xmlFile.trimmed().isEmpty() ? QString() : xmlFile, programFolder);
-    if (path.isEmpty()) Fail(Xml_Result_Bad_File, QStringLiteral("没有指定XML文件。"));
-    if (djh.isEmpty()) Fail(Xml_Result_Bad_Request, QStringLiteral("没有指定登记号。"));
-
-    Connection conn = Open_Target(connection, true);
-    const QStringList tables = Resolve_Tables(conn, tablesText);
-    const QString key = Resolve_Key(conn, tables, Key_Of_Query(query));
-    const QHash<QString, QStringList> orders = Row_Orders(conn, tables, keyFile);
-    // Header name of the key: the tenth field of the header text.
-    const QStringList headerFields = header.split(QLatin1Char(';'));
-    const QString keyName = headerFields.size() > 9 && !headerFields[9].isEmpty() ? headerFields[9]
-                                                                                    : QStringLiteral("DJH");
-
-    // Every table read in one snapshot.
-    Transaction snapshot(conn);
-    QList<QPair<QString, Recordset>> rows;
+// The rows of one registration in every table of the list, in the order of
+// key.sys.
+struct Registration_Rows {
+    QList<QPair<QString, Recordset>> tables;
     int total = 0;
-    for (const QString &t : tables) {
-        const QList<Column_Info> columns = conn.Columns(t);
-        QStringList names, order;
-        for (const Column_Info &c : columns) names << Quote_Name(c.Name);
-        for (const QString &c : orders.value(t)) order << Quote_Name(c);
-        order << QStringLiteral("rowid");
-        Recordset rs = conn.Query(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4")
-                                      .arg(names.join(','), Quote_Name(t), Quote_Name(key), order.join(',')),
-                                  {djh});
-        total += rs.Record_Count();
-        rows.append({t, rs});
-    }
-    if (total == 0) Fail(Xml_Result_No_Record, QStringLiteral("数据库中没有登记号[%1]的数据。").arg(djh));
+};
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        Fail(Xml_Result_Bad_File, QStringLiteral("无法写入文件[%1]：%2").arg(path, file.errorString()));
-    QXmlStreamWriter w(&file);
-    w.setAutoFormatting(true);
-    w.setAutoFormattingIndent(1);
-    w.writeStartDocument();
-    w.writeStartElement(Root_Element);
-    w.writeAttribute(QStringLiteral("format"), Format_Version);
-    w.writeAttribute(QStringLiteral("system"), systemCode);
-    w.writeAttribute(QStringLiteral("database"), dbKind);
-    w.writeAttribute(QStringLiteral("header"), header);
+class Registration_Reader {
+public:
+    Registration_Reader(Connection &conn, const QStringList &tables, const QString &key, const QString &keyFile)
+        : conn_(conn)
+    {
+        const QHash<QString, QStringList> orders = Row_Orders(conn, tables, keyFile);
+        for (const QString &t : tables) {
+            QStringList names, order;
+            for (const Column_Info &c : conn.Columns(t)) names << Quote_Name(c.Name);
+            for (const QString &c : orders.value(t)) order << Quote_Name(c);
+            order << QStringLiteral("rowid");
+            // One statement text per table, so the prepared statement is reused
+            // for every registration.
+            queries_.append({t, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4")
+                                    .arg(names.join(','), Quote_Name(t), Quote_Name(key), order.join(','))});
+        }
+    }
+    Registration_Rows Read(const QString &djh)
+    {
+        Registration_Rows rows;
+        for (const auto &[table, sql] : queries_) {
+            Recordset rs = conn_.Query(sql, {djh});
+            rows.total += rs.Record_Count();
+            rows.tables.append({table, rs});
+        }
+        return rows;
+    }
+
+private:
+    Connection &conn_;
+    QList<QPair<QString, QString>> queries_;
+};
+
+void Write_Registration(QXmlStreamWriter &w, const QString &keyName, const QString &djh, Registration_Rows &rows)
+{
     w.writeStartElement(QStringLiteral("registration"));
     w.writeAttribute(QStringLiteral("key"), keyName);
     w.writeAttribute(QStringLiteral("value"), djh);
-    for (auto &[table, rs] : rows) {
+    for (auto &[table, rs] : rows.tables) {
         w.writeStartElement(QStringLiteral("table"));
         w.writeAttribute(QStringLiteral("name"), table);
         for (rs.Move_First(); !rs.Eof(); rs.Move_Next()) {
@@ -380,6 +378,54 @@ void Export_Registration(const QString &connection, const QString &programFolder
         w.writeEndElement();
     }
     w.writeEndElement();
+}
+
+void Export_Registrations(const QString &connection, const QString &programFolder, const QString &dbKind,
+                          const QString &systemCode, const QString &xmlFile, const QString &keyFile,
+                          const QString &tablesText, const QString &query, const QStringList &numbers,
+                          const QString &header)
+{
+    const QString path = Resolve_Path(xmlFile.trimmed().isEmpty() ? QString() : xmlFile, programFolder);
+    if (path.isEmpty()) Fail(Xml_Result_Bad_File, QStringLiteral("没有指定XML文件。"));
+    if (numbers.isEmpty() || numbers.contains(QString()))
+        Fail(Xml_Result_Bad_Request, QStringLiteral("没有指定登记号。"));
+
+    Connection conn = Open_Target(connection, true);
+    // The file is replaced once written: never the registration database.
+    if (Same_File(path, conn.Path()) || (DB_Conn && DB_Conn->Is_Open() && Same_File(path, DB_Conn->Path())))
+        Fail(Xml_Result_Bad_File, QStringLiteral("不能把XML数据写到登记库文件[%1]上。").arg(path));
+    const QStringList tables = Resolve_Tables(conn, tablesText);
+    Registration_Reader reader(conn, tables, Resolve_Key(conn, tables, Key_Of_Query(query)), keyFile);
+    // Header name of the key: the tenth field of the header text.
+    const QStringList headerFields = header.split(QLatin1Char(';'));
+    const QString keyName = headerFields.size() > 9 && !headerFields[9].isEmpty() ? headerFields[9]
+                                                                                    : QStringLiteral("DJH");
+
+    // Every registration read in one snapshot. The file is opened once the
+    // first registration is found, and takes the place of an existing file
+    // only when complete.
+    Transaction snapshot(conn);
+    QSaveFile file(path);
+    QXmlStreamWriter w;
+    w.setAutoFormatting(true);
+    w.setAutoFormattingIndent(1);
+    for (const QString &djh : numbers) {
+        Registration_Rows rows = reader.Read(djh);
+        if (rows.total == 0) Fail(Xml_Result_No_Record, QStringLiteral("数据库中没有登记号[%1]的数据。").arg(djh));
+        if (!file.isOpen()) {
+            if (!file.open(QIODevice::WriteOnly))
+                Fail(Xml_Result_Bad_File, QStringLiteral("无法写入文件[%1]：%2").arg(path, file.errorString()));
+            w.setDevice(&file);
+            w.writeStartDocument();
+            w.writeStartElement(Root_Element);
+            w.writeAttribute(QStringLiteral("format"), Format_Version);
+            w.writeAttribute(QStringLiteral("system"), systemCode);
+            w.writeAttribute(QStringLiteral("database"), dbKind);
+            w.writeAttribute(QStringLiteral("header"), header);
+        }
+        Write_Registration(w, keyName, djh, rows);
+        if (w.hasError()) break;
+    }
     w.writeEndElement();
     w.writeEndDocument();
     if (w.hasError() || !file.commit())
@@ -415,7 +461,9 @@ qint64 Setting_Number(const QList<QPair<QString, QString>> &settings, const QStr
 }
 
 // Reads the whole file into memory, checking its structure; refuses a
-// malformed, truncated or foreign file.
+// malformed, truncated or foreign file. A document type declaration is refused
+// outright: our files have none, and entity declarations are the way to make a
+// small file expand to a huge one or pull in another file.
 QList<File_Registration> Read_File(const QString &path, const QString &systemCode, const QString &keyName,
                                    qint64 maxBytes, qint64 maxRegistrations)
 {
@@ -424,24 +472,35 @@ QList<File_Registration> Read_File(const QString &path, const QString &systemCod
         Fail(Xml_Result_Bad_File, QStringLiteral("无法打开XML文件[%1]。").arg(path));
     if (file.size() > maxBytes)
         Fail(Xml_Result_Bad_File, QStringLiteral("XML文件[%1]太大（超过 %2 字节）。").arg(path).arg(maxBytes));
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = file.read(maxBytes + 1);
+    if (bytes.size() > maxBytes)
+        Fail(Xml_Result_Bad_File, QStringLiteral("XML文件[%1]太大（超过 %2 字节）。").arg(path).arg(maxBytes));
 
     QXmlStreamReader r(bytes);
+    r.setNamespaceProcessing(false);
     QList<File_Registration> regs;
     auto refuse = [&](const QString &text) { r.raiseError(text); };
     auto attr = [&](const QString &name) { return r.attributes().value(name).toString(); };
 
-    if (!r.readNextStartElement()) {
-        if (!r.hasError()) refuse(QStringLiteral("文件中没有数据。"));
-    } else if (r.name() != Root_Element || attr(QStringLiteral("format")) != Format_Version
-               || attr(QStringLiteral("system")).compare(systemCode, Qt::CaseInsensitive) != 0) {
+    // The prolog: declaration, comments and blanks up to the root element.
+    while (!r.atEnd() && !r.hasError() && r.readNext() != QXmlStreamReader::StartElement)
+        if (r.tokenType() == QXmlStreamReader::DTD || r.tokenType() == QXmlStreamReader::EntityReference)
+            refuse(QStringLiteral("文件带有文档类型定义（DTD），不是本系统的XML数据文件。"));
+    if (!r.hasError() && !r.isStartElement()) refuse(QStringLiteral("文件中没有数据。"));
+    if (!r.hasError()
+        && (r.name() != Root_Element || attr(QStringLiteral("format")) != Format_Version
+            || attr(QStringLiteral("system")).compare(systemCode, Qt::CaseInsensitive) != 0))
         refuse(QStringLiteral("不是本系统的XML数据文件。"));
-    } else {
-        while (!r.hasError() && r.readNextStartElement()) {
-            if (r.name() != QLatin1String("registration")) {
-                refuse(QStringLiteral("意外的元素<%1>。").arg(r.name()));
-                break;
-            }
+    // The next child of the current element, which must be a `name` element;
+    // false at the parent's end or once the file is refused.
+    auto next = [&](QLatin1String name) {
+        if (r.hasError() || !r.readNextStartElement()) return false;
+        if (r.name() == name) return true;
+        refuse(QStringLiteral("意外的元素<%1>。").arg(r.name()));
+        return false;
+    };
+    if (!r.hasError()) {
+        while (next(QLatin1String("registration"))) {
             File_Registration reg;
             reg.line = r.lineNumber();
             reg.number = attr(QStringLiteral("value"));
@@ -449,26 +508,20 @@ QList<File_Registration> Read_File(const QString &path, const QString &systemCod
                 refuse(QStringLiteral("登记缺少关键字%1。").arg(keyName));
                 break;
             }
-            while (!r.hasError() && r.readNextStartElement()) {
-                if (r.name() != QLatin1String("table") || attr(QStringLiteral("name")).isEmpty()) {
-                    refuse(QStringLiteral("意外的元素<%1>。").arg(r.name()));
-                    break;
-                }
+            while (next(QLatin1String("table"))) {
                 File_Table table;
                 table.name = attr(QStringLiteral("name"));
-                while (!r.hasError() && r.readNextStartElement()) {
-                    if (r.name() != QLatin1String("row")) {
-                        refuse(QStringLiteral("意外的元素<%1>。").arg(r.name()));
-                        break;
-                    }
+                if (table.name.isEmpty()) refuse(QStringLiteral("表缺少名称。"));
+                while (next(QLatin1String("row"))) {
                     File_Row row;
                     row.line = r.lineNumber();
-                    while (!r.hasError() && r.readNextStartElement()) {
-                        const QString name = attr(QStringLiteral("name"));
-                        const QString type = attr(QStringLiteral("type"));
-                        const QString encoding = attr(QStringLiteral("encoding"));
-                        if (r.name() != QLatin1String("field") || name.isEmpty()) {
-                            refuse(QStringLiteral("意外的元素<%1>。").arg(r.name()));
+                    while (next(QLatin1String("field"))) {
+                        const QXmlStreamAttributes a = r.attributes();
+                        const QString name = a.value(QLatin1String("name")).toString();
+                        const QString type = a.value(QLatin1String("type")).toString();
+                        const QString encoding = a.value(QLatin1String("encoding")).toString();
+                        if (name.isEmpty()) {
+                            refuse(QStringLiteral("字段缺少名称。"));
                             break;
                         }
                         const QString text = r.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
@@ -478,23 +531,18 @@ QList<File_Registration> Read_File(const QString &path, const QString &systemCod
                             refuse(QStringLiteral("字段[%1]的值不是%2类型。").arg(name, type));
                             break;
                         }
-                        for (const auto &f : row.fields)
-                            if (f.first.compare(name, Qt::CaseInsensitive) == 0)
-                                refuse(QStringLiteral("字段[%1]重复。").arg(name));
                         row.fields.append({name, *value});
                     }
-                    table.rows.append(row);
+                    table.rows.append(std::move(row));
                 }
-                reg.tables.append(table);
+                reg.tables.append(std::move(table));
             }
-            regs.append(reg);
+            regs.append(std::move(reg));
             if (regs.size() > maxRegistrations)
                 refuse(QStringLiteral("登记数超过 %1。").arg(maxRegistrations));
         }
-        if (!r.hasError()) {
-            // Nothing may follow the root element but comments and blanks.
-            while (!r.atEnd() && !r.hasError()) r.readNext();
-        }
+        // Nothing may follow the root element but comments and blanks.
+        while (!r.atEnd() && !r.hasError()) r.readNext();
         if (!r.hasError() && regs.isEmpty()) refuse(QStringLiteral("文件中没有登记数据。"));
     }
     if (r.hasError())
@@ -502,11 +550,63 @@ QList<File_Registration> Read_File(const QString &path, const QString &systemCod
     return regs;
 }
 
+// A table of the list with its columns found by name, letter case ignored.
+struct Target_Table {
+    QString name;
+    QList<Column_Info> columns;
+    QHash<QString, int> index;  // upper-case name -> column
+    int key = -1;
+
+    const Column_Info *Find(const QString &column, int *at) const
+    {
+        *at = index.value(column.toUpper(), -1);
+        return *at < 0 ? nullptr : &columns[*at];
+    }
+};
+
 struct Insert_Row {
-    QString table;
+    const Target_Table *table = nullptr;
     QStringList columns;  // the database's own names
     QVariantList values;  // checked against their columns
 };
+
+// One row of the file checked against its table and turned into an insert.
+Insert_Row Checked_Row(const Target_Table &table, const File_Row &fr, const QString &number)
+{
+    // Where a refused value stands, for the message; made only when needed.
+    auto where = [&] { return QStringLiteral("登记号[%1]，表[%2]，第%3行").arg(number, table.name).arg(fr.line); };
+    Insert_Row row;
+    row.table = &table;
+    // The columns first: a field named twice makes the row unreadable,
+    // whatever its values.
+    std::vector<int> at(fr.fields.size(), -1);
+    std::vector<char> seen(table.columns.size(), 0);
+    for (qsizetype i = 0; i < fr.fields.size(); ++i) {
+        const QString &name = fr.fields[i].first;
+        if (!table.Find(name, &at[i])) Fail(Xml_Result_Bad_Value, QStringLiteral("%1：没有字段[%2]。").arg(where(), name));
+        if (seen[at[i]]) Fail(Xml_Result_Bad_File, QStringLiteral("%1：字段[%2]重复。").arg(where(), name));
+        seen[at[i]] = 1;
+    }
+    for (qsizetype i = 0; i < fr.fields.size(); ++i) {
+        const QVariant &value = fr.fields[i].second;
+        const Column_Info *c = &table.columns[at[i]];
+        if (value.isNull() && c->Not_Null)
+            Fail(Xml_Result_Bad_Value, QStringLiteral("%1：字段[%2]不能为空。").arg(where(), c->Name));
+        QVariant checked;
+        try {
+            checked = Checked_Column_Value(*c, value);
+        } catch (const Db_Error &e) {
+            Fail(Xml_Result_Bad_Value, QStringLiteral("%1：%2").arg(where(), e.Description));
+        }
+        if (at[i] == table.key && checked.toString() != number)
+            Fail(Xml_Result_Bad_Value, QStringLiteral("%1：%2不是本登记的。").arg(where(), c->Name));
+        row.columns << c->Name;
+        row.values << checked;
+    }
+    if (!seen[table.key])
+        Fail(Xml_Result_Bad_Value, QStringLiteral("%1：缺少字段[%2]。").arg(where(), table.columns[table.key].Name));
+    return row;
+}
 
 void Import_File(const QString &connection, const QString &programFolder, const QString &systemCode,
                  const QString &xmlFile, const QString &valueFile, const QString &tablesText,
@@ -521,12 +621,22 @@ void Import_File(const QString &connection, const QString &programFolder, const 
     const auto settings = Read_Settings(valueFile);
     const QString path = Resolve_Path(xmlFile, programFolder);
     const QList<File_Registration> regs =
-        Read_File(path, systemCode, keyName, Setting_Number(settings, QStringLiteral("max_file_bytes"), 64 << 20),
-                  Setting_Number(settings, QStringLiteral("max_registrations"), 1000));
+        Read_File(path, systemCode, keyName, Setting_Number(settings, QStringLiteral("max_file_bytes"), Xml_Max_File_Bytes),
+                  Setting_Number(settings, QStringLiteral("max_registrations"), Xml_Max_Registrations));
 
     Connection conn = Open_Target(connection, false);
-    const QStringList tables = Resolve_Tables(conn, tablesText);
-    const QString key = Resolve_Key(conn, tables, keyColumn);
+    const QStringList tableNames = Resolve_Tables(conn, tablesText);
+    const QString key = Resolve_Key(conn, tableNames, keyColumn);
+    std::vector<Target_Table> tables(tableNames.size());
+    QHash<QString, int> tableIndex;  // upper-case name -> table
+    for (int i = 0; i < tableNames.size(); ++i) {
+        Target_Table &t = tables[i];
+        t.name = tableNames[i];
+        t.columns = conn.Columns(t.name);
+        for (int c = 0; c < t.columns.size(); ++c) t.index.insert(t.columns[c].Name.toUpper(), c);
+        t.key = t.index.value(key.toUpper());
+        tableIndex.insert(t.name.toUpper(), i);
+    }
 
     // Every row checked and converted before the first write.
     QList<Insert_Row> inserts;
@@ -536,65 +646,30 @@ void Import_File(const QString &connection, const QString &programFolder, const 
         if (numbers.contains(reg.number))
             Fail(Xml_Result_Bad_File, QStringLiteral("XML文件中%1出现了不止一次。").arg(where));
         numbers.insert(reg.number);
-        QHash<QString, int> rowsPerTable;
+        std::vector<int> rowsPerTable(tables.size(), 0);
         for (const File_Table &ft : reg.tables) {
-            auto it = std::find_if(tables.begin(), tables.end(),
-                                   [&](const QString &t) { return t.compare(ft.name, Qt::CaseInsensitive) == 0; });
-            if (it == tables.end())
-                Fail(Xml_Result_Bad_Value, QStringLiteral("%1：表[%2]不是导入的表。").arg(where, ft.name));
-            const QString table = *it;
-            const QList<Column_Info> columns = conn.Columns(table);
-            const Column_Info *keyInfo = Find_Column(columns, key);
-            rowsPerTable[table] += ft.rows.size();
-            if (keyInfo->Primary_Key && rowsPerTable[table] > 1)
-                Fail(Xml_Result_Bad_Value, QStringLiteral("%1：表[%2]只能有一行。").arg(where, table));
-            for (const File_Row &fr : ft.rows) {
-                Insert_Row row;
-                row.table = table;
-                bool hasKey = false;
-                for (const auto &[name, value] : fr.fields) {
-                    const Column_Info *c = Find_Column(columns, name);
-                    if (!c) Fail(Xml_Result_Bad_Value, QStringLiteral("%1：表[%2]没有字段[%3]。").arg(where, table, name));
-                    if (value.isNull() && c->Not_Null)
-                        Fail(Xml_Result_Bad_Value,
-                             QStringLiteral("%1：表[%2]的字段[%3]不能为空。").arg(where, table, c->Name));
-                    QVariant checked;
-                    try {
-                        checked = Checked_Column_Value(*c, value);
-                    } catch (const Db_Error &e) {
-                        Fail(Xml_Result_Bad_Value, QStringLiteral("%1：表[%2]：%3").arg(where, table, e.Description));
-                    }
-                    if (c == keyInfo) {
-                        if (checked.toString() != reg.number)
-                            Fail(Xml_Result_Bad_Value,
-                                 QStringLiteral("%1：表[%2]中有一行的%3不是本登记的。").arg(where, table, c->Name));
-                        hasKey = true;
-                    }
-                    row.columns << c->Name;
-                    row.values << checked;
-                }
-                if (!hasKey)
-                    Fail(Xml_Result_Bad_Value,
-                         QStringLiteral("%1：表[%2]中有一行缺少字段[%3]。").arg(where, table, keyInfo->Name));
-                inserts.append(row);
-            }
+            const int ti = tableIndex.value(ft.name.toUpper(), -1);
+            if (ti < 0) Fail(Xml_Result_Bad_Value, QStringLiteral("%1：表[%2]不是导入的表。").arg(where, ft.name));
+            const Target_Table &table = tables[ti];
+            rowsPerTable[ti] += ft.rows.size();
+            if (table.columns[table.key].Primary_Key && rowsPerTable[ti] > 1)
+                Fail(Xml_Result_Bad_Value, QStringLiteral("%1：表[%2]只能有一行。").arg(where, table.name));
+            for (const File_Row &fr : ft.rows) inserts.append(Checked_Row(table, fr, reg.number));
         }
         // The registration's main table (the first of the list) must hold it.
-        if (rowsPerTable.value(tables.first()) == 0)
-            Fail(Xml_Result_Bad_Value, QStringLiteral("%1：没有表[%2]的数据。").arg(where, tables.first()));
+        if (rowsPerTable[0] == 0)
+            Fail(Xml_Result_Bad_Value, QStringLiteral("%1：没有表[%2]的数据。").arg(where, tables[0].name));
     }
 
     Transaction tx(conn);
     // A number already present is refused: adding would duplicate the rows of
     // the many-row tables and overwriting would lose the registration there.
-    for (const File_Registration &reg : regs)
-        for (const QString &t : tables) {
-            const QVariant n = conn.Scalar(
-                QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(Quote_Name(t), Quote_Name(key)),
-                {reg.number});
-            if (n.toLongLong() > 0)
+    for (const Target_Table &t : tables) {
+        const QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(Quote_Name(t.name), Quote_Name(key));
+        for (const File_Registration &reg : regs)
+            if (conn.Scalar(sql, {reg.number}).toLongLong() > 0)
                 Fail(Xml_Result_Exists, QStringLiteral("登记号[%1]在数据库中已存在，XML数据未导入。").arg(reg.number));
-        }
+    }
     for (const Insert_Row &row : inserts) {
         QStringList names, marks;
         for (const QString &c : row.columns) {
@@ -602,15 +677,12 @@ void Import_File(const QString &connection, const QString &programFolder, const 
             marks << QStringLiteral("?");
         }
         try {
-            if (names.isEmpty())
-                conn.Execute(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(Quote_Name(row.table)));
-            else
-                conn.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                 .arg(Quote_Name(row.table), names.join(','), marks.join(',')),
-                             row.values);
+            conn.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                             .arg(Quote_Name(row.table->name), names.join(','), marks.join(',')),
+                         row.values);
         } catch (const Db_Error &e) {
             if (e.Number == Db_Err_Too_Long || e.Number == Db_Err_Type_Mismatch || e.Number == Db_Err_Constraint)
-                Fail(Xml_Result_Bad_Value, QStringLiteral("表[%1]：%2").arg(row.table, e.Description));
+                Fail(Xml_Result_Bad_Value, QStringLiteral("表[%1]：%2").arg(row.table->name, e.Description));
             throw;
         }
     }
@@ -625,9 +697,18 @@ void exporttoxml(QWidget *, const QString &connection, const QString &programFol
                  const QString &tables, const QString &query, QString &djh, const QString &header,
                  QString &result)
 {
+    Export_Xml_Registrations(connection, programFolder, dbKind, systemCode, xmlFile, keyFile, tables, query,
+                             QStringList{djh}, header, result);
+}
+
+void Export_Xml_Registrations(const QString &connection, const QString &programFolder, const QString &dbKind,
+                              const QString &systemCode, const QString &xmlFile, const QString &keyFile,
+                              const QString &tables, const QString &query, const QStringList &numbers,
+                              const QString &header, QString &result)
+{
     Run_Call(result, [&] {
-        Export_Registration(connection, programFolder, dbKind, systemCode, xmlFile, keyFile, tables, query, djh,
-                            header);
+        Export_Registrations(connection, programFolder, dbKind, systemCode, xmlFile, keyFile, tables, query,
+                             numbers, header);
     });
 }
 

@@ -45,7 +45,10 @@
 //   it holds no row of the registration.
 // - key is the key's name of the key description, value the registration
 //   number; every row's key column (登记号) must hold that same number.
-// - One file may hold several registration elements; the export writes one.
+// - One file may hold several registration elements: the dialog's export
+//   writes one, Export_Xml_Registrations as many as it is given.
+// - A document type declaration (DTD) makes the file foreign: no entity is
+//   ever declared, expanded or fetched.
 //
 // ---------------------------------------------------------------------------
 // key.sys and value.sys (program folder; UTF-8 text, "#" starts a comment
@@ -57,9 +60,10 @@
 // that are not columns of that table in the database are ignored; a table
 // without a line keeps the stored order.
 //
-// value.sys: limits of the import, one "name=value" line each:
-//     max_file_bytes=67108864      larger files are refused unread
-//     max_registrations=1000       files with more registrations are refused
+// value.sys: limits of the import, one "name=value" line each (without the
+// file, or without a line, the values shown here):
+//     max_file_bytes=268435456     larger files are refused unread
+//     max_registrations=100000     files with more registrations are refused
 //
 // ---------------------------------------------------------------------------
 // Import safety
@@ -90,7 +94,8 @@ inline constexpr char Xml_Result_No_Record = '6';   // export: no table holds a 
 // Writes the registration `djh` to `xmlFile`. The result buffer is set to
 // "1" on success and to one of the other result characters on failure (the
 // file is then left as it was: the new file replaces an existing one only
-// once it is complete).
+// once it is complete). The registration database itself is never written
+// over.
 //   owner         the window that owns the call (no window is shown)
 //   connection    the path of the registration database; the shared
 //                 connection is used when it is open on that file
@@ -105,6 +110,14 @@ void exporttoxml(QWidget *owner, const QString &connection, const QString &progr
                  const QString &systemCode, QString &xmlFile, const QString &keyFile, const QString &valueFile,
                  const QString &tables, const QString &query, QString &djh, const QString &header,
                  QString &result);
+
+// exporttoxml for several registrations: one file holding each of `numbers`
+// in that order, `header` written once. A number without any row fails the
+// whole export with "6".
+void Export_Xml_Registrations(const QString &connection, const QString &programFolder, const QString &dbKind,
+                              const QString &systemCode, const QString &xmlFile, const QString &keyFile,
+                              const QString &tables, const QString &query, const QStringList &numbers,
+                              const QString &header, QString &result);
 
 // Adds every registration of `xmlFile` to the database. key is the key
 // description "登记号;DJH;'": the key column, the key's name the file must

@@ -1,11 +1,14 @@
 // The XML export and import dialogs as a user drives them.
 #include <QApplication>
 #include <QFile>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
+#include <initializer_list>
 #include <memory>
 
 #include "common/paths.h"
@@ -43,6 +46,15 @@ protected:
         files_.reset();
         boxes_.reset();
         XmlDbTest::TearDown();
+    }
+    // A click after the boxes shown so far are forgotten, with the answers
+    // queued; the boxes it showed.
+    static QList<MsgBox_Test::Box> Click(QPushButton *button, std::initializer_list<int> answers = {})
+    {
+        MsgBox_Test::Clear();
+        for (int a : answers) MsgBox_Test::Queue(a);
+        QTest::mouseClick(button, Qt::LeftButton);
+        return MsgBox_Test::Shown();
     }
     static void Choose(DataXmlExport &d, int row)
     {
@@ -88,10 +100,8 @@ TEST_F(XmlDialogsTest, ExportRefusesWithoutFileOrNumber)
     EXPECT_EQ(Texts(MsgBox_Test::Shown()), QStringList{"请先指定导出文件名！"});
     EXPECT_EQ(QApplication::focusWidget(), d.Text1());
 
-    MsgBox_Test::Clear();
     d.Text1()->setText(Path("a.xml"));
-    QTest::mouseClick(d.Command2(0), Qt::LeftButton);
-    EXPECT_EQ(Texts(MsgBox_Test::Shown()), QStringList{"请先指定导出数据登记号！"});
+    EXPECT_EQ(Texts(Click(d.Command2(0))), QStringList{"请先指定导出数据登记号！"});
     EXPECT_FALSE(QFile::exists(Path("a.xml")));
 }
 
@@ -117,10 +127,7 @@ TEST_F(XmlDialogsTest, ExportAsksThenWritesAndKeepsTheChoice)
 
     // A second export to the same file asks about overwriting; 否 leaves it.
     Write(Path("b.xml"), "kept");
-    MsgBox_Test::Clear();
-    MsgBox_Test::Queue(vbNo);
-    QTest::mouseClick(d.Command2(0), Qt::LeftButton);
-    EXPECT_EQ(Texts(MsgBox_Test::Shown()), QStringList{"文件已经存在,是否覆盖?"});
+    EXPECT_EQ(Texts(Click(d.Command2(0), {vbNo})), QStringList{"文件已经存在,是否覆盖?"});
     EXPECT_EQ(Read(Path("b.xml")), "kept");
     for (const auto &box : MsgBox_Test::Shown()) EXPECT_EQ(box.title, "提示");
 }
@@ -143,10 +150,7 @@ TEST_F(XmlDialogsTest, FailedExportSaysSoWithItsReason)
     for (const char *t : {"停办", "报告", "坐标", "质量", "资源储量"})
         DB_Conn->Execute(QString("DELETE FROM \"%1\"").arg(t));
     d.Text1()->setText(Path("a.xml"));
-    MsgBox_Test::Clear();
-    MsgBox_Test::Queue(vbYes);
-    QTest::mouseClick(d.Command2(0), Qt::LeftButton);
-    EXPECT_TRUE(MsgBox_Test::Shown().value(1).text.startsWith("导出失败！"));
+    EXPECT_TRUE(Click(d.Command2(0), {vbYes}).value(1).text.startsWith("导出失败！"));
     EXPECT_FALSE(QFile::exists(Path("a.xml")));
 }
 
@@ -177,6 +181,55 @@ TEST_F(XmlDialogsTest, SaveDialogAsksBeforeDeletingAnExistingFile)
     EXPECT_EQ(d.Text1()->text(), Path("old.xml"));
     EXPECT_FALSE(QFile::exists(Path("old.xml")));  // deleted at once, no export yet
     EXPECT_EQ(Texts(MsgBox_Test::Shown()), (QStringList{"文件已经存在,是否覆盖?", "文件已经存在,是否覆盖?"}));
+}
+
+TEST_F(XmlDialogsTest, SaveDialogNeverDeletesTheRegistrationDatabase)
+{
+    Add_Reg(*DB_Conn, A);
+    DataXmlExport d;
+    const QString before = d.Text1()->text();
+    FileDialog_Test::Queue(db_);
+    QTest::mouseClick(d.Command3(), Qt::LeftButton);
+    EXPECT_EQ(Texts(MsgBox_Test::Shown()), QStringList{"不能覆盖正在使用的登记库文件！"});
+    EXPECT_EQ(d.Text1()->text(), before);
+    EXPECT_TRUE(QFile::exists(db_));
+    EXPECT_EQ(DB_Conn->Scalar("SELECT COUNT(*) FROM 登记").toInt(), 1);
+
+    // Typed into the box, the export refuses it and says why.
+    Choose(d, 0);
+    d.Text1()->setText(db_);
+    const auto shown = Click(d.Command2(0), {vbYes});
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[0].text, "文件已经存在,是否覆盖?");
+    EXPECT_TRUE(shown[1].text.startsWith("导出失败！") && shown[1].text.contains("登记库")) << shown[1].text.toStdString();
+    EXPECT_EQ(DB_Conn->Scalar("SELECT COUNT(*) FROM 登记").toInt(), 1);
+}
+
+// Both dialogs have their fixed size, and everything on them lies inside it.
+TEST_F(XmlDialogsTest, DialogsKeepTheirSizeAndHoldTheirControls)
+{
+    DataXmlExport e;
+    XMLImport i;
+    const struct {
+        QDialog *dialog;
+        QSize size;
+        QString frame;
+    } cases[] = {{&e, QSize(480, 351), "导出XML文件路径"}, {&i, QSize(510, 185), "导入XML文件路径"}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(c.dialog->size(), c.size) << c.dialog->objectName().toStdString();
+        EXPECT_EQ(c.dialog->minimumSize(), c.dialog->maximumSize());
+        for (QWidget *w : c.dialog->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            EXPECT_TRUE(c.dialog->rect().contains(w->geometry())) << w->objectName().toStdString();
+        const auto frames = c.dialog->findChildren<QGroupBox *>();
+        EXPECT_TRUE(std::any_of(frames.begin(), frames.end(), [&](QGroupBox *f) { return f->title() == c.frame; }));
+    }
+    EXPECT_LE(e.Chooser()->minimumSizeHint().height(), e.Chooser()->height());
+    EXPECT_LE(e.Chooser()->minimumSizeHint().width(), e.Chooser()->width());
+    EXPECT_EQ(e.Command3()->objectName(), "Command3");
+    EXPECT_EQ(i.Command4()->objectName(), "Command4");
+    EXPECT_EQ(e.Command2(0)->text(), "导出");
+    EXPECT_EQ(i.Command2(0)->text(), "导入");
+    EXPECT_EQ(i.Command2(1)->text(), "退出");
 }
 
 TEST_F(XmlDialogsTest, ImportDialogTakesOnlyReadableFiles)
@@ -238,10 +291,10 @@ TEST_F(XmlDialogsTest, ImportReportsEachOutcome)
 TEST_F(XmlDialogsTest, BothDialogsAreRegisteredByTheirNames)
 {
     Register_Xml_Dialogs();
-    EXPECT_TRUE(Command_Registered("DataXmlExport"));
-    EXPECT_TRUE(Command_Registered("xmlimport"));
-    Unregister_Command("DataXmlExport");
-    Unregister_Command("xmlimport");
+    for (const QString name : {"DataXmlExport", "xmlimport"}) {
+        EXPECT_TRUE(Command_Registered(name)) << name.toStdString();
+        Unregister_Command(name);
+    }
 }
 
 // A look at both dialogs as the user sees them: set SCREENSHOT_DIR to a

@@ -1,10 +1,12 @@
 // The XML exchange on real databases: what one registration looks like after
 // an export and an import into another database, and how the import refuses
 // bad files without changing anything.
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 
 #include <functional>
+#include <iostream>
 
 #include "common/program_folder.h"
 #include "export/xml_dialogs.h"
@@ -37,6 +39,39 @@ TEST_F(XmlExchangeTest, RoundTripKeepsEveryRowAndValueWithItsType)
     EXPECT_TRUE(expected.contains("坐标|矿权坐标=QString:1,2,3\r\n4,5,6"));
     EXPECT_TRUE(Dump(conn, B).isEmpty());
     EXPECT_EQ(Xml_Last_Imported(), QStringList{A});
+}
+
+TEST_F(XmlExchangeTest, ManyRegistrationsGoIntoAnEmptyDatabaseUnchanged)
+{
+    QStringList numbers;
+    {
+        Transaction tx(*DB_Conn);
+        for (int i = 0; i < 60; ++i) {
+            numbers << Number(i);
+            Add_Varied_Reg(*DB_Conn, Number(i), i);
+        }
+        tx.Commit();
+    }
+    ASSERT_EQ(Export_Many(numbers, Path("all.xml")), "1") << Xml_Last_Error().toStdString();
+    const QString other = New_Database("empty.mdb");
+    ASSERT_EQ(Import(Path("all.xml"), other), "1") << Xml_Last_Error().toStdString();
+    EXPECT_EQ(Xml_Last_Imported(), numbers);
+
+    const QStringList expected = Dump_All(*DB_Conn);
+    Connection conn = Connection::Open(other);
+    const QStringList got = Dump_All(conn);
+    ASSERT_EQ(got.size(), expected.size());
+    for (int i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], expected[i]) << "line " << i;
+    // The set really holds what it is meant to try.
+    auto has = [&](const QString &part, bool atEnd = false) {
+        return std::any_of(expected.begin(), expected.end(),
+                           [&](const QString &l) { return atEnd ? l.endsWith(part) : l.contains(part); });
+    };
+    EXPECT_TRUE(has("=QString:", true));  // the empty text
+    for (const QString &part : {"=NULL:", "第一行\r\n第二行", "甲\n乙", "丙\r丁", " <&>\"'  ]]> ", "𠀀𪚥𠮷",
+                                "2009年3月5日", "=double:1e-300", "=double:1.7976931348623157e+308",
+                                "=int:-2147483648", "=int:-1", "=int:32767", "准格尔旗"})
+        EXPECT_TRUE(has(part)) << part.toStdString();
 }
 
 TEST_F(XmlExchangeTest, FileCarriesTheHeaderTheKeyAndTypedFields)
@@ -226,6 +261,20 @@ TEST_F(XmlExchangeTest, BadFilesAreRefusedAndChangeNothing)
              return QString(good).remove(from, to - from);
          },
          "3", "登记"},
+        // Entities are never declared, expanded or fetched.
+        {"entities that expand a thousandfold", [&] {
+             return "<?xml version=\"1.0\"?>\n<!DOCTYPE quarnel-xml [<!ENTITY a \"aaaaaaaaaa\">"
+                    "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">]>\n"
+                    + good.mid(good.indexOf("<quarnel-xml")).replace(">张三<", ">&c;<");
+         },
+         "0", "DTD"},
+         {"external entity", [&] {
+             Write(Path("secret.txt"), "秘密");
+             return "<!-- x --><!DOCTYPE quarnel-xml [<!ENTITY s SYSTEM \"file://" + Path("secret.txt") + "\">]>"
+                    + good.mid(good.indexOf("<quarnel-xml")).replace(">张三<", ">&s;<");
+         },
+         "0", "DTD"},
+        {"undeclared entity", [&] { return replace(">张三<", ">&s;<"); }, "0", ""},
         {"number present already, even with a new one before it",
          [&] { return replace("</quarnel-xml>", regB + "</quarnel-xml>"); }, "2", B},
     };
@@ -245,6 +294,86 @@ TEST_F(XmlExchangeTest, BadFilesAreRefusedAndChangeNothing)
     // The file as it was goes in.
     Write(Path("bad.xml"), good);
     EXPECT_EQ(Import(Path("bad.xml"), target), "1") << Xml_Last_Error().toStdString();
+}
+
+// A write that fails after other rows went in takes them back with it, on a
+// connection of its own and on the shared one alike.
+TEST_F(XmlExchangeTest, ImportFailingHalfWayLeavesTheDatabaseAsItWas)
+{
+    const QStringList numbers = {Number(1), Number(2), Number(3)};
+    for (int i = 1; i <= 3; ++i) Add_Varied_Reg(*DB_Conn, Number(i), i);
+    DB_Conn->Execute("UPDATE 坐标 SET 矿权坐标 = 'stop' WHERE 登记号 = ?", {Number(3)});
+    ASSERT_EQ(Export_Many(numbers, Path("three.xml")), "1") << Xml_Last_Error().toStdString();
+
+    for (const bool shared : {false, true}) {
+        const QString target = New_Database(shared ? "shared.mdb" : "own.mdb");
+        Connection conn = Connection::Open(target);
+        Add_Varied_Reg(conn, Number(9), 9);
+        // The database itself refuses the last registration's coordinates.
+        conn.Execute("CREATE TRIGGER stop BEFORE INSERT ON 坐标 WHEN NEW.矿权坐标 = 'stop' "
+                     "BEGIN SELECT RAISE(ABORT, 'stopped'); END");
+        const QStringList before = Dump_All(conn);
+        if (shared) DB_Conn = std::make_unique<Connection>(conn);
+        EXPECT_EQ(Import(Path("three.xml"), target), "3") << shared;
+        EXPECT_TRUE(Xml_Last_Error().contains("stopped")) << Xml_Last_Error().toStdString();
+        EXPECT_TRUE(Xml_Last_Imported().isEmpty());
+        EXPECT_EQ(Dump_All(conn), before) << shared;
+        EXPECT_FALSE(conn.In_Transaction());
+        // The connection still writes afterwards.
+        conn.Execute("DROP TRIGGER stop");
+        EXPECT_EQ(Import(Path("three.xml"), target), "1") << Xml_Last_Error().toStdString();
+    }
+}
+
+TEST_F(XmlExchangeTest, ExportNeverWritesOverTheRegistrationDatabase)
+{
+    Add_Reg(*DB_Conn, A);
+    const QStringList before = Dump(*DB_Conn, A);
+    EXPECT_EQ(Export(A, db_), "0");
+    EXPECT_TRUE(Xml_Last_Error().contains("登记库")) << Xml_Last_Error().toStdString();
+    EXPECT_EQ(Export(A, "djk.mdb"), "0");  // the same file, named inside the program folder
+    DB_Conn->Close();
+    Connection conn = Connection::Open(db_);
+    EXPECT_EQ(Dump(conn, A), before);
+}
+
+TEST_F(XmlExchangeTest, ExportOfSeveralFailsWholeForANumberWithoutRows)
+{
+    Add_Reg(*DB_Conn, A);
+    Write(Path("old.xml"), "old");
+    EXPECT_EQ(Export_Many({A, B}, Path("old.xml")), "6");
+    EXPECT_TRUE(Xml_Last_Error().contains(B));
+    EXPECT_EQ(Read(Path("old.xml")), "old");
+    EXPECT_EQ(Export_Many({}, Path("old.xml")), "5");
+}
+
+// Ten thousand registrations go out and come back in seconds: one snapshot
+// and one transaction, each statement prepared once.
+TEST_F(XmlExchangeTest, TenThousandRegistrationsTakeSeconds)
+{
+    const int count = 10000;
+    QStringList numbers;
+    {
+        Transaction tx(*DB_Conn);
+        for (int i = 0; i < count; ++i) {
+            numbers << Number(i);
+            Add_Varied_Reg(*DB_Conn, Number(i), i);
+        }
+        tx.Commit();
+    }
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_EQ(Export_Many(numbers, Path("all.xml")), "1") << Xml_Last_Error().toStdString();
+    const qint64 exportMs = timer.restart();
+    const QString other = New_Database("empty.mdb");
+    ASSERT_EQ(Import(Path("all.xml"), other), "1") << Xml_Last_Error().toStdString();
+    const qint64 importMs = timer.elapsed();
+    std::cout << "export " << exportMs << " ms, import " << importMs << " ms, file "
+              << QFile(Path("all.xml")).size() / 1024 << " KiB\n";
+    EXPECT_LT(exportMs, 30000);
+    EXPECT_LT(importMs, 30000);
+    Connection conn = Connection::Open(other);
+    EXPECT_EQ(Total_Rows(conn), Total_Rows(*DB_Conn));
 }
 
 TEST_F(XmlExchangeTest, MissingOrOversizedFilesAreRefusedUnread)

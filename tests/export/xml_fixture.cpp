@@ -58,19 +58,111 @@ void XmlDbTest::Add_Reg(Connection &conn, const QString &djh)
     }
 }
 
+QString XmlDbTest::Number(int i) { return QString("31101010%1").arg(i, 5, 10, QLatin1Char('0')); }
+
+namespace {
+
+QVariant Varied_Value(const Column_Info &c, int k)
+{
+    static const QStringList texts = {
+        "",
+        "停办矿山资源储量登记书，矿产地：内蒙古自治区鄂尔多斯市准格尔旗",
+        "第一行\r\n第二行\r\n",
+        "甲\n乙",
+        "丙\r丁",
+        " <&>\"'  ]]> ",
+        "𠀀𪚥𠮷",  // outside the Basic Multilingual Plane
+        "2009年3月5日",
+        "\t 缩进",
+        "0012",
+    };
+    switch (c.Type) {
+    case Ado_VarWChar:
+    case Ado_LongVarWChar: {
+        if (k % 11 == 10) return c.Not_Null ? QVariant(QString()) : QVariant();
+        QString t = texts[k % texts.size()];
+        if (c.Type == Ado_LongVarWChar) t = t.repeated(40);
+        // Fill the column, without splitting a surrogate pair.
+        if (c.Defined_Size > 0 && t.size() > c.Defined_Size) {
+            t.truncate(c.Defined_Size);
+            if (t.back().isHighSurrogate()) t.chop(1);
+        }
+        return t;
+    }
+    case Ado_Integer: {
+        const QVariant v[] = {0, -1, 2147483647, -2147483647 - 1, 110101, QVariant()};
+        return v[k % 6].isNull() && c.Not_Null ? QVariant(7) : v[k % 6];
+    }
+    case Ado_SmallInt: {
+        const QVariant v[] = {0, 32767, -32768, 12, QVariant()};
+        return v[k % 5].isNull() && c.Not_Null ? QVariant(3) : v[k % 5];
+    }
+    case Ado_Double:
+    case Ado_Single: {
+        const QVariant v[] = {0.1, 1.0 / 3.0, -12345678.125, 1e-300, 1.7976931348623157e308, 42.0, QVariant()};
+        return v[k % 7].isNull() && c.Not_Null ? QVariant(2.5) : v[k % 7];
+    }
+    case Ado_Boolean: return k % 2 ? -1 : 0;
+    default: return QString::number(k);
+    }
+}
+
+void Insert_Varied(Connection &conn, const QString &table, const QString &djh, int k, int order)
+{
+    QStringList names, marks;
+    QVariantList values;
+    int n = 0;
+    for (const Column_Info &c : conn.Columns(table)) {
+        names << '"' + c.Name + '"';
+        marks << "?";
+        if (c.Name == "登记号")
+            values << djh;
+        else if (c.Name == "显示序号")
+            values << order;
+        else
+            values << Varied_Value(c, k + n);
+        ++n;
+    }
+    conn.Execute(QString("INSERT INTO \"%1\" (%2) VALUES (%3)").arg(table, names.join(','), marks.join(',')),
+                 values);
+}
+
+QStringList Dump_Rows(Recordset rs, const QString &table)
+{
+    QStringList lines;
+    for (; !rs.Eof(); rs.Move_Next())
+        for (int i = 0; i < rs.Field_Count(); ++i) {
+            const QVariant v = rs.Value(i);
+            lines << QString("%1|%2=%3:%4")
+                         .arg(table, rs.Columns()[i].Name, v.isNull() ? "NULL" : v.metaType().name(), v.toString());
+        }
+    return lines;
+}
+
+} // namespace
+
+void XmlDbTest::Add_Varied_Reg(Connection &conn, const QString &djh, int i)
+{
+    for (const char *t : {"登记", "停办", "报告", "坐标"}) Insert_Varied(conn, t, djh, i, 0);
+    for (int r = 0; r < i % 3; ++r) {
+        Insert_Varied(conn, "质量", djh, i + r, (r + 1) * 100);
+        Insert_Varied(conn, "资源储量", djh, i + r + 1, (r + 1) * 100);
+    }
+}
+
 QStringList XmlDbTest::Dump(Connection &conn, const QString &djh)
 {
     QStringList lines;
-    for (const QString &t : Exchanged) {
-        Recordset rs = conn.Query(QString("SELECT * FROM \"%1\" WHERE 登记号 = ? ORDER BY rowid").arg(t), {djh});
-        for (; !rs.Eof(); rs.Move_Next())
-            for (int i = 0; i < rs.Field_Count(); ++i) {
-                const QVariant v = rs.Value(i);
-                lines << QString("%1|%2=%3:%4")
-                             .arg(t, rs.Columns()[i].Name, v.isNull() ? "NULL" : v.metaType().name(),
-                                  v.toString());
-            }
-    }
+    for (const QString &t : Exchanged)
+        lines << Dump_Rows(conn.Query(QString("SELECT * FROM \"%1\" WHERE 登记号 = ? ORDER BY rowid").arg(t), {djh}), t);
+    return lines;
+}
+
+QStringList XmlDbTest::Dump_All(Connection &conn)
+{
+    QStringList lines;
+    for (const QString &t : Exchanged)
+        lines << Dump_Rows(conn.Query(QString("SELECT * FROM \"%1\" ORDER BY 登记号, rowid").arg(t)), t);
     return lines;
 }
 
@@ -86,6 +178,14 @@ QString XmlDbTest::Export(const QString &djh, const QString &xmlFile, const QStr
     QString file = xmlFile, number = djh, result = "1";
     exporttoxml(nullptr, dbPath.isEmpty() ? db_ : dbPath, Program_Folder(), Xml_Db_Kind, Xml_System_Code, file,
                 Path("key.sys"), Path("value.sys"), Xml_Tables, Xml_Query, number, Xml_Header(djh), result);
+    return result;
+}
+
+QString XmlDbTest::Export_Many(const QStringList &numbers, const QString &xmlFile)
+{
+    QString result = "1";
+    Export_Xml_Registrations(db_, Program_Folder(), Xml_Db_Kind, Xml_System_Code, xmlFile, Path("key.sys"),
+                             Xml_Tables, Xml_Query, numbers, Xml_Header(numbers.value(0)), result);
     return result;
 }
 
