@@ -165,6 +165,15 @@ void Navigator(benchmark::State &state, int n, const QString &mode)
     const QString djh = env.Registrations().a;
     Sql_Meter meter;
     for (auto _ : state) {
+        if (mode == Mode_Djh() && env.List() && env.List()->topLevelItemCount() > 0) {
+            // The number list keeps its nodes when they are what it would
+            // make; a changed last node makes it build them all, as after
+            // a change of mode or of a registration's number.
+            state.PauseTiming();
+            QTreeWidget *list = env.List();
+            list->topLevelItem(list->topLevelItemCount() - 1)->setText(0, QStringLiteral("changed"));
+            state.ResumeTiming();
+        }
         Cur_DJH = djh;
         meter.Begin();
         cobNavigate_Click();

@@ -75,7 +75,12 @@ void Layout(bool twoTrees)
     if (!form)
         return;
     Clear_Tree(form->TvDataList());
-    Clear_Tree(form->TvmDataList());
+    // The single list is filled right after this layout, and its fill
+    // replaces the nodes itself (the number list keeps them when they are
+    // what it would make); the list beside the region tree waits for a
+    // county.
+    if (twoTrees)
+        Clear_Tree(form->TvmDataList());
     form->Lay_Out_Lists(twoTrees);
     g_laidOutMode = form->cobNavigate()->currentText();
 }

@@ -174,6 +174,29 @@ int List_Node_Count(QTreeWidget *list)
     return counter->Count();
 }
 
+namespace {
+
+// Whether the list already holds these registrations, in this order, then
+// the node for a new one: what a rebuild would make.
+bool List_Holds(QTreeWidget *list, const Recordset &rs)
+{
+    if (list->topLevelItemCount() != rs.Record_Count() + 1)
+        return false;
+    Recordset r = rs;
+    int i = 0;
+    for (r.Move_First(); !r.Eof(); r.Move_Next(), ++i) {
+        const QTreeWidgetItem *node = list->topLevelItem(i);
+        const QString djh = r.Value(0).toString();
+        if (node->childCount() != 0 || node->text(0) != djh || node->data(0, Node_Key_Role).toString() != djh)
+            return false;
+    }
+    const QTreeWidgetItem *last = list->topLevelItem(i);
+    return last->childCount() == 0 && last->text(0) == New_Record_Node_Text()
+           && last->data(0, Node_Key_Role).toString().isEmpty();
+}
+
+} // namespace
+
 void navigate_djh()
 {
     DJ_Form *form = Current_DJ_Form();
@@ -181,12 +204,30 @@ void navigate_djh()
     if (!list)
         return;
     form->Single_List_Layout();
+    Recordset rs;
+    try {
+        rs = DB_Conn->Query(QStringLiteral("SELECT 登记号 FROM 登记 WHERE substr(登记号,1,1) = '3' ORDER BY 登记号"));
+    } catch (...) {
+        const QSignalBlocker block(list);
+        list->clear();  // a list that could not be read is not shown stale
+        throw;
+    }
+    if (List_Holds(list, rs)) {
+        // The same list again (after a deletion, which removed its node, or
+        // a save that changed no number): the nodes stay, and the list is
+        // left as a fresh one would be, no node current or shown. Making
+        // tens of thousands of nodes anew would cost most of the rebuild.
+        const QSignalBlocker block(list);
+        list->setCurrentItem(nullptr);
+        list->clearSelection();
+        list->scrollToTop();
+        Forget_Opened_Node();
+        return;
+    }
     {
         const QSignalBlocker block(list);
         list->clear();
     }
-    const Recordset rs =
-        DB_Conn->Query(QStringLiteral("SELECT 登记号 FROM 登记 WHERE substr(登记号,1,1) = '3' ORDER BY 登记号"));
     // The nodes reach the list in one insertion: one by one, each would be
     // announced to the view on its own.
     QList<QTreeWidgetItem *> nodes;

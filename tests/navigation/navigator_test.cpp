@@ -561,6 +561,39 @@ TEST_F(NavigatorSaveTest, DeletingRebuildsAndShowsTheRegistrationTheDeletionOpen
     }
 }
 
+// The rebuild after a deletion in the mode "登记号" finds the list it would
+// make (the deletion removed the node): the other nodes stay, the list as
+// the database has it, a rebuild after a change of mode makes them anew.
+TEST_F(NavigatorSaveTest, DeletingInTheNumberModeKeepsTheOtherNodes)
+{
+    const int mark = Qt::UserRole + 77;
+    auto marks = [&] {
+        int n = 0;
+        for (int i = 0; i < Tvm()->topLevelItemCount(); ++i)
+            n += Tvm()->topLevelItem(i)->data(0, mark).toBool();
+        return n;
+    };
+    Rebuild(Mode_Djh(), QStringLiteral("3130102082001"));
+    const QStringList before = Dump(Tvm());
+    for (int i = 0; i < Tvm()->topLevelItemCount(); ++i)
+        Tvm()->topLevelItem(i)->setData(0, mark, true);
+    Click(Tvm(), QStringLiteral("3130102082002"));
+    MsgBox_Test::Queue(vbOK);
+    Main_Window()->Toolbar_ButtonClick(QStringLiteral("DEL"));
+    EXPECT_EQ(marks(), before.size() - 1);
+    QStringList after = before;
+    after.removeIf([](const QString &line) { return line.startsWith(QStringLiteral("3130102082002")); });
+    ASSERT_EQ(after.size(), before.size() - 1);
+    EXPECT_EQ(Dump(Tvm()), after);
+    EXPECT_EQ(Selected_Key(Tvm()), Cur_DJH);
+    EXPECT_EQ(Shown_Djh(), Cur_DJH);
+
+    Rebuild(Mode_Ks_Djh(), Cur_DJH);
+    Rebuild(Mode_Djh(), Cur_DJH);
+    EXPECT_EQ(Dump(Tvm()), after);
+    EXPECT_EQ(marks(), 0);
+}
+
 TEST_F(NavigatorSaveTest, SavingAfterAQueryInTheNumberModeShowsTheUnfilteredList)
 {
     Query_Conditions.Holder = QStringLiteral("张三");

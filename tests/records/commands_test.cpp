@@ -227,6 +227,52 @@ TEST_F(CommandsTest, ShownNodeAndNodeCountFollowChangesOfTheList)
     EXPECT_EQ(Opened_List_Node(List()), nullptr);
 }
 
+// A rebuild that finds the list as the database has it keeps the nodes but
+// leaves the list as a fresh one: no node current, selected or shown. A
+// list that differs in any node is made anew.
+TEST_F(CommandsTest, RebuildOfAnUnchangedListKeepsItsNodes)
+{
+    const int mark = Qt::UserRole + 77;  // a node made anew lacks it
+    Choose(B);
+    Node(A)->setData(0, mark, true);
+    navigate_djh();
+    EXPECT_TRUE(Node(A)->data(0, mark).toBool());
+    EXPECT_EQ(Texts(), (QStringList{A, B, "..."}));
+    EXPECT_EQ(List()->currentItem(), nullptr);
+    EXPECT_TRUE(List()->selectedItems().isEmpty());
+    EXPECT_EQ(Opened_List_Node(List()), nullptr);
+    EXPECT_EQ(List_Node_Count(List()), 3);
+
+    struct Case {
+        const char *name;
+        std::function<void()> change;
+        QStringList texts;
+    };
+    const QString C = "3110101082003";
+    const std::vector<Case> cases = {
+        {"a registration added", [&] { Add_Registration(C); }, {A, B, C, "..."}},
+        {"a node renamed", [&] { Node(B)->setText(0, "3110101082099"); }, {A, B, C, "..."}},
+        {"a node's key changed",
+         [&] { Node(B)->setData(0, Node_Key_Role, QStringLiteral("x")); },
+         {A, B, C, "..."}},
+        {"a node with a child", [&] { Node(A)->addChild(new QTreeWidgetItem({"x"})); },
+         {A, B, C, "..."}},
+        {"the new-registration node missing", [&] { Remove_List_Node(List(), Node("...")); },
+         {A, B, C, "..."}},
+        {"a registration deleted", [&] { DB_Conn->Execute("DELETE FROM 登记 WHERE 登记号 = ?", {C}); },
+         {A, B, "..."}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Node(A)->setData(0, mark, true);
+        c.change();
+        navigate_djh();
+        EXPECT_EQ(Texts(), c.texts);
+        EXPECT_FALSE(Node(A)->data(0, mark).toBool());
+        EXPECT_EQ(List_Node_Count(List()), int(c.texts.size()));
+    }
+}
+
 TEST_F(CommandsTest, EditModeLocksAndUnlocks)
 {
     Set_Edit_Mode(1);
