@@ -1,8 +1,10 @@
 // The XML exchange on real databases: what one registration looks like after
 // an export and an import into another database, and how the import refuses
 // bad files without changing anything.
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <functional>
@@ -153,6 +155,21 @@ TEST_F(XmlExchangeTest, KeyFileOrdersRowsAndIgnoresNamesThatAreNotColumns)
     EXPECT_LT(xml.indexOf("组分1"), xml.indexOf("组分2"));  // stored as 组分2, 组分1
     EXPECT_LT(xml.indexOf(">111<"), xml.indexOf(">122<"));
     EXPECT_TRUE(DB_Conn->Has_Table("登记"));
+}
+
+// key.sys and value.sys as the build puts them into the program folder.
+TEST_F(XmlExchangeTest, ShippedKeyAndValueFilesAreTheOnesUsed)
+{
+    const QDir built = QFileInfo(Template_File()).dir();
+    for (const char *name : {"key.sys", "value.sys"}) ASSERT_TRUE(QFile::copy(built.filePath(name), Path(name))) << name;
+    EXPECT_TRUE(Read(Path("value.sys")).contains("max_registrations=100000"));
+
+    Add_Reg(*DB_Conn, A);  // 质量 and 资源储量 stored as 显示序号 200, 100
+    ASSERT_EQ(Export(A, Path("a.xml")), "1") << Xml_Last_Error().toStdString();
+    const QString xml = Read(Path("a.xml"));
+    EXPECT_LT(xml.indexOf("组分1"), xml.indexOf("组分2"));
+    EXPECT_LT(xml.indexOf(">111<"), xml.indexOf(">122<"));
+    EXPECT_EQ(Import(Path("a.xml"), New_Database("other.mdb")), "1") << Xml_Last_Error().toStdString();
 }
 
 TEST_F(XmlExchangeTest, ImportIntoTheSharedConnectionIsSeenAtOnce)
