@@ -2,7 +2,16 @@
 
 #include "common/program_folder.h"
 #include "form/form_globals.h"
+#include "form/form_host.h"
+#include "form/new_tab.h"
 #include "import/import_conflict.h"
+#include "navigation/navigator.h"
+#include "records/dj_commands.h"
+#include "shell/main_window.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTreeWidget>
 
 void ImportTest::SetUp()
 {
@@ -85,5 +94,47 @@ QStringList ImportTest::Texts(const QList<MsgBox_Test::Box> &boxes)
 {
     QStringList out;
     for (const auto &b : boxes) out << b.text;
+    return out;
+}
+
+QString Screenshot_Folder() { return qEnvironmentVariable("SCREENSHOT_DIR"); }
+
+void Save_Screenshot(QWidget &w, const QString &name)
+{
+    w.show();
+    QTest::qWait(100);
+    EXPECT_TRUE(w.grab().save(Screenshot_Folder() + QLatin1Char('/') + name)) << name.toStdString();
+}
+
+Form_Window_Scope::Form_Window_Scope()
+{
+    Reset_Main_Window_Hooks();
+    Clear_NewTab_Steps();
+    main_ = Main_Window();
+}
+
+Form_Window_Scope::~Form_Window_Scope()
+{
+    delete NewTab_If_Loaded();
+    Clear_NewTab_Steps();
+    Destroy_Main_Window();
+    Reset_Main_Window_Hooks();
+}
+
+NewTab *Form_Window_Scope::Open_Form()
+{
+    Attach_Navigator();
+    NewTab *form = NewTab_Instance();
+    form->resize(1100, 800);
+    form->show();
+    QApplication::processEvents();
+    return form;
+}
+
+QStringList Form_Window_Scope::Listed(NewTab *form)
+{
+    QStringList out;
+    QTreeWidget *tree = form->TvmDataList();
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) out << tree->topLevelItem(i)->text(0);
     return out;
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QWidget>
 
 #include <memory>
 
@@ -40,6 +41,28 @@ protected:
 
 // A source made from the template ("source.mdb", open in src_) for the tests
 // of one import dialog.
+// Pictures for a look by eye go to the folder SCREENSHOT_DIR names (empty:
+// none are taken). Save_Screenshot shows the widget, lets it paint and
+// writes it there as `name`.
+QString Screenshot_Folder();
+void Save_Screenshot(QWidget &w, const QString &name);
+
+// The main window and the registration form window around a test: made
+// fresh by the constructor, gone with the destructor.
+class Form_Window_Scope {
+public:
+    Form_Window_Scope();
+    ~Form_Window_Scope();
+    class TabMain *Main() const { return main_; }
+    // The form window, shown with its navigator.
+    class NewTab *Open_Form();
+    // The texts of the navigator list's top nodes.
+    static QStringList Listed(NewTab *form);
+
+private:
+    TabMain *main_ = nullptr;
+};
+
 template <class Dialog>
 class SourceDialogTest : public ImportTest {
 protected:

@@ -6,13 +6,10 @@
 #include <QTreeWidget>
 
 #include "export/number_chooser.h"
-#include "form/form_host.h"
 #include "form/new_tab.h"
 #include "import/import_all.h"
 #include "import/import_by_number.h"
 #include "import_source_fixture.h"
-#include "navigation/navigator.h"
-#include "records/dj_commands.h"
 #include "shell/main_window.h"
 
 namespace {
@@ -22,34 +19,17 @@ protected:
     void SetUp() override
     {
         SourceDialogTest::SetUp();
-        Reset_Main_Window_Hooks();
-        Clear_NewTab_Steps();
-        main_ = Main_Window();
+        window_ = std::make_unique<Form_Window_Scope>();
+        main_ = window_->Main();
     }
     void TearDown() override
     {
-        delete NewTab_If_Loaded();
-        Clear_NewTab_Steps();
-        Destroy_Main_Window();
-        Reset_Main_Window_Hooks();
+        window_.reset();
         SourceDialogTest::TearDown();
     }
-    NewTab *Open_Form()
-    {
-        Attach_Navigator();
-        NewTab *form = NewTab_Instance();
-        form->resize(1100, 800);
-        form->show();
-        QApplication::processEvents();
-        return form;
-    }
-    static QStringList Listed(NewTab *form)
-    {
-        QStringList out;
-        QTreeWidget *tree = form->TvmDataList();
-        for (int i = 0; i < tree->topLevelItemCount(); ++i) out << tree->topLevelItem(i)->text(0);
-        return out;
-    }
+    NewTab *Open_Form() { return window_->Open_Form(); }
+    static QStringList Listed(NewTab *form) { return Form_Window_Scope::Listed(form); }
+    std::unique_ptr<Form_Window_Scope> window_;
     TabMain *main_ = nullptr;
 };
 
