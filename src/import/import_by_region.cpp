@@ -57,7 +57,7 @@ Table_Copy Import_Xzq_Table_Copy(const Xzq_Import_Step &step, const Xzq_Conditio
     return copy;
 }
 
-long Import_Xzq(const Connection &source, const Xzq_Condition &cond, Xzq_Kinds kinds, QProgressBar *pbar)
+long Import_Xzq(const Xzq_Condition &cond, Xzq_Kinds kinds, QProgressBar *pbar)
 {
     if (!cond.Is_Empty() && !Xzq_Condition_Usable(cond)) {
         Db_Error e(5, Xzq_Code_Refusal_Text(cond));
@@ -65,9 +65,14 @@ long Import_Xzq(const Connection &source, const Xzq_Condition &cond, Xzq_Kinds k
         throw e;
     }
     Start_Ask_Run();
-    Import_Run run(source);
     Delete_Xzq_Before_Import(cond, kinds);
-    const long stored = Import_Xzq_Data(cond, kinds, pbar);
+    return Import_Xzq_Data(cond, kinds, pbar);
+}
+
+long Import_Xzq(const Connection &source, const Xzq_Condition &cond, Xzq_Kinds kinds, QProgressBar *pbar)
+{
+    Import_Run run(source);
+    const long stored = Import_Xzq(cond, kinds, pbar);
     run.Commit();
     return stored;
 }

@@ -51,10 +51,13 @@ long Import_Xzq_Table(const Xzq_Import_Step &step, const Xzq_Condition &cond, QP
 // number of rows appended.
 long Import_Xzq_Data(const Xzq_Condition &cond, Xzq_Kinds kinds, QProgressBar *pbar);
 
-// The run on DB_Conn: the region's registrations of the chosen kinds are
-// deleted (every one of them for a blank code), then the plan is copied
-// from `source`, all in one transaction. A code that is neither blank nor
-// of a usable level is refused (Db_Error number 5) before anything runs.
-// Any Db_Error rolls the whole run back and is rethrown. Returns the number
-// of rows appended.
+// The run's work inside an Import_Run on the source: the asking import's
+// state reset, then the region's registrations of the chosen kinds deleted
+// (every one of them for a blank code) and the plan copied. A code that is
+// neither blank nor of a usable level is refused (Db_Error number 5) before
+// anything runs. Returns the number of rows appended.
+long Import_Xzq(const Xzq_Condition &cond, Xzq_Kinds kinds, QProgressBar *pbar = nullptr);
+
+// The same as a whole run from `source` in one transaction, without the
+// safety copy: any Db_Error rolls it back and is rethrown.
 long Import_Xzq(const Connection &source, const Xzq_Condition &cond, Xzq_Kinds kinds, QProgressBar *pbar = nullptr);

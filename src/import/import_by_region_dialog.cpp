@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTemporaryDir>
 
 #include "common/paths.h"
 #include "common/text.h"
@@ -151,35 +150,12 @@ void DataImportXzq::Command2_Click(int index)
     if (!cond.Is_Empty() &&
         Msg_Box(QStringLiteral("确定要导入数据吗?"), vbOKCancel + vbQuestion, Title_Tip) != vbOK)
         return;
-    // The safety copy replaces DATABASE_BAKUP.MDB; a source that is that
-    // very file (a region brought back from the last copy) is read from a
-    // copy of it taken first, or the run would read the database itself.
-    QTemporaryDir keptDir;
-    Connection kept;
-    if (Source_Is(Safety_Copy_Path())) {
-        try {
-            const QString path = keptDir.filePath(Safety_Copy_File_Name());
-            source_.Copy_To(path);
-            kept = Connection::Open(path, true);
-        } catch (const Db_Error &e) {
-            Show_Error_Box(e.Number, e.Source, e.Description);
-            return;
-        }
-    }
-    if (!Make_Safety_Copy()) return;
-
     busy_ = true;
-    try {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        Import_Xzq(kept.Is_Open() ? kept : source_, cond, picker_->Kinds(), pbar_);
-        QApplication::restoreOverrideCursor();
-    } catch (const Db_Error &e) {
-        busy_ = false;
-        pbar_->hide();
-        Show_Error_Box(e.Number, e.Source, e.Description);  // restores the cursor
-        return;
-    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool done = Run_Import(source_, pbar_, [&] { Import_Xzq(cond, picker_->Kinds(), pbar_); });
+    QApplication::restoreOverrideCursor();
     busy_ = false;
+    if (!done) return;
     Forget_Deleted_Current_Registration();
     Finish_Import(Import_Kind::By_Region, source_);
 }
