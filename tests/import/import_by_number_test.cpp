@@ -210,3 +210,39 @@ TEST_F(ImportByNumberTest, SafetyCopyFailureImportsNothing)
     EXPECT_EQ(Count(*DB_Conn, QStringLiteral("登记")), 0);
     EXPECT_NE(Texts(MsgBox_Test::Shown()).last(), QStringLiteral("数据导入完成！"));
 }
+
+// The highest number under a prefix is read as the store reads it, with its
+// warning when that number is not 13 characters long.
+TEST_F(ImportByNumberTest, ANewSerialFollowsAMalformedHighestNumberWithTheStoresWarning)
+{
+    Add_Reg(*DB_Conn, QStringLiteral("3110101062005"), QStringLiteral("本库"));
+    DB_Conn->Execute(QStringLiteral("INSERT INTO 登记 (登记号) VALUES ('311010106209')"));
+    Add_Reg(src_, QStringLiteral("3110101062005"));
+    auto d = Open_With_Source();
+    Choose_All(*d);
+    Import(*d);
+    EXPECT_EQ(Column(QStringLiteral("SELECT 登记号 FROM 登记 WHERE 填表人 = '源'")), QStringList{"3110101062210"});
+    const auto shown = MsgBox_Test::Shown();
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_EQ(shown[1].text, QStringLiteral("库内登记号[311010106209]位数错，系统无法正确配号！"));
+    EXPECT_EQ(shown[1].title, QStringLiteral("警告"));
+    EXPECT_EQ(Djh(*DB_Conn, QStringLiteral("资源储量")).count(QStringLiteral("3110101062210")), 2);
+}
+
+// A kind table missing from the source while "全部登记号" is ticked is
+// reported and left out; the other tables follow and the import completes.
+TEST_F(ImportByNumberTest, AMissingSourceTableIsReportedAndTheOthersFollow)
+{
+    Add_Reg(src_, QStringLiteral("3110101062001"));
+    src_.Execute(QStringLiteral("DROP TABLE 压覆"));
+    auto d = Open_With_Source();
+    d->Check1()->click();
+    Choose_All(*d);
+    Import(*d);
+    const auto shown = MsgBox_Test::Shown();
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_EQ(shown[1].title, QStringLiteral("Error"));
+    EXPECT_EQ(shown[2].text, QStringLiteral("数据导入完成！"));
+    EXPECT_EQ(Djh(*DB_Conn, QStringLiteral("登记")), QStringList{"3110101062001"});
+    EXPECT_EQ(Count(*DB_Conn, QStringLiteral("坐标")), 1);
+}
