@@ -1,13 +1,13 @@
 // The region dialogs with the main window and the registration form window:
 // status text, the pressed IMPORT button, and the navigator rebuilt after a
 // deletion or an import while the form window is open.
-#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 
-#include "form/form_host.h"
+#include <memory>
+
 #include "form/new_tab.h"
 #include "import/delete_by_region_dialog.h"
 #include "import/import_by_region_dialog.h"
@@ -26,34 +26,16 @@ protected:
     void SetUp() override
     {
         RegionDbTest::SetUp();
-        Reset_Main_Window_Hooks();
-        Clear_NewTab_Steps();
-        main_ = Main_Window();
+        window_ = std::make_unique<Form_Window_Scope>();
+        main_ = window_->Main();
     }
     void TearDown() override
     {
-        delete NewTab_If_Loaded();
-        Clear_NewTab_Steps();
-        Destroy_Main_Window();
-        Reset_Main_Window_Hooks();
+        window_.reset();
         RegionDbTest::TearDown();
     }
-    NewTab *Open_Form()
-    {
-        Attach_Navigator();
-        NewTab *form = NewTab_Instance();
-        form->resize(1100, 800);
-        form->show();
-        QApplication::processEvents();
-        return form;
-    }
-    static QStringList Listed(NewTab *form)
-    {
-        QStringList out;
-        QTreeWidget *tree = form->TvmDataList();
-        for (int i = 0; i < tree->topLevelItemCount(); ++i) out << tree->topLevelItem(i)->text(0);
-        return out;
-    }
+    NewTab *Open_Form() { return window_->Open_Form(); }
+    static QStringList Listed(NewTab *form) { return Form_Window_Scope::Listed(form); }
     // The text of the form's 登记 box bound to a column.
     static QString Shown(const QString &column)
     {
@@ -73,6 +55,7 @@ protected:
         QTest::mouseClick(d.Command4(), Qt::LeftButton);
         Press_With_Code(d, code);
     }
+    std::unique_ptr<Form_Window_Scope> window_;
     TabMain *main_ = nullptr;
 };
 
