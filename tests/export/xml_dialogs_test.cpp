@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <algorithm>
 #include <initializer_list>
@@ -16,6 +17,11 @@
 #include "export/number_chooser.h"
 #include "export/xml_dialogs.h"
 #include "export/xml_fixture.h"
+#include "form/form_globals.h"
+#include "form/form_host.h"
+#include "form/form_install.h"
+#include "form/new_tab.h"
+#include "navigation/navigator.h"
 #include "platform/filedialog.h"
 #include "platform/msgbox.h"
 #include "shell/globals.h"
@@ -286,6 +292,80 @@ TEST_F(XmlDialogsTest, ImportReportsEachOutcome)
     EXPECT_TRUE(shown[3].text.contains(A) && shown[3].text.contains("已存在")) << shown[3].text.toStdString();
     Connection source = Connection::Open(db_);
     EXPECT_EQ(Dump(*DB_Conn, A), Dump(source, A));
+}
+
+// Both dialogs show their task in the status bar while open and press no
+// toolbar button; 退出 closes them and puts "待命..." back.
+TEST_F(XmlDialogsTest, StatusTextWhileOpenAndIdleAfterwards)
+{
+    Reset_Main_Window_Hooks();
+    TabMain *main = Main_Window();
+    auto check = [main](Xml_Dialog &d, const QString &task) {
+        d.show();
+        EXPECT_EQ(main->Panel_Text(1), task);
+        for (const QString &key : TabMain::Button_Keys()) EXPECT_FALSE(main->Button_Pressed(key)) << key.toStdString();
+        QTest::mouseClick(d.Command2(1), Qt::LeftButton);
+        EXPECT_FALSE(d.isVisible());
+        EXPECT_EQ(main->Panel_Text(1), Idle_Task_Text());
+    };
+    {
+        DataXmlExport d(main);
+        check(d, "数据导出XML...");
+    }
+    {
+        XMLImport d(main);
+        check(d, "XML数据追加导入...");
+    }
+    Destroy_Main_Window();
+    Reset_Main_Window_Hooks();
+}
+
+// After an import the form window lists the new registrations when it is
+// open; a closed one stays closed.
+TEST_F(XmlDialogsTest, ImportShowsTheNewRegistrationsInAnOpenFormWindow)
+{
+    Add_Reg(*DB_Conn, A);
+    ASSERT_EQ(Export(A, Path("a.xml")), "1");
+    auto remove_A = [] {
+        for (const char *t : {"登记", "停办", "报告", "坐标", "质量", "资源储量"})
+            DB_Conn->Execute(QString("DELETE FROM \"%1\" WHERE 登记号 = ?").arg(t), {A});
+    };
+    remove_A();
+    Add_Reg(*DB_Conn, B);
+    Reset_Main_Window_Hooks();
+    Clear_NewTab_Steps();
+    Install_Form_Window();
+    Attach_Navigator();
+    TabMain *main = Main_Window();
+    main->resize(1400, 1000);
+    auto import = [main, this] {
+        XMLImport d(main);
+        FileDialog_Test::Queue(Path("a.xml"));
+        d.Command4_Click();
+        return Texts(Click(d.Command2(0)));
+    };
+    auto listed = [] {
+        QStringList out;
+        QTreeWidget *tree = NewTab_If_Loaded()->TvmDataList();
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) out << tree->topLevelItem(i)->text(0);
+        return out;
+    };
+
+    EXPECT_EQ(import(), QStringList{"数据导入完成！"});
+    EXPECT_EQ(NewTab_If_Loaded(), nullptr);
+
+    remove_A();
+    main->MENU_DJ_Click(0);  // opens the form window
+    ASSERT_NE(NewTab_If_Loaded(), nullptr);
+    EXPECT_EQ(listed(), (QStringList{B, "..."}));
+    EXPECT_EQ(import(), QStringList{"数据导入完成！"});
+    EXPECT_EQ(listed(), (QStringList{A, B, "..."}));
+
+    delete NewTab_If_Loaded();
+    Destroy_Main_Window();
+    Set_Form_Host(nullptr);
+    Clear_NewTab_Steps();
+    Reset_Main_Window_Hooks();
 }
 
 TEST_F(XmlDialogsTest, BothDialogsAreRegisteredByTheirNames)
