@@ -3,15 +3,13 @@
 // closed-mine registrations go into a new database file made from the
 // template (their rows of 登记, 停办, 报告, 质量, 资源储量 and 坐标) with the
 // installation's province code.
-#include <QDialog>
 #include <QString>
 #include <QStringList>
 
-class Export_File;
+#include "export/export_layout.h"
+
 class Number_Chooser;
-class QLineEdit;
 class QProgressBar;
-class QPushButton;
 
 // The tables of the export, in the order they are filled.
 const QStringList &Djh_Export_Tables();
@@ -21,28 +19,22 @@ const QStringList &Djh_Export_Tables();
 // numbers, number by number in the given order. Throws Db_Error.
 void Fill_Djh_Export(Export_File &file, const QStringList &numbers, bool all, QProgressBar *bar = nullptr);
 
-class DataExport : public QDialog {
+class DataExport : public Export_Dialog {
     Q_OBJECT
 public:
     explicit DataExport(QWidget *parent = nullptr);
 
     Number_Chooser *Chooser() const { return chooser_; }
-    QLineEdit *Text1() const { return text1_; }
-    QPushButton *Command3() const { return command3_; }                            // "..."
-    QPushButton *Command2(int i) const { return command2_[i == 1 ? 1 : 0]; }        // 0 "导出", 1 "退出"
-    QProgressBar *PBar() const { return pbar_; }
 
-    void Command3_Click();
-    void Command2_Click(int index);
-    // Fills the work file; true when it has been filled and closed.
-    bool Export_Data(Export_File &file);
+protected:
+    // The checks and the question, then the export file of the chosen numbers.
+    void Export_Command() override;
 
 private:
-    void Export_Command();
+    // Fills the opened work file: the bar steps once per number (hidden
+    // with a single number); with every offered number chosen each table
+    // shows its own progress. Throws Db_Error.
+    void Export_Data(Export_File &file);
 
     Number_Chooser *chooser_ = nullptr;
-    QLineEdit *text1_ = nullptr;
-    QPushButton *command3_ = nullptr;
-    QPushButton *command2_[2] = {nullptr, nullptr};
-    QProgressBar *pbar_ = nullptr;
 };

@@ -2,14 +2,11 @@
 
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QProgressBar>
-#include <QPushButton>
 
 #include "common/paths.h"
 #include "export/export_file.h"
-#include "export/export_layout.h"
+#include "platform/dialog_look.h"
 #include "platform/msgbox.h"
-#include "shell/dialog_convention.h"
 
 namespace {
 
@@ -73,65 +70,32 @@ void Fill_Xzq_Export(Export_File &file, const Xzq_Condition &cond, Xzq_Kinds kin
 
 // ---------------------------------------------------------------------------
 
-DataExportXzq::DataExportXzq(QWidget *parent) : QDialog(parent)
+DataExportXzq::DataExportXzq(QWidget *parent)
+    : Export_Dialog(parent, {QStringLiteral("DataExportXzq"), QStringLiteral("行政区数据导出"), 4035,
+                             QStringLiteral("请定行政区代码及数据库导出文件路径，然后进行数据导出。"
+                                            "如果行政区不选择，则全库导出选定类型登记数据。"),
+                             Twips_Rect(300, 630, 6615, 375), 2460, 3180, QStringLiteral("数据库导出（按行政区）...")})
 {
-    setObjectName(QStringLiteral("DataExportXzq"));
-    Make_Fixed_Dialog(this, QStringLiteral("行政区数据导出"), 7110, 4035);
-    Add_Export_Banner(this, 7110, QStringLiteral("Quarnel数据导出"),
-                      QStringLiteral("请定行政区代码及数据库导出文件路径，然后进行数据导出。如果行政区不选择，则全库导出选定类型登记数据。"),
-                      Twips_Rect(300, 630, 6615, 375));
-
     frame1_ = new QGroupBox(QStringLiteral("行政区选择及导出数据设置"), this);
     frame1_->setObjectName(QStringLiteral("Frame1"));
     frame1_->setGeometry(Twips_Rect(780, 1050, 5595, 1365));
-
-    const Export_Path_Frame path = Add_Export_Path_Frame(this, Twips_Rect(780, 2460, 5595, 675));
-    frame2_ = path.Frame;
-    text1_ = path.Text1;
-    command3_ = path.Command3;
-    pbar_ = Add_Progress_Bar(this, Twips_Rect(780, 3180, 5535, 165));
-    Place_Button_Rule(this, 7110, 3450);
-    command2_[0] = Add_Button(this, QStringLiteral("Command2_0"), QStringLiteral("导出"), Twips_Rect(3240, 3630, 1125, 285));
-    command2_[1] = Add_Button(this, QStringLiteral("Command2_1"), QStringLiteral("退出"), Twips_Rect(5190, 3630, 1125, 285));
-
     // The tree drops over the controls below the frame, so it is made last.
     picker_ = new Xzq_Picker(this, frame1_, QPoint(2730, 1320));
     picker_->Hide_Tree_On_Click(frame1_);
-    picker_->Hide_Tree_On_Click(frame2_);
+    picker_->Hide_Tree_On_Click(Frame2());
     connect(picker_, &Xzq_Picker::Kind_Clicked, this, [this] { picker_->Fill_Used_Xzq_Picker(); });
-
-    connect(command3_, &QPushButton::clicked, this, &DataExportXzq::Command3_Click);
-    connect(command2_[0], &QPushButton::clicked, this, [this] { Command2_Click(0); });
-    connect(command2_[1], &QPushButton::clicked, this, [this] { Command2_Click(1); });
-
-    Apply_Dialog_Convention(this, QStringLiteral("数据库导出（按行政区）..."), QStringLiteral("EXPORT"));
-    text1_->setText(Default_Export_Path());
     picker_->Fill_Used_Xzq_Picker();
-}
-
-void DataExportXzq::Command3_Click() { Choose_Export_File(this, text1_); }
-
-void DataExportXzq::Command2_Click(int index)
-{
-    if (index == 1) {
-        close();
-        return;
-    }
-    Export_Command();
 }
 
 void DataExportXzq::Export_Command()
 {
     const QString title = QStringLiteral("提示");
-    const QString target = text1_->text().trimmed();
-    if (target.isEmpty()) {
-        Msg_Box(QStringLiteral("请先指定导出文件名！"), vbInformation, title);
-        text1_->setFocus();
+    const QString target = Export_Target();
+    if (target.isEmpty())
         return;
-    }
     const Xzq_Condition cond = picker_->Condition();
     if (cond.Is_Empty()
-        && Msg_Box(QStringLiteral("行政区未选择,导出全库数据吗?"), vbOKCancel + vbQuestion, title) == vbCancel)
+        && Msg_Box(QStringLiteral("行政区未选择,导出全库数据吗?"), vbOKCancel + vbQuestion, title) != vbOK)
         return;
     // A six-character code that is no number could select nothing.
     if (!cond.Valid) {
@@ -139,46 +103,18 @@ void DataExportXzq::Export_Command()
         picker_->Code_Box()->setFocus();
         return;
     }
-    if (!Export_Folder_Exists(target, text1_))
+    if (!Export_Folder_Exists(target, Text1()))
         return;
     if (File_Exist(target)) {
-        if (Msg_Box(QStringLiteral("文件已经存在,是否覆盖?"), vbYesNo + vbQuestion, title) == vbNo)
+        if (Msg_Box(QStringLiteral("文件已经存在,是否覆盖?"), vbYesNo + vbQuestion, title) != vbYes)
             return;
     } else if (!cond.Is_Empty()
-               && Msg_Box(QStringLiteral("确定要导出数据吗?"), vbOKCancel + vbQuestion, title) == vbCancel) {
+               && Msg_Box(QStringLiteral("确定要导出数据吗?"), vbOKCancel + vbQuestion, title) != vbOK) {
         return;
     }
-    if (Refuse_Export_Target(target))
-        return;
-
-    Export_File file;
-    if (!file.Make_Work_File())
-        return;
-    bool written = false;
-    if (picker_->Kinds() == Xzq_Kinds::All_Four && cond.Is_Empty()) {
-        written = Copy_Whole_Db(target);
-    } else if (Export_Xzq_Data(file, cond)) {
-        written = file.Copy_Out(target);
-    }
-    const bool deleted = file.Delete_Work_File();
-    Q_UNUSED(deleted);
-    if (written)
-        Msg_Box(QStringLiteral("数据导出完成！"), vbInformation, title);
-}
-
-bool DataExportXzq::Copy_Whole_Db(const QString &target) { return Copy_Whole_Db_To(target); }
-
-bool DataExportXzq::Export_Xzq_Data(Export_File &file, const Xzq_Condition &cond)
-{
-    try {
-        file.Open();
-        Fill_Xzq_Export(file, cond, picker_->Kinds(), pbar_);
-        file.Finish();
-        return true;
-    } catch (const Db_Error &e) {
-        pbar_->hide();
-        Show_Export_Error(e);
-        file.Abandon();
-        return false;
-    }
+    const Xzq_Kinds kinds = picker_->Kinds();
+    if (kinds == Xzq_Kinds::All_Four && cond.Is_Empty())
+        Write_Whole_Db(target);
+    else
+        Write_Export(target, [&](Export_File &file) { Fill_Xzq_Export(file, cond, kinds, PBar()); });
 }

@@ -3,17 +3,14 @@
 // administrative region (or of all) and of the chosen kinds go into a new
 // database file made from the template; with no region and all four kinds
 // the registration database file is copied whole.
-#include <QDialog>
 #include <QList>
 #include <QString>
 
+#include "export/export_layout.h"
 #include "export/region_picker.h"
 
-class Export_File;
 class QGroupBox;
-class QLineEdit;
 class QProgressBar;
-class QPushButton;
 
 // One table fill of the export: `Table` receives its own rows when it is the
 // kind table `Kind`, else its rows whose 登记号 is one of Kind's selected rows.
@@ -37,35 +34,21 @@ Sql_Part Xzq_Export_Tail(const Xzq_Export_Step &step, const Xzq_Condition &cond,
 // Fills an opened export file by the plan. Throws Db_Error.
 void Fill_Xzq_Export(Export_File &file, const Xzq_Condition &cond, Xzq_Kinds kinds, QProgressBar *bar = nullptr);
 
-class DataExportXzq : public QDialog {
+class DataExportXzq : public Export_Dialog {
     Q_OBJECT
 public:
     explicit DataExportXzq(QWidget *parent = nullptr);
 
     Xzq_Picker *Picker() const { return picker_; }
-    QLineEdit *Text1() const { return text1_; }
-    QPushButton *Command3() const { return command3_; }          // "..."
-    QPushButton *Command2(int i) const { return command2_[i == 1 ? 1 : 0]; }  // 0 "导出", 1 "退出"
-    QProgressBar *PBar() const { return pbar_; }
     QGroupBox *Frame1() const { return frame1_; }
-    QGroupBox *Frame2() const { return frame2_; }
 
-    void Command3_Click();
-    void Command2_Click(int index);
-
-    // The two routes of the export command; true when the export file has
-    // been written.
-    bool Copy_Whole_Db(const QString &target);
-    bool Export_Xzq_Data(Export_File &file, const Xzq_Condition &cond);
+protected:
+    // The checks and questions, then one of the two routes: the whole
+    // registration database file (no region, all four kinds) or the work
+    // file filled by the plan.
+    void Export_Command() override;
 
 private:
-    void Export_Command();
-
     Xzq_Picker *picker_ = nullptr;
     QGroupBox *frame1_ = nullptr;
-    QGroupBox *frame2_ = nullptr;
-    QLineEdit *text1_ = nullptr;
-    QPushButton *command3_ = nullptr;
-    QPushButton *command2_[2] = {nullptr, nullptr};
-    QProgressBar *pbar_ = nullptr;
 };

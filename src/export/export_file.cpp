@@ -22,13 +22,6 @@ namespace {
 constexpr long File_Not_Found = 53;
 constexpr long File_Access_Error = 75;
 
-QString Quoted(const QString &name)
-{
-    QString q = name;
-    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
-}
-
 std::filesystem::path Fs_Path(const QString &path) { return std::filesystem::path(path.toStdU16String()); }
 
 void Show_File_Error(long number, const QString &description)
@@ -76,16 +69,18 @@ bool Refuse_Export_Target(const QString &target)
 
 Export_File::Export_File() = default;
 
-Export_File::~Export_File()
+Export_File::~Export_File() { Close_Work(); }
+
+void Export_File::Close_Work()
 {
-    if (work_.Is_Open()) {
-        try {
-            if (work_.In_Transaction())
-                work_.Rollback();
-        } catch (const Db_Error &) {
-        }
-        work_.Close();
+    if (!work_.Is_Open())
+        return;
+    try {
+        if (work_.In_Transaction())
+            work_.Rollback();
+    } catch (const Db_Error &) {
     }
+    work_.Close();
 }
 
 bool Export_File::Make_Work_File()
@@ -120,7 +115,7 @@ void Export_File::Open()
 long long Export_File::Count_Rows(const QString &table, const Sql_Part &tail)
 {
     return work_
-        .Scalar(QStringLiteral("SELECT count(*) FROM %1.%2 AS s").arg(Export_Source_Alias, Quoted(table)) + tail.Text,
+        .Scalar(QStringLiteral("SELECT count(*) FROM %1.%2 AS s").arg(Export_Source_Alias, Sql_Name(table)) + tail.Text,
                 tail.Params)
         .toLongLong();
 }
@@ -136,11 +131,11 @@ long long Export_File::Copy_Rows(const QString &table, const Sql_Part &tail)
                                             .arg(target.size()));
     QStringList into, from;
     for (int i = 0; i < target.size(); ++i) {
-        into << Quoted(target[i].Name);
-        from << QStringLiteral("s.") + Quoted(source[i].Name);
+        into << Sql_Name(target[i].Name);
+        from << QStringLiteral("s.") + Sql_Name(source[i].Name);
     }
     const QString sql = QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM %4.%1 AS s")
-                            .arg(Quoted(table), into.join(QLatin1Char(',')), from.join(QLatin1Char(',')),
+                            .arg(Sql_Name(table), into.join(QLatin1Char(',')), from.join(QLatin1Char(',')),
                                  Export_Source_Alias)
                         + tail.Text;
     return work_.Execute(sql, tail.Params);
@@ -179,14 +174,7 @@ void Export_File::Finish()
 
 void Export_File::Abandon()
 {
-    if (work_.Is_Open()) {
-        try {
-            if (work_.In_Transaction())
-                work_.Rollback();
-        } catch (const Db_Error &) {
-        }
-        work_.Close();
-    }
+    Close_Work();
     QFile::remove(Export_Work_File());
 }
 

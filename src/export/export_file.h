@@ -93,6 +93,9 @@ public:
     bool Delete_Work_File();
 
 private:
+    // Rolls back what is not committed and closes the connection.
+    void Close_Work();
+
     Connection work_;
 };
 

@@ -1,21 +1,25 @@
 #include "export/export_layout.h"
 
-#include <QDialog>
-#include <QDir>
 #include <QFileInfo>
-#include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 
 #include "common/paths.h"
+#include "export/export_file.h"
 #include "platform/dialog_look.h"
 #include "platform/filedialog.h"
 #include "platform/msgbox.h"
 #include "shell/dialog_convention.h"
+
+namespace {
+
+constexpr int Dialog_Width = 7110;
+const QString Title = QStringLiteral("提示");
+
+} // namespace
 
 void Add_Export_Banner(QDialog *dialog, int widthTwips, const QString &title, const QString &explanation,
                        const QRect &explanationTwips)
@@ -61,8 +65,7 @@ void Choose_Export_File(QDialog *dialog, QLineEdit *text1)
     const QString chosen = Show_File_Dialog(request, dialog);
     if (chosen.isEmpty())
         return;
-    if (File_Exist(chosen)
-        && Msg_Box(QStringLiteral("文件已经存在,是否覆盖?"), vbYesNo + vbQuestion, QStringLiteral("提示")) != vbYes)
+    if (File_Exist(chosen) && Msg_Box(QStringLiteral("文件已经存在,是否覆盖?"), vbYesNo + vbQuestion, Title) != vbYes)
         return;
     text1->setText(chosen);
 }
@@ -71,7 +74,90 @@ bool Export_Folder_Exists(const QString &path, QLineEdit *text1)
 {
     if (QFileInfo(Get_Folder_Path(path)).isDir())
         return true;
-    Msg_Box(QStringLiteral("指定的导出文件路径不存在！"), vbExclamation, QStringLiteral("提示"));
+    Msg_Box(QStringLiteral("指定的导出文件路径不存在！"), vbExclamation, Title);
     text1->setFocus();
     return false;
+}
+
+// ---------------------------------------------------------------------------
+
+Export_Dialog::Export_Dialog(QWidget *parent, const Export_Dialog_Look &look) : QDialog(parent)
+{
+    setObjectName(look.Name);
+    Make_Fixed_Dialog(this, look.Caption, Dialog_Width, look.Height);
+    Add_Export_Banner(this, Dialog_Width, QStringLiteral("Quarnel数据导出"), look.Explanation, look.Explanation_Place);
+    const Export_Path_Frame path = Add_Export_Path_Frame(this, Twips_Rect(780, look.Path_Frame_Top, 5595, 675));
+    frame2_ = path.Frame;
+    text1_ = path.Text1;
+    command3_ = path.Command3;
+    pbar_ = Add_Progress_Bar(this, Twips_Rect(780, look.Bar_Top, 5535, 165));
+    const int rule = look.Bar_Top + 270;
+    Place_Button_Rule(this, Dialog_Width, rule);
+    command2_[0] = Add_Button(this, QStringLiteral("Command2_0"), QStringLiteral("导出"), Twips_Rect(3240, rule + 180, 1125, 285));
+    command2_[1] = Add_Button(this, QStringLiteral("Command2_1"), QStringLiteral("退出"), Twips_Rect(5190, rule + 180, 1125, 285));
+
+    connect(command3_, &QPushButton::clicked, this, &Export_Dialog::Command3_Click);
+    connect(command2_[0], &QPushButton::clicked, this, [this] { Command2_Click(0); });
+    connect(command2_[1], &QPushButton::clicked, this, [this] { Command2_Click(1); });
+
+    Apply_Dialog_Convention(this, look.Task_Text, QStringLiteral("EXPORT"));
+    text1_->setText(Default_Export_Path());
+}
+
+void Export_Dialog::Command3_Click() { Choose_Export_File(this, text1_); }
+
+void Export_Dialog::Command2_Click(int index)
+{
+    if (index == 1) {
+        close();
+        return;
+    }
+    Export_Command();
+}
+
+QString Export_Dialog::Export_Target()
+{
+    const QString target = text1_->text().trimmed();
+    if (target.isEmpty()) {
+        Msg_Box(QStringLiteral("请先指定导出文件名！"), vbInformation, Title);
+        text1_->setFocus();
+    }
+    return target;
+}
+
+bool Export_Dialog::Write(const QString &target, const std::function<bool(Export_File &)> &write)
+{
+    if (Refuse_Export_Target(target))
+        return false;
+    Export_File file;
+    if (!file.Make_Work_File())
+        return false;
+    const bool written = write(file);
+    file.Delete_Work_File();
+    if (written)
+        Msg_Box(QStringLiteral("数据导出完成！"), vbInformation, Title);
+    return written;
+}
+
+bool Export_Dialog::Write_Export(const QString &target, const std::function<void(Export_File &)> &fill)
+{
+    return Write(target, [&](Export_File &file) {
+        try {
+            file.Open();
+            fill(file);
+            pbar_->hide();
+            file.Finish();
+        } catch (const Db_Error &e) {
+            pbar_->hide();
+            Show_Export_Error(e);
+            file.Abandon();
+            return false;
+        }
+        return file.Copy_Out(target);
+    });
+}
+
+bool Export_Dialog::Write_Whole_Db(const QString &target)
+{
+    return Write(target, [&](Export_File &) { return Copy_Whole_Db_To(target); });
 }

@@ -3,11 +3,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
-#include <QFocusEvent>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -23,17 +20,7 @@
 
 namespace {
 
-constexpr int Key_Role = Qt::UserRole + 1;
 const QString Code_Column = QStringLiteral("\"行政区代码\"");
-
-// Identifiers the program builds itself (table names from its constants,
-// aliases it chose) are written quoted.
-QString Quoted(const QString &name)
-{
-    QString q = name;
-    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
-}
 
 QRect Twips_Rect(int left, int top, int width, int height)
 {
@@ -70,6 +57,13 @@ QStringList Xzq_Kind_Tables(Xzq_Kinds kinds)
 
 // ---------------------------------------------------------------------------
 // Region condition
+
+QString Sql_Name(const QString &name)
+{
+    QString q = name;
+    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
 
 QString Reduce_Xzq_Code(const QString &trimmedCode)
 {
@@ -127,7 +121,7 @@ Sql_Part Xzq_Kind_Rows_Where(const Xzq_Condition &cond, const QString &kindTable
 Sql_Part Xzq_Djh_Subquery(const Xzq_Condition &cond, const QString &kindTable, const QString &schema)
 {
     Q_ASSERT(Is_Kind_Table(kindTable));
-    const QString table = schema.isEmpty() ? Quoted(kindTable) : schema + QLatin1Char('.') + Quoted(kindTable);
+    const QString table = schema.isEmpty() ? Sql_Name(kindTable) : schema + QLatin1Char('.') + Sql_Name(kindTable);
     Sql_Part where = Xzq_Kind_Rows_Where(cond, kindTable);
     return {QStringLiteral("SELECT \"登记号\" FROM ") + table + where.Text, where.Params};
 }
@@ -158,7 +152,7 @@ QStringList Used_Xzq_Codes(Connection &conn, Xzq_Kinds kinds)
     QList<qint64> numbers;
     for (const QString &table : {QStringLiteral("查明"), QStringLiteral("占用"), QStringLiteral("停办"),
                                  QStringLiteral("压覆")}) {
-        Recordset rs = conn.Query(QStringLiteral("SELECT DISTINCT \"行政区代码\" FROM ") + Quoted(table));
+        Recordset rs = conn.Query(QStringLiteral("SELECT DISTINCT \"行政区代码\" FROM ") + Sql_Name(table));
         for (; !rs.Eof(); rs.Move_Next()) {
             const double value = Val(Get_Field_Str(rs.Field(0)));
             if (value == 0)
@@ -177,36 +171,11 @@ QStringList Used_Xzq_Codes(Connection &conn, Xzq_Kinds kinds)
 // ---------------------------------------------------------------------------
 // The tree
 
-Xzq_Tree::Xzq_Tree(QWidget *parent) : QTreeWidget(parent)
+Xzq_Tree::Xzq_Tree(QWidget *parent) : Region_Key_Tree(parent)
 {
-    setObjectName(QStringLiteral("TreeView2"));
-    setColumnCount(1);
-    header()->hide();
-    setRootIsDecorated(true);
-    setUniformRowHeights(true);
-    setExpandsOnDoubleClick(false);
+    // A double click hides the tree whichever node is selected.
+    Set_Double_Click_Needs_Node(false);
     connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item, int) { emit Node_Clicked(item); });
-}
-
-QTreeWidgetItem *Xzq_Tree::Node(const QString &key) const { return keys_.value(key, nullptr); }
-
-QString Xzq_Tree::Key_Of(const QTreeWidgetItem *node) { return node ? node->data(0, Key_Role).toString() : QString(); }
-
-int Xzq_Tree::Node_Count() const { return int(keys_.size()); }
-
-void Xzq_Tree::Clear_Nodes()
-{
-    clear();
-    keys_.clear();
-}
-
-QTreeWidgetItem *Xzq_Tree::Add_Node(QTreeWidgetItem *parent, const QString &key, const QString &text)
-{
-    auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
-    item->setText(0, text);
-    item->setData(0, Key_Role, key);
-    keys_.insert(key, item);
-    return item;
 }
 
 void Xzq_Tree::Add_Code(const QString &code, const Name_Of &name)
@@ -231,18 +200,6 @@ void Xzq_Tree::Build(const QStringList &codes, const Name_Of &name)
     Clear_Nodes();
     for (const QString &code : codes)
         Add_Code(code, name);
-}
-
-void Xzq_Tree::mouseDoubleClickEvent(QMouseEvent *event)
-{
-    QTreeWidget::mouseDoubleClickEvent(event);
-    emit Hide_Requested();
-}
-
-void Xzq_Tree::focusOutEvent(QFocusEvent *event)
-{
-    QTreeWidget::focusOutEvent(event);
-    emit Hide_Requested();
 }
 
 // ---------------------------------------------------------------------------
@@ -277,7 +234,6 @@ Xzq_Picker::Xzq_Picker(QDialog *dialog, QGroupBox *frame, QPoint treeTopLeftTwip
     tree_->hide();
     connect(command1_, &QPushButton::clicked, this, &Xzq_Picker::Command1_Click);
     connect(tree_, &Xzq_Tree::Node_Clicked, this, &Xzq_Picker::Node_Click);
-    connect(tree_, &Xzq_Tree::Hide_Requested, this, &Xzq_Picker::Hide_Tree);
     Hide_Tree_On_Click(dialog);
 }
 

@@ -25,11 +25,11 @@
 #include <QPoint>
 #include <QString>
 #include <QStringList>
-#include <QTreeWidget>
 #include <QVariantList>
-#include <QHash>
 
 #include <functional>
+
+#include "navigation/region_key_tree.h"
 
 class Connection;
 class QDialog;
@@ -77,6 +77,10 @@ Xzq_Condition Make_Xzq_Condition(const QString &codeBoxText);
 // The reduction alone: "110000" -> "11", "110100" -> "1101", others unchanged.
 QString Reduce_Xzq_Code(const QString &trimmedCode);
 
+// A table or column name of the program's own lists, quoted for a
+// statement (never a value: values are bound).
+QString Sql_Name(const QString &name);
+
 // A piece of SQL text with its bound values, in the order of its "?".
 struct Sql_Part {
     QString Text;
@@ -119,7 +123,7 @@ QStringList Used_Xzq_Codes(Connection &conn, Xzq_Kinds kinds);
 // ---------------------------------------------------------------------------
 // The drop-down tree
 
-class Xzq_Tree : public QTreeWidget {
+class Xzq_Tree : public Region_Key_Tree {
     Q_OBJECT
 public:
     explicit Xzq_Tree(QWidget *parent = nullptr);
@@ -132,23 +136,9 @@ public:
     void Add_Code(const QString &code, const Name_Of &name);
     // Empties the tree and adds the codes in order.
     void Build(const QStringList &codes, const Name_Of &name);
-    void Clear_Nodes();
-
-    QTreeWidgetItem *Node(const QString &key) const;
-    static QString Key_Of(const QTreeWidgetItem *node);
-    int Node_Count() const;
 
 signals:
     void Node_Clicked(QTreeWidgetItem *node);
-    void Hide_Requested();
-
-protected:
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
-
-private:
-    QTreeWidgetItem *Add_Node(QTreeWidgetItem *parent, const QString &key, const QString &text);
-    QHash<QString, QTreeWidgetItem *> keys_;
 };
 
 // ---------------------------------------------------------------------------

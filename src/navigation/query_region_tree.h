@@ -13,11 +13,11 @@
 // user can click on through the levels. A double click with a node selected
 // and the loss of the focus hide it. A failing cb08 read shows the error box
 // and leaves the tree usable.
-#include <QHash>
 #include <QString>
-#include <QTreeWidget>
 
-class Query_Region_Tree : public QTreeWidget {
+#include "navigation/region_key_tree.h"
+
+class Query_Region_Tree : public Region_Key_Tree {
     Q_OBJECT
 public:
     explicit Query_Region_Tree(QWidget *parent = nullptr);
@@ -29,22 +29,8 @@ public:
     // The NodeClick event: emits Picked with the node's region code.
     void Node_Click(QTreeWidgetItem *node);
 
-    // Node by key (null when there is none) and key of a node.
-    QTreeWidgetItem *Node(const QString &key) const;
-    static QString Key_Of(const QTreeWidgetItem *node);
-    int Node_Count() const { return int(keys_.size()); }
-
     static QString Placeholder_Text() { return QStringLiteral("NULL"); }
 
 signals:
     void Picked(const QString &code);
-
-protected:
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
-
-private:
-    QTreeWidgetItem *Add_Node(QTreeWidgetItem *parent, const QString &key, const QString &text);
-
-    QHash<QString, QTreeWidgetItem *> keys_;
 };

@@ -17,14 +17,6 @@
 
 namespace {
 
-QStringList Texts(const QList<MsgBox_Test::Box> &boxes)
-{
-    QStringList t;
-    for (const auto &b : boxes)
-        t << b.text;
-    return t;
-}
-
 // Selects the offered numbers at the given rows and presses "→".
 void Choose(Number_Chooser *chooser, const QList<int> &rows)
 {
@@ -51,8 +43,7 @@ protected:
         // Rows of a closed-mine number that has no 登记 row.
         DB_Conn->Execute("INSERT INTO 报告 (登记号) VALUES ('3999999999999')");
         t.Commit();
-        QDir(Program_Folder()).mkdir("导出数据");
-        target_ = Program_Folder() + "/导出数据/out.mdb";
+        target_ = Export_Folder_File();
     }
 
     std::unique_ptr<DataExport> Open_Dialog()
@@ -80,7 +71,7 @@ TEST_F(DjhExportTest, OneNumberOfSeveral)
     Choose(d->Chooser(), {2});
     MsgBox_Test::Queue(vbYes);
     QTest::mouseClick(d->Command2(0), Qt::LeftButton);
-    EXPECT_EQ(Texts(MsgBox_Test::Shown()), (QStringList{"确定要导出数据吗?", "数据导出完成！"}));
+    EXPECT_EQ(Shown_Texts(), (QStringList{"确定要导出数据吗?", "数据导出完成！"}));
     for (const char *table : {"登记", "停办", "报告", "坐标"})
         EXPECT_EQ(Djh_Rows(target_, table), QStringList{"3110101000003"}) << table;
     EXPECT_EQ(Count(target_, "质量"), 2);
@@ -88,7 +79,7 @@ TEST_F(DjhExportTest, OneNumberOfSeveral)
     EXPECT_EQ(Count(target_, "查明"), 0);
     Connection out = Connection::Open(target_, true);
     EXPECT_EQ(out.Scalar("SELECT 省代码 FROM 参数表").toInt(), 430000);
-    EXPECT_EQ(out.Scalar("SELECT 填表人 FROM 登记").toString(), "张三");
+    EXPECT_EQ(out.Scalar("SELECT 填表人 FROM 登记").toString(), "本库");
     EXPECT_FALSE(QFile::exists(Export_Work_File()));
     EXPECT_FALSE(d->PBar()->isVisible());
 }
@@ -122,7 +113,7 @@ TEST_F(DjhExportTest, RefusalsAndTheSecondExport)
 {
     auto d = Open_Dialog();
     d->Command2_Click(0);
-    EXPECT_EQ(Texts(MsgBox_Test::Shown()), QStringList{"请先指定导出数据登记号！"});
+    EXPECT_EQ(Shown_Texts(), QStringList{"请先指定导出数据登记号！"});
     Choose(d->Chooser(), {0});
     MsgBox_Test::Clear();
     d->Text1()->setText(" ");
@@ -132,7 +123,7 @@ TEST_F(DjhExportTest, RefusalsAndTheSecondExport)
     d->Text1()->setText(target_);
     MsgBox_Test::Queue(vbNo);
     d->Command2_Click(0);
-    EXPECT_EQ(Texts(MsgBox_Test::Shown()),
+    EXPECT_EQ(Shown_Texts(),
               (QStringList{"请先指定导出文件名！", "指定的导出文件路径不存在！", "确定要导出数据吗?"}));
     EXPECT_FALSE(QFile::exists(target_));
     EXPECT_FALSE(QFile::exists(Export_Work_File()));
@@ -143,7 +134,7 @@ TEST_F(DjhExportTest, RefusalsAndTheSecondExport)
     Choose(d->Chooser(), {1});
     MsgBox_Test::Queue(vbYes);
     d->Command2_Click(0);
-    EXPECT_EQ(Texts(MsgBox_Test::Shown()),
+    EXPECT_EQ(Shown_Texts(),
               (QStringList{"确定要导出数据吗?", "数据导出完成！", "文件已经存在,是否覆盖?", "数据导出完成！"}));
     EXPECT_EQ(Djh_Rows(target_, "登记"), (QStringList{"3110101000001", "3110101000002"}));
     EXPECT_EQ(d->Chooser()->Chosen_Count(), 2);  // the choice stays
@@ -172,16 +163,7 @@ TEST_F(DjhExportTest, BarStepsOncePerNumberAndStopsShortOfItsEnd)
 
 TEST_F(DjhExportTest, FiftyThousandRegistrationsInOneGo)
 {
-    {
-        Transaction t(*DB_Conn);
-        for (int i = 0; i < 50000; ++i) {
-            const QString djh = QStringLiteral("32%1").arg(i, 11, 10, QLatin1Char('0'));
-            DB_Conn->Execute("INSERT INTO 登记 (登记号) VALUES (?)", {djh});
-            DB_Conn->Execute("INSERT INTO 停办 (登记号, 行政区代码) VALUES (?, 110101)", {djh});
-            DB_Conn->Execute("INSERT INTO 资源储量 (登记号, 矿产代码) VALUES (?, 1)", {djh});
-        }
-        t.Commit();
-    }
+    Add_Many_Regs(50000, 110101);
     auto d = Open_Dialog();
     QListWidget *offered = d->Chooser()->List1(0);
     // All but the first: the numbers go one by one, not as a whole table.
@@ -194,7 +176,7 @@ TEST_F(DjhExportTest, FiftyThousandRegistrationsInOneGo)
     timer.start();
     d->Command2_Click(0);
     EXPECT_LT(timer.elapsed(), 20000);
-    EXPECT_EQ(Texts(MsgBox_Test::Shown()).last(), "数据导出完成！");
+    EXPECT_EQ(Shown_Texts().last(), "数据导出完成！");
     EXPECT_EQ(Count(target_, "登记"), 50003);
-    EXPECT_EQ(Count(target_, "资源储量"), 50000 + 6);
+    EXPECT_EQ(Count(target_, "资源储量"), 100000 + 6);
 }

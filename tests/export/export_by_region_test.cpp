@@ -1,30 +1,30 @@
+#include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <functional>
 
 #include "common/paths.h"
 #include "common/program_folder.h"
 #include "db/database.h"
+#include "export/export_by_number.h"
 #include "export/export_by_region.h"
+#include "export/export_dialogs.h"
 #include "export/export_file.h"
+#include "export/number_chooser.h"
 #include "export_fixture.h"
 #include "shell/globals.h"
-
-namespace {
-
-QStringList Texts(const QList<MsgBox_Test::Box> &boxes)
-{
-    QStringList t;
-    for (const auto &b : boxes)
-        t << b.text;
-    return t;
-}
-
-} // namespace
+#include "shell/main_window.h"
 
 TEST(XzqExportPlan, TablesInTheOrderTheyAreFilled)
 {
@@ -70,8 +70,7 @@ protected:
         Add_Reg("占用", "2110201000001", 110201);
         Add_Reg("压覆", "5120101000001", 120101);
         t.Commit();
-        QDir(Program_Folder()).mkdir("导出数据");
-        target_ = Program_Folder() + "/导出数据/out.mdb";
+        target_ = Export_Folder_File();
     }
 
     std::unique_ptr<DataExportXzq> Open_Dialog(const QString &code, Xzq_Kinds kinds)
@@ -102,7 +101,7 @@ TEST_F(XzqExportTest, NoRegionStoppedOnly)
     auto d = Open_Dialog("", Xzq_Kinds::Stopped_Only);
     MsgBox_Test::Queue(vbOK);
     QTest::mouseClick(d->Command2(0), Qt::LeftButton);
-    EXPECT_EQ(Texts(MsgBox_Test::Shown()), (QStringList{"行政区未选择,导出全库数据吗?", "数据导出完成！"}));
+    EXPECT_EQ(Shown_Texts(), (QStringList{"行政区未选择,导出全库数据吗?", "数据导出完成！"}));
     EXPECT_EQ(Djh_Rows(target_, "停办"),
               (QStringList{"3110101000001", "3110102000001", "3120101000001", "1110101000009"}));
     EXPECT_EQ(Djh_Rows(target_, "登记"), (QStringList{"3110101000001", "3110102000001", "3120101000001"}));
@@ -119,7 +118,7 @@ TEST_F(XzqExportTest, RegionStoppedOnlyTakesCommonRowsOfClosedMinesOnly)
     auto d = Open_Dialog("110100", Xzq_Kinds::Stopped_Only);
     MsgBox_Test::Queue(vbOK);
     d->Command2_Click(0);
-    EXPECT_EQ(Texts(MsgBox_Test::Shown()), (QStringList{"确定要导出数据吗?", "数据导出完成！"}));
+    EXPECT_EQ(Shown_Texts(), (QStringList{"确定要导出数据吗?", "数据导出完成！"}));
     EXPECT_EQ(Djh_Rows(target_, "停办"), (QStringList{"3110101000001", "3110102000001", "1110101000009"}));
     EXPECT_EQ(Djh_Rows(target_, "登记"), (QStringList{"3110101000001", "3110102000001"}));
     EXPECT_EQ(Djh_Rows(target_, "资源储量"),
@@ -133,7 +132,7 @@ TEST_F(XzqExportTest, RegionAllFourKinds)
     auto d = Open_Dialog("11", Xzq_Kinds::All_Four);
     MsgBox_Test::Queue(vbOK);
     d->Command2_Click(0);
-    EXPECT_EQ(Texts(MsgBox_Test::Shown()), (QStringList{"确定要导出数据吗?", "数据导出完成！"}));
+    EXPECT_EQ(Shown_Texts(), (QStringList{"确定要导出数据吗?", "数据导出完成！"}));
     EXPECT_EQ(Djh_Rows(target_, "查明"), (QStringList{"1110101000001", "3110101000001"}));
     EXPECT_EQ(Djh_Rows(target_, "占用"), (QStringList{"2110201000001"}));
     EXPECT_EQ(Count(target_, "压覆"), 0);
@@ -147,7 +146,7 @@ TEST_F(XzqExportTest, NoRegionAllFourCopiesTheDatabaseFile)
     auto d = Open_Dialog("  ", Xzq_Kinds::All_Four);
     MsgBox_Test::Queue(vbOK);
     d->Command2_Click(0);
-    EXPECT_EQ(Texts(MsgBox_Test::Shown()), (QStringList{"行政区未选择,导出全库数据吗?", "数据导出完成！"}));
+    EXPECT_EQ(Shown_Texts(), (QStringList{"行政区未选择,导出全库数据吗?", "数据导出完成！"}));
     Connection out = Connection::Open(target_, true);
     EXPECT_EQ(out.Scalar("SELECT 省代码 FROM 参数表").toInt(), 110000);  // the database's own
     EXPECT_EQ(Count(target_, "停办"), 4);
@@ -160,7 +159,7 @@ TEST_F(XzqExportTest, CodeWithoutALevelExportsEverythingWithoutAsking)
     auto d = Open_Dialog("11011", Xzq_Kinds::All_Four);
     MsgBox_Test::Queue(vbOK);
     d->Command2_Click(0);
-    EXPECT_EQ(Texts(MsgBox_Test::Shown()), (QStringList{"确定要导出数据吗?", "数据导出完成！"}));
+    EXPECT_EQ(Shown_Texts(), (QStringList{"确定要导出数据吗?", "数据导出完成！"}));
     Connection out = Connection::Open(target_, true);
     EXPECT_EQ(out.Scalar("SELECT 省代码 FROM 参数表").toInt(), 430000);  // the template route
     EXPECT_EQ(Count(target_, "停办"), 4);
@@ -174,10 +173,7 @@ TEST_F(XzqExportTest, RefusalsWriteNothing)
         QList<int> answers;
         QStringList shown;
     };
-    QFile existing(target_);
-    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
-    existing.write("keep");
-    existing.close();
+    Write_File(target_, "keep");
     const Case cases[] = {
         {"11", "  ", {}, {"请先指定导出文件名！"}},
         {"", target_, {vbCancel}, {"行政区未选择,导出全库数据吗?"}},
@@ -195,12 +191,11 @@ TEST_F(XzqExportTest, RefusalsWriteNothing)
         for (int a : c.answers)
             MsgBox_Test::Queue(a);
         d->Command2_Click(0);
-        EXPECT_EQ(Texts(MsgBox_Test::Shown()), c.shown) << c.code.toStdString() << " " << c.path.toStdString();
+        EXPECT_EQ(Shown_Texts(), c.shown) << c.code.toStdString() << " " << c.path.toStdString();
         EXPECT_FALSE(QFile::exists(Export_Work_File()));
         EXPECT_FALSE(QFile::exists(Program_Folder() + "/导出数据/new.mdb"));
     }
-    ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
-    EXPECT_EQ(existing.readAll(), "keep");
+    EXPECT_EQ(Read_File(target_), "keep");
     EXPECT_EQ(Count(DB_Full_Path(), "停办"), 4);
 }
 
@@ -210,7 +205,7 @@ TEST_F(XzqExportTest, DefaultPathWithoutTheExportFolder)
     DataExportXzq d;
     d.Picker()->Code_Box()->setText("11");
     d.Command2_Click(0);
-    EXPECT_EQ(Texts(MsgBox_Test::Shown()), QStringList{"指定的导出文件路径不存在！"});
+    EXPECT_EQ(Shown_Texts(), QStringList{"指定的导出文件路径不存在！"});
 }
 
 TEST_F(XzqExportTest, MissingTemplateIsReportedAndNothingIsWritten)
@@ -233,10 +228,7 @@ TEST_F(XzqExportTest, FailureHalfWayKeepsTheOldFileAndReportsNoSuccess)
     DB_Conn->Execute("CREATE TABLE 坐标 (登记号 TEXT(13), 矿权面积 DOUBLE)");
     DB_Conn->Execute("INSERT INTO 坐标 VALUES ('3110101000001', 1.5)");
     DB_Conn->Forget_Schema();
-    QFile existing(target_);
-    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
-    existing.write("keep");
-    existing.close();
+    Write_File(target_, "keep");
     auto d = Open_Dialog("11", Xzq_Kinds::Stopped_Only);
     MsgBox_Test::Queue(vbYes);
     d->Command2_Click(0);
@@ -245,8 +237,7 @@ TEST_F(XzqExportTest, FailureHalfWayKeepsTheOldFileAndReportsNoSuccess)
     EXPECT_EQ(shown[0].text, "文件已经存在,是否覆盖?");
     EXPECT_EQ(shown[1].title, "Error");
     EXPECT_TRUE(shown[1].text.startsWith("Error #  3265 was generated by ")) << shown[1].text.toStdString();
-    ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
-    EXPECT_EQ(existing.readAll(), "keep");
+    EXPECT_EQ(Read_File(target_), "keep");
     EXPECT_FALSE(QFile::exists(Export_Work_File()));
     EXPECT_FALSE(d->PBar()->isVisible());
 }
@@ -264,9 +255,7 @@ TEST_F(XzqExportTest, ChooseTheExportFile)
     EXPECT_EQ(req[0].filter, "MS Access Files(*.mdb)|*.mdb");
     EXPECT_EQ(req[0].initialPath, Get_File_Name(before));
 
-    QFile existing(target_);
-    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
-    existing.close();
+    Write_File(target_, {});
     FileDialog_Test::Queue(target_);
     MsgBox_Test::Queue(vbNo);
     d.Command3_Click();
@@ -275,5 +264,148 @@ TEST_F(XzqExportTest, ChooseTheExportFile)
     MsgBox_Test::Queue(vbYes);
     d.Command3_Click();
     EXPECT_EQ(d.Text1()->text(), target_);
-    EXPECT_EQ(Texts(MsgBox_Test::Shown()), (QStringList{"文件已经存在,是否覆盖?", "文件已经存在,是否覆盖?"}));
+    EXPECT_EQ(Shown_Texts(), (QStringList{"文件已经存在,是否覆盖?", "文件已经存在,是否覆盖?"}));
+}
+
+TEST_F(XzqExportTest, TargetThatCannotBeWrittenIsReportedOnBothRoutes)
+{
+    // A folder where the export file should go: the copy cannot replace it.
+    ASSERT_TRUE(QDir().mkpath(target_ + "/inside"));
+    for (const char *code : {"11", ""}) {
+        MsgBox_Test::Clear();
+        auto d = Open_Dialog(code, QString(code).isEmpty() ? Xzq_Kinds::All_Four : Xzq_Kinds::Stopped_Only);
+        MsgBox_Test::Queue(vbOK);
+        d->Command2_Click(0);
+        const auto shown = MsgBox_Test::Shown();
+        ASSERT_EQ(shown.size(), 2) << code;
+        EXPECT_EQ(shown[1].title, "Error") << code;
+        EXPECT_TRUE(shown[1].text.contains(target_)) << shown[1].text.toStdString();
+        EXPECT_TRUE(QFileInfo(target_).isDir());
+        EXPECT_FALSE(QFile::exists(Export_Work_File()));
+        EXPECT_FALSE(QFile::exists(target_ + ".copying"));
+    }
+}
+
+TEST_F(XzqExportTest, FiftyThousandRegistrationsOfARegionInOneGo)
+{
+    Add_Many_Regs(50000, 130102);
+    auto d = Open_Dialog("130100", Xzq_Kinds::Stopped_Only);
+    d->show();
+    // The bar of a table of more than 32767 rows: Max 32767, left at 32766.
+    int max = 0, value = 0;
+    QObject::connect(d->PBar(), &QProgressBar::valueChanged, [&](int v) {
+        max = std::max(max, d->PBar()->maximum());
+        value = std::max(value, v);
+    });
+    MsgBox_Test::Queue(vbOK);
+    QElapsedTimer timer;
+    timer.start();
+    d->Command2_Click(0);
+    EXPECT_LT(timer.elapsed(), 20000);
+    EXPECT_EQ(Shown_Texts(), (QStringList{"确定要导出数据吗?", "数据导出完成！"}));
+    EXPECT_EQ(Count(target_, "停办"), 50000);
+    EXPECT_EQ(Count(target_, "登记"), 50000);
+    EXPECT_EQ(Count(target_, "质量"), 100000);
+    EXPECT_EQ(Count(target_, "资源储量"), 100000);
+    EXPECT_EQ(max, 32767);
+    EXPECT_EQ(value, 32766);
+    EXPECT_FALSE(d->PBar()->isVisible());
+}
+
+// ---------------------------------------------------------------------------
+// With the main window
+
+class ExportWindowTest : public XzqExportTest {
+protected:
+    void SetUp() override
+    {
+        XzqExportTest::SetUp();
+        Reset_Main_Window_Hooks();
+        main_ = Main_Window();
+        Register_Export_Dialogs();
+    }
+    void TearDown() override
+    {
+        Destroy_Main_Window();
+        Reset_Main_Window_Hooks();
+        XzqExportTest::TearDown();
+    }
+    TabMain *main_ = nullptr;
+};
+
+TEST_F(ExportWindowTest, StatusTextAndExportButtonWhileOpen)
+{
+    struct Case {
+        int menuItem;  // MENU_DATA item, or -1 for the toolbar button EXPORT
+        const char *dialog;
+        const char *task;
+    } cases[] = {
+        {-1, "DataExportXzq", "数据库导出（按行政区）..."},
+        {1, "DataExportXzq", "数据库导出（按行政区）..."},
+        {0, "DataExport", "数据库导出..."},
+    };
+    for (const Case &c : cases) {
+        QString seen, task;
+        bool pressed = false;
+        // The dialog's tree fill lets events through before the dialog runs,
+        // so look until it is the modal window.
+        std::function<void()> look = [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal) {
+                QTimer::singleShot(10, look);
+                return;
+            }
+            seen = modal->objectName();
+            task = main_->Panel_Text(1);
+            pressed = main_->Button_Pressed("EXPORT");
+            modal->findChild<QPushButton *>("Command2_1")->click();
+        };
+        QTimer::singleShot(0, look);
+        if (c.menuItem < 0)
+            main_->Toolbar_ButtonClick("EXPORT");
+        else
+            main_->MENU_DATA_Click(c.menuItem);
+        EXPECT_EQ(seen, c.dialog);
+        EXPECT_EQ(task, c.task);
+        EXPECT_TRUE(pressed) << c.dialog;
+        EXPECT_EQ(main_->Panel_Text(1), Idle_Task_Text());
+        EXPECT_FALSE(main_->Button_Pressed("EXPORT"));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Pictures for a look by eye: written only when SCREENSHOT_DIR names a folder
+// (run under xvfb-run for real fonts).
+
+TEST_F(XzqExportTest, Pictures)
+{
+    const QString folder = qEnvironmentVariable("SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "SCREENSHOT_DIR not set";
+    Add_Reg("停办", "3110105000001", 110105);
+    const auto save = [&](QWidget &w, const QString &name) {
+        w.show();
+        QTest::qWait(100);
+        EXPECT_TRUE(w.grab().save(folder + "/" + name));
+    };
+    {
+        DataExportXzq d;
+        save(d, "dataexportxzq.png");
+        d.Picker()->Command1_Click();
+        Xzq_Tree *tree = d.Picker()->TreeView2();
+        QTreeWidgetItem *node = tree->Node("B1101");
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
+        save(d, "dataexportxzq_tree.png");
+        d.Picker()->Hide_Tree();
+        d.PBar()->setRange(0, 10);
+        d.PBar()->setValue(6);
+        d.PBar()->show();
+        save(d, "dataexportxzq_bar.png");
+    }
+    {
+        DataExport d;
+        d.Chooser()->List1(0)->item(1)->setSelected(true);
+        d.Chooser()->Command1_Click(0);
+        save(d, "dataexport.png");
+    }
 }

@@ -1,5 +1,7 @@
 #include "export_fixture.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -21,40 +23,40 @@ QStringList Dump_Tree(QTreeWidget *tree)
     return lines;
 }
 
-void ExportDbTest::SetUp()
+QStringList Shown_Texts()
 {
-    ProgramFolderTest::SetUp();
-    Reset_Shell_Globals();
-    With_Template();
-    Copy_Template_As(QStringLiteral("djk.mdb"));
-    DB_File = QStringLiteral("djk.mdb");
-    DB_Conn = std::make_unique<Connection>(Connection::Open(DB_Full_Path()));
-    boxes_ = std::make_unique<MsgBox_Test::Scope>();
-    files_ = std::make_unique<FileDialog_Test::Scope>();
+    QStringList t;
+    for (const auto &b : MsgBox_Test::Shown())
+        t << b.text;
+    return t;
 }
 
-void ExportDbTest::TearDown()
+QString ExportDbTest::Export_Folder_File(const QString &name)
 {
-    files_.reset();
-    boxes_.reset();
-    DB_Conn->Close();
-    Reset_Shell_Globals();
-    ProgramFolderTest::TearDown();
+    QDir(Program_Folder()).mkpath(QStringLiteral("导出数据"));
+    return Program_Folder() + QStringLiteral("/导出数据/") + name;
 }
 
-void ExportDbTest::Add_Reg(const QString &kind, const QString &djh, const QVariant &region, bool common)
+void ExportDbTest::Add_Many_Regs(int count, int region)
 {
-    DB_Conn->Execute(QStringLiteral("INSERT INTO \"%1\" (登记号, 行政区代码) VALUES (?, ?)").arg(kind), {djh, region});
-    if (!common)
-        return;
-    DB_Conn->Execute(QStringLiteral("INSERT INTO 登记 (登记号, 填表人) VALUES (?, ?)"), {djh, QStringLiteral("张三")});
-    DB_Conn->Execute(QStringLiteral("INSERT INTO 报告 (登记号) VALUES (?)"), {djh});
-    DB_Conn->Execute(QStringLiteral("INSERT INTO 坐标 (登记号, 矿权坐标) VALUES (?, ?)"), {djh, QStringLiteral("1,2")});
+    Transaction t(*DB_Conn);
+    DB_Conn->Execute(QStringLiteral("CREATE TEMP TABLE many (djh TEXT)"));
+    DB_Conn->Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?) "
+                                    "INSERT INTO temp.many SELECT '32' || printf('%011d', i) FROM n"),
+                     {count});
+    DB_Conn->Execute(QStringLiteral("INSERT INTO 停办 (登记号, 行政区代码) SELECT djh, ? FROM temp.many"), {region});
+    DB_Conn->Execute(QStringLiteral("INSERT INTO 登记 (登记号, 填表人) SELECT djh, '张三' FROM temp.many"));
+    DB_Conn->Execute(QStringLiteral("INSERT INTO 报告 (登记号) SELECT djh FROM temp.many"));
+    DB_Conn->Execute(QStringLiteral("INSERT INTO 坐标 (登记号, 矿权坐标) SELECT djh, '1,2' FROM temp.many"));
     for (int i = 1; i <= 2; ++i) {
-        DB_Conn->Execute(QStringLiteral("INSERT INTO 质量 (登记号, 矿产代码, 显示序号) VALUES (?, ?, ?)"), {djh, 100 + i, i});
-        DB_Conn->Execute(QStringLiteral("INSERT INTO 资源储量 (登记号, 矿产代码, 显示序号) VALUES (?, ?, ?)"),
-                         {djh, 100 + i, i});
+        DB_Conn->Execute(QStringLiteral("INSERT INTO 质量 (登记号, 矿产代码, 显示序号) SELECT djh, ?, ? FROM temp.many"),
+                         {100 + i, i});
+        DB_Conn->Execute(
+            QStringLiteral("INSERT INTO 资源储量 (登记号, 矿产代码, 显示序号) SELECT djh, ?, ? FROM temp.many"),
+            {100 + i, i});
     }
+    DB_Conn->Execute(QStringLiteral("DROP TABLE temp.many"));
+    t.Commit();
 }
 
 QStringList ExportDbTest::Djh_Rows(const QString &path, const QString &table)
@@ -70,5 +72,18 @@ QStringList ExportDbTest::Djh_Rows(const QString &path, const QString &table)
 long long ExportDbTest::Count(const QString &path, const QString &table)
 {
     Connection c = Connection::Open(path, true);
-    return c.Scalar(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table)).toLongLong();
+    return Count(c, table);
+}
+
+void ExportDbTest::Write_File(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(bytes);
+}
+
+QByteArray ExportDbTest::Read_File(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }

@@ -1,35 +1,36 @@
 #pragma once
-// A registration database in the test's program folder, opened on DB_Conn,
-// with a way to add registrations of the four kinds with their rows of the
-// common tables.
+// The registration database of the export tests (see RegistrationDbTest),
+// with the export folder "导出数据" made in the program folder and ways to
+// read what an export wrote.
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <QVariant>
 
-#include <memory>
-
-#include "platform/filedialog.h"
 #include "platform/msgbox.h"
-#include "support/fixtures.h"
+#include "support/registration_db_fixture.h"
 
 class QTreeWidget;
 
 // The tree as lines: two blanks per level, the text and the key in [].
 QStringList Dump_Tree(QTreeWidget *tree);
+// The texts of the message boxes shown, in order.
+QStringList Shown_Texts();
 
-class ExportDbTest : public ProgramFolderTest {
+class ExportDbTest : public RegistrationDbTest {
 protected:
-    void SetUp() override;
-    void TearDown() override;
+    // Makes "导出数据" in the program folder; returns the path of a file
+    // `name` in it.
+    static QString Export_Folder_File(const QString &name = QStringLiteral("out.mdb"));
+    // `count` closed-mine registrations 32<11 digits> under `region`, each
+    // with one row in 登记, 停办, 报告 and 坐标 and two in 质量 and 资源储量,
+    // written set-based in one transaction.
+    static void Add_Many_Regs(int count, int region);
 
-    // A registration of kind table `kind` (停办, 查明, 占用 or 压覆) with its
-    // region code (Null when invalid); with `common`, one row in each of
-    // 登记, 报告 and 坐标 and two rows in each of 质量 and 资源储量.
-    void Add_Reg(const QString &kind, const QString &djh, const QVariant &region, bool common = true);
     // Rows of a table in a database file, as "登记号" texts in rowid order.
     static QStringList Djh_Rows(const QString &path, const QString &table);
+    using RegistrationDbTest::Count;
     static long long Count(const QString &path, const QString &table);
 
-    std::unique_ptr<MsgBox_Test::Scope> boxes_;
-    std::unique_ptr<FileDialog_Test::Scope> files_;
+    static void Write_File(const QString &path, const QByteArray &bytes);
+    static QByteArray Read_File(const QString &path);
 };
