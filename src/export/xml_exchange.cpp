@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSet>
@@ -186,7 +187,7 @@ void Write_Field(QXmlStreamWriter &w, const QString &name, const QVariant &value
     case QMetaType::Double:
     case QMetaType::Float:
         w.writeAttribute(QStringLiteral("type"), QStringLiteral("real"));
-        w.writeCharacters(QString::number(value.toDouble(), 'g', 17));
+        w.writeCharacters(QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest));
         break;
     case QMetaType::QDate:
         w.writeAttribute(QStringLiteral("type"), QStringLiteral("date"));

@@ -35,8 +35,8 @@
 //               a text holding characters XML cannot carry is written as
 //               base64 of its UTF-8 bytes with encoding="base64"
 //     integer   decimal digits with an optional "-"
-//     real      a decimal or exponent number that reads back to the same
-//               double (17 significant digits)
+//     real      the shortest decimal or exponent number that reads back to
+//               the same double
 //     date      yyyy-MM-dd
 //     datetime  yyyy-MM-ddThh:mm:ss
 //     binary    base64 of the bytes

@@ -85,6 +85,7 @@ TEST_F(XmlExchangeTest, FileCarriesTheHeaderTheKeyAndTypedFields)
     EXPECT_TRUE(xml.contains("<registration key=\"DJH\" value=\"3110101092001\">"));
     EXPECT_TRUE(xml.contains("<field name=\"填表日期\" type=\"null\"/>"));
     EXPECT_TRUE(xml.contains("<field name=\"行政区代码\" type=\"integer\">110101</field>"));
+    EXPECT_TRUE(xml.contains("<field name=\"方位\" type=\"real\">0.1</field>"));
     EXPECT_TRUE(xml.contains("<field name=\"核实意见\" type=\"text\">同意&#13;\n第二行</field>"));
     EXPECT_EQ(xml.count("<table name="), 6);
 }
