@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <functional>
 #include <memory>
 
 #include "form/new_tab.h"
@@ -21,21 +22,10 @@
 
 namespace {
 
+// Each test makes the main window (and the form window) with a
+// Form_Window_Scope of its own.
 class RegionDialogWindowTest : public RegionDbTest {
 protected:
-    void SetUp() override
-    {
-        RegionDbTest::SetUp();
-        window_ = std::make_unique<Form_Window_Scope>();
-        main_ = window_->Main();
-    }
-    void TearDown() override
-    {
-        window_.reset();
-        RegionDbTest::TearDown();
-    }
-    NewTab *Open_Form() { return window_->Open_Form(); }
-    static QStringList Listed(NewTab *form) { return Form_Window_Scope::Listed(form); }
     // The text of the form's 登记 box bound to a column.
     static QString Shown(const QString &column)
     {
@@ -55,28 +45,30 @@ protected:
         QTest::mouseClick(d.Command4(), Qt::LeftButton);
         Press_With_Code(d, code);
     }
-    std::unique_ptr<Form_Window_Scope> window_;
-    TabMain *main_ = nullptr;
 };
 
 TEST_F(RegionDialogWindowTest, StatusTextAndImportButtonWhileOpen)
 {
-    {
-        DataImportXzq d(main_);
-        d.show();
-        EXPECT_EQ(main_->Panel_Text(1), "数据库导入...");
-        EXPECT_TRUE(main_->Button_Pressed("IMPORT"));
-        d.close();
-        EXPECT_EQ(main_->Panel_Text(1), Idle_Task_Text());
-        EXPECT_FALSE(main_->Button_Pressed("IMPORT"));
-    }
-    {
-        DBDelete d(main_);
-        d.show();
-        EXPECT_EQ(main_->Panel_Text(1), "数据库删除（按行政区）...");
-        EXPECT_FALSE(main_->Button_Pressed("IMPORT"));
-        d.close();
-        EXPECT_EQ(main_->Panel_Text(1), Idle_Task_Text());
+    Form_Window_Scope window;
+    TabMain *main = window.Main();
+    struct Case {
+        std::function<QDialog *()> make;
+        QString text;
+        bool pressed;  // IMPORT while open
+    };
+    const Case cases[] = {
+        {[main] { return new DataImportXzq(main); }, "数据库导入...", true},
+        {[main] { return new DBDelete(main); }, "数据库删除（按行政区）...", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        std::unique_ptr<QDialog> d(c.make());
+        d->show();
+        EXPECT_EQ(main->Panel_Text(1), c.text);
+        EXPECT_EQ(main->Button_Pressed("IMPORT"), c.pressed);
+        d->close();
+        EXPECT_EQ(main->Panel_Text(1), Idle_Task_Text());
+        EXPECT_FALSE(main->Button_Pressed("IMPORT"));
     }
 }
 
@@ -89,7 +81,8 @@ TEST_F(RegionDialogWindowTest, AnOpenFormWindowShowsTheRegistrationsAsTheyNowAre
         Add_Reg(source, "停办", "3110101052005", 110101, "来源");
         Add_Reg(source, "停办", "3110102052001", 110102, "来源");
     }
-    NewTab *form = Open_Form();
+    Form_Window_Scope window;
+    NewTab *form = window.Open_Form();
     positionDJH("3110101052001");
     ASSERT_EQ(Cur_DJH, "3110101052001");
     ASSERT_EQ(Shown("登记号"), "3110101052001");
@@ -98,8 +91,8 @@ TEST_F(RegionDialogWindowTest, AnOpenFormWindowShowsTheRegistrationsAsTheyNowAre
     // longer shows it as if it still existed, and the list offers a new
     // registration instead.
     Run_DataImportXzq(sourcePath, "110101");
-    EXPECT_FALSE(Listed(form).contains("3110101052001"));
-    EXPECT_TRUE(Listed(form).contains("3110101052005"));
+    EXPECT_FALSE(Form_Window_Scope::Listed(form).contains("3110101052001"));
+    EXPECT_TRUE(Form_Window_Scope::Listed(form).contains("3110101052005"));
     EXPECT_TRUE(Cur_DJH.isEmpty());
     EXPECT_TRUE(Shown("登记号").isEmpty());
     EXPECT_EQ(form->TvmDataList()->currentItem()->text(0), "...");
@@ -116,8 +109,8 @@ TEST_F(RegionDialogWindowTest, AnOpenFormWindowShowsTheRegistrationsAsTheyNowAre
     positionDJH("3120101052001");
     ASSERT_EQ(Shown("登记号"), "3120101052001");
     Run_DBDelete("120101");
-    EXPECT_FALSE(Listed(form).contains("3120101052001"));
-    EXPECT_TRUE(Listed(form).contains("3110102052001"));
+    EXPECT_FALSE(Form_Window_Scope::Listed(form).contains("3120101052001"));
+    EXPECT_TRUE(Form_Window_Scope::Listed(form).contains("3110102052001"));
     EXPECT_TRUE(Cur_DJH.isEmpty());
     EXPECT_TRUE(Shown("登记号").isEmpty());
 }
