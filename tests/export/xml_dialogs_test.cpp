@@ -189,6 +189,33 @@ TEST_F(XmlDialogsTest, SaveDialogAsksBeforeDeletingAnExistingFile)
     EXPECT_EQ(Texts(MsgBox_Test::Shown()), (QStringList{"文件已经存在,是否覆盖?", "文件已经存在,是否覆盖?"}));
 }
 
+// A database that cannot be reached gives the error box in both dialogs; the
+// dialogs stay usable and the pointer is normal again.
+TEST_F(XmlDialogsTest, DatabaseErrorsShowTheErrorBox)
+{
+    Add_Reg(*DB_Conn, A);
+    ASSERT_EQ(Export(A, Path("a.xml")), "1");
+    DataXmlExport e;
+    Choose(e, 0);
+    e.Text1()->setText(Path("b.xml"));
+    XMLImport i;
+    FileDialog_Test::Queue(Path("a.xml"));
+    i.Command4_Click();
+    DB_Conn->Close();
+    DB_File = "gone.mdb";
+
+    auto shown = Click(e.Command2(0), {vbYes});
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[1].title, "Error");
+    EXPECT_TRUE(shown[1].text.startsWith("Error # ")) << shown[1].text.toStdString();
+    EXPECT_FALSE(QFile::exists(Path("b.xml")));
+    shown = Click(i.Command2(0));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].title, "Error");
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(QFile::exists(Path("gone.mdb")));
+}
+
 TEST_F(XmlDialogsTest, SaveDialogNeverDeletesTheRegistrationDatabase)
 {
     Add_Reg(*DB_Conn, A);
