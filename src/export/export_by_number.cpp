@@ -46,14 +46,15 @@ void Fill_Djh_Export(Export_File &file, const QStringList &numbers, bool all, QP
 
 // ---------------------------------------------------------------------------
 
+// The frames are as wide as the number chooser needs for its two lists.
 DataExport::DataExport(QWidget *parent)
-    : Export_Dialog(parent, {QStringLiteral("DataExport"), QStringLiteral("数据导出"), 6030,
+    : Export_Dialog(parent, {QStringLiteral("DataExport"), QStringLiteral("数据导出"), 7200, 6435,
                              QStringLiteral("请先指定数据库导出文件路径，然后选择登记号进行数据导出。"),
-                             Twips_Rect(300, 690, 6615, 255), 1050, 5160, QStringLiteral("数据库导出...")})
+                             Twips_Rect(300, 690, 6600, 255), 450, 6300, 1050, 5580, QStringLiteral("数据库导出...")})
 {
     chooser_ = new Number_Chooser(Chooser_Kind::Export, this);
     chooser_->setObjectName(QStringLiteral("Frame1"));
-    chooser_->setGeometry(Twips_Rect(780, 1800, 5595, 3300));
+    chooser_->setGeometry(Twips_Rect(450, 1800, 6300, 3705));
     chooser_->Fill_Djh_List1();
     chooser_->Set_Opening_Buttons();
 }

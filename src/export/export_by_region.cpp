@@ -70,17 +70,20 @@ void Fill_Xzq_Export(Export_File &file, const Xzq_Condition &cond, Xzq_Kinds kin
 
 // ---------------------------------------------------------------------------
 
+// The explanation takes two lines of the screen font, so everything under
+// it stands 120 twips lower than in the classic layout.
 DataExportXzq::DataExportXzq(QWidget *parent)
-    : Export_Dialog(parent, {QStringLiteral("DataExportXzq"), QStringLiteral("行政区数据导出"), 4035,
+    : Export_Dialog(parent, {QStringLiteral("DataExportXzq"), QStringLiteral("行政区数据导出"), 7110, 4155,
                              QStringLiteral("请定行政区代码及数据库导出文件路径，然后进行数据导出。"
                                             "如果行政区不选择，则全库导出选定类型登记数据。"),
-                             Twips_Rect(300, 630, 6615, 375), 2460, 3180, QStringLiteral("数据库导出（按行政区）...")})
+                             Twips_Rect(300, 630, 6615, 525), 780, 5595, 2580, 3300,
+                             QStringLiteral("数据库导出（按行政区）...")})
 {
     frame1_ = new QGroupBox(QStringLiteral("行政区选择及导出数据设置"), this);
     frame1_->setObjectName(QStringLiteral("Frame1"));
-    frame1_->setGeometry(Twips_Rect(780, 1050, 5595, 1365));
+    frame1_->setGeometry(Twips_Rect(780, 1170, 5595, 1365));
     // The tree drops over the controls below the frame, so it is made last.
-    picker_ = new Xzq_Picker(this, frame1_, QPoint(2730, 1320));
+    picker_ = new Xzq_Picker(this, frame1_, QPoint(2730, 1440));
     picker_->Hide_Tree_On_Click(frame1_);
     picker_->Hide_Tree_On_Click(Frame2());
     connect(picker_, &Xzq_Picker::Kind_Clicked, this, [this] { picker_->Fill_Used_Xzq_Picker(); });

@@ -12,11 +12,11 @@
 #include "platform/dialog_look.h"
 #include "platform/filedialog.h"
 #include "platform/msgbox.h"
+#include "platform/twips.h"
 #include "shell/dialog_convention.h"
 
 namespace {
 
-constexpr int Dialog_Width = 7110;
 const QString Title = QStringLiteral("提示");
 
 } // namespace
@@ -40,8 +40,10 @@ Export_Path_Frame Add_Export_Path_Frame(QDialog *dialog, const QRect &frameTwips
     f.Frame->setGeometry(frameTwips);
     f.Text1 = new QLineEdit(f.Frame);
     f.Text1->setObjectName(QStringLiteral("Text1"));
-    f.Text1->setGeometry(Twips_Rect(120, 240, 4815, 285));
-    f.Command3 = Add_Button(f.Frame, QStringLiteral("Command3"), QStringLiteral("..."), Twips_Rect(4950, 240, 495, 300));
+    const int width = Tw(frameTwips.width());
+    f.Text1->setGeometry(Twips_Rect(120, 240, width - 780, 285));
+    f.Command3 = Add_Button(f.Frame, QStringLiteral("Command3"), QStringLiteral("..."),
+                            Twips_Rect(width - 645, 240, 495, 300));
     return f;
 }
 
@@ -84,17 +86,22 @@ bool Export_Folder_Exists(const QString &path, QLineEdit *text1)
 Export_Dialog::Export_Dialog(QWidget *parent, const Export_Dialog_Look &look) : QDialog(parent)
 {
     setObjectName(look.Name);
-    Make_Fixed_Dialog(this, look.Caption, Dialog_Width, look.Height);
-    Add_Export_Banner(this, Dialog_Width, QStringLiteral("Quarnel数据导出"), look.Explanation, look.Explanation_Place);
-    const Export_Path_Frame path = Add_Export_Path_Frame(this, Twips_Rect(780, look.Path_Frame_Top, 5595, 675));
+    Make_Fixed_Dialog(this, look.Caption, look.Width, look.Height);
+    Add_Export_Banner(this, look.Width, QStringLiteral("Quarnel数据导出"), look.Explanation, look.Explanation_Place);
+    const Export_Path_Frame path =
+        Add_Export_Path_Frame(this, Twips_Rect(look.Frame_Left, look.Path_Frame_Top, look.Frame_Width, 675));
     frame2_ = path.Frame;
     text1_ = path.Text1;
     command3_ = path.Command3;
-    pbar_ = Add_Progress_Bar(this, Twips_Rect(780, look.Bar_Top, 5535, 165));
+    pbar_ = Add_Progress_Bar(this, Twips_Rect(look.Frame_Left, look.Bar_Top, look.Frame_Width - 60, 165));
     const int rule = look.Bar_Top + 270;
-    Place_Button_Rule(this, Dialog_Width, rule);
-    command2_[0] = Add_Button(this, QStringLiteral("Command2_0"), QStringLiteral("导出"), Twips_Rect(3240, rule + 180, 1125, 285));
-    command2_[1] = Add_Button(this, QStringLiteral("Command2_1"), QStringLiteral("退出"), Twips_Rect(5190, rule + 180, 1125, 285));
+    Place_Button_Rule(this, look.Width, rule);
+    // 退出 ends 795 twips from the right edge, 导出 stands 1950 twips before it.
+    const int exitLeft = look.Width - 795 - 1125;
+    command2_[0] = Add_Button(this, QStringLiteral("Command2_0"), QStringLiteral("导出"),
+                              Twips_Rect(exitLeft - 1950, rule + 180, 1125, 285));
+    command2_[1] = Add_Button(this, QStringLiteral("Command2_1"), QStringLiteral("退出"),
+                              Twips_Rect(exitLeft, rule + 180, 1125, 285));
 
     connect(command3_, &QPushButton::clicked, this, &Export_Dialog::Command3_Click);
     connect(command2_[0], &QPushButton::clicked, this, [this] { Command2_Click(0); });

@@ -22,7 +22,7 @@ class QPushButton;
 void Add_Export_Banner(QDialog *dialog, int widthTwips, const QString &title, const QString &explanation,
                        const QRect &explanationTwips);
 
-// Frame2 "导出文件路径" with Text1 and Command3 "...".
+// Frame2 "导出文件路径" with Text1 and Command3 "..." at its right end.
 struct Export_Path_Frame {
     QGroupBox *Frame = nullptr;
     QLineEdit *Text1 = nullptr;
@@ -41,13 +41,16 @@ void Choose_Export_File(QDialog *dialog, QLineEdit *text1);
 // (focus to text1). True to go on.
 bool Export_Folder_Exists(const QString &path, QLineEdit *text1);
 
-// Where the parts of an export dialog stand; the dialog is 7110 twips wide.
+// Where the parts of an export dialog stand.
 struct Export_Dialog_Look {
     QString Name;             // object name: "DataExport", "DataExportXzq"
     QString Caption;
-    int Height = 0;           // client height
+    int Width = 0;            // client size
+    int Height = 0;
     QString Explanation;      // Label2(1)
     QRect Explanation_Place;
+    int Frame_Left = 0;       // the frames' left edge and width
+    int Frame_Width = 0;
     int Path_Frame_Top = 0;   // Frame2 "导出文件路径"
     int Bar_Top = 0;          // PBar; the line above the buttons follows, then the buttons
     QString Task_Text;        // status bar panel 1 while the dialog is open

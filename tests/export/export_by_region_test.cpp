@@ -407,5 +407,7 @@ TEST_F(XzqExportTest, Pictures)
         d.Chooser()->List1(0)->item(1)->setSelected(true);
         d.Chooser()->Command1_Click(0);
         save(d, "dataexport.png");
+        EXPECT_GE(d.Chooser()->width(), d.Chooser()->minimumSizeHint().width());
+        EXPECT_GE(d.Chooser()->height(), d.Chooser()->minimumSizeHint().height());
     }
 }
