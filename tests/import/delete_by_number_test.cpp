@@ -255,8 +255,8 @@ TEST_F(DeleteByNumberTest, RegistersBothDialogs)
 // them and puts "待命..." back.
 TEST_F(DeleteByNumberTest, StatusTextWhileOpenAndIdleAfterwards)
 {
-    Reset_Main_Window_Hooks();
-    TabMain *main = Main_Window();
+    Form_Window_Scope windows;
+    TabMain *main = windows.Main();
     auto check = [main](QDialog &d, QPushButton *out, const QString &task) {
         d.show();
         EXPECT_EQ(main->Panel_Text(1), task);
@@ -272,8 +272,6 @@ TEST_F(DeleteByNumberTest, StatusTextWhileOpenAndIdleAfterwards)
         DataModification d(main);
         check(d, d.Command1(1), QStringLiteral("修改行政区代码..."));
     }
-    Destroy_Main_Window();
-    Reset_Main_Window_Hooks();
 }
 
 // After a deletion the form window lists the registrations as they now are:
@@ -281,19 +279,14 @@ TEST_F(DeleteByNumberTest, StatusTextWhileOpenAndIdleAfterwards)
 // registration it showed that is gone is no longer in the form.
 TEST_F(DeleteByNumberTest, TheFormWindowShowsTheRegistrationsAsTheyNowAre)
 {
-    Reset_Main_Window_Hooks();
-    Clear_NewTab_Steps();
+    struct Host_Reset {
+        ~Host_Reset() { Set_Form_Host(nullptr); }
+    } hostReset;  // outlives the windows
+    Form_Window_Scope windows;
     Install_Form_Window();
     Attach_Navigator();
-    TabMain *main = Main_Window();
-    main->resize(1400, 1000);
-    auto listed = [] {
-        QStringList out;
-        QTreeWidget *tree = NewTab_If_Loaded()->TvmDataList();
-        for (int i = 0; i < tree->topLevelItemCount(); ++i)
-            out << tree->topLevelItem(i)->text(0);
-        return out;
-    };
+    windows.Main()->resize(1400, 1000);
+    auto listed = [] { return Form_Window_Scope::Listed(NewTab_If_Loaded()); };
     auto remove = [](int row) {
         DataDelete d(Main_Window());
         Choose(d, {row});
@@ -318,12 +311,6 @@ TEST_F(DeleteByNumberTest, TheFormWindowShowsTheRegistrationsAsTheyNowAre)
     remove(0);
     EXPECT_EQ(listed(), (QStringList{"3110101052004", "..."}));
     EXPECT_NE(Cur_DJH, QStringLiteral("3110101052003"));
-
-    delete NewTab_If_Loaded();
-    Destroy_Main_Window();
-    Set_Form_Host(nullptr);
-    Clear_NewTab_Steps();
-    Reset_Main_Window_Hooks();
 }
 
 // Fifty thousand numbers on offer and ten thousand of them deleted: the
@@ -383,16 +370,9 @@ TEST_F(DeleteByNumberTest, TenThousandOfFiftyThousandRegistrationsGoQuickly)
 // are saved as PNG files there; without it the test is skipped.
 TEST_F(DeleteByNumberTest, Screenshots)
 {
-    const QString dir = qEnvironmentVariable("SCREENSHOT_DIR");
-    if (dir.isEmpty())
+    if (Screenshot_Folder().isEmpty())
         GTEST_SKIP() << "SCREENSHOT_DIR not set";
-    QDir().mkpath(dir);
-    auto save = [&dir](QWidget *w, const QString &name) {
-        w->show();
-        QTest::qWaitForWindowExposed(w);
-        QApplication::processEvents();
-        ASSERT_TRUE(w->grab().save(dir + QLatin1Char('/') + name));
-    };
+    QDir().mkpath(Screenshot_Folder());
     DataDelete d;
     Choose(d, {1, 3});
     d.List1(0)->item(0)->setSelected(true);
@@ -400,12 +380,12 @@ TEST_F(DeleteByNumberTest, Screenshots)
     d.PBar()->setMaximum(3);
     d.PBar()->setValue(1);
     d.PBar()->setVisible(true);
-    save(&d, QStringLiteral("data_delete.png"));
+    Save_Screenshot(d, QStringLiteral("data_delete.png"));
     DataModification m;
     m.Combo1()->setCurrentIndex(0);
     m.txtReplaced()->setText(QStringLiteral("110101"));
     m.txtReplace()->setText(QStringLiteral("110102"));
-    save(&m, QStringLiteral("data_modification.png"));
+    Save_Screenshot(m, QStringLiteral("data_modification.png"));
 }
 
 } // namespace

@@ -45,7 +45,15 @@ protected:
     void SetUp() override
     {
         ImportTest::SetUp();
+        Reset_Records_Globals();
+        Reset_Navigation_Globals();
         Add_Kind_Rows();
+    }
+    void TearDown() override
+    {
+        Reset_Navigation_Globals();
+        Reset_Records_Globals();
+        ImportTest::TearDown();
     }
     // "登记号=code" of every row of the four kind tables, in a fixed order.
     static QStringList Codes()
@@ -240,14 +248,8 @@ TEST_F(RegionCodeTest, AFailingCountShowsItsDescriptionBeforeTheCheck)
 // the region tree no longer offers the old code.
 TEST_F(RegionCodeTest, AnOpenFormWindowShowsTheNewCodes)
 {
-    Reset_Records_Globals();
-    Reset_Navigation_Globals();
-    Clear_NewTab_Steps();
-    Attach_Navigator();
-    NewTab *form = NewTab_Instance();
-    form->resize(1100, 800);
-    form->show();
-    QApplication::processEvents();
+    Form_Window_Scope windows;
+    NewTab *form = windows.Open_Form();
     form->cobNavigate()->setCurrentText(Mode_Region_Djh());
     cobNavigate_Click();
     auto regions = [form] {
@@ -269,10 +271,6 @@ TEST_F(RegionCodeTest, AnOpenFormWindowShowsTheNewCodes)
     EXPECT_FALSE(regions().contains("110101")) << regions().toStdString();
     EXPECT_TRUE(regions().contains("110102")) << regions().toStdString();
 
-    delete NewTab_If_Loaded();
-    Clear_NewTab_Steps();
-    Reset_Navigation_Globals();
-    Reset_Records_Globals();
 }
 
 } // namespace
