@@ -519,7 +519,9 @@ void Floor_Save(benchmark::State &state, int n)
             sqlite3_value_free(v);
 }
 
-void Floor_Delete(benchmark::State &state, int n)
+// With the rebuild of the toolbar's command: the list read again, the
+// registration shown again.
+void Floor_Delete(benchmark::State &state, int n, bool command)
 {
     Program_Env &env = Program_Env::Use(n);
     env.Stop();
@@ -537,6 +539,7 @@ void Floor_Delete(benchmark::State &state, int n)
         putBack.push_back(db.Prepare("INSERT INTO main.\"" + table + "\" SELECT * FROM temp.\"keep_" + table + "\""));
     }
     Show_Floor show(db);
+    sqlite3_stmt *list = db.Prepare("SELECT 登记号 FROM 登记 WHERE substr(登记号, 1, 1) = '3' ORDER BY 登记号");
     QString first;
     {
         sqlite3_stmt *s = db.Prepare("SELECT 登记号 FROM 登记 WHERE substr(登记号, 1, 1) = '3' ORDER BY 登记号 LIMIT 1");
@@ -553,6 +556,10 @@ void Floor_Delete(benchmark::State &state, int n)
         db.Exec("COMMIT");
         // The first registration of the list is shown next.
         show.Run(db, first);
+        if (command) {
+            db.Read_All(list);
+            show.Run(db, first);
+        }
         state.PauseTiming();
         db.Exec("BEGIN");
         for (sqlite3_stmt *s : putBack)
@@ -589,7 +596,7 @@ std::vector<Op> Operations()
     ops.push_back({"Open_Registration", [](benchmark::State &s, int n) { Show(s, n, true); }, "Floor_Show"});
     ops.push_back({"Save", Save, "Floor_Save"});
     ops.push_back({"Delete", [](benchmark::State &s, int n) { Delete(s, n, false); }, "Floor_Delete"});
-    ops.push_back({"Delete_Command", [](benchmark::State &s, int n) { Delete(s, n, true); }, "Floor_Delete"});
+    ops.push_back({"Delete_Command", [](benchmark::State &s, int n) { Delete(s, n, true); }, "Floor_Delete_Command"});
     // The floors.
     ops.push_back({"Floor_Startup", Floor_Startup, ""});
     ops.push_back({"Floor_Open_Form_Window", Floor_Open_Form_Window, ""});
@@ -597,7 +604,8 @@ std::vector<Op> Operations()
         ops.push_back({"Floor_" + name, [mode = mode](benchmark::State &s, int n) { Floor_Navigator(s, n, mode); }, ""});
     ops.push_back({"Floor_Show", Floor_Show, ""});
     ops.push_back({"Floor_Save", Floor_Save, ""});
-    ops.push_back({"Floor_Delete", Floor_Delete, ""});
+    ops.push_back({"Floor_Delete", [](benchmark::State &s, int n) { Floor_Delete(s, n, false); }, ""});
+    ops.push_back({"Floor_Delete_Command", [](benchmark::State &s, int n) { Floor_Delete(s, n, true); }, ""});
     return ops;
 }
 
