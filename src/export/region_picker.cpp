@@ -241,20 +241,25 @@ void Xzq_Picker::Fill_Used_Xzq_Picker() { Fill(*DB_Conn); }
 
 void Xzq_Picker::Fill(Connection &conn)
 {
+    // A fill asked for while one runs (a kind button clicked, or another
+    // source file accepted, while events are let through) is taken over by
+    // the running fill, which starts again from the connection last given.
+    next_ = &conn;
     if (filling_) {
         restart_ = true;
         return;
     }
     filling_ = true;
     QPointer<Xzq_Picker> alive(this);
-    const auto name = [&conn](const QString &code) { return Get_Xzq_Mc(conn, code); };
     do {
         restart_ = false;
+        Connection &source = *next_;
+        const auto name = [&source](const QString &code) { return Get_Xzq_Mc(source, code); };
         tree_->Clear_Nodes();
         try {
-            const QStringList codes = Used_Xzq_Codes(conn, Kinds());
+            const QStringList codes = Used_Xzq_Codes(source, Kinds());
             // One code at a time, letting the dialog's events through between
-            // codes; a refill asked for meanwhile starts the fill over.
+            // codes.
             for (const QString &code : codes) {
                 tree_->Add_Code(code, name);
                 QApplication::processEvents();
@@ -272,6 +277,7 @@ void Xzq_Picker::Fill(Connection &conn)
         }
     } while (restart_);
     filling_ = false;
+    next_ = nullptr;
 }
 
 void Xzq_Picker::Command1_Click()

@@ -155,7 +155,8 @@ public:
     // Fills the tree from `conn` (the current database, or an import
     // source) by the kinds choice. A read that fails shows the error box and
     // ends the fill with the nodes made so far. A fill asked for while one
-    // runs makes the running one start over, so one fill works on the tree.
+    // runs makes the running one start over from the connection given last,
+    // so one fill works on the tree.
     void Fill(Connection &conn);
     // Fill from DB_Conn.
     void Fill_Used_Xzq_Picker();
@@ -207,4 +208,5 @@ private:
     QList<QWidget *> hideOn_;
     bool filling_ = false;
     bool restart_ = false;
+    Connection *next_ = nullptr;  // the database the (next) fill reads
 };

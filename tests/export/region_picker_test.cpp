@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 #include "db/database.h"
 #include "export/region_picker.h"
@@ -209,4 +210,53 @@ TEST_F(XzqConditionDb, PickerClicks)
     QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(county).center());
     EXPECT_FALSE(picker.Tree_Visible());
     EXPECT_EQ(picker.Code_Box()->text(), "120101");
+}
+
+TEST_F(XzqConditionDb, ProvinceCodeHeldAsARegistrationsRegion)
+{
+    Add_Reg("停办", "3110000000001", 110000, false);
+    QDialog dialog;
+    auto *frame = new QGroupBox(&dialog);
+    Xzq_Picker picker(&dialog, frame, QPoint(2730, 1320));
+    picker.Fill_Used_Xzq_Picker();
+    const QString name = Get_Xzq_Mc(*DB_Conn, "110000");
+    EXPECT_EQ(Dump_Tree(picker.TreeView2()),
+              (QStringList{name + " [A11]", "  " + name + " [B1100]", "    " + name + " [C110000]"}));
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    picker.Show_Tree();
+    Xzq_Tree *tree = picker.TreeView2();
+    QTreeWidgetItem *county = tree->Node("C110000");
+    county->parent()->setExpanded(true);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(county).center());
+    EXPECT_EQ(picker.Code_Box()->text(), "110000");
+    EXPECT_EQ(picker.Condition().Level, Xzq_Level::Province);
+    EXPECT_EQ(picker.Condition().Reduced, "11");
+}
+
+TEST_F(XzqConditionDb, AKindClickDuringAFillLeavesOneFillOnTheTree)
+{
+    Add_Reg("停办", "3110101000001", 110101, false);
+    Add_Reg("停办", "3110102000001", 110102, false);
+    Add_Reg("查明", "1120101000001", 120101, false);
+    QDialog dialog;
+    auto *frame = new QGroupBox(&dialog);
+    Xzq_Picker picker(&dialog, frame, QPoint(2730, 1320));
+    QObject::connect(&picker, &Xzq_Picker::Kind_Clicked, [&] { picker.Fill_Used_Xzq_Picker(); });
+    picker.Set_Kinds(Xzq_Kinds::All_Four);
+    // The first code's nodes are there when the fill lets events through:
+    // the user clicks "仅停办登记" then.
+    bool clicked = false;
+    QObject::connect(picker.TreeView2()->model(), &QAbstractItemModel::rowsInserted, [&] {
+        if (clicked)
+            return;
+        clicked = true;
+        QTimer::singleShot(0, [&] { picker.Option1(0)->click(); });
+    });
+    picker.Fill_Used_Xzq_Picker();
+    ASSERT_TRUE(clicked);
+    EXPECT_EQ(picker.Kinds(), Xzq_Kinds::Stopped_Only);
+    // No node of the four kinds' list is added after the refill.
+    EXPECT_EQ(picker.TreeView2()->Node_Count(), 4);
+    EXPECT_EQ(picker.TreeView2()->Node("C120101"), nullptr);
 }
