@@ -2,6 +2,7 @@
 
 #include "db/database.h"
 #include "export/number_chooser.h"
+#include "import/delete_by_region.h"
 #include "form/new_tab.h"
 #include "platform/dialog_look.h"
 #include "import/region_code.h"
@@ -143,12 +144,7 @@ void DataDelete::CommandDelete_Click()
 
 void Show_Registrations_As_They_Now_Are()
 {
-    // A deleted registration must not stay in the form as if it still existed
-    // (saving it again would bring it back).
-    if (!Cur_DJH.isEmpty() && !DJH_Exists(Cur_DJH)) {
-        Cur_DJH.clear();
-        clear_data();
-    }
+    Forget_Deleted_Current_Registration();
     // The form window shows the result whether it was open or not.
     if (!NewTab_If_Loaded())
         if (TabMain *main = Main_Window_If_Loaded())
