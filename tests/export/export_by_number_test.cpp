@@ -43,7 +43,6 @@ protected:
         // Rows of a closed-mine number that has no 登记 row.
         DB_Conn->Execute("INSERT INTO 报告 (登记号) VALUES ('3999999999999')");
         t.Commit();
-        target_ = Export_Folder_File();
     }
 
     std::unique_ptr<DataExport> Open_Dialog()
@@ -52,8 +51,6 @@ protected:
         d->Text1()->setText(target_);
         return d;
     }
-
-    QString target_;
 };
 
 TEST_F(DjhExportTest, OpensWithTheOfferedNumbers)

@@ -70,7 +70,6 @@ protected:
         Add_Reg("占用", "2110201000001", 110201);
         Add_Reg("压覆", "5120101000001", 120101);
         t.Commit();
-        target_ = Export_Folder_File();
     }
 
     std::unique_ptr<DataExportXzq> Open_Dialog(const QString &code, Xzq_Kinds kinds)
@@ -81,8 +80,6 @@ protected:
         d->Text1()->setText(target_);
         return d;
     }
-
-    QString target_;
 };
 
 TEST_F(XzqExportTest, OpensWithTheDefaultPathAndTheTree)

@@ -18,6 +18,12 @@ QStringList Shown_Texts();
 
 class ExportDbTest : public RegistrationDbTest {
 protected:
+    void SetUp() override
+    {
+        RegistrationDbTest::SetUp();
+        target_ = Export_Folder_File();
+    }
+
     // Makes "导出数据" in the program folder; returns the path of a file
     // `name` in it.
     static QString Export_Folder_File(const QString &name = QStringLiteral("out.mdb"));
@@ -33,4 +39,6 @@ protected:
 
     static void Write_File(const QString &path, const QByteArray &bytes);
     static QByteArray Read_File(const QString &path);
+
+    QString target_;  // out.mdb in the export folder
 };
