@@ -43,19 +43,31 @@ bool Is_Text_Type(int t) { return t == 129 || t == 130 || t == 200 || t == 201 |
 
 // The stored values that a copy by INSERT ... SELECT would take over as they
 // are, where the row-by-row rule converts or refuses them: the condition that
-// finds them, or "" when every value passes unchanged.
+// finds them, or "" when every value passes unchanged. Written with SQLite's
+// ordering of storage classes (numbers < text < blob) instead of typeof(), as
+// it is evaluated for every column of every row.
 QString Differs_From_Rule(const QString &sourceExpr, const Column_Info &target)
 {
     const int t = target.Type;
-    if (Is_Integer_Type(t))
-        return QStringLiteral("typeof(%1) NOT IN ('integer','null')").arg(sourceExpr);
-    if (Is_Real_Type(t))
-        return QStringLiteral("typeof(%1) NOT IN ('integer','real','null')").arg(sourceExpr);
+    if (Is_Integer_Type(t))  // text, blob or a number with a fraction
+        return QStringLiteral("(%1 >= '' OR %1 <> CAST(%1 AS INTEGER))").arg(sourceExpr);
+    if (Is_Real_Type(t))  // text or blob
+        return QStringLiteral("%1 >= ''").arg(sourceExpr);
     if (t == Ado_Boolean)
-        return QStringLiteral("(typeof(%1) NOT IN ('integer','null') OR %1 NOT IN (-1, 0))").arg(sourceExpr);
-    if (Is_Text_Type(t) || t == Ado_Date)
-        return QStringLiteral("typeof(%1) NOT IN ('text','null')").arg(sourceExpr);
+        return QStringLiteral("(%1 >= '' OR %1 NOT IN (-1, 0))").arg(sourceExpr);
+    if (Is_Text_Type(t) || t == Ado_Date)  // a number or a blob
+        return QStringLiteral("(%1 < '' OR %1 >= x'')").arg(sourceExpr);
     return {};
+}
+
+// A column declared as text keeps every number written to it as text: its
+// values reach a text column unchanged either way (a blob, which only a
+// foreign writer puts there, is kept as it is).
+bool Text_Affinity(const QString &declared)
+{
+    const QString d = declared.toUpper();
+    return !d.contains(QLatin1String("INT"))
+           && (d.contains(QLatin1String("CHAR")) || d.contains(QLatin1String("CLOB")) || d.contains(QLatin1String("TEXT")));
 }
 
 QString Where_Clause(const QString &where)
@@ -269,6 +281,7 @@ Row_Copy_Plan Plan_Row_Copy(const QString &table, const QList<Column_Info> &targ
             if (s.Name.compare(f.Target, Qt::CaseInsensitive) == 0) {
                 f.Source = s.Name;
                 f.Source_Type = s.Type;
+                f.Source_Declared = s.Declared_Type;
                 f.Date_Check = Field_Type_Class(s.Type) == Field_Class_Date;
                 f.Copy = Field_Type_Class(s.Type) == Field_Type_Class(target[i].Type);
                 break;
@@ -446,10 +459,9 @@ namespace {
 
 // The INSERT ... SELECT of a whole table; false when the copy must go row by row.
 bool Copy_In_One(Connection &db, const Table_Copy &copy, const Row_Copy_Plan &plan, const QList<Column_Info> &target,
-                 int &stored)
+                 int selected, int &stored)
 {
     if (plan.Has_Date_Check()) return false;
-    const QString where = Where_Clause(copy.Where);
     QStringList checks;
     QStringList columns, exprs;
     const QString key = target.isEmpty() ? QString() : target[0].Name;
@@ -457,8 +469,10 @@ bool Copy_In_One(Connection &db, const Table_Copy &copy, const Row_Copy_Plan &pl
         if (!f.Copy) continue;
         if (!copy.Key_Sql.isEmpty() && f.Target == key) continue;
         const QString expr = QStringLiteral("s.") + Quoted(f.Source);
-        const QString check = Differs_From_Rule(expr, f.Target_Column);
-        if (!check.isEmpty()) checks << check;
+        const QString check = Is_Text_Type(f.Target_Column.Type) && Text_Affinity(f.Source_Declared)
+                                  ? QString()
+                                  : Differs_From_Rule(expr, f.Target_Column);
+        if (!check.isEmpty()) checks << QStringLiteral("coalesce(%1, 0)").arg(check);
         columns << Quoted(f.Target);
         exprs << expr;
     }
@@ -466,27 +480,39 @@ bool Copy_In_One(Connection &db, const Table_Copy &copy, const Row_Copy_Plan &pl
         columns << Quoted(key);
         exprs << copy.Key_Sql;
     }
-    if (!checks.isEmpty()) {
-        const QString sql = QStringLiteral("SELECT 1 FROM %1%2%3 (%4) LIMIT 1")
-                                .arg(copy.From, where, where.isEmpty() ? QStringLiteral(" WHERE") : QStringLiteral(" AND"),
-                                     checks.join(QStringLiteral(" OR ")));
-        if (!db.Query(sql, copy.Params).Eof()) return false;
-    }
+    if (columns.isEmpty()) return false;  // nothing to copy by name: the row path adds default rows
     QString conditions = copy.Where.trimmed();
     if (!copy.Keep_Where.trimmed().isEmpty())
         conditions = conditions.isEmpty() ? copy.Keep_Where : QStringLiteral("(%1) AND (%2)").arg(conditions, copy.Keep_Where);
-    const QString insert = columns.isEmpty()
-                               ? QString()
-                               : QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM %4 %5%6%7")
-                                     .arg(Quoted(copy.Table), columns.join(QLatin1Char(',')), exprs.join(QLatin1Char(',')),
-                                          copy.From, copy.Key_Join, Where_Clause(conditions), Order_Clause(copy.Order_By));
-    if (insert.isEmpty()) return false;  // nothing to copy by name: the row path adds default rows
+    // Rows whose values the rule would convert or refuse are held back by the
+    // statement itself (one pass over the source); when any was held back,
+    // the table goes row by row instead.
+    QString taken = conditions;
+    if (!checks.isEmpty()) {
+        const QString clean = QStringLiteral("NOT (%1)").arg(checks.join(QStringLiteral(" OR ")));
+        taken = conditions.isEmpty() ? clean : QStringLiteral("(%1) AND %2").arg(conditions, clean);
+    }
+    const QString insert = QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM %4 %5%6%7")
+                               .arg(Quoted(copy.Table), columns.join(QLatin1Char(',')), exprs.join(QLatin1Char(',')),
+                                    copy.From, copy.Key_Join, Where_Clause(taken), Order_Clause(copy.Order_By));
     db.Begin();
     try {
         stored = int(db.Execute(insert, copy.Params));
+        if (!checks.isEmpty()) {
+            const long long expected =
+                copy.Key_Join.trimmed().isEmpty() && copy.Keep_Where.trimmed().isEmpty()
+                    ? selected
+                    : db.Scalar(QStringLiteral("SELECT count(*) FROM %1 %2%3").arg(copy.From, copy.Key_Join, Where_Clause(conditions)),
+                                copy.Params)
+                          .toLongLong();
+            if (stored != expected) {
+                db.Rollback();
+                return false;
+            }
+        }
         db.Commit();
         return true;
-    } catch (const Db_Error &e) {
+    } catch (const Db_Error &) {
         db.Rollback();
         return false;
     }
@@ -518,7 +544,7 @@ Table_Copy_Result Copy_Table(const Table_Copy &copy)
     const Row_Copy_Plan plan = Plan_Row_Copy(copy.Table, target, source, copy.First_Field);
 
     int stored = 0;
-    if (Copy_In_One(db, copy, plan, target, stored)) {
+    if (Copy_In_One(db, copy, plan, target, result.Selected, stored)) {
         progress.Set(result.Selected);
         result.Stored = stored;
         return result;

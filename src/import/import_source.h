@@ -114,6 +114,7 @@ struct Field_Copy {
     Column_Info Target_Column;
     QString Source;        // the source field of the same name (its own spelling); empty: none
     int Source_Type = 0;   // its type number
+    QString Source_Declared;  // its declared type
     bool Date_Check = false;  // the source field is of the date class
     bool Copy = false;        // same type class: the target takes the source value
 };

@@ -257,6 +257,45 @@ TEST_F(TableCopyTest, FieldsByNameAndClass)
     EXPECT_EQ(r.Value(2).toString(), QStringLiteral("n1"));
 }
 
+// A value of another storage class than its column's (text in a number
+// column, a fraction in a whole-number column, a yes/no of another number) is
+// not taken over as it is: the table goes row by row and the rule decides.
+TEST_F(TableCopyTest, AValueOfAnotherStorageClassGoesThroughTheRule)
+{
+    struct Case {
+        const char *table, *column;
+        QVariantList values, stored;
+        int boxes;
+    };
+    const Case cases[] = {
+        {"坐标", "矿权面积", {2.5, "abc", 4}, {2.5, QVariant(), 4.0}, 1},
+        {"停办", "所属矿山编号", {3, 2.5, 3.5}, {3, 2, 4}, 0},
+        {"质量", "均值标识", {-1, 0, 5}, {-1, 0, -1}, 0},
+    };
+    for (const Case &c : cases) {
+        const QString table = QString::fromUtf8(c.table), column = QString::fromUtf8(c.column);
+        MsgBox_Test::Clear();
+        for (int i = 0; i < c.values.size(); ++i)
+            src_.Execute(QStringLiteral("INSERT INTO \"%1\" (登记号, \"%2\") VALUES (?, ?)").arg(table, column),
+                         {QStringLiteral("311010106200%1").arg(i), c.values[i]});
+        {
+            Import_Run run(src_);
+            EXPECT_EQ(Copy_Table(Whole(table, Row_Failure::Report_And_Go_On)).Stored, c.values.size()) << c.column;
+            run.Commit();
+        }
+        EXPECT_EQ(MsgBox_Test::Shown().size(), c.boxes) << c.column;
+        QVariantList got;
+        for (Recordset r = DB_Conn->Query(QStringLiteral("SELECT \"%1\" FROM \"%2\" ORDER BY 登记号").arg(column, table));
+             !r.Eof(); r.Move_Next())
+            got << r.Value(0);
+        ASSERT_EQ(got.size(), c.stored.size()) << c.column;
+        for (int i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].isNull(), c.stored[i].isNull()) << c.column << " " << i;
+            if (!c.stored[i].isNull()) EXPECT_DOUBLE_EQ(got[i].toDouble(), c.stored[i].toDouble()) << c.column << " " << i;
+        }
+    }
+}
+
 // A row the registration database refuses, under each way of handling it.
 TEST_F(TableCopyTest, RefusedRows)
 {
