@@ -38,7 +38,7 @@ QString Src(const QString &table)
 
 } // namespace
 
-DataImportAll::DataImportAll(QWidget *parent) : QDialog(parent)
+DataImportAll::DataImportAll(QWidget *parent) : Import_Source_Dialog(parent)
 {
     parts_ = Begin_Import_Dialog(
         this, QStringLiteral("DataImportAll"), QStringLiteral("全部导入"), QStringLiteral("Quarnel数据全部追加导入"),

@@ -3,7 +3,6 @@
 // database appended to the registration database with its number kept; a
 // row the registration database refuses (a number it holds already, for
 // instance) is reported on its own and left out.
-#include <QDialog>
 #include <QString>
 
 #include "db/database.h"
@@ -15,19 +14,14 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 
-class DataImportAll : public QDialog {
+class DataImportAll : public Import_Source_Dialog {
     Q_OBJECT
 public:
     explicit DataImportAll(QWidget *parent = nullptr);
     ~DataImportAll() override;
 
-    QLineEdit *Text1() const { return parts_.Text1; }
-    QPushButton *Command4() const { return parts_.Command4; }
     // 0 "仅停办登记", 1 "查明、占用、停办、压覆全部登记".
     QRadioButton *Option1(int index) const { return index == 0 || index == 1 ? option1_[index] : nullptr; }
-    QProgressBar *PBar() const { return parts_.PBar; }
-    QPushButton *Command2(int index) const { return parts_.Button(index); }
-    QLabel *Label2() const { return parts_.Label2; }
 
     void Command4_Click();
     void Command2_Click(int index);
@@ -39,10 +33,6 @@ public:
     // row is reported and left out; any other failure is thrown.
     void Import_All_Table(const QString &table, const QString &kindTable);
 
-    // The dialog's connection to the source; closed when there is none.
-    Connection Source_Conn;
-
 private:
-    Import_Dialog_Parts parts_;
     QRadioButton *option1_[2] = {nullptr, nullptr};
 };

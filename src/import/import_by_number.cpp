@@ -127,7 +127,7 @@ bool Full_Number(const Recordset &row, QString &djh)
 
 } // namespace
 
-DataImport::DataImport(QWidget *parent) : QDialog(parent)
+DataImport::DataImport(QWidget *parent) : Import_Source_Dialog(parent)
 {
     parts_ = Begin_Import_Dialog(
         this, QStringLiteral("DataImport"), QStringLiteral("数据导入"), QStringLiteral("Quarnel数据导入"),

@@ -3,7 +3,6 @@
 // registration database appended to the registration database. A number
 // that exists already is stored under its first ten characters and the next
 // free serial, and its rows in the other tables follow it.
-#include <QDialog>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -19,20 +18,15 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 
-class DataImport : public QDialog {
+class DataImport : public Import_Source_Dialog {
     Q_OBJECT
 public:
     explicit DataImport(QWidget *parent = nullptr);
     ~DataImport() override;
 
     // --- Controls -----------------------------------------------------------
-    QLineEdit *Text1() const { return parts_.Text1; }
-    QPushButton *Command4() const { return parts_.Command4; }
     Number_Chooser *Chooser() const { return chooser_; }  // Frame2 with List1, Command1 and Check1
     QCheckBox *Check1() const;
-    QProgressBar *PBar() const { return parts_.PBar; }
-    QPushButton *Command2(int index) const { return parts_.Button(index); }
-    QLabel *Label2() const { return parts_.Label2; }
 
     // --- Events -------------------------------------------------------------
     void Command4_Click();
@@ -46,8 +40,6 @@ public:
     void Import_Data();
     void Import_Table(const QString &table);
 
-    // The dialog's connection to the source; closed when there is none.
-    Connection Source_Conn;
     // The condition of the choice over the source table `s` ("" for every row).
     QString Import_Where;
     // The numbers of the 登记 rows stored by the current import, as read from
@@ -63,7 +55,6 @@ private:
     void Import_Dj_Table();
     void Import_Other_Table(const QString &table);
 
-    Import_Dialog_Parts parts_;
     Number_Chooser *chooser_ = nullptr;
     QStringList chosen_;  // the chosen numbers when not every offered one is chosen
     QHash<QString, QString> pairs_;  // first pair of each source number

@@ -4,8 +4,11 @@
 // explanation, the frame "导入文件路径" with the path box and "...", the
 // dialog's own controls, the progress bar hidden while nothing is imported,
 // and the two buttons at the bottom right under two rules (grey over white).
+#include <QDialog>
 #include <QSize>
 #include <QString>
+
+#include "db/database.h"
 
 #include <functional>
 
@@ -59,3 +62,22 @@ Import_Dialog_Parts Begin_Import_Dialog(QDialog *dialog, const QString &objectNa
 // `press` with their index.
 void Finish_Import_Dialog(QDialog *dialog, Import_Dialog_Parts &parts, const QSize &size, const QString &taskText,
                           bool stretch, const std::function<void()> &choose, const std::function<void(int)> &press);
+
+// An import dialog from a database file: the parts above, reachable by the
+// names of their controls, and the dialog's own connection to the source.
+class Import_Source_Dialog : public QDialog {
+public:
+    using QDialog::QDialog;
+
+    QLineEdit *Text1() const { return parts_.Text1; }
+    QPushButton *Command4() const { return parts_.Command4; }
+    QProgressBar *PBar() const { return parts_.PBar; }
+    QPushButton *Command2(int index) const { return parts_.Button(index); }
+    QLabel *Label2() const { return parts_.Label2; }
+
+    // The dialog's connection to the source; closed when there is none.
+    Connection Source_Conn;
+
+protected:
+    Import_Dialog_Parts parts_;
+};
