@@ -6,20 +6,14 @@
 #include "import/import_source_banner.h"
 #include "platform/msgbox.h"
 #include "records/djh_number.h"
-#include "shell/dialog_convention.h"
 #include "shell/field_conversion.h"
 #include "shell/globals.h"
 
 #include <QCheckBox>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QSet>
 #include <QVBoxLayout>
 
