@@ -10,6 +10,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <filesystem>
 #include <limits>
 
@@ -380,8 +381,7 @@ bool Same_Sources(const std::vector<Connection_State::Column_Source> &sources, s
     if (size_t(n) != sources.size()) return false;
     for (int i = 0; i < n; ++i) {
         const char *decl = sqlite3_column_decltype(h, i);
-        if (sources[size_t(i)].name != sqlite3_column_name(h, i)
-            || sources[size_t(i)].declared != QByteArray(decl ? decl : ""))
+        if (sources[size_t(i)].name != sqlite3_column_name(h, i) || sources[size_t(i)].declared != (decl ? decl : ""))
             return false;
     }
     return true;
@@ -419,7 +419,10 @@ Recordset Run_Query(Statement &st)
     // since it was last run; only then are its columns the current ones.
     int rc = st.Step();
     Connection_State::Cached &entry = st.Entry();
-    if (!entry.set || !Same_Sources(entry.sources, h)) Describe_Columns(entry, h);
+    // Only a statement prepared again can have other columns.
+    const int reprepared = sqlite3_stmt_status(h, SQLITE_STMTSTATUS_REPREPARE, 0);
+    if (!entry.set || (reprepared != entry.reprepared && !Same_Sources(entry.sources, h))) Describe_Columns(entry, h);
+    entry.reprepared = reprepared;
     auto d = std::make_shared<Recordset_Data>();
     d->set = entry.set;
     const int n = int(d->set->columns.size());
@@ -430,6 +433,7 @@ Recordset Run_Query(Statement &st)
         types[size_t(i)] = entry.sources[size_t(i)].typed ? d->set->columns[i].Type : -1;
         allTyped = allTyped && entry.sources[size_t(i)].typed;
     }
+    if (rc == SQLITE_ROW) d->values.reserve(size_t(n));
     for (; rc == SQLITE_ROW; rc = st.Step()) {
         for (int i = 0; i < n; ++i) d->values.push_back(Read_Value(h, i, types[size_t(i)]));
         ++d->rowCount;
@@ -460,7 +464,9 @@ Connection_State &Connection::State() const
 namespace {
 std::shared_ptr<Connection_State> Open_State(const QString &path, bool readOnly, bool create)
 {
+    static std::atomic<quint64> openings{0};
     auto s = std::make_shared<Connection_State>();
+    s->serial = ++openings;
     s->path = path;
     s->readOnly = readOnly;
     const QFileInfo info(path);
@@ -512,6 +518,8 @@ void Connection::Close()
 }
 
 QString Connection::Path() const { return state_ ? state_->path : QString(); }
+quint64 Connection::Serial() const { return Is_Open() ? state_->serial : 0; }
+long long Connection::Total_Changes() const { return Is_Open() ? sqlite3_total_changes64(state_->db) : 0; }
 bool Connection::Read_Only() const { return state_ && state_->readOnly; }
 
 long Connection::Execute(const QString &sql, const QVariantList &params)

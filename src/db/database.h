@@ -204,6 +204,12 @@ public:
     void Close();
     QString Path() const;
     bool Read_Only() const;
+    // Which opening this is: unique in the process (0 when closed), so that
+    // a cache of table contents knows another database from this one.
+    quint64 Serial() const;
+    // Rows inserted, changed or deleted through this connection since it
+    // was opened; a cache of table contents compares it to see own writes.
+    long long Total_Changes() const;
 
     // Runs one statement; returns the number of rows it changed.
     long Execute(const QString &sql, const QVariantList &params = {});

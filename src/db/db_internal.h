@@ -50,6 +50,7 @@ struct Connection_State {
     QString path;
     bool readOnly = false;
     int depth = 0;  // our transaction nesting: 1 = BEGIN, more = savepoints
+    quint64 serial = 0;  // unique per opening in this process
 
     // Prepared statements by statement text, most recently used first.
     // What a query's result columns were made from (name and declared type
@@ -64,6 +65,7 @@ struct Connection_State {
         sqlite3_stmt *stmt;
         std::vector<Column_Source> sources;
         std::shared_ptr<const Column_Set> set;  // null until the first query
+        int reprepared = 0;                     // SQLite's count of re-preparations when last run
     };
     std::list<Cached> lru;
     std::unordered_map<QString, std::list<Cached>::iterator> cache;

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <vector>
 
 #include "common/numbers.h"
 #include "db/database.h"
@@ -165,8 +167,8 @@ QString Zycl_Quality_Head(Connection &conn, qint32 mineralCode, bool isMean, con
     QString type = oreType;
     QString grade = oreGrade;
     if (!isMean) {
-        type = Get_Kslx_Name(conn, mineralCode, Text_To_Int32(oreType, QStringLiteral("矿石类型")));
-        grade = Get_Kspj_Name(conn, mineralCode, Text_To_Int32(oreGrade, QStringLiteral("矿石品级")));
+        type = Cached_Kslx_Name(conn, mineralCode, Text_To_Int32(oreType, QStringLiteral("矿石类型")));
+        grade = Cached_Kspj_Name(conn, mineralCode, Text_To_Int32(oreGrade, QStringLiteral("矿石品级")));
     }
     return QStringLiteral("(1)") + type + '\n' + QStringLiteral("(2)") + grade + '\n' + QStringLiteral("(3)") + '\n';
 }
@@ -184,26 +186,72 @@ bool Zycl_Line_Empty(const Zycl_Line &line)
 
 namespace {
 
-void Read_Ordinary_Lines(Connection &conn, const QString &djh, qint32 mineralCode, qint16 statObject,
-                         const QString &oreType, const QString &oreGrade, qint16 metalFlag,
-                         Zycl_Group_Cells &out)
+// A reserve row of the registration with the texts the table shows.
+struct Reserve_Row {
+    QVariant Mineral, Stat, Type, Grade;  // as stored, to compare as the query would
+    bool Deducted = false;                // 扣矿区编号 given
+    QString Combo;
+    std::array<QString, 3> Code, Metal, Ore;
+};
+using Reserve_Rows = std::vector<Reserve_Row>;
+
+// The registration's reserve rows in display order, read once for all its groups.
+Reserve_Rows Read_Reserve_Rows(Connection &conn, const QString &djh)
+{
+    Recordset rs = conn.Query(
+        QStringLiteral("SELECT * FROM \"资源储量\" WHERE \"登记号\"=? ORDER BY \"显示序号\""), {djh});
+    Reserve_Rows rows;
+    for (; !rs.Eof(); rs.Move_Next()) {
+        Reserve_Row r;
+        r.Mineral = rs.Value(QStringLiteral("矿产代码"));
+        r.Stat = rs.Value(QStringLiteral("统计对象"));
+        r.Type = rs.Value(QStringLiteral("矿石类型"));
+        r.Grade = rs.Value(QStringLiteral("矿石品级"));
+        r.Deducted = !rs.Value(QStringLiteral("扣矿区编号")).isNull();
+        r.Combo = Get_Field_Str(rs.Field(QStringLiteral("矿产组合")));
+        for (int c = 0; c < 3; ++c) {
+            r.Code[c] = Get_Field_Str(rs.Field(QString::fromUtf8(Categories[c].code)));
+            r.Metal[c] = Get_Field_Num(rs.Field(QString::fromUtf8(Categories[c].metal)));
+            r.Ore[c] = Get_Field_Num(rs.Field(QString::fromUtf8(Categories[c].ore)));
+        }
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+// A stored key equals the number as SQLite compares a numeric column with a
+// bound number: Null and text never do.
+bool Same_Number(const QVariant &stored, double number)
+{
+    if (stored.isNull() || stored.typeId() == QMetaType::QString || stored.typeId() == QMetaType::QByteArray)
+        return false;
+    return stored.toDouble() == number;
+}
+
+bool Of_Mineral(const Reserve_Row &r, qint32 mineralCode, qint16 statObject)
+{
+    return Same_Number(r.Mineral, mineralCode) && Same_Number(r.Stat, statObject);
+}
+
+void Ordinary_Lines(const Reserve_Rows &rows, qint32 mineralCode, qint16 statObject, const QString &oreType,
+                    const QString &oreGrade, qint16 metalFlag, Zycl_Group_Cells &out)
 {
     // Type and grade are numbers in 资源储量; a text that is not one reads as 0.
-    const Recordset rs = conn.Query(
-        QStringLiteral("SELECT * FROM \"资源储量\" WHERE \"矿产代码\"=? AND \"统计对象\"=? AND \"矿石类型\"=? "
-                       "AND \"矿石品级\"=? AND \"登记号\"=? AND \"扣矿区编号\" IS NULL ORDER BY \"显示序号\""),
-        {mineralCode, statObject, Val(oreType), Val(oreGrade), djh});
-    Recordset row = rs;
+    const double type = Val(oreType);
+    const double grade = Val(oreGrade);
     int k = 0;
-    for (; !row.Eof() && k < 6; row.Move_Next()) {
+    for (const Reserve_Row &r : rows) {
+        if (k >= 6)
+            break;
+        if (r.Deducted || !Of_Mineral(r, mineralCode, statObject) || !Same_Number(r.Type, type)
+            || !Same_Number(r.Grade, grade))
+            continue;
         Zycl_Line line;
         for (int c = 0; c < 3; ++c) {
-            const QString code = Get_Field_Str(row.Field(QString::fromUtf8(Categories[c].code)));
-            if (code.isEmpty())
+            if (r.Code[c].isEmpty())
                 continue;
-            line[2 * c] = code;
-            line[2 * c + 1] = Zycl_Amount_Cell(metalFlag, Get_Field_Num(row.Field(QString::fromUtf8(Categories[c].metal))),
-                                               Get_Field_Num(row.Field(QString::fromUtf8(Categories[c].ore))));
+            line[2 * c] = r.Code[c];
+            line[2 * c + 1] = Zycl_Amount_Cell(metalFlag, r.Metal[c], r.Ore[c]);
         }
         if (Zycl_Line_Empty(line))
             continue;
@@ -241,21 +289,31 @@ void Read_Mean_Lines(Connection &conn, const QString &djh, qint32 mineralCode, q
 
 } // namespace
 
-Zycl_Group_Cells Get_Zycl_Rows(Connection &conn, const QString &djh, qint32 mineralCode, qint16 statObject,
-                               qint16 isMean, const QString &oreType, const QString &oreGrade)
+namespace {
+
+// One group's cells from the registration's reserve rows, read on the first
+// group that needs them.
+Zycl_Group_Cells Group_Cells(Connection &conn, const QString &djh, std::optional<Reserve_Rows> &rows,
+                             qint32 mineralCode, qint16 statObject, qint16 isMean, const QString &oreType,
+                             const QString &oreGrade)
 {
     Zycl_Group_Cells out;
     try {
-        const Recordset combo = conn.Query(
-            QStringLiteral("SELECT \"矿产组合\" FROM \"资源储量\" WHERE \"矿产代码\"=? AND \"统计对象\"=? AND \"登记号\"=?"),
-            {mineralCode, statObject, djh});
-        const QString comboText = combo.Eof() ? QString() : Get_Field_Str(combo.Field(0));
-        const QString name = Get_Kc_Name(conn, mineralCode);
-        const QString unit = Get_Jsdx_Unit_Text(conn, mineralCode, statObject);
+        if (!rows)
+            rows = Read_Reserve_Rows(conn, djh);
+        QString comboText;
+        for (const Reserve_Row &r : *rows) {
+            if (Of_Mineral(r, mineralCode, statObject)) {
+                comboText = r.Combo;
+                break;
+            }
+        }
+        const QString name = Cached_Kc_Name(conn, mineralCode);
+        const QString unit = Cached_Jsdx_Unit_Text(conn, mineralCode, statObject);
         out.Mineral_Cells = {name, comboText, unit};
-        const qint16 metalFlag = Jsdw_Flag(conn, mineralCode, statObject);
+        const qint16 metalFlag = Cached_Jsdw_Flag(conn, mineralCode, statObject);
         if (isMean == 0)
-            Read_Ordinary_Lines(conn, djh, mineralCode, statObject, oreType, oreGrade, metalFlag, out);
+            Ordinary_Lines(*rows, mineralCode, statObject, oreType, oreGrade, metalFlag, out);
         else
             Read_Mean_Lines(conn, djh, mineralCode, statObject, metalFlag, out);
     } catch (const Db_Error &e) {
@@ -263,6 +321,15 @@ Zycl_Group_Cells Get_Zycl_Rows(Connection &conn, const QString &djh, qint32 mine
     }
     Restore_Pointer();
     return out;
+}
+
+} // namespace
+
+Zycl_Group_Cells Get_Zycl_Rows(Connection &conn, const QString &djh, qint32 mineralCode, qint16 statObject,
+                               qint16 isMean, const QString &oreType, const QString &oreGrade)
+{
+    std::optional<Reserve_Rows> rows;
+    return Group_Cells(conn, djh, rows, mineralCode, statObject, isMean, oreType, oreGrade);
 }
 
 // ---------------------------------------------------------------------------
@@ -303,6 +370,7 @@ void Build_Zycl_Body(Connection &conn, const QString &djh, Zycl_Body &body)
     body.Spans.clear();
 
     Quality_Key prev;
+    std::optional<Reserve_Rows> reserveRows;
     Zycl_Group_Cells group;
     QString quality;
 
@@ -354,7 +422,7 @@ void Build_Zycl_Body(Connection &conn, const QString &djh, Zycl_Body &body)
             } else {
                 emitGroup();
                 const bool mean = Key_Flag(meanV);
-                group = Get_Zycl_Rows(conn, djh, mineral(), stat(), mean ? -1 : 0, type, grade);
+                group = Group_Cells(conn, djh, reserveRows, mineral(), stat(), mean ? -1 : 0, type, grade);
                 quality = Zycl_Quality_Head(conn, mineral(), mean, type, grade) + line;
             }
             prev = Quality_Key{mineral(), stat(), type, grade, Key_Flag(meanV)};

@@ -72,7 +72,8 @@ QString Zycl_Component_Line(const QString &name, const QString &value, const QSt
 
 // The three head lines of a quality cell: "(1)" type, LF, "(2)" grade, LF,
 // "(3)", LF. A mean group shows its stored descriptions; any other group the
-// code-table names of the type and grade read as numbers (lookups on conn).
+// code-table names of the type and grade read as numbers (looked up on conn
+// through the code cache of code_lookup.h).
 QString Zycl_Quality_Head(Connection &conn, qint32 mineralCode, bool isMean,
                           const QString &oreType, const QString &oreGrade);
 
@@ -94,7 +95,8 @@ struct Zycl_Group_Cells {
 // ordinary group lists its key's reserve rows (type and grade bound as
 // numbers: an empty or non-numeric text reads as 0); a mean group lists per
 // category the codes over all types and grades with their summed amounts.
-// At most six lines; later rows or codes are dropped. Traps its own errors:
+// At most six lines; later rows or codes are dropped. Names and units come
+// through the code cache of code_lookup.h. Traps its own errors:
 // shows the error box and returns what it had built.
 Zycl_Group_Cells Get_Zycl_Rows(Connection &conn, const QString &djh, qint32 mineralCode,
                                qint16 statObject, qint16 isMean, const QString &oreType,
@@ -112,7 +114,8 @@ struct Zycl_Body {
 // consecutive rows with equal texts becomes one span.
 std::vector<Zycl_Span> Zycl_Body_Spans(const std::vector<Zycl_Row> &rows);
 
-// Builds the body from the quality rows of djh in display order, one group of
+// Builds the body from the quality rows of djh in display order (the reserve
+// rows of djh are read once for all groups but mean ones), one group of
 // rows per run of equal mineral, statistical object, ore type, ore grade and
 // mean flag (a "10002" row right after a "10001" row joins its group), one
 // body row per reserve line of the group (one row when it has none).

@@ -6,6 +6,10 @@
 #include "shell/field_conversion.h"
 #include "shell/globals.h"
 
+#include <map>
+#include <optional>
+#include <utility>
+
 qint16 FrmEdit_Open = 0;
 
 void Reset_Code_Lookup_Globals()
@@ -66,6 +70,30 @@ Object_Row Read_Object(Connection &conn, qint32 mineralCode, qint16 statObject)
     return row;
 }
 
+// The stored name of the mineral's ore grade; none when cb03 has no row.
+std::optional<QString> Read_Kspj(Connection &conn, qint32 mineralCode, qint32 oreGrade)
+{
+    const Recordset rs = conn.Query(Kspj_Name_Sql, {mineralCode, oreGrade});
+    if (rs.Eof())
+        return std::nullopt;
+    return Get_Field_Str(rs.Field(0));
+}
+
+// The grade's name as shown: coal's carries its brand mark while the mineral
+// rows dialog is open.
+QString Kspj_Name_Of(const std::optional<QString> &stored, qint32 mineralCode, qint32 oreGrade)
+{
+    if (!stored)
+        return QString();
+    QString name = *stored;
+    if (FrmEdit_Open == -1 && mineralCode == Coal_Mineral_Code)
+        name += oreGrade >= 14 ? QStringLiteral("(86牌号)") : QStringLiteral("(58牌号)");
+    return name;
+}
+
+QString Jsdx_Unit_Text_Of(const Object_Row &row);
+qint16 Jsdw_Flag_Of(const Object_Row &row);
+
 // The one unit shown when the two are not both given: metal, else ore.
 QString One_Unit(const Object_Row &row)
 {
@@ -86,13 +114,7 @@ QString Get_Kslx_Name(Connection &conn, qint32 mineralCode, qint32 oreType)
 
 QString Get_Kspj_Name(Connection &conn, qint32 mineralCode, qint32 oreGrade)
 {
-    const Recordset rs = conn.Query(Kspj_Name_Sql, {mineralCode, oreGrade});
-    if (rs.Eof())
-        return QString();
-    QString name = Get_Field_Str(rs.Field(0));
-    if (FrmEdit_Open == -1 && mineralCode == Coal_Mineral_Code)
-        name += oreGrade >= 14 ? QStringLiteral("(86牌号)") : QStringLiteral("(58牌号)");
-    return name;
+    return Kspj_Name_Of(Read_Kspj(conn, mineralCode, oreGrade), mineralCode, oreGrade);
 }
 
 QString Get_Code_Name(Connection &conn, qint32 code)
@@ -127,7 +149,18 @@ QString Get_Jsdx_Unit(Connection &conn, qint32 mineralCode, qint16 statObject)
 
 QString Get_Jsdx_Unit_Text(Connection &conn, qint32 mineralCode, qint16 statObject)
 {
-    const Object_Row row = Read_Object(conn, mineralCode, statObject);
+    return Jsdx_Unit_Text_Of(Read_Object(conn, mineralCode, statObject));
+}
+
+qint16 Jsdw_Flag(Connection &conn, qint32 mineralCode, qint16 statObject)
+{
+    return Jsdw_Flag_Of(Read_Object(conn, mineralCode, statObject));
+}
+
+namespace {
+
+QString Jsdx_Unit_Text_Of(const Object_Row &row)
+{
     if (!row.Found)
         return QString();
     QString text;
@@ -140,12 +173,83 @@ QString Get_Jsdx_Unit_Text(Connection &conn, qint32 mineralCode, qint16 statObje
     return VB_Trim(text);
 }
 
-qint16 Jsdw_Flag(Connection &conn, qint32 mineralCode, qint16 statObject)
+qint16 Jsdw_Flag_Of(const Object_Row &row)
 {
-    const Object_Row row = Read_Object(conn, mineralCode, statObject);
     if (!row.Found)
         return 1;
     return Val(row.Flag) != 0 ? 1 : 0;
+}
+
+// The texts the reserves table looks up for every registration shown, kept
+// for one opening of one database until that connection writes a row (the
+// program edits no code table; a write may be a test's or a repair's).
+struct Code_Cache {
+    quint64 Serial = 0;
+    long long Changes = -1;
+    std::map<std::pair<qint32, qint32>, QString> Kc, Kslx;
+    std::map<std::pair<qint32, qint32>, std::optional<QString>> Kspj;
+    std::map<std::pair<qint32, qint32>, Object_Row> Objects;
+};
+
+Code_Cache &Cache_For(Connection &conn)
+{
+    static Code_Cache cache;
+    const quint64 serial = conn.Serial();
+    const long long changes = conn.Total_Changes();
+    if (serial == 0 || cache.Serial != serial || cache.Changes != changes) {
+        cache = Code_Cache();
+        cache.Serial = serial;
+        cache.Changes = changes;
+    }
+    return cache;
+}
+
+template <class Map, class Read>
+const typename Map::mapped_type &Cached(Map &map, qint32 a, qint32 b, Read read)
+{
+    const auto key = std::make_pair(a, b);
+    auto it = map.find(key);
+    if (it == map.end())
+        it = map.emplace(key, read()).first;
+    return it->second;
+}
+
+} // namespace
+
+QString Cached_Kc_Name(Connection &conn, qint32 mineralCode)
+{
+    return Cached(Cache_For(conn).Kc, mineralCode, 0, [&] { return Get_Kc_Name(conn, mineralCode); });
+}
+
+QString Cached_Kslx_Name(Connection &conn, qint32 mineralCode, qint32 oreType)
+{
+    return Cached(Cache_For(conn).Kslx, mineralCode, oreType, [&] { return Get_Kslx_Name(conn, mineralCode, oreType); });
+}
+
+QString Cached_Kspj_Name(Connection &conn, qint32 mineralCode, qint32 oreGrade)
+{
+    // The raw name is kept: the coal brand mark depends on FrmEdit_Open.
+    return Kspj_Name_Of(Cached(Cache_For(conn).Kspj, mineralCode, oreGrade,
+                               [&] { return Read_Kspj(conn, mineralCode, oreGrade); }),
+                        mineralCode, oreGrade);
+}
+
+namespace {
+const Object_Row &Cached_Object(Connection &conn, qint32 mineralCode, qint16 statObject)
+{
+    return Cached(Cache_For(conn).Objects, mineralCode, statObject,
+                  [&] { return Read_Object(conn, mineralCode, statObject); });
+}
+} // namespace
+
+QString Cached_Jsdx_Unit_Text(Connection &conn, qint32 mineralCode, qint16 statObject)
+{
+    return Jsdx_Unit_Text_Of(Cached_Object(conn, mineralCode, statObject));
+}
+
+qint16 Cached_Jsdw_Flag(Connection &conn, qint32 mineralCode, qint16 statObject)
+{
+    return Jsdw_Flag_Of(Cached_Object(conn, mineralCode, statObject));
 }
 
 qint16 Has_Many_Tjdx(Connection &conn, qint32 mineralCode)

@@ -63,6 +63,16 @@ QString Get_Jsdx_Unit_Text(qint32 mineralCode, qint16 statObject);
 qint16 Jsdw_Flag(Connection &conn, qint32 mineralCode, qint16 statObject);
 qint16 Jsdw_Flag(qint32 mineralCode, qint16 statObject);
 
+// The same lookups for tables shown with every registration, through a cache
+// filled as codes are asked for. It is kept for one opening of one database
+// and dropped when another connection is asked or this one has written rows
+// since (the program edits no code table).
+QString Cached_Kc_Name(Connection &conn, qint32 mineralCode);
+QString Cached_Kslx_Name(Connection &conn, qint32 mineralCode, qint32 oreType);
+QString Cached_Kspj_Name(Connection &conn, qint32 mineralCode, qint32 oreGrade);
+QString Cached_Jsdx_Unit_Text(Connection &conn, qint32 mineralCode, qint16 statObject);
+qint16 Cached_Jsdw_Flag(Connection &conn, qint32 mineralCode, qint16 statObject);
+
 // -1 when the mineral has more than one cb06 row (several statistical
 // objects), else 0.
 qint16 Has_Many_Tjdx(Connection &conn, qint32 mineralCode);

@@ -193,6 +193,58 @@ TEST_F(CodeLookupTest, DatabaseFailuresReachTheCaller)
     EXPECT_THROW(Get_Code_Name(closed, 11000), Db_Error);
 }
 
+// The cached lookups give what the plain ones give, read each code once per
+// opening, and see the connection's own writes and another database.
+TEST_F(CodeLookupTest, CachedLookupsFollowWritesAndTheDatabase)
+{
+    Object(11001, 0, "煤", "原煤", "", "万吨", 0);
+    Object(22001, 0, "铜矿", "铜", "吨", "千吨", 1);
+    db_.Execute_Script(QStringLiteral("INSERT INTO cb02 VALUES (22001, 10001, '硫化矿');"
+                                      "INSERT INTO cb03 VALUES (11001, 14, '无烟煤'), (22001, 5, '富矿');"));
+    const auto texts = [](Connection &c) {
+        return QStringList{Cached_Kc_Name(c, 22001), Cached_Kslx_Name(c, 22001, 10001),
+                           Cached_Kspj_Name(c, 22001, 5), Cached_Kspj_Name(c, 11001, 14),
+                           Cached_Jsdx_Unit_Text(c, 22001, 0), QString::number(Cached_Jsdw_Flag(c, 22001, 0)),
+                           Cached_Kc_Name(c, 99999), QString::number(Cached_Jsdw_Flag(c, 99999, 0))};
+    };
+    const auto plain = [](Connection &c) {
+        return QStringList{Get_Kc_Name(c, 22001), Get_Kslx_Name(c, 22001, 10001),
+                           Get_Kspj_Name(c, 22001, 5), Get_Kspj_Name(c, 11001, 14),
+                           Get_Jsdx_Unit_Text(c, 22001, 0), QString::number(Jsdw_Flag(c, 22001, 0)),
+                           Get_Kc_Name(c, 99999), QString::number(Jsdw_Flag(c, 99999, 0))};
+    };
+    EXPECT_EQ(texts(db_), plain(db_));
+    // The brand mark is added to the kept name, not kept with it.
+    FrmEdit_Open = -1;
+    EXPECT_EQ(Cached_Kspj_Name(db_, 11001, 14), "无烟煤(86牌号)");
+    FrmEdit_Open = 0;
+    EXPECT_EQ(Cached_Kspj_Name(db_, 11001, 14), "无烟煤");
+
+    // A write through the connection drops what was kept.
+    db_.Execute("UPDATE cb06 SET 矿产名称 = '黄铜', 计算单位标识 = 0 WHERE 矿产代码 = 22001");
+    db_.Execute("INSERT INTO cb06 (矿产类别, 矿产代码, 矿产名称, 统计对象) VALUES (99000, 99999, '新矿', 0)");
+    EXPECT_EQ(texts(db_), plain(db_));
+    EXPECT_EQ(Cached_Kc_Name(db_, 22001), "黄铜");
+    EXPECT_EQ(Cached_Jsdw_Flag(db_, 22001, 0), 0);
+    EXPECT_EQ(Cached_Kc_Name(db_, 99999), "新矿");
+
+    // Another database: its own names, not the first one's.
+    Connection other = Connection::Open(Copy_Template_As(QStringLiteral("other.mdb")));
+    other.Execute("DELETE FROM cb06");
+    other.Execute("INSERT INTO cb06 (矿产类别, 矿产代码, 矿产名称, 统计对象) VALUES (22000, 22001, '另一铜矿', 0)");
+    EXPECT_EQ(Cached_Kc_Name(other, 22001), "另一铜矿");
+    EXPECT_EQ(Cached_Kc_Name(db_, 22001), "黄铜");
+
+    // Read once: after the first lookup the table is not read again (no
+    // program step drops a code table; this shows no statement runs).
+    EXPECT_EQ(Cached_Kslx_Name(db_, 22001, 10001), "硫化矿");
+    db_.Execute("DROP TABLE cb02");
+    EXPECT_EQ(Cached_Kslx_Name(db_, 22001, 10001), "硫化矿");
+    EXPECT_THROW(Get_Kslx_Name(db_, 22001, 10001), Db_Error);
+    db_.Close();
+    EXPECT_THROW(Cached_Kc_Name(db_, 22001), Db_Error);
+}
+
 TEST(FieldExistsTest, FindsFieldsByNameWhateverTheirCase)
 {
     const Recordset rs = Recordset::From_Rows(
