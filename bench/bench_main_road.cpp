@@ -293,9 +293,15 @@ void Delete(benchmark::State &state, int n, bool command)
             node = new QTreeWidgetItem(QStringList{djh});
             node->setData(0, Node_Key_Role, djh);
             list->insertTopLevelItem(index, node);
-        } else if (!node) {
-            node = env.Node_Of(djh);
         }
+        if (command) {
+            // The list as the navigator leaves it, known to match the
+            // database (putting the rows back is no user's step).
+            navigate_djh();
+            node = nullptr;
+        }
+        if (!node)
+            node = env.Node_Of(djh);
         // The user opens the registration, then deletes it.
         Select_Node_Silently(list, node);
         TvmDataList_NodeClick(node);
@@ -519,8 +525,9 @@ void Floor_Save(benchmark::State &state, int n)
             sqlite3_value_free(v);
 }
 
-// With the rebuild of the toolbar's command: the list read again, the
-// registration shown again.
+// With the rebuild of the toolbar's command: the registration shown again.
+// The list is not read: the program knows that its list still matches the
+// database after the deletion removed the node.
 void Floor_Delete(benchmark::State &state, int n, bool command)
 {
     Program_Env &env = Program_Env::Use(n);
@@ -539,7 +546,6 @@ void Floor_Delete(benchmark::State &state, int n, bool command)
         putBack.push_back(db.Prepare("INSERT INTO main.\"" + table + "\" SELECT * FROM temp.\"keep_" + table + "\""));
     }
     Show_Floor show(db);
-    sqlite3_stmt *list = db.Prepare("SELECT 登记号 FROM 登记 WHERE substr(登记号, 1, 1) = '3' ORDER BY 登记号");
     QString first;
     {
         sqlite3_stmt *s = db.Prepare("SELECT 登记号 FROM 登记 WHERE substr(登记号, 1, 1) = '3' ORDER BY 登记号 LIMIT 1");
@@ -556,10 +562,8 @@ void Floor_Delete(benchmark::State &state, int n, bool command)
         db.Exec("COMMIT");
         // The first registration of the list is shown next.
         show.Run(db, first);
-        if (command) {
-            db.Read_All(list);
+        if (command)
             show.Run(db, first);
-        }
         state.PauseTiming();
         db.Exec("BEGIN");
         for (sqlite3_stmt *s : putBack)

@@ -17,6 +17,8 @@
 #include <QTreeWidget>
 #include <QWidget>
 
+#include <optional>
+
 bool Toolbar_Button_Enabled(const QString &key)
 {
     TabMain *main = Main_Window_If_Loaded();
@@ -56,11 +58,16 @@ const QStringList &DJ_Record_Tables()
     return tables;
 }
 
-void Delete_DJ_Rows(Connection &conn, const QString &djh)
+long Delete_DJ_Rows(Connection &conn, const QString &djh)
 {
     // Table names are the program's own constants; the number is a parameter.
-    for (const QString &table : DJ_Record_Tables())
-        conn.Execute(QStringLiteral("DELETE FROM \"%1\" WHERE 登记号 = ?").arg(table), {djh});
+    long registrations = 0;
+    for (const QString &table : DJ_Record_Tables()) {
+        const long n = conn.Execute(QStringLiteral("DELETE FROM \"%1\" WHERE 登记号 = ?").arg(table), {djh});
+        if (table == DJ_Record_Tables().first())
+            registrations = n;
+    }
+    return registrations;
 }
 
 bool Delete_DJ_Data()
@@ -76,10 +83,13 @@ bool Delete_DJ_Data()
         != vbOK)
         return false;
 
+    std::optional<List_Match_Carry> carry;
+    long registrations = 0;
     try {
+        carry.emplace(list);
         Connection conn = *DB_Conn;
         Transaction transaction(conn);
-        Delete_DJ_Rows(conn, djh);
+        registrations = Delete_DJ_Rows(conn, djh);
         transaction.Commit();
     } catch (const Db_Error &e) {
         Show_Error_Box(e.Number, e.Source, e.Description);
@@ -87,6 +97,15 @@ bool Delete_DJ_Data()
     }
 
     Remove_List_Node(list, node);
+    // The list lost the node of the one registration deleted: when it
+    // matched the database before, it still does.
+    if (registrations == 1) {
+        try {
+            carry->Deleted_One();
+        } catch (const Db_Error &) {
+            // Unknown: the next rebuild reads the list.
+        }
+    }
     if (list->topLevelItemCount() == 0)
         return true;
     Select_Node_Silently(list, list->topLevelItem(0));

@@ -32,8 +32,9 @@ bool Delete_DJ_Data();
 // they are deleted: 登记, 停办, 报告, 质量, 资源储量, 坐标.
 const QStringList &DJ_Record_Tables();
 // Deletes the rows of the registration djh from every table of
-// DJ_Record_Tables on conn. Throws Db_Error; the caller owns the transaction.
-void Delete_DJ_Rows(Connection &conn, const QString &djh);
+// DJ_Record_Tables on conn and returns how many rows of 登记 went. Throws
+// Db_Error; the caller owns the transaction.
+long Delete_DJ_Rows(Connection &conn, const QString &djh);
 
 // 1 locks the form's inputs (boxes, check boxes, combos, Command2, Command7,
 // SAVE, DEL), 2 unlocks them (but the holder's copy Kn2Data(2) and the

@@ -176,6 +176,57 @@ int List_Node_Count(QTreeWidget *list)
 
 namespace {
 
+// The state of the database a list was made from: which opening, the rows
+// this connection had changed, and the data version, which moves when
+// another connection commits.
+struct Db_Stamp {
+    quint64 Serial = 0;
+    long long Changes = 0;
+    long long Data_Version = 0;
+    bool operator==(const Db_Stamp &) const = default;
+};
+
+Db_Stamp Current_Db_Stamp()
+{
+    return {DB_Conn->Serial(), DB_Conn->Total_Changes(),
+            DB_Conn->Scalar(QStringLiteral("PRAGMA data_version")).toLongLong()};
+}
+
+// Kept with a number list: the database it matched. Any change of the
+// list's nodes drops it.
+class List_Source : public QObject {
+public:
+    explicit List_Source(QTreeWidget *list) : QObject(list)
+    {
+        setObjectName(QStringLiteral("List_Source"));
+        QAbstractItemModel *model = list->model();
+        const auto forget = [this] { known_ = false; };
+        connect(model, &QAbstractItemModel::rowsInserted, this, forget);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, forget);
+        connect(model, &QAbstractItemModel::rowsMoved, this, forget);
+        connect(model, &QAbstractItemModel::dataChanged, this, forget);
+        connect(model, &QAbstractItemModel::modelReset, this, forget);
+        connect(model, &QAbstractItemModel::layoutChanged, this, forget);
+    }
+    bool Known() const { return known_; }
+    const Db_Stamp &Stamp() const { return stamp_; }
+    void Set(const Db_Stamp &stamp)
+    {
+        stamp_ = stamp;
+        known_ = true;
+    }
+
+private:
+    Db_Stamp stamp_;
+    bool known_ = false;
+};
+
+List_Source *Source_Of(QTreeWidget *list)
+{
+    auto *source = list->findChild<List_Source *>(QStringLiteral("List_Source"), Qt::FindDirectChildrenOnly);
+    return source ? source : new List_Source(list);
+}
+
 // Whether the list already holds these registrations, in this order, then
 // the node for a new one: what a rebuild would make.
 bool List_Holds(QTreeWidget *list, const Recordset &rs)
@@ -197,6 +248,33 @@ bool List_Holds(QTreeWidget *list, const Recordset &rs)
 
 } // namespace
 
+bool List_Matches_Database(QTreeWidget *list)
+{
+    if (!list || !DB_Conn->Is_Open())
+        return false;
+    const List_Source *source = Source_Of(list);
+    return source->Known() && source->Stamp() == Current_Db_Stamp();
+}
+
+List_Match_Carry::List_Match_Carry(QTreeWidget *list) : list_(list)
+{
+    if (!list || !DB_Conn->Is_Open() || !Source_Of(list)->Known())
+        return;
+    const Db_Stamp now = Current_Db_Stamp();
+    matched_ = Source_Of(list)->Stamp() == now;
+    serial_ = now.Serial;
+    dataVersion_ = now.Data_Version;
+}
+
+void List_Match_Carry::Deleted_One()
+{
+    if (!matched_)
+        return;
+    const Db_Stamp now = Current_Db_Stamp();
+    if (now.Serial == serial_ && now.Data_Version == dataVersion_)
+        Source_Of(list_)->Set(now);
+}
+
 void navigate_djh()
 {
     DJ_Form *form = Current_DJ_Form();
@@ -204,8 +282,27 @@ void navigate_djh()
     if (!list)
         return;
     form->Single_List_Layout();
+    // Left as a fresh list would be, no node current or shown, when it
+    // already holds what a rebuild would make: making tens of thousands of
+    // nodes anew would cost most of the rebuild.
+    const auto leaveAsFresh = [list] {
+        const QSignalBlocker block(list);
+        list->setCurrentItem(nullptr);
+        list->clearSelection();
+        list->scrollToTop();
+        Forget_Opened_Node();
+    };
+    Db_Stamp stamp;
     Recordset rs;
     try {
+        // Nothing changed since the list was made (or since a deletion
+        // removed its node from it): the list need not be read again.
+        stamp = Current_Db_Stamp();
+        const List_Source *source = Source_Of(list);
+        if (source->Known() && source->Stamp() == stamp) {
+            leaveAsFresh();
+            return;
+        }
         rs = DB_Conn->Query(QStringLiteral("SELECT 登记号 FROM 登记 WHERE substr(登记号,1,1) = '3' ORDER BY 登记号"));
     } catch (...) {
         const QSignalBlocker block(list);
@@ -213,15 +310,9 @@ void navigate_djh()
         throw;
     }
     if (List_Holds(list, rs)) {
-        // The same list again (after a deletion, which removed its node, or
-        // a save that changed no number): the nodes stay, and the list is
-        // left as a fresh one would be, no node current or shown. Making
-        // tens of thousands of nodes anew would cost most of the rebuild.
-        const QSignalBlocker block(list);
-        list->setCurrentItem(nullptr);
-        list->clearSelection();
-        list->scrollToTop();
-        Forget_Opened_Node();
+        // The same list again (a save that changed no number, say).
+        leaveAsFresh();
+        Source_Of(list)->Set(stamp);
         return;
     }
     {
@@ -240,6 +331,7 @@ void navigate_djh()
     nodes.append(Make_List_Node(New_Record_Node_Text(), QString()));
     const QSignalBlocker block(list);
     list->addTopLevelItems(nodes);
+    Source_Of(list)->Set(stamp);
 }
 
 void Get_Data_All()

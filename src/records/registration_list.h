@@ -61,6 +61,30 @@ QTreeWidgetItem *Opened_List_Node(QTreeWidget *list);
 // No node stands for the registration shown any more (as after a rebuild).
 void Forget_Opened_Node();
 
+// Whether the list is the number list as the database holds it now: made
+// or checked by navigate_djh, on the same opening of the database, with no
+// row written by this connection, no commit of another one and no node
+// changed since. Runs one statement (the database's data version) when the
+// list could match.
+bool List_Matches_Database(QTreeWidget *list);
+
+// A deletion of one registration from a number list that matched the
+// database: taken before the deletion's transaction; Deleted_One after it
+// has committed and removed the node of the one registration it deleted
+// records that the list still matches (unless another connection committed
+// meanwhile), so that the next rebuild need not read the list again.
+class List_Match_Carry {
+public:
+    explicit List_Match_Carry(QTreeWidget *list);
+    void Deleted_One();
+
+private:
+    QTreeWidget *list_;
+    bool matched_ = false;
+    quint64 serial_ = 0;
+    long long dataVersion_ = 0;
+};
+
 // The number of nodes of the list at every level. It is counted once and
 // then kept as nodes are added and removed.
 int List_Node_Count(QTreeWidget *list);

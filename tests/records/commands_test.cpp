@@ -273,6 +273,55 @@ TEST_F(CommandsTest, RebuildOfAnUnchangedListKeepsItsNodes)
     }
 }
 
+// A deletion from a list that matched the database leaves it known to
+// match, so the rebuild after it does not read the list again; anything
+// else that may have changed the registrations makes the rebuild read it.
+TEST_F(CommandsTest, ListKnownToMatchAfterADeletionOnly)
+{
+    const QString C = "3110101082003";
+    EXPECT_TRUE(List_Matches_Database(List()));
+    Choose(A);
+    EXPECT_TRUE(List_Matches_Database(List()));
+    MsgBox_Test::Queue(vbCancel);
+    EXPECT_FALSE(Delete_DJ_Data());
+    EXPECT_TRUE(List_Matches_Database(List()));
+    MsgBox_Test::Queue(vbOK);
+    EXPECT_TRUE(Delete_DJ_Data());
+    EXPECT_TRUE(List_Matches_Database(List()));
+    QTreeWidgetItem *b = Node(B);
+    navigate_djh();
+    EXPECT_EQ(Node(B), b);
+    EXPECT_EQ(Texts(), (QStringList{B, "..."}));
+    EXPECT_EQ(List()->currentItem(), nullptr);
+    EXPECT_EQ(Opened_List_Node(List()), nullptr);
+
+    struct Case {
+        const char *name;
+        std::function<void()> change;
+        QStringList texts;
+    };
+    const std::vector<Case> cases = {
+        {"a row written on the connection", [&] { Add_Registration(C); }, {B, C, "..."}},
+        {"a commit of another connection",
+         [&] {
+             Connection other = Connection::Open(DB_Conn->Path());
+             other.Execute("DELETE FROM 登记 WHERE 登记号 = ?", {C});
+         },
+         {B, "..."}},
+        {"a node changed", [&] { Node(B)->setText(0, "3110101082099"); }, {B, "..."}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        navigate_djh();
+        ASSERT_TRUE(List_Matches_Database(List()));
+        c.change();
+        EXPECT_FALSE(List_Matches_Database(List()));
+        navigate_djh();
+        EXPECT_EQ(Texts(), c.texts);
+        EXPECT_TRUE(List_Matches_Database(List()));
+    }
+}
+
 TEST_F(CommandsTest, EditModeLocksAndUnlocks)
 {
     Set_Edit_Mode(1);
