@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int Key_Role = Qt::UserRole + 1;
-
 QString Unit_Text(const QString &metal, const QString &ore)
 {
     if (!metal.isEmpty() && !ore.isEmpty())
@@ -23,48 +21,18 @@ QString Unit_Text(const QString &metal, const QString &ore)
 
 } // namespace
 
-Mineral_Code_Tree::Mineral_Code_Tree(QWidget *parent, Connection *conn) : QTreeWidget(parent), conn_(conn)
+Mineral_Code_Tree::Mineral_Code_Tree(QWidget *parent, Connection *conn) : Keyed_Tree(parent), conn_(conn)
 {
     setObjectName(QStringLiteral("TreeView1"));
-    setColumnCount(1);
-    header()->hide();
-    setRootIsDecorated(true);
-    setExpandsOnDoubleClick(false);
     connect(this, &QTreeWidget::itemExpanded, this, &Mineral_Code_Tree::Expand_Node);
     connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item, int) { Node_Click(item); });
 }
 
 Connection &Mineral_Code_Tree::Conn() const { return conn_ ? *conn_ : *DB_Conn; }
 
-QTreeWidgetItem *Mineral_Code_Tree::Node(const QString &key) const { return keys_.value(key, nullptr); }
-
-QString Mineral_Code_Tree::Key_Of(const QTreeWidgetItem *node)
-{
-    return node ? node->data(0, Key_Role).toString() : QString();
-}
-
-QTreeWidgetItem *Mineral_Code_Tree::Add_Node(QTreeWidgetItem *parent, const QString &key, const QString &text)
-{
-    // Keys are unique; a second node of a key (a code listed twice) is left out.
-    if (keys_.contains(key))
-        return nullptr;
-    auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
-    item->setText(0, text);
-    item->setData(0, Key_Role, key);
-    keys_.insert(key, item);
-    return item;
-}
-
-void Mineral_Code_Tree::Remove_Node(QTreeWidgetItem *node)
-{
-    keys_.remove(Key_Of(node));
-    delete node;
-}
-
 void Mineral_Code_Tree::Load_Kclb_Tree()
 {
-    clear();
-    keys_.clear();
+    Clear_Nodes();
     Recordset rs;
     try {
         rs = Conn().Query(QStringLiteral("SELECT DISTINCT 矿产类别 FROM cb06 ORDER BY 矿产类别"));

@@ -18,9 +18,9 @@
 // statistical object; the tree emits Picked and hides. A double click or
 // the loss of the focus hides it too. A failing code-table read shows the
 // error box and leaves the tree as it was, usable.
-#include <QHash>
 #include <QString>
-#include <QTreeWidget>
+
+#include "platform/keyed_tree.h"
 
 class Connection;
 
@@ -32,7 +32,7 @@ struct Mineral_Pick {
     QString Node_Text;          // the picked node's text
 };
 
-class Mineral_Code_Tree : public QTreeWidget {
+class Mineral_Code_Tree : public Keyed_Tree {
     Q_OBJECT
 public:
     // The tree reads the code tables on `conn`, or on DB_Conn when null.
@@ -45,11 +45,6 @@ public:
     // The NodeClick event: a pick emits Picked and hides the tree; any other
     // node is only selected. Returns whether it was a pick.
     bool Node_Click(QTreeWidgetItem *node);
-
-    // Node by key (null when there is none) and key of a node.
-    QTreeWidgetItem *Node(const QString &key) const;
-    static QString Key_Of(const QTreeWidgetItem *node);
-    int Node_Count() const { return int(keys_.size()); }
 
     // Placeholder texts.
     static QString Category_Placeholder() { return QStringLiteral("NULL"); }
@@ -64,11 +59,8 @@ protected:
 
 private:
     Connection &Conn() const;
-    QTreeWidgetItem *Add_Node(QTreeWidgetItem *parent, const QString &key, const QString &text);
-    void Remove_Node(QTreeWidgetItem *node);
     void Load_Minerals(QTreeWidgetItem *category);
     void Load_Objects(QTreeWidgetItem *mineral);
 
     Connection *conn_;
-    QHash<QString, QTreeWidgetItem *> keys_;
 };
