@@ -41,8 +41,6 @@ const QString kTjdx = QStringLiteral("统计对象");
 // Only the registrations of closed mines are looked at.
 const QString kKindCondition = QStringLiteral(" WHERE substr(\"登记号\",1,1)='3'");
 
-QString Quoted(const QString &table) { return QLatin1Char('"') + table + QLatin1Char('"'); }
-
 Db_Error Runtime_Error(long number, const QString &description, const QString &column)
 {
     Db_Error e(number, description + QStringLiteral("（") + column + QStringLiteral("）"), 0, column);
@@ -133,7 +131,7 @@ void Count_Check_Records(Connection &conn, const QString &table, bool &hasRows, 
     hasRows = false;
     try {
         const QVariant n =
-            conn.Scalar(QStringLiteral("SELECT count(*) FROM ") + Quoted(table) + kKindCondition);
+            conn.Scalar(QStringLiteral("SELECT count(*) FROM ") + Sql_Name(table) + kKindCondition);
         const qint32 found = n.isNull() ? 0 : qint32(n.toLongLong());
         if (found > 0) {
             hasRows = true;
@@ -262,7 +260,7 @@ bool Page_Checker::Open_Rows(const QString &table, Recordset &rows)
     lastTable_.clear();
     lastRows_ = Recordset();
     try {
-        rows = conn_.Query(QStringLiteral("SELECT * FROM ") + Quoted(table) + kKindCondition);
+        rows = conn_.Query(QStringLiteral("SELECT * FROM ") + Sql_Name(table) + kKindCondition);
         lastTable_ = table;
         lastRows_ = rows;
         return true;
@@ -555,7 +553,7 @@ void Page_Checker::Mean_Row_Walk(const QString &table)
     // One row per type-and-grade group (and mean flag) of each quality key,
     // the keys one after another. Types and grades group without regard to
     // letter case, as the quality rows were always compared.
-    const QString t = Quoted(table);
+    const QString t = Sql_Name(table);
     Recordset rows;
     try {
         rows = conn_.Query(

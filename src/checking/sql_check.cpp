@@ -118,12 +118,6 @@ void Tune_Check_Connection(Connection &check)
     check.Execute(QStringLiteral("PRAGMA cache_size = -65536"));
 }
 
-QString Quoted(const QString &name)
-{
-    QString n = name;
-    return QLatin1Char('"') + n.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-}
-
 void Remove_File(const QString &path)
 {
     if (QFileInfo::exists(path) && !QFile::remove(path))
@@ -145,11 +139,11 @@ void Fill_Check_Copy(Connection &check, const QString &dbPath)
                 source.insert(c.Name.toLower());
             QStringList columns;
             for (const Column_Info &c : check.Columns(table))
-                if (source.contains(c.Name.toLower())) columns << Quoted(c.Name);
+                if (source.contains(c.Name.toLower())) columns << Sql_Name(c.Name);
             if (columns.isEmpty()) continue;
             const QString list = columns.join(QStringLiteral(", "));
             check.Execute(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM %3.%1")
-                              .arg(Quoted(table), list, Source_Alias));
+                              .arg(Sql_Name(table), list, Source_Alias));
         }
         t.Commit();
     } catch (...) {
@@ -287,7 +281,7 @@ void Check_Numeric_Logic(Connection &check, Check_Report &report)
     const QString columns = Key5 + QStringLiteral(", 金属量1, 矿石量1, 金属量2, 矿石量2, 资源储量类型");
     bool first = true;
     for (const auto &p : pairs) {
-        const QString table = Quoted(first ? QStringLiteral("基础储量") : QStringLiteral("基础储量1"));
+        const QString table = Sql_Name(first ? QStringLiteral("基础储量") : QStringLiteral("基础储量1"));
         // Codes compare without regard to case, as the code lists are typed.
         check.Execute(QStringLiteral("CREATE TABLE %1 AS SELECT %2, 金属量1, 矿石量1 FROM 资源储量 "
                                      "WHERE 储量类型 = ? COLLATE NOCASE")
@@ -379,7 +373,7 @@ bool Run_Checks(Connection &dbConn, const Check_Groups &groups, Check_Report &re
     try {
         Tune_Check_Connection(check);
         for (const QString &table : Dropped_Tables)
-            check.Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(Quoted(table)));
+            check.Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(Sql_Name(table)));
         check.Forget_Schema();
         if (groups.Required) Check_Required(check, report);
         if (groups.Numeric_Logic) Check_Numeric_Logic(check, report);

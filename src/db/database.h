@@ -35,6 +35,10 @@ enum Db_Error_Number : long {
     Db_Err_Closed = 3704,               // operation on a closed connection
 };
 
+// A table or column name quoted for a statement. Names come from the
+// program's own lists or from a database's schema; values are always bound.
+QString Sql_Name(const QString &name);
+
 struct Db_Error : std::exception {
     long Number = Db_Err_General;
     QString Source;

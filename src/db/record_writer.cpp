@@ -1,14 +1,14 @@
 // Writing one row: find by key, else add; assign fields by name; update.
 #include "db/db_internal.h"
 
-namespace {
-
-QString Quote_Ident(const QString &name)
+QString Sql_Name(const QString &name)
 {
     QString r = name;
     r.replace(QLatin1Char('"'), QLatin1String("\"\""));
     return QLatin1Char('"') + r + QLatin1Char('"');
 }
+
+namespace {
 
 const Column_Info *Find_Column(const QList<Column_Info> &columns, const QString &name)
 {
@@ -34,11 +34,11 @@ Record_Writer::Record_Writer(Connection &conn, const QString &table, const Key &
         k.first = c->Name;
     }
     if (key_.isEmpty()) return;
-    QString sql = QStringLiteral("SELECT rowid FROM %1 WHERE ").arg(Quote_Ident(table_));
+    QString sql = QStringLiteral("SELECT rowid FROM %1 WHERE ").arg(Sql_Name(table_));
     QVariantList params;
     for (int i = 0; i < key_.size(); ++i) {
         if (i) sql += QLatin1String(" AND ");
-        sql += Quote_Ident(key_[i].first) + QLatin1String(" = ?");
+        sql += Sql_Name(key_[i].first) + QLatin1String(" = ?");
         params << key_[i].second;
     }
     sql += QLatin1String(" LIMIT 1");
@@ -57,7 +57,7 @@ QVariant Record_Writer::Current(const QString &column) const
     if (isNew_) return {};
     if (stale_) {
         current_ = Connection(conn_).Query(
-            QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid = ?").arg(Quote_Ident(table_)), {rowid_});
+            QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid = ?").arg(Sql_Name(table_)), {rowid_});
         stale_ = false;
     }
     if (current_.Eof()) return {};
@@ -94,7 +94,7 @@ void Record_Writer::Update()
         QString sql;
         QVariantList params;
         if (fields.isEmpty()) {
-            sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(Quote_Ident(table_));
+            sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(Sql_Name(table_));
         } else {
             QString names, marks;
             for (int i = 0; i < fields.size(); ++i) {
@@ -102,11 +102,11 @@ void Record_Writer::Update()
                     names += QLatin1Char(',');
                     marks += QLatin1Char(',');
                 }
-                names += Quote_Ident(fields[i].first);
+                names += Sql_Name(fields[i].first);
                 marks += QLatin1Char('?');
                 params << fields[i].second;
             }
-            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(Quote_Ident(table_), names, marks);
+            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(Sql_Name(table_), names, marks);
         }
         conn_.Execute(sql, params);
         rowid_ = conn_.Last_Insert_Id();
@@ -116,11 +116,11 @@ void Record_Writer::Update()
         QVariantList params;
         for (int i = 0; i < pending_.size(); ++i) {
             if (i) sets += QLatin1Char(',');
-            sets += Quote_Ident(pending_[i].first) + QLatin1String(" = ?");
+            sets += Sql_Name(pending_[i].first) + QLatin1String(" = ?");
             params << pending_[i].second;
         }
         params << rowid_;
-        conn_.Execute(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(Quote_Ident(table_), sets),
+        conn_.Execute(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(Sql_Name(table_), sets),
                       params);
     }
     pending_.clear();

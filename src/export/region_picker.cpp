@@ -58,13 +58,6 @@ QStringList Xzq_Kind_Tables(Xzq_Kinds kinds)
 // ---------------------------------------------------------------------------
 // Region condition
 
-QString Sql_Name(const QString &name)
-{
-    QString q = name;
-    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
-}
-
 QString Reduce_Xzq_Code(const QString &trimmedCode)
 {
     if (trimmedCode.endsWith(QLatin1String("0000")))

@@ -77,10 +77,6 @@ Xzq_Condition Make_Xzq_Condition(const QString &codeBoxText);
 // The reduction alone: "110000" -> "11", "110100" -> "1101", others unchanged.
 QString Reduce_Xzq_Code(const QString &trimmedCode);
 
-// A table or column name of the program's own lists, quoted for a
-// statement (never a value: values are bound).
-QString Sql_Name(const QString &name);
-
 // A piece of SQL text with its bound values, in the order of its "?".
 struct Sql_Part {
     QString Text;

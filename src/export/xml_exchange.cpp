@@ -42,13 +42,6 @@ struct Xml_Failure {
 
 [[noreturn]] void Fail(char result, const QString &text) { throw Xml_Failure{result, text}; }
 
-QString Quote_Name(const QString &name)
-{
-    QString q = name;
-    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
-}
-
 // "name=value" lines of a settings file of ours; a missing file gives none.
 QList<QPair<QString, QString>> Read_Settings(const QString &path)
 {
@@ -338,13 +331,13 @@ public:
         const QHash<QString, QStringList> orders = Row_Orders(conn, tables, keyFile);
         for (const QString &t : tables) {
             QStringList names, order;
-            for (const Column_Info &c : conn.Columns(t)) names << Quote_Name(c.Name);
-            for (const QString &c : orders.value(t)) order << Quote_Name(c);
+            for (const Column_Info &c : conn.Columns(t)) names << Sql_Name(c.Name);
+            for (const QString &c : orders.value(t)) order << Sql_Name(c);
             order << QStringLiteral("rowid");
             // One statement text per table, so the prepared statement is reused
             // for every registration.
             queries_.append({t, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4")
-                                    .arg(names.join(','), Quote_Name(t), Quote_Name(key), order.join(','))});
+                                    .arg(names.join(','), Sql_Name(t), Sql_Name(key), order.join(','))});
         }
     }
     Registration_Rows Read(const QString &djh)
@@ -666,7 +659,7 @@ void Import_File(const QString &connection, const QString &programFolder, const 
     // A number already present is refused: adding would duplicate the rows of
     // the many-row tables and overwriting would lose the registration there.
     for (const Target_Table &t : tables) {
-        const QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(Quote_Name(t.name), Quote_Name(key));
+        const QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(Sql_Name(t.name), Sql_Name(key));
         for (const File_Registration &reg : regs)
             if (conn.Scalar(sql, {reg.number}).toLongLong() > 0)
                 Fail(Xml_Result_Exists, QStringLiteral("登记号[%1]在数据库中已存在，XML数据未导入。").arg(reg.number));
@@ -674,12 +667,12 @@ void Import_File(const QString &connection, const QString &programFolder, const 
     for (const Insert_Row &row : inserts) {
         QStringList names, marks;
         for (const QString &c : row.columns) {
-            names << Quote_Name(c);
+            names << Sql_Name(c);
             marks << QStringLiteral("?");
         }
         try {
             conn.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                             .arg(Quote_Name(row.table->name), names.join(','), marks.join(',')),
+                             .arg(Sql_Name(row.table->name), names.join(','), marks.join(',')),
                          row.values);
         } catch (const Db_Error &e) {
             if (e.Number == Db_Err_Too_Long || e.Number == Db_Err_Type_Mismatch || e.Number == Db_Err_Constraint)

@@ -8,8 +8,6 @@
 
 namespace {
 
-QString Quoted(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
-
 } // namespace
 
 QList<Xzq_Delete_Statement> Delete_Xzq_Statements(const Xzq_Condition &cond, Xzq_Kinds kinds)
@@ -25,14 +23,14 @@ QList<Xzq_Delete_Statement> Delete_Xzq_Statements(const Xzq_Condition &cond, Xzq
         const Sql_Part ids = Xzq_Djh_Subquery(used, kind);
         for (const QString &table : Common_Tables()) {
             out.append({table, kind,
-                        QStringLiteral("DELETE FROM ") + Quoted(table) + QStringLiteral(" WHERE \"登记号\" IN (") +
+                        QStringLiteral("DELETE FROM ") + Sql_Name(table) + QStringLiteral(" WHERE \"登记号\" IN (") +
                             ids.Text + QLatin1Char(')'),
                         ids.Params});
         }
     }
     for (const QString &kind : kindTables) {
         const Sql_Part where = Xzq_Kind_Rows_Where(used, kind);
-        out.append({kind, kind, QStringLiteral("DELETE FROM ") + Quoted(kind) + where.Text, where.Params});
+        out.append({kind, kind, QStringLiteral("DELETE FROM ") + Sql_Name(kind) + where.Text, where.Params});
     }
     return out;
 }

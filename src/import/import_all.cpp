@@ -27,11 +27,6 @@ const QStringList &Joined_Tables()
     return t;
 }
 
-QString Src(const QString &table)
-{
-    return Import_Source_Alias() + QStringLiteral(".\"") + table + QLatin1Char('"');
-}
-
 } // namespace
 
 DataImportAll::DataImportAll(QWidget *parent) : Import_Source_Dialog(parent)
@@ -98,11 +93,11 @@ void DataImportAll::Import_All_Table(const QString &table, const QString &kindTa
     Table_Copy copy;
     copy.Table = table;
     if (table == kindTable) {
-        copy.From = Src(table) + QStringLiteral(" AS s");
+        copy.From = Import_Source_Table(table) + QStringLiteral(" AS s");
         copy.Order_By = QStringLiteral("s.rowid");
     } else {
         // Every pairing of a row with a kind row of the same number, as a join gives them.
-        copy.From = QStringLiteral("%1 AS s JOIN %2 AS k ON s.\"登记号\" = k.\"登记号\"").arg(Src(table), Src(kindTable));
+        copy.From = QStringLiteral("%1 AS s JOIN %2 AS k ON s.\"登记号\" = k.\"登记号\"").arg(Import_Source_Table(table), Import_Source_Table(kindTable));
         copy.Order_By = QStringLiteral("s.rowid, k.rowid");
     }
     copy.On_Failure = Row_Failure::Refuse_Row;

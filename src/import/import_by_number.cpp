@@ -29,11 +29,6 @@ const QString Choice_Table = QStringLiteral("temp.import_choice");  // the chose
 const QString Rows_Table = QStringLiteral("temp.import_rows");      // 登记 rows of the source and their numbers
 const QString Pairs_Table = QStringLiteral("temp.import_pairs");    // source number -> stored number
 
-QString Src(const QString &table)
-{
-    return Import_Source_Alias() + QStringLiteral(".\"") + table + QLatin1Char('"');
-}
-
 void Error_Box(const Db_Error &e) { Show_Error_Box(e.Number, e.Source, e.Description); }
 
 QString Json_Of(const QJsonArray &array) { return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact)); }
@@ -100,7 +95,7 @@ Table_Copy Number_Copy(const QString &table, const QString &where, const QString
 {
     Table_Copy copy;
     copy.Table = table;
-    copy.From = Src(table) + QStringLiteral(" AS s");
+    copy.From = Import_Source_Table(table) + QStringLiteral(" AS s");
     copy.Where = where;
     copy.Order_By = QStringLiteral("s.rowid");
     copy.First_Field = 1;
@@ -243,7 +238,7 @@ void DataImport::Import_Dj_Table()
     try {
         Number_Plan numbers(db);
         const QString where = Import_Where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + Import_Where;
-        Recordset rows = db.Query(QStringLiteral("SELECT s.rowid, s.\"登记号\" FROM %1 AS s%2 ORDER BY s.rowid").arg(Src(table), where));
+        Recordset rows = db.Query(QStringLiteral("SELECT s.rowid, s.\"登记号\" FROM %1 AS s%2 ORDER BY s.rowid").arg(Import_Source_Table(table), where));
         for (; !rows.Eof(); rows.Move_Next()) {
             QString djh;
             if (!Full_Number(rows, djh)) continue;

@@ -11,8 +11,6 @@
 
 namespace {
 
-QString Quoted(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
-
 } // namespace
 
 void Register_Region_Import_Dialogs()
@@ -40,7 +38,7 @@ Table_Copy Import_Xzq_Table_Copy(const Xzq_Import_Step &step, const Xzq_Conditio
 
     Table_Copy copy;
     copy.Table = step.Table;
-    copy.From = Import_Source_Alias() + QLatin1Char('.') + Quoted(step.Table) + QStringLiteral(" AS s");
+    copy.From = Import_Source_Alias() + QLatin1Char('.') + Sql_Name(step.Table) + QStringLiteral(" AS s");
     if (step.Table == step.Kind) {
         const Sql_Part c = Xzq_Code_Condition(used, QStringLiteral("s.\"行政区代码\""));
         copy.Where = c.Text;

@@ -134,11 +134,6 @@ void Show_FrmMsgbox(QWidget *parent)
 
 namespace {
 
-QString Src(const QString &table)
-{
-    return Import_Source_Alias() + QStringLiteral(".\"") + table + QLatin1Char('"');
-}
-
 void Error_Box(const Db_Error &e) { Show_Error_Box(e.Number, e.Source, e.Description); }
 
 } // namespace
@@ -160,12 +155,12 @@ void Import_Xzq_Join_Ask(const QString &table, const QString &kindTable, const A
     QVariantList params;
     if (Is_Kind_Table(table)) {
         const Sql_Part w = Xzq_Kind_Rows_Where(cond, table, QStringLiteral("s"));
-        sql = QStringLiteral("SELECT s.* FROM %1 AS s%2").arg(Src(table), w.Text);
+        sql = QStringLiteral("SELECT s.* FROM %1 AS s%2").arg(Import_Source_Table(table), w.Text);
         params = w.Params;
     } else {
         const Sql_Part sub = Xzq_Djh_Subquery(cond, kindTable, Import_Source_Alias());
         sql = QStringLiteral("SELECT s.* FROM %1 AS s WHERE s.\"登记号\" IN (%2)%3 ORDER BY s.\"登记号\"")
-                  .arg(Src(table), sub.Text,
+                  .arg(Import_Source_Table(table), sub.Text,
                        context.Stopped_Only ? QStringLiteral(" AND substr(s.\"登记号\",1,1) = '3'") : QString());
         params = sub.Params;
     }

@@ -30,13 +30,6 @@ void Tip(const QString &text, int flags = vbInformation) { Msg_Box(text, flags, 
 
 void Error_Box(const Db_Error &e) { Show_Error_Box(e.Number, e.Source, e.Description); }
 
-QString Quoted(const QString &name)
-{
-    QString n = name;
-    n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + n + QLatin1Char('"');
-}
-
 bool Is_Integer_Type(int t) { return t == Ado_SmallInt || t == Ado_Integer || t == Ado_UnsignedTinyInt || t == Ado_BigInt; }
 bool Is_Real_Type(int t) { return t == Ado_Single || t == Ado_Double || t == Ado_Currency || t == 14 || t == 131; }
 bool Is_Text_Type(int t) { return t == 129 || t == 130 || t == 200 || t == 201 || t == Ado_VarWChar || t == Ado_LongVarWChar; }
@@ -351,24 +344,26 @@ QList<QPair<QString, QVariant>> Row_Copy_Values(const Row_Copy_Plan &plan, const
 void Insert_Row(Connection &conn, const QString &table, const QList<QPair<QString, QVariant>> &fields)
 {
     if (fields.isEmpty()) {
-        conn.Execute(QStringLiteral("INSERT INTO main.%1 DEFAULT VALUES").arg(Quoted(table)));
+        conn.Execute(QStringLiteral("INSERT INTO main.%1 DEFAULT VALUES").arg(Sql_Name(table)));
         return;
     }
     QStringList names, marks;
     QVariantList params;
     for (const auto &f : fields) {
-        names << Quoted(f.first);
+        names << Sql_Name(f.first);
         marks << QStringLiteral("?");
         params << f.second;
     }
     conn.Execute(QStringLiteral("INSERT INTO main.%1 (%2) VALUES (%3)")
-                     .arg(Quoted(table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                     .arg(Sql_Name(table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
                  params);
 }
 
 // ---------------------------------------------------------------------------
 
 QString Import_Source_Alias() { return QStringLiteral("import_src"); }
+
+QString Import_Source_Table(const QString &table) { return Import_Source_Alias() + QLatin1Char('.') + Sql_Name(table); }
 
 Import_Run::Import_Run(const Connection &source)
 {
@@ -468,16 +463,16 @@ bool Copy_In_One(Connection &db, const Table_Copy &copy, const Row_Copy_Plan &pl
     for (const Field_Copy &f : plan.Fields) {
         if (!f.Copy) continue;
         if (!copy.Key_Sql.isEmpty() && f.Target == key) continue;
-        const QString expr = QStringLiteral("s.") + Quoted(f.Source);
+        const QString expr = QStringLiteral("s.") + Sql_Name(f.Source);
         const QString check = Is_Text_Type(f.Target_Column.Type) && Text_Affinity(f.Source_Declared)
                                   ? QString()
                                   : Differs_From_Rule(expr, f.Target_Column);
         if (!check.isEmpty()) checks << QStringLiteral("coalesce(%1, 0)").arg(check);
-        columns << Quoted(f.Target);
+        columns << Sql_Name(f.Target);
         exprs << expr;
     }
     if (!copy.Key_Sql.isEmpty() && !key.isEmpty()) {
-        columns << Quoted(key);
+        columns << Sql_Name(key);
         exprs << copy.Key_Sql;
     }
     if (columns.isEmpty()) return false;  // nothing to copy by name: the row path adds default rows
@@ -493,7 +488,7 @@ bool Copy_In_One(Connection &db, const Table_Copy &copy, const Row_Copy_Plan &pl
         taken = conditions.isEmpty() ? clean : QStringLiteral("(%1) AND %2").arg(conditions, clean);
     }
     const QString insert = QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM %4 %5%6%7")
-                               .arg(Quoted(copy.Table), columns.join(QLatin1Char(',')), exprs.join(QLatin1Char(',')),
+                               .arg(Sql_Name(copy.Table), columns.join(QLatin1Char(',')), exprs.join(QLatin1Char(',')),
                                     copy.From, copy.Key_Join, Where_Clause(taken), Order_Clause(copy.Order_By));
     db.Begin();
     try {

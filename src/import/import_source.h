@@ -167,6 +167,8 @@ void Insert_Row(Connection &conn, const QString &table, const QList<QPair<QStrin
 
 // The alias under which the source file is attached to DB_Conn during a run.
 QString Import_Source_Alias();  // "import_src"
+// A table of the attached source, quoted for a statement.
+QString Import_Source_Table(const QString &table);
 
 // Attaches the source file (read-only) to DB_Conn and begins the run's
 // transaction. A source that is the registration database itself is read

@@ -11,11 +11,9 @@ namespace {
 
 void Fill(Connection &conn, qint16 tableNo, QComboBox *combo, const QString &tableName, bool withCode)
 {
-    QString table = tableName;
-    table.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    Recordset rs = conn.Query(QStringLiteral("SELECT * FROM \"%1\" WHERE 表号 = ? AND 表内码 <> 0 "
+    Recordset rs = conn.Query(QStringLiteral("SELECT * FROM %1 WHERE 表号 = ? AND 表内码 <> 0 "
                                              "ORDER BY 表内码")
-                                  .arg(table),
+                                  .arg(Sql_Name(tableName)),
                               {int(tableNo)});
     // Adding to an empty combo would select its first item; keep the selection
     // as it was and raise no change events while filling.
