@@ -207,8 +207,5 @@ void DataCheck::Command3_Click()
 
 void Register_Page_Check_Dialog()
 {
-    Register_Command(QStringLiteral("DataCheck"), [] {
-        DataCheck dialog(Main_Window_If_Loaded());
-        dialog.exec();
-    });
+    Register_Modal_Dialog<DataCheck>(QStringLiteral("DataCheck"));
 }

@@ -152,12 +152,6 @@ void FrmCheckData::Browse()
 
 void Register_Sql_Check_Dialogs()
 {
-    Register_Command(QStringLiteral("FrmCheckData"), [] {
-        FrmCheckData dialog(Main_Window_If_Loaded());
-        dialog.exec();
-    });
-    Register_Command(QStringLiteral("FrmClearLX_PJ"), [] {
-        FrmClearLX_PJ dialog(Main_Window_If_Loaded());
-        dialog.exec();
-    });
+    Register_Modal_Dialog<FrmCheckData>(QStringLiteral("FrmCheckData"));
+    Register_Modal_Dialog<FrmClearLX_PJ>(QStringLiteral("FrmClearLX_PJ"));
 }

@@ -6,12 +6,6 @@
 
 void Register_Export_Dialogs()
 {
-    Register_Command(QStringLiteral("DataExport"), [] {
-        DataExport dialog(Main_Window_If_Loaded());
-        dialog.exec();
-    });
-    Register_Command(QStringLiteral("DataExportXzq"), [] {
-        DataExportXzq dialog(Main_Window_If_Loaded());
-        dialog.exec();
-    });
+    Register_Modal_Dialog<DataExport>(QStringLiteral("DataExport"));
+    Register_Modal_Dialog<DataExportXzq>(QStringLiteral("DataExportXzq"));
 }

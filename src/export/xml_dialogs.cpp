@@ -254,19 +254,8 @@ void XMLImport::Import_Xml(const QString &pathText)
 
 // ---------------------------------------------------------------------------
 
-namespace {
-template <class Dialog>
-void Register_Modal(const QString &name)
-{
-    Register_Command(name, [] {
-        Dialog dialog(Main_Window_If_Loaded());
-        dialog.exec();
-    });
-}
-} // namespace
-
 void Register_Xml_Dialogs()
 {
-    Register_Modal<DataXmlExport>(QStringLiteral("DataXmlExport"));
-    Register_Modal<XMLImport>(QStringLiteral("xmlimport"));
+    Register_Modal_Dialog<DataXmlExport>(QStringLiteral("DataXmlExport"));
+    Register_Modal_Dialog<XMLImport>(QStringLiteral("xmlimport"));
 }

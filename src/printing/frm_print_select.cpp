@@ -105,12 +105,6 @@ void FrmPrintSelect::Print_Command()
 
 void Register_Print_Dialogs()
 {
-    Register_Command(QStringLiteral("FrmPrintSelect"), [] {
-        FrmPrintSelect dialog(Main_Window_If_Loaded());
-        dialog.exec();
-    });
-    Register_Command(QStringLiteral("FrmPrintMany"), [] {
-        FrmPrintMany dialog(Main_Window_If_Loaded());
-        dialog.exec();
-    });
+    Register_Modal_Dialog<FrmPrintSelect>(QStringLiteral("FrmPrintSelect"));
+    Register_Modal_Dialog<FrmPrintMany>(QStringLiteral("FrmPrintMany"));
 }

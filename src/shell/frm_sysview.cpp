@@ -97,16 +97,7 @@ void FrmSysView::Command1_Click(int index)
 void Register_System_Dialogs(std::function<void()> swapNodeText)
 {
     Set_Swap_Node_Text_Hook(std::move(swapNodeText));
-    Register_Command(QStringLiteral("FrmCode"), [] {
-        FrmCode dialog(Main_Window_If_Loaded());
-        dialog.exec();
-    });
-    Register_Command(QStringLiteral("FrmSysView"), [] {
-        FrmSysView dialog(Main_Window_If_Loaded());
-        dialog.exec();
-    });
-    Register_Command(QStringLiteral("About"), [] {
-        About dialog(Main_Window_If_Loaded());
-        dialog.exec();
-    });
+    Register_Modal_Dialog<FrmCode>(QStringLiteral("FrmCode"));
+    Register_Modal_Dialog<FrmSysView>(QStringLiteral("FrmSysView"));
+    Register_Modal_Dialog<About>(QStringLiteral("About"));
 }
