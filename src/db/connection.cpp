@@ -288,6 +288,26 @@ QVariant Int_Value(sqlite3_int64 v)
 
 QVariant Date_Value(const QString &text)
 {
+    // The usual stored form, yyyy-MM-dd, without the pattern's cost.
+    if (text.size() == 10 && text[4] == QLatin1Char('-') && text[7] == QLatin1Char('-')) {
+        int parts[3] = {0, 0, 0};
+        const int starts[3] = {0, 5, 8}, lengths[3] = {4, 2, 2};
+        bool digits = true;
+        for (int p = 0; p < 3 && digits; ++p)
+            for (int k = starts[p]; k < starts[p] + lengths[p]; ++k) {
+                const char16_t c = text[k].unicode();
+                if (c < u'0' || c > u'9') {
+                    digits = false;
+                    break;
+                }
+                parts[p] = parts[p] * 10 + (c - u'0');
+            }
+        if (digits) {
+            const QDate d(parts[0], parts[1], parts[2]);
+            if (!d.isValid()) return text;
+            return d;
+        }
+    }
     static const QRegularExpression re(QStringLiteral(
         R"(^(\d{4})-(\d{1,2})-(\d{1,2})(?:[ T](\d{1,2}):(\d{2})(?::(\d{2})(?:\.\d+)?)?)?$)"));
     const auto m = re.match(text);

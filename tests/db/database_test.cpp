@@ -91,6 +91,31 @@ TEST_F(DbTest, FieldTypesComeFromTheDeclaredColumnNotTheValue)
     EXPECT_EQ(r.Value("日期").toDate(), QDate(2008, 1, 5));
 }
 
+// Stored date texts read as dates when they are valid dates, in the short
+// form and in the others; anything else stays the stored text.
+TEST_F(DbTest, DateColumnsReadStoredTexts)
+{
+    Connection c = Make_Db();
+    const struct {
+        const char *stored;
+        QVariant value;
+    } cases[] = {
+        {"2008-01-05", QDate(2008, 1, 5)},
+        {"2008-1-5", QDate(2008, 1, 5)},
+        {"2008-01-05 00:00:00", QDate(2008, 1, 5)},
+        {"2008-01-05 10:30:00", QDateTime(QDate(2008, 1, 5), QTime(10, 30))},
+        {"2008-02-30", QString("2008-02-30")},
+        {"2008-13-01", QString("2008-13-01")},
+        {"2008-0a-05", QString("2008-0a-05")},
+        {"2008/01/05", QString("2008/01/05")},
+    };
+    for (const auto &k : cases) {
+        c.Execute(QStringLiteral("DELETE FROM 登记"));
+        c.Execute(QStringLiteral("INSERT INTO 登记 (登记号, 日期) VALUES ('3', ?)"), {QString(k.stored)});
+        EXPECT_EQ(c.Query(QStringLiteral("SELECT 日期 FROM 登记")).Value(0), k.value) << k.stored;
+    }
+}
+
 TEST_F(DbTest, ExpressionColumnsAreTypedByTheirValues)
 {
     Connection c = Make_Db();
