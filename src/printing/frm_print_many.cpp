@@ -128,17 +128,7 @@ void FrmPrintMany::Print_Batch()
         Msg_Box(QStringLiteral("没有选择登记号!"), vbInformation, QStringLiteral("提示"));
         return;
     }
-    bool any = false;
-    for (int i = 0; i < 4; ++i) {
-        Print_Page[i] = check1_[i]->isChecked();
-        any = any || Print_Page[i];
-    }
-    if (!any) {
-        Msg_Box(QStringLiteral("请先选择打印页！"), vbInformation, QStringLiteral("提示"));
-        return;
-    }
-    if (Refuse_Without_Printer()) return;
-    if (!Set_A4_Portrait()) return;
+    if (!Ready_To_Print(check1_)) return;
     const int count = list2_->count();
     for (int i = 0; i < count; ++i) {
         if (list2_->count() == 0) break;

@@ -85,19 +85,23 @@ bool Set_A4_Portrait()
                    QStringLiteral("提示")) == vbYes;
 }
 
-void FrmPrintSelect::Print_Command()
+bool Ready_To_Print(QCheckBox *const boxes[4])
 {
     bool any = false;
     for (int i = 0; i < 4; ++i) {
-        Print_Page[i] = check1_[i]->isChecked();
+        Print_Page[i] = boxes[i]->isChecked();
         any = any || Print_Page[i];
     }
     if (!any) {
         Msg_Box(QStringLiteral("请先选择打印页！"), vbInformation, QStringLiteral("提示"));
-        return;
+        return false;
     }
-    if (Refuse_Without_Printer()) return;
-    if (!Set_A4_Portrait()) return;
+    return !Refuse_Without_Printer() && Set_A4_Portrait();
+}
+
+void FrmPrintSelect::Print_Command()
+{
+    if (!Ready_To_Print(check1_)) return;
     Print_DJ_Pages();
     Restore_Paper();
     Msg_Box(QStringLiteral("输出完毕!"), vbInformation, QStringLiteral("提示"));

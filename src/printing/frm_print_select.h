@@ -36,6 +36,10 @@ void Add_Page_Choice(QDialog *dialog, QVBoxLayout *layout, QCheckBox *boxes[4]);
 // Sets the printer to A4 portrait; when it refuses, asks whether to go on
 // (false: stop).
 bool Set_A4_Portrait();
+// The steps both print dialogs take before printing: the ticked boxes become
+// Print_Page, then a page must be ticked, a printer installed and the paper
+// set. False, after saying why, when printing must not start.
+bool Ready_To_Print(QCheckBox *const boxes[4]);
 
 // Registers the print dialogs with the main window: the toolbar PRINT and
 // the menu items 打印 and 批量打印 open them. Call once at start-up.
