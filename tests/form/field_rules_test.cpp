@@ -37,6 +37,7 @@
 #include "shell/globals.h"
 #include "shell/main_window.h"
 #include "support/fixtures.h"
+#include "form_window_fixture.h"
 
 namespace {
 
@@ -45,48 +46,17 @@ const QString Yy = QString::number(QDate::currentDate().year()).right(2);
 const QString First = QStringLiteral("3620102") + Yy + QStringLiteral("2001");
 const QString Seventh = QStringLiteral("3620102") + Yy + QStringLiteral("2007");
 
-class FieldRulesTest : public ProgramFolderTest {
+class FieldRulesTest : public FormWindowTest {
 protected:
     void SetUp() override
     {
-        ProgramFolderTest::SetUp();
-        Reset_Shell_Globals();
-        Reset_Records_Globals();
-        Reset_Form_Globals();
-        Copy_Template_As(QStringLiteral("djk.mdb"));
-        DB_File = QStringLiteral("djk.mdb");
-        DB_Conn = std::make_unique<Connection>(Connection::Open(DB_Full_Path()));
+        FormWindowTest::SetUp();
         for (const QString &djh : {First, Seventh}) {
             DB_Conn->Execute(QStringLiteral("INSERT INTO 登记 (登记号) VALUES (?)"), {djh});
             DB_Conn->Execute(QStringLiteral("INSERT INTO 停办 (登记号, 行政区代码, 采矿权人) VALUES (?, 620102, ?)"),
                              {djh, QStringLiteral("持有人") + djh.right(1)});
         }
-        boxes_ = std::make_unique<MsgBox_Test::Scope>();
-        Reset_Main_Window_Hooks();
-        Clear_NewTab_Steps();
-        Main_Window();
-        Attach_Field_Rules();
-        Attach_Region_Picker();
-        form_ = NewTab_Instance();
-        form_->resize(1100, 800);
-        form_->show();
-        form_->activateWindow();
-        QApplication::setActiveWindow(form_);
-        QApplication::processEvents();
-        Get_Data_All();
-    }
-    void TearDown() override
-    {
-        delete NewTab_If_Loaded();
-        Clear_NewTab_Steps();
-        Destroy_Main_Window();
-        Reset_Main_Window_Hooks();
-        boxes_.reset();
-        DB_Conn->Close();
-        Reset_Form_Globals();
-        Reset_Records_Globals();
-        Reset_Shell_Globals();
-        ProgramFolderTest::TearDown();
+        Show_Form();
     }
 
     // Opens a registration, or a new one for the empty number, as a click on
@@ -128,8 +98,6 @@ protected:
         return texts;
     }
 
-    std::unique_ptr<MsgBox_Test::Scope> boxes_;
-    NewTab *form_ = nullptr;
 };
 
 QString Name(const QString &array, int index) { return QStringLiteral("%1(%2)").arg(array).arg(index); }

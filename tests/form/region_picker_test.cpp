@@ -32,56 +32,30 @@
 #include "shell/globals.h"
 #include "shell/main_window.h"
 #include "support/fixtures.h"
+#include "form_window_fixture.h"
 
 namespace {
 
 const QString Yy = QString::number(QDate::currentDate().year()).right(2);
 
-class RegionPickerTest : public ProgramFolderTest {
+class RegionPickerTest : public FormWindowTest {
 protected:
     void SetUp() override
     {
-        ProgramFolderTest::SetUp();
-        Reset_Shell_Globals();
-        Reset_Records_Globals();
-        Reset_Form_Globals();
-        Copy_Template_As(QStringLiteral("djk.mdb"));
-        DB_File = QStringLiteral("djk.mdb");
-        DB_Conn = std::make_unique<Connection>(Connection::Open(DB_Full_Path()));
+        FormWindowTest::SetUp();
         DB_Conn->Execute(QStringLiteral("INSERT INTO 登记 (登记号) VALUES (?)"), {Stored});
         DB_Conn->Execute(QStringLiteral("INSERT INTO 停办 (登记号, 行政区代码) VALUES (?, 620102)"), {Stored});
-        boxes_ = std::make_unique<MsgBox_Test::Scope>();
-        Reset_Main_Window_Hooks();
-        Clear_NewTab_Steps();
-        Main_Window();
-        Attach_Field_Rules();
-        Attach_Region_Picker();
         Set_Region_Picker_Para_Dialog([this] {
             ++paraDialogs_;
             Province_Code = provinceFromDialog_;
         });
-        form_ = NewTab_Instance();
-        form_->resize(1100, 800);
-        form_->show();
-        form_->activateWindow();
-        QApplication::setActiveWindow(form_);
-        QApplication::processEvents();
-        Get_Data_All();
+        Show_Form();
         Province_Code = 620000;
     }
     void TearDown() override
     {
-        delete NewTab_If_Loaded();
+        FormWindowTest::TearDown();
         Set_Region_Picker_Para_Dialog({});
-        Clear_NewTab_Steps();
-        Destroy_Main_Window();
-        Reset_Main_Window_Hooks();
-        boxes_.reset();
-        DB_Conn->Close();
-        Reset_Form_Globals();
-        Reset_Records_Globals();
-        Reset_Shell_Globals();
-        ProgramFolderTest::TearDown();
     }
 
     // Opens a registration (the empty number: a new one) from the navigator list.
@@ -140,8 +114,6 @@ protected:
     }
 
     static inline const QString Stored = QStringLiteral("3620102") + Yy + QStringLiteral("2001");
-    std::unique_ptr<MsgBox_Test::Scope> boxes_;
-    NewTab *form_ = nullptr;
     int paraDialogs_ = 0;
     qint32 provinceFromDialog_ = 0;
 };
