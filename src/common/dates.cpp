@@ -1,6 +1,7 @@
 #include "common/dates.h"
 
 #include "common/numbers.h"
+#include "common/text.h"
 
 #include <QList>
 
@@ -21,12 +22,7 @@ QString Trim_Blanks(const QString &s)
 
 bool All_Digits(const QString &s, int minLen, int maxLen)
 {
-    if (s.size() < minLen || s.size() > maxLen)
-        return false;
-    for (QChar c : s)
-        if (c < u'0' || c > u'9')
-            return false;
-    return true;
+    return s.size() >= minLen && s.size() <= maxLen && All_Digits(s);
 }
 
 // A time of day after the date: H:MM, H:MM:SS or H:MM:SS.fff. Sets

@@ -117,3 +117,13 @@ QByteArray Result_File_Bytes(const QString &text)
 {
     return text.toUtf8();
 }
+
+bool All_Digits(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}

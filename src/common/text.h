@@ -16,6 +16,9 @@ QString Remove_CrLf(const QString &text);
 // tabs, line breaks and full-width spaces stay.
 QString VB_Trim(const QString &text);
 
+// Whether the text is not empty and holds the digits 0-9 only.
+bool All_Digits(const QString &text);
+
 // Bytes in the Chinese Windows code page (GBK) as text.
 QString Decode_Gbk(const QByteArray &bytes);
 

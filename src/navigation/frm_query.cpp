@@ -18,6 +18,7 @@
 #include "platform/twips.h"
 #include "navigation/navigator.h"
 #include "navigation/query_region_tree.h"
+#include "platform/dialog_look.h"
 #include "platform/msgbox.h"
 #include "records/dj_commands.h"
 #include "records/registration_list.h"
@@ -47,18 +48,6 @@ enum Box {
 // and Enter, and of Tab.
 constexpr int Box_Order[Query_Box_Count] = {Box_Number, Box_Year, Box_Mineral, Box_Holder,
                                             Box_Area_Name, Box_Area_Number, Box_Mine_Name, Box_Region};
-
-bool All_Digits(const QString &text)
-{
-    if (text.isEmpty())
-        return false;
-    for (const QChar c : text)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
-}
-
-QRect Twips(int left, int top, int width, int height) { return {Px(left), Px(top), Px(width), Px(height)}; }
 
 // Layout in twips.
 constexpr int Form_Width = 7410;
@@ -140,7 +129,7 @@ FrmQuery::FrmQuery(QWidget *parent) : QDialog(parent)
     // Title band.
     auto *band = new QWidget(this);
     band->setObjectName(QStringLiteral("Picture1"));
-    band->setGeometry(Twips(0, 0, Form_Width, Band_Height));
+    band->setGeometry(Twips_Rect(0, 0, Form_Width, Band_Height));
     band->setAutoFillBackground(true);
     QPalette bandPalette = band->palette();
     bandPalette.setColor(QPalette::Window, palette().color(QPalette::Base));
@@ -150,28 +139,28 @@ FrmQuery::FrmQuery(QWidget *parent) : QDialog(parent)
     QFont headingFont(QStringLiteral("宋体"), 9);
     headingFont.setBold(true);
     heading->setFont(headingFont);
-    heading->setGeometry(Twips(360, 0, 4000, Band_Height));
+    heading->setGeometry(Twips_Rect(360, 0, 4000, Band_Height));
     heading->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     auto *bandLine = new QFrame(this);
     bandLine->setFrameShape(QFrame::HLine);
     bandLine->setFrameShadow(QFrame::Sunken);
-    bandLine->setGeometry(Twips(0, Band_Height - 15, Form_Width, 30));
+    bandLine->setGeometry(Twips_Rect(0, Band_Height - 15, Form_Width, 30));
 
     frame1_ = new QGroupBox(QStringLiteral("查询条件"), this);
     frame1_->setObjectName(QStringLiteral("Frame1"));
-    frame1_->setGeometry(Twips(Frame_Left, Frame_Top, Frame_Width, Frame_Height));
+    frame1_->setGeometry(Twips_Rect(Frame_Left, Frame_Top, Frame_Width, Frame_Height));
 
     auto rowTop = [](int row) { return Row_Top + row * Row_Step; };
     auto label = [&](const char *caption, int left, int top, int width) {
         auto *l = new QLabel(QString::fromUtf8(caption), frame1_);
-        l->setGeometry(Twips(left, top, width, Box_Height));
+        l->setGeometry(Twips_Rect(left, top, width, Box_Height));
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         return l;
     };
     auto box = [&](int index, int left, int top, int width, int maxLength) {
         auto *b = new QLineEdit(frame1_);
         b->setObjectName(QStringLiteral("Text1(%1)").arg(index));
-        b->setGeometry(Twips(left, top, width, Box_Height));
+        b->setGeometry(Twips_Rect(left, top, width, Box_Height));
         if (maxLength > 0)
             b->setMaxLength(maxLength);
         b->installEventFilter(this);
@@ -180,7 +169,7 @@ FrmQuery::FrmQuery(QWidget *parent) : QDialog(parent)
     auto dots = [&](const char *name, int top) {
         auto *button = new QPushButton(QStringLiteral("..."), frame1_);
         button->setObjectName(QString::fromUtf8(name));
-        button->setGeometry(Twips(Dots_Left, top, Dots_Width, Box_Height));
+        button->setGeometry(Twips_Rect(Dots_Left, top, Dots_Width, Box_Height));
         button->setAutoDefault(false);
         return button;
     };
@@ -209,14 +198,14 @@ FrmQuery::FrmQuery(QWidget *parent) : QDialog(parent)
     line->setObjectName(QStringLiteral("Line1"));
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
-    line->setGeometry(Twips(0, Frame_Top + Frame_Height + 60, Form_Width, 30));
+    line->setGeometry(Twips_Rect(0, Frame_Top + Frame_Height + 60, Form_Width, 30));
 
     ok_ = new QPushButton(QStringLiteral("确 定"), this);
     ok_->setObjectName(QStringLiteral("Command2(0)"));
-    ok_->setGeometry(Twips(4560, 4020, 1215, 390));
+    ok_->setGeometry(Twips_Rect(4560, 4020, 1215, 390));
     cancel_ = new QPushButton(QStringLiteral("取 消"), this);
     cancel_->setObjectName(QStringLiteral("Command2(1)"));
-    cancel_->setGeometry(Twips(5955, 4020, 1215, 390));
+    cancel_->setGeometry(Twips_Rect(5955, 4020, 1215, 390));
     // Enter in a box moves to the next box; it does not press a button.
     for (QPushButton *b : {ok_, cancel_}) {
         b->setAutoDefault(false);

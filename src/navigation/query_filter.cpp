@@ -1,5 +1,7 @@
 #include "navigation/query_filter.h"
 
+#include "common/text.h"
+
 Query_Filter Query_Conditions;
 
 bool Query_Filter::Is_Empty() const
@@ -12,19 +14,6 @@ bool Query_Filter::Is_Empty() const
 
 void Reset_Navigation_Globals() { Query_Conditions = Query_Filter(); }
 
-namespace {
-
-bool All_Digits(const QString &text)
-{
-    if (text.isEmpty())
-        return false;
-    for (const QChar c : text)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
-}
-
-} // namespace
 
 Filter_Sql Filter_Condition(const Query_Filter &filter)
 {

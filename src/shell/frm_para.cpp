@@ -20,6 +20,7 @@
 #include "common/text.h"
 #include "db/database.h"
 #include "platform/filedialog.h"
+#include "platform/dialog_look.h"
 #include "platform/msgbox.h"
 #include "shell/db_connection.h"
 #include "shell/dialog_convention.h"
@@ -42,14 +43,12 @@ const QString Msg_Older = QStringLiteral(
 
 // Twips to pixels (15 twips a pixel on screen).
 int Px(int twips) { return (twips + 7) / 15; }
-QRect Twips(int left, int top, int width, int height) { return {Px(left), Px(top), Px(width), Px(height)}; }
-
 // Positions inside a tab page are given from the tab control's top edge,
 // which includes its row of tabs.
 constexpr int Tab_Header_Twips = 360;
 QRect Tab_Twips(int left, int top, int width, int height)
 {
-    return Twips(left, top - Tab_Header_Twips, width, height);
+    return Twips_Rect(left, top - Tab_Header_Twips, width, height);
 }
 
 void Show_Db_Error(const Db_Error &e) { Show_Error_Box(e.Number, e.Source, e.Description); }
@@ -153,11 +152,11 @@ FrmPara::FrmPara(QWidget *parent) : QDialog(parent)
     bold.setBold(true);
     bold.setPointSizeF(bold.pointSizeF() * 1.25);
     heading->setFont(bold);
-    heading->setGeometry(Twips(300, 120, 3000, 360));
+    heading->setGeometry(Twips_Rect(300, 120, 3000, 360));
     auto *picture = new QLabel(banner);
     picture->setPixmap(QPixmap(QStringLiteral(":/shell/para.png"))
                            .scaled(Px(480), Px(480), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    picture->setGeometry(Twips(6135, 45, 480, 495));
+    picture->setGeometry(Twips_Rect(6135, 45, 480, 495));
 
     auto *hint = new QLabel(QStringLiteral("请设置所在省级行政区代码，在系统运行时将提高加载效率。"), this);
     hint->setObjectName(QStringLiteral("Label2(1)"));
@@ -166,7 +165,7 @@ FrmPara::FrmPara(QWidget *parent) : QDialog(parent)
 
     tab_ = new QTabWidget(this);
     tab_->setObjectName(QStringLiteral("SSTab1"));
-    tab_->setGeometry(Twips(840, 990, 5295, 1935));
+    tab_->setGeometry(Twips_Rect(840, 990, 5295, 1935));
 
     // Tab "省代码".
     auto *province = new QWidget;
@@ -211,10 +210,10 @@ FrmPara::FrmPara(QWidget *parent) : QDialog(parent)
 
     ok_ = new QPushButton(QStringLiteral("确 定"), this);
     ok_->setObjectName(QStringLiteral("Command2(0)"));
-    ok_->setGeometry(Twips(3210, 3240, 1125, 285));
+    ok_->setGeometry(Twips_Rect(3210, 3240, 1125, 285));
     exit_ = new QPushButton(QStringLiteral("退  出"), this);
     exit_->setObjectName(QStringLiteral("Command2(1)"));
-    exit_->setGeometry(Twips(4860, 3240, 1125, 285));
+    exit_->setGeometry(Twips_Rect(4860, 3240, 1125, 285));
     for (QPushButton *b : {ok_, exit_, command1_, command3_, command4_})
         b->setAutoDefault(false);
 
