@@ -220,6 +220,33 @@ void Show(benchmark::State &state, int n, bool click)
         Fail(state, "boxes shown: " + Boxes_Text(env));
 }
 
+// The six reads of showing alone, through the data layer as the program
+// makes them: what the SQL part of showing costs without its widgets.
+void Show_Reads(benchmark::State &state, int n)
+{
+    Program_Env &env = Program_Env::Use(n);
+    Djh_Mode_On_A(env);
+    const QString djh[2] = {env.Registrations().a, env.Registrations().b};
+    const QString single = QStringLiteral("SELECT * FROM \"%1\" WHERE 登记号 = ?");
+    const QString tables[] = {QStringLiteral("登记"), QStringLiteral("停办"), QStringLiteral("报告"), QStringLiteral("坐标")};
+    Sql_Meter meter;
+    int i = 0;
+    for (auto _ : state) {
+        const QString &number = djh[i++ & 1];
+        meter.Begin();
+        for (const QString &t : tables)
+            benchmark::DoNotOptimize(DB_Conn->Query(single.arg(t), {number}).Record_Count());
+        benchmark::DoNotOptimize(
+            DB_Conn->Query(QStringLiteral("SELECT * FROM 质量 WHERE 登记号 = ? ORDER BY 显示序号, rowid"), {number})
+                .Record_Count());
+        benchmark::DoNotOptimize(
+            DB_Conn->Query(QStringLiteral("SELECT * FROM 资源储量 WHERE 登记号 = ? ORDER BY 显示序号, rowid"), {number})
+                .Record_Count());
+        meter.End();
+    }
+    meter.Report(state);
+}
+
 void Save(benchmark::State &state, int n)
 {
     Program_Env &env = Program_Env::Use(n);
@@ -598,6 +625,7 @@ std::vector<Op> Operations()
         ops.push_back({name, [mode = mode](benchmark::State &s, int n) { Navigator(s, n, mode); }, "Floor_" + name});
     ops.push_back({"Show_DJ_Data", [](benchmark::State &s, int n) { Show(s, n, false); }, "Floor_Show"});
     ops.push_back({"Open_Registration", [](benchmark::State &s, int n) { Show(s, n, true); }, "Floor_Show"});
+    ops.push_back({"Show_Reads", Show_Reads, "Floor_Show"});
     ops.push_back({"Save", Save, "Floor_Save"});
     ops.push_back({"Delete", [](benchmark::State &s, int n) { Delete(s, n, false); }, "Floor_Delete"});
     ops.push_back({"Delete_Command", [](benchmark::State &s, int n) { Delete(s, n, true); }, "Floor_Delete_Command"});
