@@ -152,6 +152,14 @@ void FrmEdit::Build_Controls()
         connect(button, &QPushButton::clicked, this, [this, index] { Command2_Click(index); });
         command2_[b.index] = button;
     }
+
+    // The cell button and the pickers act on the current cell: when the keys
+    // move it, they follow it as a click would, so that no pick lands in a
+    // row other than the one the button stands on.
+    connect(grid_, &QTableWidget::currentCellChanged, this, [this](int row, int col, int oldRow, int oldCol) {
+        if (row != oldRow || col != oldCol)
+            MSFlexGrid1_Click();
+    });
 }
 
 // ---------------------------------------------------------------------------

@@ -135,6 +135,37 @@ TEST_F(FrmEditTest, WhichCellsOfferTheirButton)
     EXPECT_TRUE(d->Command1()->isVisible());
 }
 
+TEST_F(FrmEditTest, KeysThatMoveTheCurrentCellTakeTheButtonAndPickersAlong)
+{
+    Three_Rows();
+    auto d = Open();
+    QTableWidget *grid = d->MSFlexGrid1();
+    grid->setFocus();
+    // Type list of row 1 open; Down makes row 2 (a mean row) current: the
+    // list and the button go, so no pick can move row 2's stored rows.
+    d->Click_Cell(1, 4);
+    d->Command1()->click();
+    ASSERT_TRUE(d->List1(1)->isVisible());
+    QTest::keyClick(grid, Qt::Key_Down);
+    ASSERT_EQ(d->Row(), 2);
+    EXPECT_FALSE(d->List1(1)->isVisible());
+    EXPECT_FALSE(d->Command1()->isVisible());
+    EXPECT_TRUE(d->Command2(0)->isEnabled());
+    // Up again: the button stands on the new current cell.
+    QTest::keyClick(grid, Qt::Key_Up);
+    ASSERT_EQ(d->Row(), 1);
+    ASSERT_TRUE(d->Command1()->isVisible());
+    const QRect cell = grid->visualRect(grid->model()->index(0, 4));
+    EXPECT_EQ(d->Command1()->y(), grid->viewport()->mapTo(d.get(), cell.topLeft()).y());
+    // Onto the empty row 4: nothing to pick, no row to delete.
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(grid, Qt::Key_Down);
+    ASSERT_EQ(d->Row(), 4);
+    EXPECT_FALSE(d->Command1()->isVisible());
+    EXPECT_FALSE(d->Command2(0)->isEnabled());
+    EXPECT_FALSE(d->Command2(2)->isEnabled());
+}
+
 TEST_F(FrmEditTest, PickersOpenUnderTheCellOrAboveIt)
 {
     Three_Rows();
