@@ -1,23 +1,18 @@
 #include "records/frm_yyzy.h"
 
-#include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QScreen>
 #include <QTreeWidget>
 
-#include "common/dates.h"
 #include "common/text.h"
-#include "coordinates/coord_text.h"
 #include "db/database.h"
-#include "platform/controls.h"
+#include "platform/dialog_look.h"
 #include "platform/msgbox.h"
+#include "platform/twips.h"
 #include "records/dj_commands.h"
 #include "records/dj_form.h"
 #include "records/dj_show.h"
-#include "records/kn_row.h"
+#include "records/kn_fill.h"
 #include "records/record_globals.h"
 #include "records/registration_list.h"
 #include "shell/field_conversion.h"
@@ -26,23 +21,6 @@
 #include "shell/main_window.h"
 
 namespace {
-
-// Twips to pixels (15 twips a pixel on screen).
-int Px(int twips) { return (twips + 7) / 15; }
-
-void Show_Db_Error(const Db_Error &e) { Show_Error_Box(e.Number, e.Source, e.Description); }
-
-// Runs one step of the pre-fill; a failure is shown and the pre-fill goes on
-// with the next step.
-template <typename F>
-void Step(F &&f)
-{
-    try {
-        f();
-    } catch (const Db_Error &e) {
-        Show_Db_Error(e);
-    }
-}
 
 // The columns of 占用 that the first page shows, then the five columns of
 // 停办 that 占用 lacks, read as empty texts so that every box finds its field.
@@ -53,73 +31,6 @@ const QString Zy_Select = QStringLiteral(
     "主矿体厚度, 主矿体倾向, 主矿体倾角, 矿体最小埋深, 矿体最大埋深, 有益有害指标, 截止日期, 原登记号, 备注, "
     "'' AS 采矿能力, '' AS 选矿能力, '' AS 投产日期, '' AS 停办日期, '' AS 停办原因 "
     "FROM 占用 WHERE 登记号 = ?");
-
-// Table names come from the program's own constants only.
-Recordset Read_Row(const QString &table, const QString &number)
-{
-    return DB_Conn->Query(QStringLiteral("SELECT * FROM \"%1\" WHERE 登记号 = ?").arg(table), {number});
-}
-
-// Every box takes the text of the field its tool-tip names, converted by the
-// field's own type; a field the row lacks is reported and the next box filled.
-void Fill_Boxes(const QList<QWidget *> &boxes, const Recordset &rs)
-{
-    for (QWidget *box : boxes)
-        Step([&] {
-            const Field f = rs.Field(Box_Column(box));
-            Set_Box_Text(box, Field_To_Text(f.Type(), f));
-        });
-}
-
-// Each date column that is neither Null nor empty goes into its year, month
-// and day boxes; otherwise the three keep what Fill_Boxes gave them.
-void Split_Dates(const QList<QWidget *> &boxes, const Recordset &rs)
-{
-    for (int i = 0; i + 2 < boxes.size(); ++i) {
-        const QString column = Box_Column(boxes[i]);
-        if (!Is_DJ_Date_Column(column))
-            continue;
-        Step([&] {
-            const QString stored = Get_Field_Str(rs.Field(column));
-            if (stored.isEmpty())
-                return;
-            Set_Box_Text(boxes[i], Get_Date_Part(stored, QStringLiteral("年")));
-            Set_Box_Text(boxes[i + 1], Get_Date_Part(stored, QStringLiteral("月")));
-            Set_Box_Text(boxes[i + 2], Get_Date_Part(stored, QStringLiteral("日")));
-        });
-        i += 2;
-    }
-}
-
-void Select_Combos(const QList<QComboBox *> &combos, const Recordset &rs)
-{
-    for (QComboBox *combo : combos)
-        Step([&] { Select_Combo_Item(combo, Get_Field_Str(rs.Field(combo->toolTip()))); });
-}
-
-void Select_Group(const QList<QCheckBox *> &group, const Recordset &rs)
-{
-    if (group.isEmpty())
-        return;
-    Step([&] { Select_Option_Item(group, Get_Field_Str(rs.Field(group.first()->toolTip()))); });
-}
-
-// The telephone's area code and number go into the two boxes bound to it.
-void Split_Phone(const QList<QWidget *> &boxes, const Recordset &rs)
-{
-    Step([&] {
-        const auto [area, number] = Split_Phone_Text(Get_Field_Str(rs.Field(Phone_Column)));
-        const int first = Find_Box(boxes, Phone_Column);
-        if (first < 0)
-            return;
-        Set_Box_Text(boxes[first], area);
-        for (int i = first + 1; i < boxes.size(); ++i)
-            if (Box_Column(boxes[i]) == Phone_Column) {
-                Set_Box_Text(boxes[i], number);
-                break;
-            }
-    });
-}
 
 } // namespace
 
@@ -146,65 +57,21 @@ void Get_Data_ZY(const QString &number)
     clear_data();
     Filling_Form = true;
 
-    // 登记: the cover and review pages. Without a row the form stays cleared.
-    bool registered = true;
-    Step([&] {
-        const Recordset rs = Read_Row(QStringLiteral("登记"), number);
-        if (rs.Eof()) {
-            registered = false;
-            return;
-        }
-        Fill_Boxes(kn1, rs);
-        // The form keeps the number it stands for.
-        if (!kn1.isEmpty())
-            Set_Box_Text(kn1.first(), kept);
-        Split_Dates(kn1, rs);
-    });
-    if (!registered) {
+    // 登记: the cover and review pages. Without a row the form stays
+    // cleared, its number box too.
+    if (!Fill_DJ_Array_From(*form, QStringLiteral("Kn1Data"),
+                            [&] { return Read_DJ_Row(QStringLiteral("登记"), number); })) {
         Filling_Form = false;
         return;
     }
-
-    // 占用: the first page.
-    Step([&] {
-        const Recordset rs = DB_Conn->Query(Zy_Select, {number});
-        if (rs.Eof())
-            return;
-        const QList<QWidget *> kn2 = form->Boxes(QStringLiteral("Kn2Data"));
-        Fill_Boxes(kn2, rs);
-        Split_Phone(kn2, rs);
-        Split_Dates(kn2, rs);
-        Select_Combos(form->Combo5(), rs);
-        Select_Group(form->Check11(), rs);
-        Select_Group(form->Check12(), rs);
-    });
-
-    // 报告: the report boxes of the first page.
-    Step([&] {
-        const Recordset rs = Read_Row(QStringLiteral("报告"), number);
-        if (rs.Eof())
-            return;
-        const QList<QWidget *> kn3 = form->Boxes(QStringLiteral("Kn3Data"));
-        Fill_Boxes(kn3, rs);
-        Select_Combos(form->Combo1(), rs);
-        Split_Dates(kn3, rs);
-    });
-
-    // 坐标: areas, elevations, both grids and the sketch.
-    Step([&] {
-        const Recordset rs = Read_Row(QStringLiteral("坐标"), number);
-        if (rs.Eof())
-            return;
-        Fill_Boxes(form->Boxes(QStringLiteral("Kn6Data")), rs);
-        const QString columns[] = {QStringLiteral("矿权坐标"), QStringLiteral("计算坐标")};
-        for (int i = 0; i < 2; ++i)
-            Step([&] {
-                const Field f = rs.Field(columns[i]);
-                Coord_Text = f.Is_Null() ? QString() : Coord_Str_To_Text(Get_Field_Str(f));
-                form->Init_Flex(i);
-            });
-        form->KnPic_Paint();
-    });
+    // The form keeps the number it stands for.
+    if (!kn1.isEmpty())
+        Set_Box_Text(kn1.first(), kept);
+    // The first page from 占用, the report boxes from 报告, the coordinates
+    // page from 坐标; a table without a row leaves its boxes cleared.
+    Fill_DJ_Array_From(*form, QStringLiteral("Kn2Data"), [&] { return DB_Conn->Query(Zy_Select, {number}); });
+    Fill_DJ_Array_From(*form, QStringLiteral("Kn3Data"), [&] { return Read_DJ_Row(QStringLiteral("报告"), number); });
+    Fill_DJ_Array_From(*form, QStringLiteral("Kn6Data"), [&] { return Read_DJ_Row(QStringLiteral("坐标"), number); });
 
     Filling_Form = false;
     Set_Toolbar_Button(QStringLiteral("SAVE"), true);
@@ -217,14 +84,11 @@ void Get_Data_ZY(const QString &number)
 Frm_Yyzy::Frm_Yyzy(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Frm引用占用"));
-    setWindowTitle(QStringLiteral("引用占用数据"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(Px(7410), Px(3945));
+    Make_Fixed_Dialog(this, QStringLiteral("引用占用数据"), 7410, 3945);
 
     list_ = new QTreeWidget(this);
     list_->setObjectName(QStringLiteral("ListView1"));
-    list_->setGeometry(Px(45), Px(45), Px(7290), Px(3135));
+    list_->setGeometry(Twips_Rect(45, 45, 7290, 3135));
     list_->setColumnCount(6);
     list_->setHeaderLabels({QString(), QStringLiteral("登记号"), QStringLiteral("采矿权人"),
                             QStringLiteral("矿区(井田)名称"), QStringLiteral("矿区(井田)编号"),
@@ -245,18 +109,10 @@ Frm_Yyzy::Frm_Yyzy(QWidget *parent) : QDialog(parent)
     for (int c = 1; c < 6; ++c)
         header->resizeSection(c, Px(1440));
 
-    pick_ = new QPushButton(QStringLiteral("引  用"), this);
-    pick_->setObjectName(QStringLiteral("Command1(0)"));
-    pick_->setGeometry(Px(1275), Px(3315), Px(1230), Px(330));
+    // Neither button is the default: Enter does not pick.
+    pick_ = Add_Button(this, QStringLiteral("Command1(0)"), QStringLiteral("引  用"), Twips_Rect(1275, 3315, 1230, 330));
     pick_->setEnabled(false);
-    cancel_ = new QPushButton(QStringLiteral("取  消"), this);
-    cancel_->setObjectName(QStringLiteral("Command1(1)"));
-    cancel_->setGeometry(Px(4545), Px(3330), Px(1230), Px(330));
-    // Neither is the default button: Enter does not pick.
-    for (QPushButton *b : {pick_, cancel_}) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
-    }
+    cancel_ = Add_Button(this, QStringLiteral("Command1(1)"), QStringLiteral("取  消"), Twips_Rect(4545, 3330, 1230, 330));
 
     connect(pick_, &QPushButton::clicked, this, [this] { Command1_Click(0); });
     connect(cancel_, &QPushButton::clicked, this, [this] { Command1_Click(1); });
@@ -280,7 +136,7 @@ void Frm_Yyzy::Load_List()
         }
         list_->addTopLevelItems(rows);
     } catch (const Db_Error &e) {
-        Show_Db_Error(e);
+        Show_Error_Box(e.Number, e.Source, e.Description);
     }
     list_->setCurrentItem(nullptr);
     list_->clearSelection();

@@ -450,3 +450,31 @@ TEST_F(SaveShowTest, NewRecordNodeEmptiesTheFormOnTheCover)
 }
 
 } // namespace
+
+namespace {
+
+// A database whose 停办 lacks a date column (an older layout): each box of
+// that date reports the missing column, and the rest of the page is still
+// shown, the telephone, the combos and the check boxes included.
+TEST_F(SaveShowTest, MissingDateColumnIsReportedAndTheRestShown)
+{
+    Stored_Registration("3110101082001");
+    DB_Conn->Execute("UPDATE 停办 SET 采矿权人 = '某公司', 电话号码 = '010-6688', 主矿体形态 = ?, "
+                     "开采方式 = '地下开采', 停办日期 = '2006年5月'",
+                     {form_->Combo5()[1]->itemText(2)});
+    DB_Conn->Execute("ALTER TABLE 停办 DROP COLUMN 投产日期");
+    Choose("3110101082001");
+    ASSERT_FALSE(MsgBox_Test::Shown().isEmpty());
+    for (const auto &shown : MsgBox_Test::Shown())
+        EXPECT_EQ(shown.title, "Error");
+    EXPECT_EQ(form_->Text("Kn2Data", 0), "某公司");
+    EXPECT_EQ(form_->Text("Kn2Data", 5), "010");
+    EXPECT_EQ(form_->Text("Kn2Data", 6), "6688");
+    EXPECT_EQ(form_->Text("Kn2Data", 24), "2006");
+    EXPECT_EQ(form_->Text("Kn2Data", 25), "5");
+    EXPECT_EQ(form_->Combo5()[1]->currentIndex(), 2);
+    EXPECT_TRUE(form_->Check12()[1]->isChecked());
+    EXPECT_FALSE(Filling_Form);
+}
+
+} // namespace

@@ -1,0 +1,129 @@
+#include "records/kn_fill.h"
+
+#include "common/dates.h"
+#include "coordinates/coord_text.h"
+#include "platform/controls.h"
+#include "records/dj_form.h"
+#include "records/kn_row.h"
+#include "records/record_globals.h"
+#include "shell/field_conversion.h"
+#include "shell/globals.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QWidget>
+
+namespace {
+
+void Fill_Boxes(const QList<QWidget *> &boxes, const Recordset &rs)
+{
+    for (QWidget *box : boxes)
+        Fill_Step([&] {
+            const Field f = rs.Field(Box_Column(box));
+            Set_Box_Text(box, Field_To_Text(f.Type(), f));
+        });
+}
+
+// The area code and the number of the stored telephone go into the two
+// boxes bound to it; a text without "-" leaves both empty.
+void Split_Phone(const QList<QWidget *> &boxes, const Recordset &rs)
+{
+    Fill_Step([&] {
+        const auto [area, number] = Split_Phone_Text(Get_Field_Str(rs.Field(Phone_Column)));
+        const int first = Find_Box(boxes, Phone_Column);
+        if (first < 0)
+            return;
+        Set_Box_Text(boxes[first], area);
+        for (int i = first + 1; i < boxes.size(); ++i)
+            if (Box_Column(boxes[i]) == Phone_Column) {
+                Set_Box_Text(boxes[i], number);
+                break;
+            }
+    });
+}
+
+// A date column that is neither Null nor empty goes into its year, month and
+// day boxes; otherwise the three keep what Fill_Boxes gave them.
+void Split_Dates(const QList<QWidget *> &boxes, const Recordset &rs)
+{
+    for (int i = 0; i + 2 < boxes.size(); ++i) {
+        const QString column = Box_Column(boxes[i]);
+        if (!Is_DJ_Date_Column(column))
+            continue;
+        Fill_Step([&] {
+            const QString stored = Get_Field_Str(rs.Field(column));
+            if (stored.isEmpty())
+                return;
+            Set_Box_Text(boxes[i], Get_Date_Part(stored, QStringLiteral("年")));
+            Set_Box_Text(boxes[i + 1], Get_Date_Part(stored, QStringLiteral("月")));
+            Set_Box_Text(boxes[i + 2], Get_Date_Part(stored, QStringLiteral("日")));
+        });
+        i += 2;
+    }
+}
+
+// Selecting runs each combo's click rule, which fills the boxes tied to it.
+void Select_Combos(const QList<QComboBox *> &combos, const Recordset &rs)
+{
+    for (QComboBox *combo : combos)
+        Fill_Step([&] { Select_Combo_Item(combo, Get_Field_Str(rs.Field(Box_Column(combo)))); });
+}
+
+// A group is bound through its box 0; ticking runs the group's click rule.
+void Select_Group(const QList<QCheckBox *> &group, const Recordset &rs)
+{
+    if (group.isEmpty())
+        return;
+    Fill_Step([&] { Select_Option_Item(group, Get_Field_Str(rs.Field(Box_Column(group.first())))); });
+}
+
+void Fill_Grids(DJ_Form &form, const Recordset &rs)
+{
+    const QString columns[] = {QStringLiteral("矿权坐标"), QStringLiteral("计算坐标")};
+    for (int i = 0; i < 2; ++i)
+        Fill_Step([&] {
+            const Field f = rs.Field(columns[i]);
+            Coord_Text = f.Is_Null() ? QString() : Coord_Str_To_Text(Get_Field_Str(f));
+            form.Init_Flex(i);
+        });
+    form.KnPic_Paint();
+}
+
+} // namespace
+
+Recordset Read_DJ_Row(const QString &table, const QString &djh)
+{
+    return DB_Conn->Query(QStringLiteral("SELECT * FROM %1 WHERE 登记号 = ?").arg(Sql_Name(table)), {djh});
+}
+
+void Fill_DJ_Array(DJ_Form &form, const QString &array, const Recordset &rs)
+{
+    const QList<QWidget *> boxes = form.Boxes(array);
+    Fill_Boxes(boxes, rs);
+    if (array == QLatin1String("Kn2Data")) {
+        Split_Phone(boxes, rs);
+        Split_Dates(boxes, rs);
+        Select_Combos(form.Combo5(), rs);
+        Select_Group(form.Check11(), rs);
+        Select_Group(form.Check12(), rs);
+    } else if (array == QLatin1String("Kn3Data")) {
+        Select_Combos(form.Combo1(), rs);
+        Split_Dates(boxes, rs);
+    } else if (array == QLatin1String("Kn6Data")) {
+        Fill_Grids(form, rs);
+    } else {
+        Split_Dates(boxes, rs);
+    }
+}
+
+bool Fill_DJ_Array_From(DJ_Form &form, const QString &array, const std::function<Recordset()> &read)
+{
+    bool found = true;
+    Fill_Step([&] {
+        const Recordset rs = read();
+        found = !rs.Eof();
+        if (found)
+            Fill_DJ_Array(form, array, rs);
+    });
+    return found;
+}
