@@ -161,10 +161,12 @@ std::vector<Mineral_Row> Load_Mineral_Rows(Connection &conn, const QString &djh)
         const bool starts = mineral != prevMineral || Val(mineral) != prevMineralValue || Val(stat) != prevStat
                             || type != prevType || grade != prevGrade || meanDiffers;
         if (starts) {
+            // Code names through the shared cache, which a write of the
+            // connection drops.
             Mineral_Row row;
             const qint32 code = Code_Of(mineral);
             const qint16 object = qint16(Code_Of(stat));
-            row.Text[1] = Get_Kc_Name(conn, code);
+            row.Text[1] = Cached_Kc_Name(conn, code);
             row.Text[3] = Get_Jsdx_Unit(conn, code, object);
             row.Code[1] = code;
             row.Code[3] = object;
@@ -172,8 +174,8 @@ std::vector<Mineral_Row> Load_Mineral_Rows(Connection &conn, const QString &djh)
             if (!isMean) {
                 row.Code[4] = Code_Of(type);
                 row.Code[5] = qint16(Code_Of(grade));
-                row.Text[4] = Get_Kslx_Name(conn, code, row.Code[4]);
-                row.Text[5] = Get_Kspj_Name(conn, code, row.Code[5]);
+                row.Text[4] = Cached_Kslx_Name(conn, code, row.Code[4]);
+                row.Text[5] = Cached_Kspj_Name(conn, code, row.Code[5]);
             }
             QString comboCode, comboName;
             Get_Kczh(conn, djh, code, comboCode, comboName);
