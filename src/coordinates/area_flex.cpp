@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QScrollBar>
 #include <QStyleOptionHeader>
 
@@ -30,6 +31,19 @@ constexpr int Title_Twips = 300;
 QPointer<Area_Flex> g_grids[2];
 
 QString Grid_Font_Family() { return QStringLiteral("宋体"); }
+
+// Cell texts start right at the cell's edge, as in the flex grid: a plane Y
+// such as 39501200.50 then fits its 1100-twip column instead of being cut
+// short with an ellipsis (and a longer text is clipped, not elided).
+class Narrow_Cell_Margins : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
+    {
+        if (metric == PM_FocusFrameHMargin)
+            return 0;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
 
 } // namespace
 
@@ -97,8 +111,12 @@ Area_Flex::~Area_Flex()
 
 void Area_Flex::Setup_Look()
 {
+    auto *cellStyle = new Narrow_Cell_Margins;
+    cellStyle->setParent(this);
+    setStyle(cellStyle);
     setFont(QFont(Grid_Font_Family(), 9));
     setWordWrap(false);
+    setTextElideMode(Qt::ElideNone);
     setCornerButtonEnabled(false);
     setStyleSheet(QStringLiteral(
         "QTableWidget { background: white; border: 1px solid #8c9bab; gridline-color: #c0c0c0; }"

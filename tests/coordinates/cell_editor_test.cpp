@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 
 #include "coordinates/cell_editor.h"
@@ -466,6 +467,18 @@ TEST_F(CellEditorTest, EditorLiesOverItsCell)
     EXPECT_EQ(editor()->geometry().topLeft(), topLeft);
     EXPECT_NEAR(editor()->width(), cell.width(), 1);
     Key(Qt::Key_Escape);
+}
+
+TEST_F(CellEditorTest, PlaneCoordinatesAreNotCutShort)
+{
+    // A plane Y has eight whole digits and two decimals; its 1100-twip
+    // column shows it whole, and a longer text is clipped, never replaced
+    // by an ellipsis.
+    Area_Flex *g = grid();
+    const int textMargin = g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1;
+    const int room = g->columnWidth(2) - 1 - 2 * textMargin;  // column 3 less its grid line
+    EXPECT_GE(room, g->fontMetrics().horizontalAdvance("39501200.50"));
+    EXPECT_EQ(g->textElideMode(), Qt::ElideNone);
 }
 
 } // namespace
