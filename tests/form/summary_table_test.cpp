@@ -2,6 +2,7 @@
 // computed from 质量 and 资源储量, and the two grids that show them.
 #include <QVariant>
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -435,11 +436,13 @@ TEST_F(SummaryGridsTest, TheBodyShowsTheWorkedExampleWithItsMerges)
     EXPECT_EQ(tb_->rowCount(), 0);
     EXPECT_EQ(tb_->rowSpan(0, 0), 1);
 
-    const QString shot = qEnvironmentVariable("QUARNEL_SUMMARY_SHOT");
-    if (!shot.isEmpty()) {
+    // The review page with the example, for a person to look at.
+    const QString dir = qEnvironmentVariable("SCREENSHOT_DIR");
+    if (!dir.isEmpty()) {
         view_zycl(*form_, DJH);
         form_->show();
-        form_->KNPIC(3)->grab().save(shot);
+        QDir().mkpath(dir);
+        EXPECT_TRUE(form_->KNPIC(3)->grab().save(dir + "/page3-summary.png"));
     }
 }
 
