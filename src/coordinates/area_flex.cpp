@@ -383,6 +383,10 @@ void Area_Flex::From_Model(const Coord_Grid &grid)
 
 Coord_Grid &Area_Flex::Model()
 {
+    // The record store reads the grid through here to check and save it;
+    // a cell still open in the editor (SAVE clicked without leaving the
+    // cell) is part of what the user sees and goes in first.
+    Commit_Pending_Edit();
     model_ = To_Model();
     return model_;
 }

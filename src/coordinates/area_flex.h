@@ -74,9 +74,10 @@ public:
     Coord_Grid To_Model() const;
     // Replaces every cell and the mode; the current cell stays where it can.
     void From_Model(const Coord_Grid &grid);
-    // The grid as data held by the widget, refreshed from the screen: code
-    // may change it and then call Model_Changed() to show the changes (the
-    // check writes "1" into empty 性质 cells, the conversion too).
+    // The grid as data held by the widget, refreshed from the screen (an
+    // open cell edit is committed first): code may change it and then call
+    // Model_Changed() to show the changes (the check writes "1" into empty
+    // 性质 cells, the conversion too).
     Coord_Grid &Model();
     void Model_Changed();
 

@@ -457,6 +457,30 @@ TEST_F(CellEditorTest, ScrollingKeepsTheTypedText)
     EXPECT_TRUE(Save_Enabled());
 }
 
+TEST_F(CellEditorTest, ReadingTheGridForASaveTakesAnOpenEdit)
+{
+    // SAVE on the toolbar takes no focus: the cell still being typed in
+    // must reach the check and the stored text all the same.
+    Fill(Three_Points);
+    Click(2, 2);
+    Type("117");
+    ASSERT_TRUE(Editor_Open());
+    Disable_Save();
+    const Coord_Grid &m = grid()->Model();
+    EXPECT_EQ(m.TextMatrix(2, 2), "117");
+    EXPECT_FALSE(Editor_Open());
+    EXPECT_EQ(grid()->TextMatrix(2, 2), "117");
+    EXPECT_EQ(Current(), QPoint(2, 2));
+    EXPECT_TRUE(Save_Enabled());
+
+    // Typed into the blank row, the text becomes a data row.
+    Click(4, 1);
+    Type("4");
+    EXPECT_EQ(grid()->Model().Data_Rows(), 4);
+    EXPECT_EQ(grid()->Flex_Row_Count(), 4);
+    EXPECT_EQ(grid()->TextMatrix(4, 1), "4");
+}
+
 TEST_F(CellEditorTest, EditorLiesOverItsCell)
 {
     Fill(Three_Points);
