@@ -88,6 +88,10 @@ Frm_Yyzy::Frm_Yyzy(QWidget *parent) : QDialog(parent)
 
     list_ = new QTreeWidget(this);
     list_->setObjectName(QStringLiteral("ListView1"));
+    // 宋体 9 pt, as the program's dialogs: a 13-digit number fits its column.
+    QFont font(QStringLiteral("宋体"));
+    font.setPixelSize(12);
+    list_->setFont(font);
     list_->setGeometry(Twips_Rect(45, 45, 7290, 3135));
     list_->setColumnCount(6);
     list_->setHeaderLabels({QString(), QStringLiteral("登记号"), QStringLiteral("采矿权人"),

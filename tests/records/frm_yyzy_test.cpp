@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QMdiArea>
 #include <QPixmap>
@@ -415,6 +416,11 @@ TEST_F(FrmYyzyTest, ListsEveryOccupationRegistration)
         EXPECT_EQ(list->topLevelItem(1)->text(c), second[c]) << c;
     }
     EXPECT_TRUE(list->selectedItems().isEmpty());
+    // Every column is 1440 twips wide, and a registration number shows whole
+    // in it (with the cell's margins).
+    for (int c = 1; c < 6; ++c)
+        EXPECT_EQ(list->header()->sectionSize(c), 96) << c;
+    EXPECT_LE(QFontMetrics(list->font()).horizontalAdvance(Zy) + 8, list->header()->sectionSize(1));
     EXPECT_TRUE(d.Command1(0)->isEnabled());
     EXPECT_EQ(d.Command1(0)->text(), QStringLiteral("引  用"));
     EXPECT_EQ(d.Command1(1)->text(), QStringLiteral("取  消"));
