@@ -12,6 +12,7 @@
 #include "form/form_install.h"
 #include "form/new_tab.h"
 #include "form/page_picture.h"
+#include "form/summary_table.h"
 #include "form/text_box.h"
 #include "platform/msgbox.h"
 #include "shell/main_window.h"
@@ -45,6 +46,9 @@ TEST(Screenshots, SavesEveryPage)
         GTEST_SKIP() << "SCREENSHOT_DIR not set";
     QDir().mkpath(dir);
 
+    // The review page with its reserves table laid out, as the program shows it.
+    Clear_NewTab_Steps();
+    Attach_Summary_Table();
     NewTab *form = NewTab_Instance();
     form->resize(1200, 900);
     form->show();
@@ -66,6 +70,7 @@ TEST(Screenshots, SavesEveryPage)
     }
     form->Select_Page(0);
     form->close();
+    Clear_NewTab_Steps();
 }
 
 TEST(Screenshots, SavesTheMainWindowWithTheForm)
