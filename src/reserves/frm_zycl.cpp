@@ -183,9 +183,17 @@ void FrmZycl::Load_Zycl()
         Show_Error_Box(e.Number, e.Source, e.Description);
     }
     storedCount_ = int(rows.size());
-    for (int n = 1; n <= std::min(storedCount_, Zycl_Lines); ++n)
-        for (int k = 0; k < Zycl_Boxes_Per_Line; ++k)
-            boxes_[Index_At(n, k)]->setText(rows[n - 1][k]);
+    for (int n = 1; n <= std::min(storedCount_, Zycl_Lines); ++n) {
+        for (int k = 0; k < Zycl_Boxes_Per_Line; ++k) {
+            QLineEdit *box = boxes_[Index_At(n, k)];
+            const QString &text = rows[n - 1][k];
+            // The box's length limit is for typing: a longer stored code
+            // is shown and saved back whole, not cut to the limit.
+            if (text.size() > box->maxLength())
+                box->setMaxLength(int(text.size()));
+            box->setText(text);
+        }
+    }
     loading_ = false;
     command1_[0]->setEnabled(false);
     command1_[1]->setEnabled(storedCount_ > 0);

@@ -107,6 +107,20 @@ TEST_F(FrmZyclTest, OpensWithTheStoredLinesClosedUp)
     EXPECT_TRUE(MsgBox_Test::Shown().isEmpty());
 }
 
+TEST_F(FrmZyclTest, AStoredCodeLongerThanTheBoxTakesIsKeptWhole)
+{
+    Add(R_Row{.code1 = "122ab", .order = 101});
+    {
+        FrmZycl d(DJH);
+        EXPECT_EQ(d.Kn5Data(Box(1, 0))->text(), "122ab");
+        EXPECT_EQ(d.Kn5Data(Box(2, 0))->maxLength(), 4);
+        Type(d, 1, 1, "150");
+        MsgBox_Test::Queue(vbYes);
+        d.Command1_Click(0);
+    }
+    EXPECT_EQ(Reserve_Rows(), (QStringList{"22001|0|22101|201|122ab|150|20|~|~|~|~|~|~|2|主要矿产|301|~"}));
+}
+
 TEST_F(FrmZyclTest, AmountBoxesFollowTheUnitsOfTheMineral)
 {
     struct Case {
