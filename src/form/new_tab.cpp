@@ -416,12 +416,6 @@ void NewTab::Place(QWidget *w, Twips_Rect &stored, const Twips_Rect &r)
     w->setGeometry(Pixel_Rect(r));
 }
 
-void NewTab::Place_In_Panel(QWidget *w, Twips_Rect &stored, const Twips_Rect &r)
-{
-    stored = r;
-    w->setGeometry(Pixel_Rect(r));
-}
-
 void NewTab::Form_Resize()
 {
     QWidget *window = Window();
@@ -443,12 +437,12 @@ void NewTab::Form_Resize()
     pic3Client_->setGeometry(pic3_->contentsRect());
     const int innerW = Pic3_Inner_Width(), innerH = Pic3_Inner_Height();
     // 3: the query button at the panel's foot.
-    Place_In_Panel(command6_, gCommand6_, {0, innerH - gCommand6_.height, innerW, gCommand6_.height});
+    Place(command6_, gCommand6_, {0, innerH - gCommand6_.height, innerW, gCommand6_.height});
     // 4: the tab strip right of the panel.
     gTab1_.left = panel.left + panel.width + 100;
     gTab1_.top = 50;
     // 5: the navigator's lists.
-    Place_In_Panel(cobNavigate_, gCob_, {gCob_.left, gCob_.top, innerW, gCob_.height});
+    Place(cobNavigate_, gCob_, {gCob_.left, gCob_.top, innerW, gCob_.height});
     const QString mode = cobNavigate_->currentText();
     if (mode == Navigate_Modes().at(0))
         Lay_Out_Lists(false);
@@ -505,8 +499,8 @@ void NewTab::Lay_Out_Lists_Across()
 {
     gTv_.left = gTvm_.left = 0;
     gTv_.width = gTvm_.width = qMax(0, Pic3_Inner_Width() - 50);
-    Place_In_Panel(tvDataList_, gTv_, gTv_);
-    Place_In_Panel(tvmDataList_, gTvm_, gTvm_);
+    Place(tvDataList_, gTv_, gTv_);
+    Place(tvmDataList_, gTvm_, gTvm_);
 }
 
 void NewTab::resizeEvent(QResizeEvent *event)

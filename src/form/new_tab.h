@@ -176,8 +176,9 @@ private:
     void Build_Window();
     void Build_Grids();
     void Build_Navigator();
+    // Puts a control at a rectangle in twips of its container (the window's
+    // inner area, or the navigator panel's) and keeps the rectangle.
     void Place(QWidget *w, Twips_Rect &stored, const Twips_Rect &r);
-    void Place_In_Panel(QWidget *w, Twips_Rect &stored, const Twips_Rect &r);
     void Lay_Out_Lists_Across();
     Page_Picture *Current_Picture() const;
     void Load_Combos();
