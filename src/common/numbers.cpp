@@ -115,6 +115,10 @@ QString Num_Text(double v)
         return std::isnan(v) ? QStringLiteral("0") : (v > 0 ? QStringLiteral("inf") : QStringLiteral("-inf"));
     if (v == 0)
         return QStringLiteral("0");
+    // A whole number of at most fifteen digits is its own text (the usual
+    // case: codes and counts), without going through the exponent form.
+    if (std::fabs(v) < 1e15 && v == std::trunc(v))
+        return QString::number(static_cast<long long>(v));
     // Fifteen significant digits, then written out without an exponent.
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.14e", v);

@@ -165,8 +165,9 @@ public:
     // index and 3021 when there is no current record.
     ::Field Field(const QString &name) const;
     ::Field Field(int index) const;
-    QVariant Value(const QString &name) const;
-    QVariant Value(int index) const;
+    // Valid as long as a recordset on these rows exists.
+    const QVariant &Value(const QString &name) const;
+    const QVariant &Value(int index) const;
 
     // Column descriptions (name, type, size) of the fields, usable at EOF.
     const QList<Column_Info> &Columns() const;

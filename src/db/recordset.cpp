@@ -140,10 +140,10 @@ int Recordset::Checked_Index(const QString &name) const
 
 ::Field Recordset::Field(const QString &name) const { return Field(Checked_Index(name)); }
 
-QVariant Recordset::Value(int index) const
+const QVariant &Recordset::Value(int index) const
 {
     Check_Current(index);
     return data_->At(pos_, index);
 }
 
-QVariant Recordset::Value(const QString &name) const { return Value(Checked_Index(name)); }
+const QVariant &Recordset::Value(const QString &name) const { return Value(Checked_Index(name)); }

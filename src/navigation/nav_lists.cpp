@@ -24,24 +24,20 @@ Recordset Run(const QString &sql, const QVariantList &params)
 
 QTreeWidgetItem *Make_Node(const QString &text, const QString &key, const QVariant &tag = QVariant())
 {
-    auto *node = new QTreeWidgetItem(QStringList{text});
-    node->setData(0, Node_Key_Role, key);
-    if (tag.isValid())
-        node->setData(0, Node_Tag_Role, tag);
-    return node;
+    return new List_Node(text, key, tag);
 }
 
-// Empties the tree, then inserts the finished top-level nodes in one step.
+// Builds the new nodes off the tree, then empties the tree and inserts the
+// finished top-level nodes in one step. The old nodes go only after the
+// query has read its rows: freeing some hundred thousand small blocks just
+// before it made its first large allocation gather them all (glibc).
 // Signals stay blocked so that no selection rule runs half-way.
 class Tree_Fill {
 public:
-    explicit Tree_Fill(QTreeWidget *tree) : tree_(tree), block_(tree)
-    {
-        tree_->setUpdatesEnabled(false);
-        tree_->clear();
-    }
+    explicit Tree_Fill(QTreeWidget *tree) : tree_(tree), block_(tree) { tree_->setUpdatesEnabled(false); }
     ~Tree_Fill()
     {
+        tree_->clear();
         if (!roots_.isEmpty())
             tree_->addTopLevelItems(roots_);
         tree_->setUpdatesEnabled(true);
@@ -218,18 +214,32 @@ void Fill_Ks_Tree(QTreeWidget *tree, const QString *code, const Query_Filter &fi
         double prevMineNumber = 0;
         QTreeWidgetItem *area = nullptr;
         QTreeWidgetItem *mine = nullptr;
+        // Children are handed to their parent in one step when it is
+        // complete: added one by one, every list grows by reallocation.
+        struct Pending : QList<QTreeWidgetItem *> {
+            ~Pending() { qDeleteAll(*this); }  // not handed on: a failure half-way
+        } mineKids, areaKids;
         bool mineHasNew = false;
         auto shown = [codes](const QVariant &name, const QVariant &codeValue) {
             const QVariant text = codes ? codeValue : name;
             const QVariant tag = codes ? name : codeValue;
             return std::pair<QString, QVariant>(Tag_Text(text), tag);
         };
-        auto addRegistration = [&](const QString &djh) {
-            mine->addChild(Make_Node(djh, QStringLiteral("C") + djh, djh));
+        auto finishMine = [&] {
+            if (mine)
+                mine->addChildren(mineKids);
+            mineKids.clear();
         };
+        auto finishArea = [&] {
+            finishMine();
+            if (area)
+                area->addChildren(areaKids);
+            areaKids.clear();
+        };
+        auto addRegistration = [&](const QString &djh) { mineKids.append(new List_Node(djh, QLatin1Char('C'), djh)); };
         for (r.Move_First(); !r.Eof(); r.Move_Next()) {
             const QString areaNumber = Text_Of(r.Value(0));
-            const QVariant mineNumber = r.Value(2);
+            const QVariant &mineNumber = r.Value(2);
             const QString djh = Text_Of(r.Value(4));
             // The same number as the row before writes the same text: the
             // number's text is made only for a new mine (most rows are not).
@@ -238,13 +248,15 @@ void Fill_Ks_Tree(QTreeWidget *tree, const QString *code, const Query_Filter &fi
                                   ? prevMine
                                   : areaNumber + Str_Num(number);
             auto addMine = [&] {
+                finishMine();
                 const auto [text, tag] = shown(r.Value(3), mineNumber);
                 mine = Make_Node(text, QStringLiteral("B") + m, tag);
-                area->addChild(mine);
+                areaKids.append(mine);
                 mineHasNew = false;
                 addRegistration(djh);
             };
             if (areaNumber != prevArea) {
+                finishArea();
                 const auto [text, tag] = shown(r.Value(1), areaNumber);
                 area = Make_Node(text, QStringLiteral("A") + areaNumber, tag);
                 fill.Add(area);
@@ -253,8 +265,8 @@ void Fill_Ks_Tree(QTreeWidget *tree, const QString *code, const Query_Filter &fi
                 addMine();
             } else {
                 if (newLeaves && !mineHasNew) {
-                    mine->addChild(Make_Node(New_Record_Node_Text(), QStringLiteral("C") + m + QStringLiteral("新登记"),
-                                             New_Record_Node_Text()));
+                    mineKids.append(Make_Node(New_Record_Node_Text(), QStringLiteral("C") + m + QStringLiteral("新登记"),
+                                              New_Record_Node_Text()));
                     mineHasNew = true;
                 }
                 if (djh != prevDjh)
@@ -265,6 +277,7 @@ void Fill_Ks_Tree(QTreeWidget *tree, const QString *code, const Query_Filter &fi
             prevMine = m;
             prevMineNumber = number;
         }
+        finishArea();
     });
 }
 

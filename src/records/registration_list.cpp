@@ -47,12 +47,7 @@ void Mark_Opened(QTreeWidget *list, QTreeWidgetItem *node)
     opened.index = node && list ? QPersistentModelIndex(list->indexFromItem(node)) : QPersistentModelIndex();
 }
 
-QTreeWidgetItem *Make_List_Node(const QString &text, const QString &key)
-{
-    auto *node = new QTreeWidgetItem(QStringList{text});
-    node->setData(0, Node_Key_Role, key);
-    return node;
-}
+QTreeWidgetItem *Make_List_Node(const QString &text, const QString &key) { return new List_Node(text, key); }
 
 int Subtree_Size(const QTreeWidgetItem *item)
 {
@@ -115,6 +110,46 @@ QTreeWidgetItem *Find_By_Text(QTreeWidget *list, const QString &text)
 }
 
 } // namespace
+
+List_Node::List_Node(const QString &text, const QVariant &key, const QVariant &tag) : key_(key), tag_(tag)
+{
+    QTreeWidgetItem::setData(0, Qt::DisplayRole, text);
+}
+
+List_Node::List_Node(const QString &text, QChar keyPrefix, const QVariant &tag)
+    : tag_(tag), keyPrefix_(keyPrefix.unicode())
+{
+    QTreeWidgetItem::setData(0, Qt::DisplayRole, text);
+}
+
+QVariant List_Node::data(int column, int role) const
+{
+    if (column == 0 && role == Node_Key_Role)
+        return keyPrefix_ ? QVariant(QChar(keyPrefix_) + text(0)) : key_;
+    if (column == 0 && role == Node_Tag_Role)
+        return tag_;
+    return QTreeWidgetItem::data(column, role);
+}
+
+void List_Node::setData(int column, int role, const QVariant &value)
+{
+    if (column == 0 && (role == Node_Key_Role || role == Node_Tag_Role)) {
+        const QVariant old = data(0, role);
+        if (old.metaType() == value.metaType() && old == value)
+            return;  // as an item does: no change, no signal
+        if (role == Node_Key_Role)
+            keyPrefix_ = 0;
+        (role == Node_Key_Role ? key_ : tag_) = value;
+        emitDataChanged();
+        return;
+    }
+    // The key follows the text it is made from; a new text keeps the old key.
+    if (column == 0 && keyPrefix_ && (role == Qt::DisplayRole || role == Qt::EditRole)) {
+        key_ = data(0, Node_Key_Role);
+        keyPrefix_ = 0;
+    }
+    QTreeWidgetItem::setData(column, role, value);
+}
 
 QTreeWidgetItem *Add_List_Node(QTreeWidget *list, const QString &text, const QString &key)
 {

@@ -102,6 +102,11 @@ TEST(Num_Text, WritesTheGeneralNumberText)
         {110101, "110101"},
         {77530000, "77530000"},
         {116.505555555556, "116.505555555556"},
+        {-7, "-7"},
+        {999999999999999, "999999999999999"},    // the largest whole number written directly
+        {-999999999999999, "-999999999999999"},
+        {1e15, "1000000000000000"},
+        {1234567890123456.0, "1234567890123460"}, // sixteen digits round to fifteen
     };
     for (const auto &c : cases)
         EXPECT_EQ(Num_Text(c.v), QString::fromUtf8(c.text)) << c.text;
