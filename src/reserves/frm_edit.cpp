@@ -284,6 +284,10 @@ Row_Key FrmEdit::Key_Of_Row(int row) const
 
 bool FrmEdit::Is_Mean_Row(int row) const { return TextMatrix(row, 6) == Mean_Content_Text(); }
 
+// A row holds a mineral when its name shows or, for a stored mineral code
+// that the code table does not name, when the code is there.
+bool FrmEdit::Row_Filled(int row) const { return !TextMatrix(row, 1).isEmpty() || Code_Array(row, 1) != 0; }
+
 // ---------------------------------------------------------------------------
 // Cells and pickers
 
@@ -317,13 +321,13 @@ void FrmEdit::MSFlexGrid1_Click()
 {
     Hide_Pickers();
     const int row = Row(), col = Col();
-    Set_Row_Buttons(row > 0 && !TextMatrix(row, 1).isEmpty());
+    Set_Row_Buttons(row > 0 && Row_Filled(row));
     if (row <= 0 || col <= 0)
         return;
-    const bool empty = TextMatrix(row, 1).isEmpty();
+    const bool empty = !Row_Filled(row);
     if (empty && col != 1)
         return;  // a new row begins with its mineral
-    if (row != 1 && TextMatrix(row - 1, 1).isEmpty())
+    if (row != 1 && !Row_Filled(row - 1))
         return;  // rows are filled without gaps
     if (Is_Mean_Row(row) && (col == 4 || col == 5 || col == 7))
         return;
@@ -594,7 +598,7 @@ void FrmEdit::Command2_Click(int index)
 void FrmEdit::Insert_Row()
 {
     const int last = Rows() - 1;
-    if (!TextMatrix(last, 1).isEmpty()) {
+    if (Row_Filled(last)) {
         Msg_Box(QStringLiteral("数据已达到最大，无法再插入行！"), vbInformation, Reserves_Title());
         return;
     }
@@ -648,7 +652,7 @@ void FrmEdit::Renumber()
 {
     std::vector<Renumber_Entry> entries;
     for (int i = 1; i < Rows(); ++i) {
-        if (TextMatrix(i, 1).isEmpty())
+        if (!Row_Filled(i))
             continue;
         Hand_Over_Key(Key_Of_Row(i));
         entries.push_back({Key_Of_Row(i), Is_Mean_Row(i), int(Val(TextMatrix(i, 0)))});

@@ -97,6 +97,7 @@ private:
     void Open_Zycl();
     Row_Key Key_Of_Row(int row) const;
     bool Is_Mean_Row(int row) const;
+    bool Row_Filled(int row) const;
 
     QString djh_;
     QTableWidget *grid_ = nullptr;

@@ -333,6 +333,27 @@ TEST_F(FrmEditTest, InsertMovesRowsDownAndRenumbersTheirQualityRows)
     EXPECT_TRUE(Reserve_Rows()[0].endsWith("|201|~"));  // reserves keep their number
 }
 
+TEST_F(FrmEditTest, AStoredMineralTheCodeTableDoesNotNameStillHoldsItsRow)
+{
+    Add(Q_Row{.order = 101});
+    Add(Q_Row{.mineral = 99999, .type = "1", .grade = "1", .order = 201});  // not in cb06
+    Add(Q_Row{.mineral = 23001, .type = "23101", .order = 301});
+    auto d = Open();
+    ASSERT_EQ(d->TextMatrix(2, 1), "");
+    ASSERT_EQ(d->Code_Array(2, 1), 99999);
+    // Its row can be chosen and deleted, the rows below it edited.
+    d->Click_Cell(2, 6);
+    EXPECT_TRUE(d->Command1()->isVisible());
+    EXPECT_TRUE(d->Command2(0)->isEnabled());
+    d->Click_Cell(3, 4);
+    EXPECT_TRUE(d->Command1()->isVisible());
+    // An insert above moves it along with the others.
+    d->Click_Cell(1, 6);
+    d->Command2(2)->click();
+    EXPECT_EQ(Quality_Rows(), (QStringList{"22001|0|22101|201|0|Cu|1.5|%|201", "99999|0|1|1|0|Cu|1.5|%|301",
+                                           "23001|0|23101|201|0|Cu|1.5|%|401"}));
+}
+
 TEST_F(FrmEditTest, AFullGridTakesNoFurtherRow)
 {
     for (int i = 1; i <= 25; ++i)
