@@ -102,7 +102,9 @@ bool Save_DJ_Data()
         Cur_DJH = key;
         if (QAbstractButton *edit = form->Command2())
             edit->setEnabled(true);
-    } else if (QTreeWidgetItem *node = list ? list->currentItem() : nullptr) {
+    } else if (QTreeWidgetItem *node = list ? list->currentItem() : nullptr; node && node->childCount() == 0) {
+        // A registration's node. A node with children (a mine) stands for no
+        // registration: it is neither renamed to the number nor opened.
         node->setText(0, key);
         node->setData(0, Node_Key_Role, key);
         Cur_DJH = key;

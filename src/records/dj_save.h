@@ -14,8 +14,9 @@ class QWidget;
 // failure nothing is kept: the problem is reported, SAVE stays enabled,
 // DJ_Check_Failed becomes -1 and the result is false. On success SAVE is
 // disabled, the navigator shows the saved number (a new registration gets
-// its node before a fresh "..." node), Cur_DJH is the number and the result
-// is true.
+// its node before a fresh "..." node; the selected registration node takes
+// the number and is opened again; a selected node with children is left as
+// it is), Cur_DJH is the number and the result is true.
 bool Save_DJ_Data();
 
 // Writes one array of boxes into the row of `table` whose key column holds

@@ -272,6 +272,26 @@ TEST_F(SaveShowTest, SaveWithoutSelectedNodeKeepsTheList)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+// A mine node (a node with children) stays selected while the form keeps the
+// registration shown before it: the save writes that registration and leaves
+// the mine node as it is, neither renamed to the number nor opened.
+TEST_F(SaveShowTest, SaveWhileANodeWithChildrenIsSelectedKeepsThatNode)
+{
+    Stored_Registration("3110101082001");
+    Choose("3110101082001");
+    QTreeWidgetItem *mine = Add_List_Node(List(), "东山煤矿", "B1100000017");
+    mine->addChild(new QTreeWidgetItem(QStringList{"3110101082001"}));
+    Select_Node_Silently(List(), mine);
+    form_->Type("Kn1Data", 1, "张三");
+    ASSERT_TRUE(Save_DJ_Data());
+    EXPECT_EQ(Value("登记", "3110101082001", "填表人").toString(), "张三");
+    EXPECT_EQ(List()->currentItem(), mine);
+    EXPECT_EQ(mine->text(0), "东山煤矿");
+    EXPECT_EQ(mine->data(0, Node_Key_Role).toString(), "B1100000017");
+    EXPECT_EQ(Cur_DJH, "3110101082001");
+    EXPECT_EQ(form_->Text("Kn1Data", 1), "张三");
+}
+
 TEST_F(SaveShowTest, EmptyNumberIsRefused)
 {
     Choose("...");
