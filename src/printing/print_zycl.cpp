@@ -327,12 +327,20 @@ void Print_Zycl_Group(Printer_Surface &p, qint32 mineral, qint16 statObject, boo
     const int fillers = oreLines > 3 * n ? int(std::floor((oreLines - 3 * n) / 3.0 + 0.99)) : 0;
 
     // One row: the page test, the left cells with their next three lines, the category cells.
+    const float widths[4] = {1.3f, 1.3f, 1.7f, 3.14f};
     auto printRow = [&](const Row_Values *values, bool topEdge, bool bottomEdge) {
+        // The page rules let a run of short groups go on below 24 cm; a row
+        // that would reach the page number at the foot (and further down run
+        // off the sheet) goes to a continuation page. The row above it started
+        // below the limit, so its left cells are closed already.
+        if (Cell_P2.y() + 2 * CmToTwip(0.6f) > Page_Number_Y) {
+            New_Continuation_Page(p);
+            brk = false;
+        }
         if ((Zycl_First_Page && Cell_P2.y() > CmToTwip(14)) || (!Zycl_First_Page && Cell_P2.y() > CmToTwip(24))) brk = true;
         const double top = Cell_P2.y();
         const double bottom = top + 2 * CmToTwip(0.6f);
         double x = Table_Left;
-        const float widths[4] = {1.3f, 1.3f, 1.7f, 3.14f};
         for (int i = 0; i < 4; ++i) {
             Cell_P1 = QPointF(x, top);
             Cell_P2 = QPointF(x + CmToTwip(widths[i]), bottom);

@@ -1,10 +1,14 @@
-// A filled registration printed on the PDF printer: one file per page, each
-// holding the page's texts. With PRINT_PDF_DIR set the files are written
-// there to be looked at.
+// Registrations printed on the PDF printer: one file per page, each holding
+// the page's texts; long coordinate lists and many reserve rows run on over
+// continuation pages of their page's file. With PRINT_PDF_DIR set the files
+// are written there to be looked at.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "coordinates/coord_grid.h"
 #include "db/database.h"
@@ -20,6 +24,54 @@ QString Sample(const Control_Desc &c)
     if (c.max_length > 0 && c.max_length <= 13) return QStringLiteral("3110000082001").left(c.max_length);
     if (c.multi_line) return QStringLiteral("%1第一行\r\n第二行").arg(c.tool_tip);
     return c.tool_tip;
+}
+
+// Prints the chosen pages of the form on the PDF printer into PRINT_PDF_DIR,
+// else into `folder`; the files written.
+QStringList Print_On_Pdf_Printer(NewTab &form, std::initializer_list<int> pages, const QString &folder)
+{
+    QString dir = qEnvironmentVariable("PRINT_PDF_DIR");
+    if (dir.isEmpty()) dir = folder;
+    QDir().mkpath(dir);
+    Set_Pdf_Printer_Folder(dir);
+    const int before = Pdf_Printer_Files().size();
+    auto pdf = Make_Printer_Surface(Pdf_Printer_Name());
+    if (!pdf) return {};
+    for (bool &b : Print_Page) b = false;
+    for (int i : pages) Print_Page[i] = true;
+    Print_DJ_Pages(*pdf, form);
+    return Pdf_Printer_Files().mid(before);
+}
+
+// Pages of a PDF file as the writer lays them out (one /Type /Page object each).
+int Pdf_Pages(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray data = f.readAll();
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![s\\w])"));
+    int n = 0;
+    auto it = page.globalMatch(QString::fromLatin1(data));
+    while (it.hasNext()) {
+        it.next();
+        ++n;
+    }
+    return n;
+}
+
+// Areas of `count` corners on circles side by side, in plane coordinates.
+QList<QStringList> Corner_Rows(int count, int areas)
+{
+    QList<QStringList> rows;
+    for (int a = 1; a <= areas; ++a) {
+        for (int i = 1; i <= count; ++i) {
+            const double t = 2 * M_PI * i / count;
+            rows << QStringList{QString::number(i), QString::number(4000000 + 400 * std::cos(t), 'f', 2),
+                                QString::number(38500000 + a * 1000 + 400 * std::sin(t), 'f', 2), QString(), QString()};
+        }
+        rows << QStringList{"*", "1200", "850", QStringLiteral("矿体%1").arg(a), "1"};
+    }
+    return rows;
 }
 } // namespace
 
@@ -53,19 +105,49 @@ TEST_F(PrintingForm, FilledRegistrationPrintsOneFilePerPageOnThePdfPrinter)
     DB_Conn->Execute("INSERT INTO 质量 (登记号,矿产代码,统计对象,矿石类型,矿石品级,均值标识,组分名,组分值,组分单位,显示序号) "
                      "VALUES (?,11001,0,'平均','全部',-1,'灰分',12.3,'%',20)", {Cur_DJH});
 
-    QString dir = qEnvironmentVariable("PRINT_PDF_DIR");
-    if (dir.isEmpty()) dir = Path("pdf");
-    QDir().mkpath(dir);
-    Set_Pdf_Printer_Folder(dir);
-    const int before = Pdf_Printer_Files().size();
-    auto pdf = Make_Printer_Surface(Pdf_Printer_Name());
-    ASSERT_TRUE(pdf);
     Print_DJH = true;
-    for (bool &b : Print_Page) b = false;
-    for (int i = 0; i < 4; ++i) Print_Page[i] = true;
-    Print_DJ_Pages(*pdf, *f);
+    const QStringList files = Print_On_Pdf_Printer(*f, {0, 1, 2, 3}, Path("pdf"));
     EXPECT_TRUE(MsgBox_Test::Shown().isEmpty());
-    const QStringList files = Pdf_Printer_Files().mid(before);
     ASSERT_EQ(files.size(), 4);
     for (const QString &file : files) EXPECT_GT(QFileInfo(file).size(), 1000) << file.toStdString();
+}
+
+TEST_F(PrintingForm, LongListsContinueOnTheirOwnPagesOfTheJob)
+{
+    NewTab *f = Open();
+    // 2 areas x (34 corners + end row) + the entry row: 71 rows; 1 x (38 + 1) + 1: 40 rows.
+    Grid_Of(f, 0)->From_Model(Coord_Grid::With_Rows(Corner_Rows(34, 2), false));
+    Grid_Of(f, 1)->From_Model(Coord_Grid::With_Rows(Corner_Rows(38, 1), false));
+    ASSERT_EQ(Grid_Of(f, 0)->Rows() - 1, 71);
+    ASSERT_EQ(Grid_Of(f, 1)->Rows() - 1, 40);
+
+    DB_Conn = std::make_unique<Connection>(Connection::Open(Copy_Template_As("djk.mdb")));
+    Cur_DJH = QStringLiteral("3110000082001");
+    int order = 0;
+    for (int mineral : {11001, 11004}) {
+        for (int type = 0; type < 6; ++type) {
+            for (int c = 0; c < 4; ++c)
+                DB_Conn->Execute("INSERT INTO 质量 (登记号,矿产代码,统计对象,矿石类型,矿石品级,均值标识,组分名,组分值,"
+                                 "组分单位,显示序号) VALUES (?,?,0,?,'0',0,?,?,'%',?)",
+                                 {Cur_DJH, mineral, QString::number(10001 + type), QStringLiteral("组分%1").arg(c),
+                                  1.25 * (c + 1), ++order});
+            for (int r = 0; r < 2; ++r)
+                DB_Conn->Execute("INSERT INTO 资源储量 (登记号,矿产代码,统计对象,矿石类型,矿石品级,储量类型,金属量1,矿石量1,"
+                                 "资源量类型,金属量3,矿石量3,矿产组合码,矿产组合,显示序号) "
+                                 "VALUES (?,?,0,?,0,'111',?,?,?,?,?,1,'单一矿产',?)",
+                                 {Cur_DJH, mineral, 10001 + type, 10 + r, 1000 + r, r ? "332" : "333", 5 + r, 500.25 + r,
+                                  ++order});
+        }
+        DB_Conn->Execute("INSERT INTO 质量 (登记号,矿产代码,统计对象,矿石类型,矿石品级,均值标识,组分名,组分值,组分单位,"
+                         "显示序号) VALUES (?,?,0,'平均','全部',-1,'组分0',2.5,'%',?)",
+                         {Cur_DJH, mineral, ++order});
+    }
+
+    const QStringList files = Print_On_Pdf_Printer(*f, {2, 3}, Path("pdf"));
+    EXPECT_TRUE(MsgBox_Test::Shown().isEmpty());
+    ASSERT_EQ(files.size(), 2);
+    // 71 rows: the coordinates page and 3 continuation pages of 32 rows.
+    EXPECT_EQ(Pdf_Pages(files[0]), 4) << files[0].toStdString();
+    // 12 ordinary groups of two rows and two mean groups run on past page 4.
+    EXPECT_GE(Pdf_Pages(files[1]), 3) << files[1].toStdString();
 }

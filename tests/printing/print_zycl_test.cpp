@@ -3,6 +3,8 @@
 // filler rows and the continuation pages "4-1", "4-2", ...
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "common/numbers.h"
 #include "db/database.h"
 #include "form/control_desc.h"
@@ -199,5 +201,41 @@ TEST_F(ZyclTable, LongTablesContinueOnNumberedPages)
     for (const Printer_Call &c : r.Calls("Print")) {
         if (c.args.value(0).toString() == "4") table = true;
         else if (table && c.page == 1) EXPECT_LT(c.y, CmToTwip(14) + 2 * 680) << c.Describe().toStdString();
+    }
+}
+
+TEST_F(ZyclTable, RowsNeverRunPastThePageNumberAtTheFoot)
+{
+    // Groups of one reserve row and one component: a data row and a filler row
+    // each, which on a continuation page start no new page of their own.
+    const int groups = 30;
+    for (int i = 0; i < groups; ++i) {
+        Quality(11001, QString::number(10001 + i), "0", false, QString("组分%1").arg(i), 1, i);
+        Reserve(11001, 10001 + i, 0, "333", 0, i + 1, i);
+    }
+    Recording_Surface &r = *rec_;
+    Print_Form_Page(r, *Open(), "KNPIC", 3, QString(), false);
+    ASSERT_GE(r.Job_Pages().last(), 3);
+    for (const Printer_Call &c : r.Calls("Line")) {
+        EXPECT_LE(c.args.value(1).toDouble(), Page_Number_Y) << c.Describe().toStdString();
+        EXPECT_LE(c.args.value(3).toDouble(), Page_Number_Y) << c.Describe().toStdString();
+    }
+    // Every group is on paper once.
+    const QStringList texts = r.Printed_Texts();
+    for (int i = 0; i < groups; ++i) {
+        const QString name = QString("组分%1 ").arg(i);
+        EXPECT_EQ(std::count_if(texts.begin(), texts.end(), [&](const QString &t) { return t.startsWith(name); }), 1) << i;
+    }
+    // Each page but the last ends in a closed row: its left cells have their bottom edge.
+    for (int page = 2; page < r.Job_Pages().last(); ++page) {
+        double bottom = 0;  // the right cells always have all their edges
+        for (const Printer_Call &c : r.Calls("Line"))
+            if (c.page == page) bottom = std::max({bottom, c.args.value(1).toDouble(), c.args.value(3).toDouble()});
+        bool closed = false;
+        for (const Printer_Call &c : r.Calls("Line"))
+            if (c.page == page && c.args.value(1).toDouble() == bottom && c.args.value(3).toDouble() == bottom &&
+                std::min(c.args.value(0).toDouble(), c.args.value(2).toDouble()) == Table_Left)
+                closed = true;
+        EXPECT_TRUE(closed) << page;
     }
 }
