@@ -545,6 +545,14 @@ void Print_DJ_Pages(Printer_Surface &printer, NewTab &form)
     for (short i = 0; i < 4; ++i) {
         if (!Print_Page[i]) continue;
         Print_Form_Page(printer, form, QStringLiteral("KNPIC"), i, QString::fromLatin1(second[i]), i == 2);
+        // A job the printer would not open (a PDF file that cannot be
+        // written, a device gone since the check) printed nothing: say so
+        // rather than let the caller report the output as done.
+        if (!printer.Last_Error().isEmpty()) {
+            Msg_Box(QStringLiteral("当前设置的打印机不可用...") + QLatin1Char('\n') + printer.Last_Error(), vbExclamation,
+                    QStringLiteral("错误"));
+            return;
+        }
     }
 }
 

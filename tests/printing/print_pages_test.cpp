@@ -299,3 +299,24 @@ TEST_F(PrintingForm, DriverChecksPrinterAndPaper)
     Print_DJ_Pages(r, *f);
     EXPECT_EQ(r.Jobs_Ended(), 2);
 }
+
+TEST_F(PrintingForm, DriverSaysSoWhenAJobCannotBeOpened)
+{
+    NewTab *f = Open();
+    Recording_Surface &r = *rec_;
+    for (bool &b : Print_Page) b = false;
+    Print_Page[0] = Print_Page[3] = true;
+    r.Set_Job_Fails(true);
+    Print_DJ_Pages(r, *f);
+    EXPECT_EQ(r.Jobs_Ended(), 0);
+    ASSERT_EQ(MsgBox_Test::Shown().size(), 1);  // once, not once a page
+    EXPECT_TRUE(MsgBox_Test::Shown().last().text.startsWith("当前设置的打印机不可用...\n"));
+    EXPECT_GT(MsgBox_Test::Shown().last().text.size(), QString("当前设置的打印机不可用...\n").size());
+    EXPECT_EQ(MsgBox_Test::Shown().last().flags, vbExclamation);
+    EXPECT_EQ(MsgBox_Test::Shown().last().title, "错误");
+
+    r.Set_Job_Fails(false);
+    Print_DJ_Pages(r, *f);
+    EXPECT_EQ(MsgBox_Test::Shown().size(), 1);
+    EXPECT_EQ(r.Jobs_Ended(), 2);
+}
