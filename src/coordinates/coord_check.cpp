@@ -35,7 +35,6 @@ bool Check_Coord_Flex(Coord_Grid &grid, const Coord_Asker &ask)
     const auto numeric = [&](int r, int c) { return Is_Numeric(VB_Trim(grid.TextMatrix(r, c))); };
 
     int points = 0;
-    int areas = 0;
     const int last = grid.Rows() - 2;
     for (int r = 1; r <= last; ++r) {
         const QString name = grid.TextMatrix(r, 1);
@@ -54,7 +53,6 @@ bool Check_Coord_Flex(Coord_Grid &grid, const Coord_Asker &ask)
                     return false;
             }
             points = 0;
-            ++areas;
         } else {
             if (Ansi_Len(name) > 8)
                 return fail(rowText(r, "行<拐点号>数据填写超长(>8)..."));
@@ -80,8 +78,6 @@ bool Check_Coord_Flex(Coord_Grid &grid, const Coord_Asker &ask)
             ++points;
         }
     }
-    if (areas == 0)
-        return ask(QStringLiteral("数据中无有效区域，继续？"), vbYesNo + vbQuestion, QStringLiteral("警告")) == vbYes;
     if (!grid.Is_End_Row(last))
         return fail(QStringLiteral("最后一个区域没有结束标记..."));
     return true;

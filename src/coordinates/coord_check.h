@@ -17,11 +17,11 @@ using Coord_Asker = std::function<int(const QString &text, int buttonsAndIcon, c
 // in range for the grid's mode (degree: longitude 70–140, latitude 0–55;
 // plane: X 1,000,000–10,000,000, Y 10,000,000–100,000,000), every 性质 rounds
 // to −1, 0 or 1. The first fault shows one message (title "错误") and gives
-// false. Two questions (title "警告", Yes/No) let the user go on: an area-end
-// row whose elevations are not numbers, and a grid with rows but no area-end
-// row at all ("数据中无有效区域，继续？": Yes passes the grid, No fails it).
-// An empty 性质 cell of an area-end row becomes "1". A grid without data
-// rows passes without a message.
+// false; points after the last area-end row, or without any, fail with
+// "最后一个区域没有结束标记...". One question (title "警告", Yes/No) lets the
+// user go on: an area-end row whose elevations are not numbers. An empty
+// 性质 cell of an area-end row becomes "1". A grid without data rows passes
+// without a message.
 bool Check_Coord_Flex(Coord_Grid &grid, const Coord_Asker &ask = Msg_Box);
 
 // Decimal degrees of a ddd.mmss text: degrees before the point, the first
