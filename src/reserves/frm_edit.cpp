@@ -15,6 +15,7 @@
 #include "form/form_host.h"
 #include "form/new_tab.h"
 #include "form/summary_table.h"
+#include "platform/dialog_look.h"
 #include "platform/msgbox.h"
 #include "records/record_globals.h"
 #include "reserves/frm_kszl.h"
@@ -73,7 +74,7 @@ FrmEdit::~FrmEdit() { FrmEdit_Open = 0; }
 
 void FrmEdit::Build_Controls()
 {
-    Add_Header_Band(this, -150, 8565, Caption_Text());
+    Add_Header_Band(this, Dialog_Width, Caption_Text());
     Add_Label(this, QStringLiteral("请依次点击列表框中对应的单元格，填写查明矿产资源储量及质量特征。填写主要组分平均含量数据的"
                                    "行，无需再填写储量、基础储量、资源量类型编码和该类型的数量。"),
               570, 630, 7095, 375);
@@ -138,7 +139,7 @@ void FrmEdit::Build_Controls()
         lists_[i] = list;
     }
 
-    Add_Separator(this, 4110, Dialog_Width);
+    Place_Button_Rule(this, Dialog_Width, 4110);
     const struct {
         int index, left;
         const char *text;

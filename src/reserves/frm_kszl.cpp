@@ -12,6 +12,7 @@
 #include "common/numbers.h"
 #include "common/text.h"
 #include "db/database.h"
+#include "platform/dialog_look.h"
 #include "platform/msgbox.h"
 #include "reserves/reserve_rows.h"
 #include "reserves/reserves_look.h"
@@ -55,7 +56,7 @@ FrmKszl::FrmKszl(const QString &djh, QWidget *parent) : QDialog(parent), djh_(dj
 
 void FrmKszl::Build_Controls()
 {
-    Add_Header_Band(this, -60, 8000, QStringLiteral("矿石主要组分含量输入"));
+    Add_Header_Band(this, Dialog_Width, QStringLiteral("矿石主要组分含量输入"));
     Add_Label(this, QStringLiteral("如果为平均含量请在矿石类型描述、矿石品级描述中分别填写该矿产的矿石工业类型、品级（牌号）描述信息。"),
               360, 630, 6165, 375);
 
@@ -109,7 +110,7 @@ void FrmKszl::Build_Controls()
     check1_->setGeometry(Px(4830), Px(1380), Px(1275), Px(270));
     connect(check1_, &QCheckBox::clicked, this, [this] { Check1_Click(); });
 
-    Add_Separator(this, 4740, Dialog_Width);
+    Place_Button_Rule(this, Dialog_Width, 4740);
     const char *captions[3] = {"保 存", "删 除", "退 出"};
     const int lefts[3] = {2820, 4050, 5280};
     for (int i = 0; i < 3; ++i) {

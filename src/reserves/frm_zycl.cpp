@@ -11,6 +11,7 @@
 #include "common/numbers.h"
 #include "common/text.h"
 #include "db/database.h"
+#include "platform/dialog_look.h"
 #include "platform/msgbox.h"
 #include "reserves/reserve_rows.h"
 #include "reserves/reserves_look.h"
@@ -76,7 +77,7 @@ FrmZycl::~FrmZycl() = default;
 
 void FrmZycl::Build_Controls()
 {
-    Add_Header_Band(this, -60, 8000, QStringLiteral("资源储量类型编码及数量输入"));
+    Add_Header_Band(this, Dialog_Width, QStringLiteral("资源储量类型编码及数量输入"));
     Add_Label(this, QStringLiteral("填写该矿种各矿石类型、品级（牌号）的储量、基础储量、资源量中各类型编码及数量。"), 360, 630,
               6300, 375);
 
@@ -118,7 +119,7 @@ void FrmZycl::Build_Controls()
         boxes_[i] = box;
     }
 
-    Add_Separator(this, Frame_Top + Frame_Height + 60, Dialog_Width);
+    Place_Button_Rule(this, Dialog_Width, Frame_Top + Frame_Height + 60);
     const char *captions[3] = {"保 存", "删 除", "退 出"};
     const int lefts[3] = {3060, 4290, 5520};
     for (int i = 0; i < 3; ++i) {

@@ -8,9 +8,9 @@
 #include <QPixmap>
 #include <QStyleOptionHeader>
 
+#include "platform/dialog_look.h"
 #include "platform/wrapped_text.h"
-
-int Px(double twips) { return int(twips / 15.0 + (twips >= 0 ? 0.5 : -0.5)); }
+#include "shell/dialog_convention.h"
 
 QFont Reserves_Font()
 {
@@ -63,35 +63,9 @@ void Tight_Label::paintEvent(QPaintEvent *)
     Draw_Tight_Text(&painter, contentsRect(), text(), alignment(), font(), palette().color(QPalette::WindowText));
 }
 
-QWidget *Add_Header_Band(QWidget *dialog, int left, int width, const QString &title)
+void Add_Header_Band(QWidget *dialog, int width, const QString &title)
 {
-    auto *band = new QFrame(dialog);
-    band->setObjectName(QStringLiteral("Picture1"));
-    band->setAutoFillBackground(true);
-    QPalette p = band->palette();
-    p.setColor(QPalette::Window, Qt::white);
-    band->setPalette(p);
-    band->setGeometry(Px(left), 0, Px(width), Px(585));
-    auto *label = new QLabel(title, band);
-    label->setObjectName(QStringLiteral("Label1"));
-    QFont bold = Reserves_Font();
-    bold.setBold(true);
-    label->setFont(bold);
-    label->setGeometry(Px(600 - left), Px(180), Px(5000), Px(270));
-    const QIcon icon = QApplication::windowIcon();
-    if (!icon.isNull()) {
-        auto *image = new QLabel(band);
-        image->setObjectName(QStringLiteral("Image1"));
-        const int side = Px(480);
-        image->setPixmap(icon.pixmap(side, side));
-        image->setGeometry(dialog->width() - Px(left) - side - Px(240), Px(50), side, side);
-    }
-    auto *rule = new QFrame(band);
-    rule->setObjectName(QStringLiteral("Line1"));
-    rule->setFrameShape(QFrame::HLine);
-    rule->setFrameShadow(QFrame::Sunken);
-    rule->setGeometry(0, Px(585) - 2, Px(width), 2);
-    return band;
+    Place_Dialog_Banner(dialog, width, title, Shell_Icon(QStringLiteral("quarnel.png")));
 }
 
 QLabel *Add_Label(QWidget *parent, const QString &text, int left, int top, int width, int height)
@@ -100,15 +74,6 @@ QLabel *Add_Label(QWidget *parent, const QString &text, int left, int top, int w
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setGeometry(Px(left), Px(top), Px(width), Px(height));
     return label;
-}
-
-void Add_Separator(QWidget *dialog, int top, int width)
-{
-    auto *line = new QFrame(dialog);
-    line->setObjectName(QStringLiteral("Line2"));
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    line->setGeometry(0, Px(top), Px(width), 2);
 }
 
 QListWidget *Make_Pick_List(QWidget *dialog, const QString &name, int index, const std::function<void(int)> &pick)

@@ -1,9 +1,9 @@
 #pragma once
-// The look the three reserves dialogs share: sizes in twips at 15 twips a
-// pixel, the 宋体 9 font, the white header band with its title and rule,
-// labels and the grey-and-white separator above the buttons, and text drawn
-// at the close line spacing of the paper forms (a line a little over the
-// font's size), so that two lines fit a 7 mm grid row as they do on paper.
+// The look the three reserves dialogs share beyond the program's dialog look
+// (platform/dialog_look.h: banner and button rule): the 宋体 9 font, labels,
+// and text drawn at the close line spacing of the paper forms (a line a
+// little over the font's size), so that two lines fit a 7 mm grid row as
+// they do on paper. Sizes in twips through platform/twips.h.
 #include <functional>
 
 #include <QFont>
@@ -12,11 +12,11 @@
 #include <QString>
 #include <QStyledItemDelegate>
 
+#include "platform/twips.h"
+
 class QPainter;
 class QWidget;
 
-// Twips to pixels, to the nearest pixel.
-int Px(double twips);
 // 宋体 9 pt, sized in pixels as the form's controls are.
 QFont Reserves_Font();
 
@@ -50,12 +50,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 };
 
-// The white band across the top (585 twips high) with a bold title, the
-// program's icon at its right and a rule along its lower edge.
-QWidget *Add_Header_Band(QWidget *dialog, int left, int width, const QString &title);
+// The white banner across the top of a reserves dialog `width` twips wide,
+// with its bold title and the program's icon.
+void Add_Header_Band(QWidget *dialog, int width, const QString &title);
 QLabel *Add_Label(QWidget *parent, const QString &text, int left, int top, int width, int height);
-// A grey line over a white one, across the whole width, `top` twips down.
-void Add_Separator(QWidget *dialog, int top, int width);
 
 class QListWidget;
 class QWidget;
