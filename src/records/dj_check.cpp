@@ -167,7 +167,14 @@ bool Check_DJ_Data()
     const QList<QWidget *> b1 = form->Boxes(kn1);
     const int n = Find_Box(b1, QStringLiteral("登记号"));
     if (n >= 0) {
-        const int rule = DJH_Rule_Broken(Box_Text(b1[n]));
+        int rule = 0;
+        try {
+            rule = DJH_Rule_Broken(Box_Text(b1[n]));
+        } catch (const Db_Error &e) {
+            // The stored numbers cannot be read: nothing may be written.
+            Show_Error_Box(e.Number, e.Source, e.Description);
+            return Fail();
+        }
         if (rule != 0) {
             Msg_Box(DJH_Rule_Message(rule, Box_Column(b1[n])), vbInformation, Tip_Title);
             Point_At(*form, kn1, n);

@@ -3,6 +3,7 @@
 #include "records/dj_check.h"
 
 #include "coordinates/coord_grid.h"
+#include "db/database.h"
 #include "records/record_globals.h"
 #include "records/registration_list.h"
 #include "records_fixture.h"
@@ -129,6 +130,22 @@ TEST_F(CheckTest, ValidRegistrationPasses)
     EXPECT_EQ(DJ_Check_Failed, 0);
     EXPECT_TRUE(MsgBox_Test::Shown().isEmpty());
     EXPECT_EQ(form_->Shown_Page(), 2);
+}
+
+// A database whose registrations cannot be read (a damaged file, a foreign
+// one without 登记): the number cannot be looked up, which the error box
+// says, and the check fails instead of ending the program.
+TEST_F(CheckTest, NumberLookupThatFailsIsReported)
+{
+    DB_Conn->Execute("ALTER TABLE 登记 RENAME TO 登记_旧");
+    bool passed = true;
+    EXPECT_NO_THROW(passed = Check_DJ_Data());
+    EXPECT_FALSE(passed);
+    EXPECT_EQ(DJ_Check_Failed, -1);
+    ASSERT_EQ(MsgBox_Test::Shown().size(), 1);
+    EXPECT_EQ(MsgBox_Test::Shown()[0].title, "Error");
+    EXPECT_TRUE(MsgBox_Test::Shown()[0].text.startsWith("Error # "));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(CheckTest, MineQuestion)
