@@ -2,6 +2,7 @@
 // refusals, and a batch that shows each registration in the form window and
 // prints its pages.
 #include <QCheckBox>
+#include <QDir>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -136,4 +137,25 @@ TEST_F(PrintMany, EachRegistrationIsShownAndPrinted)
     EXPECT_EQ(jobs1, (QList<int>{5, 6}));
     EXPECT_EQ(Cur_DJH, "3100000000001");
     EXPECT_EQ(f->TvmDataList()->topLevelItemCount(), 1);
+}
+
+// Pictures of both print dialogs for a person to look at: with SCREENSHOT_DIR
+// set, saves each as a PNG file there; skipped otherwise.
+TEST_F(PrintMany, Screenshots)
+{
+    const QString dir = qEnvironmentVariable("SCREENSHOT_DIR");
+    if (dir.isEmpty()) GTEST_SKIP() << "SCREENSHOT_DIR not set";
+    QDir().mkpath(dir);
+    auto save = [&](QWidget &w, const QString &name) {
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        QApplication::processEvents();
+        ASSERT_TRUE(w.grab().save(dir + "/" + name));
+    };
+    FrmPrintSelect one;
+    save(one, "frm_print_select.png");
+    FrmPrintMany many;
+    many.List1()->item(1)->setSelected(true);
+    many.Command3(0)->click();
+    save(many, "frm_print_many.png");
 }
