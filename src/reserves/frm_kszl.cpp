@@ -149,17 +149,19 @@ void FrmKszl::Build_Controls()
 
 QWidget *FrmKszl::Kn4Data(int i) const { return i >= 0 && i < Box_Count ? boxes_[i] : nullptr; }
 
+// The descriptions keep their line breaks as CR LF, as the program's other
+// multi-line boxes store them.
 QString FrmKszl::Box_Text(int i) const
 {
     if (i < 2)
-        return desc_[i]->toPlainText();
+        return desc_[i]->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n"));
     return static_cast<QLineEdit *>(boxes_[i])->text();
 }
 
 void FrmKszl::Set_Box_Text(int i, const QString &text)
 {
     if (i < 2)
-        desc_[i]->setPlainText(text);
+        desc_[i]->setPlainText(QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
     else
         static_cast<QLineEdit *>(boxes_[i])->setText(text);
 }

@@ -165,6 +165,30 @@ TEST_F(FrmKszlTest, AverageContentStoresMeanRowsWithTheDescriptions)
     EXPECT_EQ(Quality_Rows(), (QStringList{"22001|0|   ||-1|Cu|0.9|%|201"}));
 }
 
+TEST_F(FrmKszlTest, LineBreaksOfTheDescriptionsAreStoredAsCrLf)
+{
+    Hand(Row_Key{22001, 0, 0, 0}, 200);
+    {
+        FrmKszl d(DJH);
+        d.show();
+        auto *type = static_cast<QPlainTextEdit *>(d.Kn4Data(0));
+        type->clear();
+        type->setFocus();
+        QTest::keyClicks(type, "sulphide");
+        QTest::keyClick(type, Qt::Key_Return);
+        QTest::keyClicks(type, "oxide");
+        Fill(d, 1, "Cu", "0.9", "%");
+        d.Command1_Click(0);
+    }
+    EXPECT_EQ(Quality_Rows(), (QStringList{"22001|0|sulphide\r\noxide|0|-1|Cu|0.9|%|201"}));
+    // Shown as two lines, and saved back unchanged.
+    FrmKszl again(DJH);
+    EXPECT_EQ(static_cast<QPlainTextEdit *>(again.Kn4Data(0))->toPlainText(), "sulphide\noxide");
+    Fill(again, 1, "Cu", "1.1", "%");
+    again.Command1_Click(0);
+    EXPECT_EQ(Quality_Rows(), (QStringList{"22001|0|sulphide\r\noxide|0|-1|Cu|1.1|%|201"}));
+}
+
 TEST_F(FrmKszlTest, RefusedSavesLeaveTheStoredRows)
 {
     Add(Q_Row{.order = 301});
