@@ -203,5 +203,14 @@ void Register_Para_Dialogs()
     Register_FrmPara();
     Register_Command(QStringLiteral("Frm引用占用"), [] { Show_Frm_Yyzy(); });
     FrmPara_Hooks().Form_Open = [] { return Current_DJ_Form() != nullptr; };
-    FrmPara_Hooks().Get_Data_All = [] { Get_Data_All(); };
+    // A database that passed as a registration database may still have no
+    // readable list of registrations: the list is left empty and the error
+    // box says why.
+    FrmPara_Hooks().Get_Data_All = [] {
+        try {
+            Get_Data_All();
+        } catch (const Db_Error &e) {
+            Show_Error_Box(e.Number, e.Source, e.Description);
+        }
+    };
 }

@@ -517,6 +517,23 @@ TEST_F(FrmYyzyTest, RegisteredWithTheMainWindow)
     FrmPara_Hooks() = {};
 }
 
+// The parameters dialog switched to a file that passes as a registration
+// database but whose registrations cannot be read: rebuilding the navigator
+// says why in the error box and leaves the list empty; the program goes on.
+TEST_F(FrmYyzyTest, RebuildAfterASwitchToAnUnreadableDatabase)
+{
+    Register_Para_Dialogs();
+    DB_Conn->Execute("ALTER TABLE 登记 RENAME TO 登记_旧");
+    DB_Conn->Close();
+    *DB_Conn = Connection::Open(DB_Full_Path());
+    EXPECT_NO_THROW(FrmPara_Hooks().Get_Data_All());
+    ASSERT_EQ(MsgBox_Test::Shown().size(), 1);
+    EXPECT_EQ(MsgBox_Test::Shown()[0].title, QStringLiteral("Error"));
+    EXPECT_EQ(Nav()->topLevelItemCount(), 0);
+    Reset_Main_Window_Hooks();
+    FrmPara_Hooks() = {};
+}
+
 // A picture for a person to look at (SCREENSHOT_DIR set).
 TEST_F(FrmYyzyTest, Screenshot)
 {
