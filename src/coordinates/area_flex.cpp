@@ -1,6 +1,7 @@
 #include "coordinates/area_flex.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QInputMethodEvent>
@@ -660,6 +661,10 @@ void Area_Flex::Enable_Save()
     }
     emit Edited();
 }
+
+Area_Flex_Wait_Cursor::Area_Flex_Wait_Cursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+
+Area_Flex_Wait_Cursor::~Area_Flex_Wait_Cursor() { QApplication::restoreOverrideCursor(); }
 
 // ---------------------------------------------------------------------------
 

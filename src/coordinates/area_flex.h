@@ -220,6 +220,14 @@ private:
     Coord_Grid model_;
 };
 
+// The hourglass pointer while a command moves rows, for as long as it lives.
+struct Area_Flex_Wait_Cursor {
+    Area_Flex_Wait_Cursor();
+    ~Area_Flex_Wait_Cursor();
+    Area_Flex_Wait_Cursor(const Area_Flex_Wait_Cursor &) = delete;
+    Area_Flex_Wait_Cursor &operator=(const Area_Flex_Wait_Cursor &) = delete;
+};
+
 // The live grid of an index (the last one made), or null.
 Area_Flex *Area_Flex_Grid(int index);
 

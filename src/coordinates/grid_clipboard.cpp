@@ -1,6 +1,5 @@
 #include "coordinates/grid_clipboard.h"
 
-#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 
@@ -50,11 +49,6 @@ QStringList Line_Fields(const QString &line)
         f = VB_Trim(f);
     return fields;
 }
-
-struct Wait_Cursor {
-    Wait_Cursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Wait_Cursor() { QApplication::restoreOverrideCursor(); }
-};
 
 // Painting of the grid is off while a paste fills it, and on again on every
 // way out.
@@ -202,7 +196,7 @@ void Area_Flex::Paste_Block()
                 Msg_Box(Unreadable_Text, vbOKOnly + vbExclamation, Error_Title);
                 return;
             }
-            const Wait_Cursor wait;
+            const Area_Flex_Wait_Cursor wait;
             int t = Row();
             for (const QStringList &fields : paste.lines) {
                 if (t > flexRowCount_)
@@ -230,7 +224,7 @@ void Area_Flex::Paste_Block()
                 Msg_Box(Unreadable_Text, vbOKOnly + vbExclamation, Error_Title);
                 return;
             }
-            const Wait_Cursor wait;
+            const Area_Flex_Wait_Cursor wait;
             if (removed > 0) {
                 Set_Current(lo, 1);
                 setFocus(Qt::OtherFocusReason);

@@ -16,11 +16,6 @@ namespace {
 
 const QString Error_Title = QStringLiteral("错误");
 
-struct Wait_Cursor {
-    Wait_Cursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Wait_Cursor() { QApplication::restoreOverrideCursor(); }
-};
-
 // The question before deleting k rows; `upwards` when the selection runs
 // from the current row upwards.
 QString Delete_Question(int k, bool upwards)
@@ -109,7 +104,7 @@ void Area_Flex::Insert_Row()
         return;
     }
     {
-        const Wait_Cursor wait;
+        const Area_Flex_Wait_Cursor wait;
         const int r = Row(), c = Col();
         Insert_Data_Row(r);
         Set_Current_Silent(r, c);
@@ -160,7 +155,7 @@ void Area_Flex::Delete_Rows(bool fromDeleteKey)
         return;
     }
     {
-        const Wait_Cursor wait;
+        const Area_Flex_Wait_Cursor wait;
         int current = lo;
         if (hi == flexRowCount_)
             current = lo == 1 ? 1 : lo - 1;
