@@ -1,6 +1,7 @@
 #pragma once
 // Shared flags owned by the registration form window. Reset_Form_Globals()
-// puts them back to their start values (start-up and tests).
+// puts them back to their start values (start-up and tests), together with
+// the sketch options and the sketch's last fitted frame.
 #include <QtGlobal>
 
 #include <array>

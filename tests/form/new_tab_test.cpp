@@ -19,6 +19,8 @@
 #include "form/new_tab.h"
 #include "form/page_picture.h"
 #include "form/scroll_bar.h"
+#include "form/sketch_areas.h"
+#include "form/sketch_options.h"
 #include "form/text_box.h"
 #include "platform/twips.h"
 #include "form/wheel_hook.h"
@@ -135,6 +137,31 @@ TEST_F(FormWindow, LoadingRunsItsStepsInOrder)
     Flush_Deletes();
     EXPECT_EQ(steps.last(), "Unloaded");
     EXPECT_EQ(NewTab_If_Loaded(), nullptr);
+}
+
+TEST(FormGlobals, ResetPutsBackEveryStartValueOfTheForm)
+{
+    NewTab_Loaded = 1;
+    Form_Open[1] = true;
+    Nav_Refresh = true;
+    Draw_Fill = false;
+    Draw_Points = Draw_Labels = true;
+    Draw_All = false;
+    Draw_CL_Only = true;
+    Map_Left = 830;
+    Map_Top = 4293;
+    Map_Right = 7375;
+    Map_Bottom = 7565;
+    Reset_Form_Globals();
+    EXPECT_EQ(NewTab_Loaded, 0);
+    EXPECT_FALSE(Form_Open[1]);
+    EXPECT_FALSE(Nav_Refresh);
+    EXPECT_TRUE(Draw_Fill && Draw_All);
+    EXPECT_FALSE(Draw_Points || Draw_Labels || Draw_KQ_Only || Draw_CL_Only);
+    EXPECT_EQ(Map_Left, 0);
+    EXPECT_EQ(Map_Top, 0);
+    EXPECT_EQ(Map_Right, 0);
+    EXPECT_EQ(Map_Bottom, 0);
 }
 
 TEST_F(FormWindow, ReopeningRightAfterClosingLoadsAFreshWindow)
