@@ -43,7 +43,9 @@ void Refresh_DJ_Buttons()
             Set_Toolbar_Button(QStringLiteral("DEL"), false);
         } else if (node->text(0) != New_Record_Node_Text()) {
             Set_Toolbar_Button(QStringLiteral("PRINT"), true);
-            Set_Toolbar_Button(QStringLiteral("DEL"), true);
+            // A node with children (an area or a mine) stands for no
+            // registration: there is nothing to delete.
+            Set_Toolbar_Button(QStringLiteral("DEL"), node->childCount() == 0);
         } else {
             Set_Toolbar_Button(QStringLiteral("DEL"), false);
         }
@@ -75,7 +77,7 @@ bool Delete_DJ_Data()
     DJ_Form *form = Current_DJ_Form();
     QTreeWidget *list = form ? form->TvmDataList() : nullptr;
     QTreeWidgetItem *node = list ? list->currentItem() : nullptr;
-    if (!node)
+    if (!node || node->childCount() > 0)
         return false;
     const QString djh = node->text(0);
     if (Msg_Box(QStringLiteral("确定要删除该停办储量数据吗？") + QLatin1Char('\r') + QStringLiteral("登记号：") + djh,

@@ -17,15 +17,17 @@ void Set_Toolbar_Button(const QString &key, bool enabled);
 
 // Sets DEL and PRINT from the node selected in the navigator list (its last
 // node is selected, without opening it, when none is): a registration
-// enables both; the new-record node "..." disables DEL and leaves PRINT.
-// With an empty list DEL is disabled. Ends with Sync_DJ_Menu.
+// enables both; the new-record node "..." disables DEL and leaves PRINT; a
+// node with children enables PRINT and disables DEL. With an empty list DEL
+// is disabled. Ends with Sync_DJ_Menu.
 void Refresh_DJ_Buttons();
 
 // Deletes the registration of the selected node from 登记, 停办, 报告, 质量,
 // 资源储量 and 坐标 in one transaction, after the question "确定要删除该停办
 // 储量数据吗？" (OK/Cancel). Then removes the node and opens the list's first
 // node. A failure rolls everything back, is shown in the error box and keeps
-// the node. True when the registration was deleted.
+// the node. No node, or one with children, deletes nothing and asks nothing.
+// True when the registration was deleted.
 bool Delete_DJ_Data();
 
 // The tables that hold rows of a registration, keyed by 登记号, in the order

@@ -189,6 +189,30 @@ TEST_F(CommandsTest, CommandStateFollowsTheEvents)
     EXPECT_EQ(Cur_DJH, before);
 }
 
+// An area or a mine node (a node with children) stands for no registration:
+// the form window becoming active while one is selected leaves DEL off, and
+// a deletion asked for all the same asks nothing and removes nothing.
+TEST_F(CommandsTest, NodeWithChildrenOffersNoDeletion)
+{
+    Choose(A);
+    QTreeWidgetItem *mine = Add_List_Node(List(), "东山煤矿", "B1100000017");
+    mine->addChild(new QTreeWidgetItem(QStringList{B}));
+    Select_Node_Silently(List(), mine);
+    TvmDataList_NodeClick();
+    Refresh_DJ_Buttons();
+    EXPECT_FALSE(Main_Window()->Button_Enabled("DEL"));
+    EXPECT_FALSE(Main_Window()->MENU_DJ(3)->isEnabled());
+    EXPECT_TRUE(Main_Window()->Button_Enabled("PRINT"));
+
+    MsgBox_Test::Queue(vbOK);
+    EXPECT_FALSE(Delete_DJ_Data());
+    EXPECT_TRUE(MsgBox_Test::Shown().isEmpty());
+    EXPECT_EQ(List()->currentItem(), mine);
+    EXPECT_EQ(mine->childCount(), 1);
+    for (const QString &table : Six)
+        EXPECT_EQ(Count(table, A) + Count(table, B), 2) << table.toStdString();
+}
+
 // The node of the registration shown and the node count of the status bar
 // are kept as the list changes, not looked up again.
 TEST_F(CommandsTest, ShownNodeAndNodeCountFollowChangesOfTheList)
