@@ -111,44 +111,48 @@ QTreeWidgetItem *Find_By_Text(QTreeWidget *list, const QString &text)
 
 } // namespace
 
-List_Node::List_Node(const QString &text, const QVariant &key, const QVariant &tag) : key_(key), tag_(tag)
+List_Node::List_Node(const QString &text, const QVariant &key, const QVariant &tag)
+    : text_(text), key_(key), tag_(tag)
 {
-    QTreeWidgetItem::setData(0, Qt::DisplayRole, text);
 }
 
 List_Node::List_Node(const QString &text, QChar keyPrefix, const QVariant &tag)
-    : tag_(tag), keyPrefix_(keyPrefix.unicode())
+    : text_(text), tag_(tag), keyPrefix_(keyPrefix.unicode())
 {
-    QTreeWidgetItem::setData(0, Qt::DisplayRole, text);
 }
 
 QVariant List_Node::data(int column, int role) const
 {
-    if (column == 0 && role == Node_Key_Role)
-        return keyPrefix_ ? QVariant(QChar(keyPrefix_) + text(0)) : key_;
-    if (column == 0 && role == Node_Tag_Role)
-        return tag_;
+    if (column == 0) {
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole: return text_;
+        case Node_Key_Role: return keyPrefix_ ? QVariant(QChar(keyPrefix_) + text_.toString()) : key_;
+        case Node_Tag_Role: return tag_;
+        default: break;
+        }
+    }
     return QTreeWidgetItem::data(column, role);
 }
 
 void List_Node::setData(int column, int role, const QVariant &value)
 {
-    if (column == 0 && (role == Node_Key_Role || role == Node_Tag_Role)) {
-        const QVariant old = data(0, role);
-        if (old.metaType() == value.metaType() && old == value)
-            return;  // as an item does: no change, no signal
-        if (role == Node_Key_Role)
-            keyPrefix_ = 0;
-        (role == Node_Key_Role ? key_ : tag_) = value;
-        emitDataChanged();
+    const bool text = role == Qt::DisplayRole || role == Qt::EditRole;
+    if (column != 0 || (!text && role != Node_Key_Role && role != Node_Tag_Role)) {
+        QTreeWidgetItem::setData(column, role, value);
         return;
     }
-    // The key follows the text it is made from; a new text keeps the old key.
-    if (column == 0 && keyPrefix_ && (role == Qt::DisplayRole || role == Qt::EditRole)) {
+    QVariant &kept = text ? text_ : role == Node_Key_Role ? key_ : tag_;
+    const QVariant old = data(0, role);
+    if (old.metaType() == value.metaType() && old == value)
+        return;  // as an item does: no change, no signal
+    // A key made from the text keeps its value when the text or key changes.
+    if (keyPrefix_) {
         key_ = data(0, Node_Key_Role);
         keyPrefix_ = 0;
     }
-    QTreeWidgetItem::setData(column, role, value);
+    kept = value;
+    emitDataChanged();
 }
 
 QTreeWidgetItem *Add_List_Node(QTreeWidget *list, const QString &text, const QString &key)

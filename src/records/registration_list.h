@@ -13,13 +13,13 @@ class QTreeWidget;
 inline constexpr int Node_Key_Role = Qt::UserRole;
 inline constexpr int Node_Tag_Role = Qt::UserRole + 1;
 
-// A node of the navigator's lists and trees. Its key and tag live in the
-// node itself rather than in the item's list of role values: a rebuild
-// makes and frees up to one node per registration (90,000 in a province's
-// mining-area tree), and every role value costs allocations. A key given as
-// a prefix is that letter followed by the node's text, made when asked for.
-// Both roles read and write through data()/setData() as on any item, and a
-// change through setData() tells the model.
+// A node of the navigator's lists and trees. Its text, key and tag (first
+// column) live in the node itself rather than in the item's lists of role
+// values: a rebuild makes and frees up to one node per registration (90,000
+// in a province's mining-area tree), and every list costs allocations. A
+// key given as a prefix is that letter followed by the node's text, made
+// when asked for. They read and write through data()/setData() as on any
+// item (text() and setText() included), and a change tells the model.
 class List_Node : public QTreeWidgetItem {
 public:
     List_Node(const QString &text, const QVariant &key, const QVariant &tag = QVariant());
@@ -28,7 +28,7 @@ public:
     void setData(int column, int role, const QVariant &value) override;
 
 private:
-    QVariant key_, tag_;
+    QVariant text_, key_, tag_;
     char16_t keyPrefix_ = 0;  // not 0: the key is this letter and the text
 };
 

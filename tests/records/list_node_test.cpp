@@ -53,4 +53,8 @@ TEST(List_Node, AChangedKeyOrTagTellsTheModelAndAnEqualOneDoesNot)
     node->setData(0, Node_Tag_Role, QVariant());
     EXPECT_EQ(changed.count(), 2);
     EXPECT_EQ(tree.model()->index(0, 0).data(Node_Key_Role).toString(), "b");
+    node->setText(0, QStringLiteral("z"));
+    EXPECT_EQ(changed.count(), 3);
+    EXPECT_EQ(tree.model()->index(0, 0).data().toString(), "z");
+    EXPECT_EQ(tree.findItems(QStringLiteral("z"), Qt::MatchExactly).value(0), node);
 }
