@@ -10,16 +10,6 @@ namespace {
 const QDate First_Valid_Date(1900, 1, 1);
 const QDate Last_Valid_Date(4000, 1, 1);
 
-QString Trim_Blanks(const QString &s)
-{
-    int a = 0, b = int(s.size());
-    while (a < b && s[a] == u' ')
-        ++a;
-    while (b > a && s[b - 1] == u' ')
-        --b;
-    return s.mid(a, b - a);
-}
-
 bool All_Digits(const QString &s, int minLen, int maxLen)
 {
     return s.size() >= minLen && s.size() <= maxLen && All_Digits(s);
@@ -56,7 +46,7 @@ struct Read_Result {
 
 std::optional<Read_Result> Read_Date_Time(const QString &text)
 {
-    QString s = Trim_Blanks(text);
+    QString s = VB_Trim(text);
     if (s.isEmpty())
         return std::nullopt;
 
@@ -100,9 +90,9 @@ std::optional<Read_Result> Read_Date_Time(const QString &text)
         m = parts[1];
         d = parts[2];
     }
-    y = Trim_Blanks(y);
-    m = Trim_Blanks(m);
-    d = Trim_Blanks(d);
+    y = VB_Trim(y);
+    m = VB_Trim(m);
+    d = VB_Trim(d);
     if (!All_Digits(y, 1, 4) || !All_Digits(m, 1, 2) || !All_Digits(d, 1, 2))
         return std::nullopt;
     int year = y.toInt();
@@ -115,7 +105,7 @@ std::optional<Read_Result> Read_Date_Time(const QString &text)
     Read_Result r{date, false};
     if (rest.startsWith(u'T'))
         rest = rest.mid(1);
-    rest = Trim_Blanks(rest);
+    rest = VB_Trim(rest);
     if (!rest.isEmpty() && !Read_Time(rest, r.timeNonZero))
         return std::nullopt;
     return r;
@@ -187,7 +177,7 @@ QString Get_Date_Part(const QString &text, const QString &part)
 
 int Check_Date_Parts(const QString &year, const QString &month, const QString &day)
 {
-    if (Trim_Blanks(year).isEmpty() && Trim_Blanks(month).isEmpty() && Trim_Blanks(day).isEmpty())
+    if (VB_Trim(year).isEmpty() && VB_Trim(month).isEmpty() && VB_Trim(day).isEmpty())
         return 0;
     if (year.size() != 4)
         return 1;

@@ -10,16 +10,6 @@
 
 #include "shell/dialog_convention.h"
 
-// The picture lives in this folder's resources; the initialiser is global.
-static void Init_About_Resources()
-{
-    static bool done = false;
-    if (!done) {
-        Q_INIT_RESOURCE(shell);
-        done = true;
-    }
-}
-
 namespace {
 
 QLabel *Line(const QString &text, double scale, bool bold, QWidget *parent)
@@ -36,7 +26,6 @@ QLabel *Line(const QString &text, double scale, bool bold, QWidget *parent)
 
 About::About(QWidget *parent) : QDialog(parent)
 {
-    Init_About_Resources();
     setObjectName(QStringLiteral("About"));
     setWindowTitle(QStringLiteral("关于Quarnel"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -56,7 +45,7 @@ About::About(QWidget *parent) : QDialog(parent)
     pal.setColor(QPalette::Window, Qt::white);
     band->setPalette(pal);
     auto *picture = new QLabel(band);
-    picture->setPixmap(QPixmap(QStringLiteral(":/shell/quarnel.png")));
+    picture->setPixmap(Shell_Icon(QStringLiteral("quarnel.png")));
     auto *bandLayout = new QHBoxLayout(band);
     bandLayout->addWidget(picture);
     bandLayout->addWidget(Line(family, 2.0, true, band), 1);

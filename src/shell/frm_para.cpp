@@ -73,15 +73,25 @@ QString Current_Tjk_Text()
     return TJK_Full_Path();
 }
 
-QPlainTextEdit *Path_Box(QWidget *parent, const QRect &geometry)
+// A database tab: its label, the read-only two-line path box and the "..."
+// button that alone changes the box.
+QWidget *Path_Page(const QString &label, const QString &boxName, const QString &buttonName, QPlainTextEdit *&box,
+                   QPushButton *&button)
 {
-    auto *box = new QPlainTextEdit(parent);
+    auto *page = new QWidget;
+    auto *caption = new QLabel(label, page);
+    caption->setGeometry(Tab_Twips(330, 450, 3000, 255));
+    box = new QPlainTextEdit(page);
+    box->setObjectName(boxName);
     box->setReadOnly(true);
     box->setWordWrapMode(QTextOption::WrapAnywhere);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    box->setGeometry(geometry);
-    return box;
+    box->setGeometry(Tab_Twips(330, 750, 4155, 525));
+    button = new QPushButton(QStringLiteral("..."), page);
+    button->setObjectName(buttonName);
+    button->setGeometry(Tab_Twips(4530, 750, 330, 285));
+    return page;
 }
 
 QString Path_Text(const QPlainTextEdit *box) { return box->toPlainText(); }
@@ -154,7 +164,7 @@ FrmPara::FrmPara(QWidget *parent) : QDialog(parent)
     heading->setFont(bold);
     heading->setGeometry(Twips_Rect(300, 120, 3000, 360));
     auto *picture = new QLabel(banner);
-    picture->setPixmap(QPixmap(QStringLiteral(":/shell/para.png"))
+    picture->setPixmap(Shell_Icon(QStringLiteral("para.png"))
                            .scaled(Px(480), Px(480), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     picture->setGeometry(Twips_Rect(6135, 45, 480, 495));
 
@@ -184,28 +194,16 @@ FrmPara::FrmPara(QWidget *parent) : QDialog(parent)
     tab_->addTab(province, QStringLiteral("省代码"));
 
     // Tab "数据库".
-    auto *database = new QWidget;
-    auto *label4 = new QLabel(QStringLiteral("系统连接数据库："), database);
-    label4->setGeometry(Tab_Twips(330, 450, 3000, 255));
-    text2_ = Path_Box(database, Tab_Twips(330, 750, 4155, 525));
-    text2_->setObjectName(QStringLiteral("Text2"));
-    command3_ = new QPushButton(QStringLiteral("..."), database);
-    command3_->setObjectName(QStringLiteral("Command3"));
-    command3_->setGeometry(Tab_Twips(4530, 750, 330, 285));
+    QWidget *database = Path_Page(QStringLiteral("系统连接数据库："), QStringLiteral("Text2"),
+                                  QStringLiteral("Command3"), text2_, command3_);
     check1_ = new QCheckBox(QStringLiteral("设为默认数据库"), database);
     check1_->setObjectName(QStringLiteral("Check1"));
     check1_->setGeometry(Tab_Twips(330, 1380, 2400, 255));
     tab_->addTab(database, QStringLiteral("数据库"));
 
     // Tab "统计库".
-    auto *statistics = new QWidget;
-    auto *label5 = new QLabel(QStringLiteral("统计数据库连接："), statistics);
-    label5->setGeometry(Tab_Twips(330, 450, 3000, 255));
-    txtTJK_ = Path_Box(statistics, Tab_Twips(330, 750, 4155, 525));
-    txtTJK_->setObjectName(QStringLiteral("txtTJK"));
-    command4_ = new QPushButton(QStringLiteral("..."), statistics);
-    command4_->setObjectName(QStringLiteral("Command4"));
-    command4_->setGeometry(Tab_Twips(4530, 750, 330, 285));
+    QWidget *statistics = Path_Page(QStringLiteral("统计数据库连接："), QStringLiteral("txtTJK"),
+                                    QStringLiteral("Command4"), txtTJK_, command4_);
     tab_->addTab(statistics, QStringLiteral("统计库"));
 
     ok_ = new QPushButton(QStringLiteral("确 定"), this);

@@ -20,22 +20,12 @@
 
 #include "common/dates.h"
 #include "platform/msgbox.h"
+#include "shell/dialog_convention.h"
 #include "shell/globals.h"
 #include "shell/help.h"
 
 QWidget *Main_hWnd = nullptr;
 QWidget *Xml_Owner_hWnd = nullptr;
-
-// The images live in this folder's static library; outside any namespace, as
-// the resource initialiser is a global function.
-static void Init_Shell_Resources()
-{
-    static bool done = false;
-    if (!done) {
-        Q_INIT_RESOURCE(shell);
-        done = true;
-    }
-}
 
 namespace {
 
@@ -129,7 +119,7 @@ const QString kSep = kAlways;
 // The MDI client area with the program's emblem on a quiet gradient.
 class Workspace_Area : public QMdiArea {
 public:
-    explicit Workspace_Area(QWidget *parent) : QMdiArea(parent), emblem_(QStringLiteral(":/shell/emblem.png")) {}
+    explicit Workspace_Area(QWidget *parent) : QMdiArea(parent), emblem_(Shell_Icon(QStringLiteral("emblem.png"))) {}
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -230,11 +220,10 @@ TabMain::TabMain(QWidget *parent) : QMainWindow(parent)
 {
     if (!g_main)
         g_main = this;  // hooks run while loading may already ask for it
-    Init_Shell_Resources();
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("TabMain"));
     setWindowTitle(QStringLiteral("Quarnel"));
-    setWindowIcon(QIcon(QStringLiteral(":/shell/quarnel.png")));
+    setWindowIcon(QIcon(Shell_Icon(QStringLiteral("quarnel.png"))));
 
     area_ = new Workspace_Area(this);
     area_->setObjectName(QStringLiteral("MDIClient"));
@@ -269,7 +258,7 @@ void TabMain::Build_Toolbar()
 
     for (const Button_Def &def : Button_Defs()) {
         const QString key = QString::fromLatin1(def.key);
-        auto *a = new QAction(QIcon(QStringLiteral(":/shell/%1.png").arg(QLatin1String(def.image))),
+        auto *a = new QAction(QIcon(Shell_Icon(QLatin1String(def.image) + QStringLiteral(".png"))),
                               QString::fromUtf8(def.caption), this);
         a->setObjectName(key);
         a->setData(key);
