@@ -3,6 +3,7 @@
 #include <QtGlobal>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 namespace {
@@ -204,7 +205,17 @@ QString Format_Number(double v, const QString &pattern)
 
 long long Round_Even(double v)
 {
-    return static_cast<long long>(std::nearbyint(v));
+    const double r = std::nearbyint(v);
+    // A value beyond the range (from a damaged file, say) must not reach the
+    // conversion, whose result would be undefined: it saturates instead, so
+    // that callers' range checks still refuse it.
+    if (std::isnan(r))
+        return 0;
+    if (r >= 9223372036854775807.0)
+        return std::numeric_limits<long long>::max();
+    if (r < -9223372036854775807.0)
+        return std::numeric_limits<long long>::min();
+    return static_cast<long long>(r);
 }
 
 bool Fits_Int16(double v)

@@ -37,7 +37,8 @@ QString Num_Text(double v);
 QString Format_Number(double v, const QString &pattern);
 
 // Whole-number rounding with halves to the even neighbour (2.5 -> 2,
-// 3.5 -> 4, -2.5 -> -2).
+// 3.5 -> 4, -2.5 -> -2). Values beyond the range of long long give its
+// largest or smallest value; NaN gives 0.
 long long Round_Even(double v);
 
 // Whether a value, rounded with halves to even, fits a 16-bit integer

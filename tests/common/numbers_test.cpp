@@ -4,6 +4,7 @@
 #include "support/qstring_print.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -181,6 +182,19 @@ TEST(Round_Even, HalvesGoToTheEvenNeighbour)
     };
     for (const auto &c : cases)
         EXPECT_EQ(Round_Even(c.v), c.r) << c.v;
+}
+
+TEST(Round_Even, ValuesBeyondTheRangeSaturate)
+{
+    constexpr long long most = std::numeric_limits<long long>::max();
+    constexpr long long least = std::numeric_limits<long long>::min();
+    EXPECT_EQ(Round_Even(1e300), most);
+    EXPECT_EQ(Round_Even(1e19), most);
+    EXPECT_EQ(Round_Even(std::numeric_limits<double>::infinity()), most);
+    EXPECT_EQ(Round_Even(-1e300), least);
+    EXPECT_EQ(Round_Even(-std::numeric_limits<double>::infinity()), least);
+    EXPECT_EQ(Round_Even(std::numeric_limits<double>::quiet_NaN()), 0);
+    EXPECT_EQ(Round_Even(-9007199254740992.0), -9007199254740992LL);
 }
 
 TEST(Fits_Int16, RangeAfterRounding)

@@ -1,10 +1,12 @@
 // The main window: its start state, the captions of its commands, what each
 // command runs, the record commands, closing, and the dialog convention.
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QLabel>
@@ -694,6 +696,25 @@ TEST_F(DialogConventionTest, WorksWithoutMainWindow)
     dialog.show();
     dialog.hide();
     EXPECT_EQ(Main_Window_If_Loaded(), nullptr);
+}
+
+// A picture of the main window for a person to look at (toolbar, menus,
+// workspace and status bar): with SCREENSHOT_DIR set, saved there as a PNG
+// file; otherwise skipped.
+TEST_F(MainWindowTest, Screenshot)
+{
+    const QString dir = qEnvironmentVariable("SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "SCREENSHOT_DIR not set";
+    QDir().mkpath(dir);
+    DB_Path = QStringLiteral("/data/登记");
+    DB_File = QStringLiteral("djk.mdb");
+    With_Form_Window();
+    TabMain *w = Main_Window();
+    w->resize(1024, 600);
+    w->show();
+    QApplication::processEvents();
+    ASSERT_TRUE(w->grab().save(dir + "/TabMain.png"));
 }
 
 } // namespace
