@@ -221,8 +221,10 @@ void Show(benchmark::State &state, int n, bool click)
 }
 
 // The six reads of showing alone, through the data layer as the program
-// makes them: what the SQL part of showing costs without its widgets.
-void Show_Reads(benchmark::State &state, int n)
+// makes them: what the SQL part of showing costs without its widgets. With
+// afterShow each batch of reads follows an untimed showing, so that they
+// start, as in the program, with the processor's caches full of widget work.
+void Show_Reads(benchmark::State &state, int n, bool afterShow)
 {
     Program_Env &env = Program_Env::Use(n);
     Djh_Mode_On_A(env);
@@ -233,6 +235,13 @@ void Show_Reads(benchmark::State &state, int n)
     int i = 0;
     for (auto _ : state) {
         const QString &number = djh[i++ & 1];
+        if (afterShow) {
+            state.PauseTiming();
+            Select_Node_Silently(env.List(), env.Node_Of(number));
+            Show_DJ_Data();
+            Settle();
+            state.ResumeTiming();
+        }
         meter.Begin();
         for (const QString &t : tables)
             benchmark::DoNotOptimize(DB_Conn->Query(single.arg(t), {number}).Record_Count());
@@ -625,7 +634,8 @@ std::vector<Op> Operations()
         ops.push_back({name, [mode = mode](benchmark::State &s, int n) { Navigator(s, n, mode); }, "Floor_" + name});
     ops.push_back({"Show_DJ_Data", [](benchmark::State &s, int n) { Show(s, n, false); }, "Floor_Show"});
     ops.push_back({"Open_Registration", [](benchmark::State &s, int n) { Show(s, n, true); }, "Floor_Show"});
-    ops.push_back({"Show_Reads", Show_Reads, "Floor_Show"});
+    ops.push_back({"Show_Reads", [](benchmark::State &s, int n) { Show_Reads(s, n, false); }, "Floor_Show"});
+    ops.push_back({"Show_Reads_After_Show", [](benchmark::State &s, int n) { Show_Reads(s, n, true); }, "Floor_Show"});
     ops.push_back({"Save", Save, "Floor_Save"});
     ops.push_back({"Delete", [](benchmark::State &s, int n) { Delete(s, n, false); }, "Floor_Delete"});
     ops.push_back({"Delete_Command", [](benchmark::State &s, int n) { Delete(s, n, true); }, "Floor_Delete_Command"});
