@@ -36,10 +36,19 @@ QTreeWidgetItem *Keyed_Tree::Add_Node(QTreeWidgetItem *parent, const QString &ke
     return item;
 }
 
+void Keyed_Tree::Forget_Keys(const QTreeWidgetItem *node)
+{
+    for (int i = 0; i < node->childCount(); ++i)
+        Forget_Keys(node->child(i));
+    keys_.remove(Key_Of(node));
+}
+
 void Keyed_Tree::Remove_Node(QTreeWidgetItem *node)
 {
-    if (!node)
+    if (!node || node->treeWidget() != this)
         return;
-    keys_.remove(Key_Of(node));
+    // Deleting a node deletes its children with it: none of their keys may
+    // stay behind pointing at a deleted node.
+    Forget_Keys(node);
     delete node;
 }

@@ -21,9 +21,11 @@ protected:
     // Adds a node under `parent` (top level when null); null when a node
     // with that key exists already, since keys are unique.
     QTreeWidgetItem *Add_Node(QTreeWidgetItem *parent, const QString &key, const QString &text);
-    // Removes a node without children and its key.
+    // Removes a node of this tree with its children and their keys.
     void Remove_Node(QTreeWidgetItem *node);
 
 private:
+    void Forget_Keys(const QTreeWidgetItem *node);
+
     QHash<QString, QTreeWidgetItem *> keys_;
 };
