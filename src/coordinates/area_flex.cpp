@@ -15,6 +15,7 @@
 
 #include "coordinates/cell_editor.h"
 #include "coordinates/coord_globals.h"
+#include "records/record_globals.h"
 #include "shell/main_window.h"
 
 bool Key_Commit = false;
@@ -653,6 +654,10 @@ void Area_Flex::Take_Focus()
 
 void Area_Flex::Enable_Save()
 {
+    // The user's rows now stand for the grid: a stored text kept because it
+    // could not be read is no longer saved in their place.
+    if (index_ == 0 || index_ == 1)
+        Coord_Kept.text[index_].clear();
     // The record menu follows at once, also for a cell committed by a click
     // (which runs no move and so no menu refresh of its own).
     if (TabMain *w = Main_Window_If_Loaded()) {

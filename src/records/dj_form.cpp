@@ -1,6 +1,7 @@
 #include "records/dj_form.h"
 
 #include "records/dj_commands.h"
+#include "records/record_globals.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -21,6 +22,8 @@ DJ_Form::~DJ_Form()
 void Set_DJ_Form(DJ_Form *form)
 {
     g_form = form;
+    // Kept coordinate texts belong to the grids of the window that showed them.
+    Coord_Kept = {};
     if (form)
         Install_Record_Hooks();
 }

@@ -7,6 +7,7 @@
 #include "records/dj_check.h"
 #include "records/dj_commands.h"
 #include "records/dj_form.h"
+#include "records/kn_fill.h"
 #include "records/kn_row.h"
 #include "records/record_globals.h"
 #include "records/registration_list.h"
@@ -14,6 +15,7 @@
 #include "shell/main_window.h"
 
 #include <QAbstractButton>
+#include <QScopedValueRollback>
 #include <QTreeWidget>
 
 void Save_Kn_Table(Connection &conn, const QList<QWidget *> &boxes, const QString &table,
@@ -59,10 +61,19 @@ bool Save_DJ_Data()
         return false;
     }
 
-    const QString kqzb = Flex_To_Coord_Str(form->Area_Grid(0), 0, Show_GK_Zone_Error);
-    const QString jszb = Flex_To_Coord_Str(form->Area_Grid(1), 1, Show_GK_Zone_Error);
+    QString kqzb = Flex_To_Coord_Str(form->Area_Grid(0), 0, Show_GK_Zone_Error);
+    QString jszb = Flex_To_Coord_Str(form->Area_Grid(1), 1, Show_GK_Zone_Error);
     form->Area_Grid_Changed(0);
     form->Area_Grid_Changed(1);
+    // A stored text that could not be read showed as an empty grid; while
+    // that grid is untouched it goes back as it was, and so do its bounds.
+    if (!Coord_Kept.text[0].isEmpty()) {
+        kqzb = Coord_Kept.text[0];
+        const double *b = Coord_Kept.shownBounds;
+        KQ_Bounds = {b[0], b[1], b[2], b[3]};
+    }
+    if (!Coord_Kept.text[1].isEmpty())
+        jszb = Coord_Kept.text[1];
 
     try {
         Connection conn = *DB_Conn;
@@ -108,6 +119,7 @@ bool Save_DJ_Data()
         node->setText(0, key);
         node->setData(0, Node_Key_Role, key);
         Cur_DJH = key;
+        const QScopedValueRollback quiet(Tell_Unreadable_Coords, false);
         TvmDataList_NodeClick(node);
     } else {
         Cur_DJH = key;

@@ -31,6 +31,7 @@ void clear_data()
     for (const QString &array : {QStringLiteral("Kn2Data"), QStringLiteral("Kn3Data"), QStringLiteral("Kn6Data")})
         for (QWidget *box : form->Boxes(array))
             Set_Box_Text(box, QString());
+    Coord_Kept = {};
     for (int i = 0; i < 2; ++i) {
         Coord_Text.clear();
         form->Init_Flex(i);

@@ -1,6 +1,7 @@
 #include "records/kn_fill.h"
 
 #include "common/dates.h"
+#include "common/text.h"
 #include "coordinates/coord_text.h"
 #include "platform/controls.h"
 #include "records/dj_form.h"
@@ -77,19 +78,40 @@ void Select_Group(const QList<QCheckBox *> &group, const Recordset &rs)
     Fill_Step([&] { Select_Option_Item(group, Get_Field_Str(rs.Field(Box_Column(group.first())))); });
 }
 
+// Keeps the bounds of the mining-right area the row holds (0 for a missing
+// or Null column): a kept mining-right text is saved back with them.
+void Keep_Row_Bounds(const Recordset &rs)
+{
+    const char16_t *columns[] = {u"东经起", u"东经止", u"北纬起", u"北纬止"};
+    for (int k = 0; k < 4; ++k) {
+        const QString column = QString::fromUtf16(columns[k]);
+        Coord_Kept.shownBounds[k] = rs.Has_Field(column) ? rs.Value(column).toDouble() : 0.0;
+    }
+}
+
+// A stored text the reader cannot read loads as an empty grid; it is kept
+// (see Coord_Kept) and the user is told that a save leaves it as it is.
 void Fill_Grids(DJ_Form &form, const Recordset &rs)
 {
     const QString columns[] = {QStringLiteral("矿权坐标"), QStringLiteral("计算坐标")};
     for (int i = 0; i < 2; ++i)
         Fill_Step([&] {
             const Field f = rs.Field(columns[i]);
-            Coord_Text = f.Is_Null() ? QString() : Coord_Str_To_Text(Get_Field_Str(f));
+            const QString stored = f.Is_Null() ? QString() : Get_Field_Str(f);
+            Coord_Text = Coord_Str_To_Text(stored);
+            const bool unreadable = Coord_Text.isEmpty() && !VB_Trim(Remove_CrLf(stored)).isEmpty();
+            Coord_Kept.text[i] = unreadable ? stored : QString();
             form.Init_Flex(i);
+            if (unreadable && Tell_Unreadable_Coords)
+                Msg_Box(columns[i] + QStringLiteral("数据无法读出，保存时将保持原样。"), vbExclamation,
+                        QStringLiteral("提示"));
         });
     form.KnPic_Paint();
 }
 
 } // namespace
+
+bool Tell_Unreadable_Coords = true;
 
 Recordset Read_DJ_Row(const QString &table, const QString &djh)
 {
@@ -101,6 +123,7 @@ void Fill_DJ_Array(DJ_Form &form, const QString &array, const Recordset &rs)
     const QList<QWidget *> boxes = form.Boxes(array);
     Fill_Boxes(boxes, rs);
     if (array == QLatin1String("Kn2Data")) {
+        Fill_Step([&] { Keep_Row_Bounds(rs); });
         Split_Phone(boxes, rs);
         Split_Dates(boxes, rs);
         Select_Combos(form.Combo5(), rs);

@@ -23,6 +23,12 @@ void Fill_Step(F &&step)
     }
 }
 
+// Whether filling the grids tells the user, with a message box, about a
+// stored corner-point text it cannot read and keeps (Coord_Kept). The save
+// turns it off while it shows again the registration it has just written:
+// the user was told when it was first shown.
+extern bool Tell_Unreadable_Coords;
+
 // All columns of the row of a record table for a number (bound as a value);
 // an empty recordset when there is none. `table` is one of the program's own
 // table names.
@@ -31,9 +37,10 @@ Recordset Read_DJ_Row(const QString &table, const QString &djh);
 // Fills the boxes of one array ("Kn1Data" .. "Kn6Data") from the row: every
 // box takes its column's text (Field_To_Text, by the column's own type), then
 // by array the telephone's two parts, the year, month and day of each date
-// column that holds a date, the combos and the two check-box groups (Kn2Data),
-// the report combo (Kn3Data), or the two corner-point grids and the sketch
-// (Kn6Data). Each box, date, combo, group and grid is one step.
+// column that holds a date, the combos, the two check-box groups and the
+// row's bounds for Coord_Kept (Kn2Data), the report combo (Kn3Data), or the
+// two corner-point grids and the sketch (Kn6Data; an unreadable stored text
+// is kept and told). Each box, date, combo, group and grid is one step.
 void Fill_DJ_Array(DJ_Form &form, const QString &array, const Recordset &rs);
 
 // Reads a row with `read` and, when there is one, fills the array from it.

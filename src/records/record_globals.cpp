@@ -5,6 +5,7 @@ bool Filling_Form = false;
 qint16 DJ_Is_New = 0;
 qint16 DJ_Check_Failed = 0;
 QString Coord_Text;
+Coord_Kept_Texts Coord_Kept;
 
 void Reset_Records_Globals()
 {
@@ -13,4 +14,5 @@ void Reset_Records_Globals()
     DJ_Is_New = 0;
     DJ_Check_Failed = 0;
     Coord_Text.clear();
+    Coord_Kept = {};
 }

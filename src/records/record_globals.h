@@ -27,4 +27,17 @@ extern qint16 DJ_Check_Failed;
 // the empty text leaves the grid empty. Start value: empty.
 extern QString Coord_Text;
 
+// Stored corner-point texts that could not be read when the registration was
+// shown (or pre-filled from an occupation registration). Such a grid shows
+// empty; were it saved as it is, the stored coordinates would be lost. So
+// the stored text is kept here unchanged and a save writes it back while the
+// grid is untouched, with the bounds the first page's row held (the empty
+// grid has none). An edit of the grid forgets its text; clearing the form
+// (showing another registration or a new one) forgets both.
+struct Coord_Kept_Texts {
+    QString text[2];            // 0 矿权坐标, 1 计算坐标; empty: nothing kept
+    double shownBounds[4] = {}; // 东经起, 东经止, 北纬起, 北纬止 of the row the first page shows
+};
+extern Coord_Kept_Texts Coord_Kept;
+
 void Reset_Records_Globals();

@@ -395,6 +395,35 @@ TEST_F(FrmYyzyTest, SavingStoresANewClosedMineRegistration)
     EXPECT_FALSE(Nav()->findItems(djh, Qt::MatchExactly).isEmpty());
 }
 
+// A mining-right text of the occupation registration that cannot be read
+// (a comma inside 矿体标识) is told once and saved unchanged with the
+// occupation registration's bounds; the empty grid would have lost it.
+TEST_F(FrmYyzyTest, AnUnreadableCoordinateTextIsSavedAsItWas)
+{
+    const QString djh = QStringLiteral("3110101082001");
+    const QString unreadable = QStringLiteral("1,3,1,116.3025,39.5810,2,116.3140,39.5810,3,116.3140,39.5705,"
+                                              "850,420,主矿体,甲,1,");
+    DB_Conn->Execute(QStringLiteral("UPDATE 坐标 SET 矿权坐标 = ? WHERE 登记号 = ?"), {unreadable, Zy});
+    DB_Conn->Execute(QStringLiteral("UPDATE 占用 SET 东经止 = 116.75, 北纬起 = 39.25, 北纬止 = 39.5 WHERE 登记号 = ?"),
+                     {Zy});
+    Choose("...");
+    MsgBox_Test::Clear();
+    Get_Data_ZY(Zy);
+    ASSERT_EQ(MsgBox_Test::Shown().size(), 1);
+    EXPECT_EQ(MsgBox_Test::Shown()[0].text, QStringLiteral("矿权坐标数据无法读出，保存时将保持原样。"));
+    EXPECT_EQ(form_->Area_Grid(0).Data_Rows(), 0);
+
+    form_->Type("Kn1Data", 0, djh);
+    MsgBox_Test::Queue(vbYes);  // no statistics database: save all the same
+    ASSERT_TRUE(Check_DJ_Data());
+    ASSERT_TRUE(Save_DJ_Data());
+    EXPECT_EQ(Value("坐标", djh, "矿权坐标").toString(), unreadable);
+    const std::pair<const char *, double> bounds[] = {
+        {"东经起", 116.5}, {"东经止", 116.75}, {"北纬起", 39.25}, {"北纬止", 39.5}};
+    for (const auto &[column, value] : bounds)
+        EXPECT_NEAR(Value("停办", djh, column).toDouble(), value, 1e-9) << column;
+}
+
 // ---------------------------------------------------------------------------
 // The dialog.
 

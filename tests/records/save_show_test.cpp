@@ -1,6 +1,7 @@
 // Saving a registration typed into the form and showing it again.
 #include "records/dj_save.h"
 
+#include "coordinates/area_flex.h"
 #include "coordinates/coord_globals.h"
 #include "coordinates/coord_text.h"
 #include "db/database.h"
@@ -16,6 +17,9 @@
 
 #include <QApplication>
 #include <QTest>
+
+#include <array>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -495,6 +499,111 @@ TEST_F(SaveShowTest, MissingDateColumnIsReportedAndTheRestShown)
     EXPECT_EQ(form_->Combo5()[1]->currentIndex(), 2);
     EXPECT_TRUE(form_->Check12()[1]->isChecked());
     EXPECT_FALSE(Filling_Form);
+}
+
+} // namespace
+
+namespace {
+
+// A stored corner-point text the reader cannot read (a comma inside 矿体标识,
+// as older data may hold) shows as an empty grid. The user is told once;
+// saves that leave the grid untouched write the stored text and the stored
+// bounds back unchanged; showing another registration forgets the kept
+// text, and once the grid is edited its own rows are saved.
+TEST_F(SaveShowTest, UnreadableStoredCoordinatesStayUntilTheGridIsEdited)
+{
+    const QString unreadable = "1,3,1,116.3025,39.5810,2,116.3140,39.5810,3,116.3140,39.5705,850,420,主矿体,甲,1,";
+    const QString readable = "1,3,A1,116.3050,39.5750,A2,116.3110,39.5750,A3,116.3110,39.5730,800,600,,-1,";
+    ASSERT_EQ(Coord_Str_To_Text(unreadable), "");
+    const QString other = "3110101082002";
+    Stored_Registration(Djh);
+    Stored_Registration(other);
+    DB_Conn->Execute("UPDATE 坐标 SET 矿权坐标 = ?, 计算坐标 = ? WHERE 登记号 = ?", {unreadable, readable, Djh});
+    DB_Conn->Execute("UPDATE 停办 SET 东经起 = 116.3025, 东经止 = 116.314, 北纬起 = 39.5705, 北纬止 = 39.581 "
+                     "WHERE 登记号 = ?",
+                     {Djh});
+    const auto expectStored = [&](const QString &djh, const QString &kqzb, const QString &jszb,
+                                  const std::array<double, 4> &bounds) {
+        EXPECT_EQ(Value("坐标", djh, "矿权坐标").toString(), kqzb);
+        EXPECT_EQ(Value("坐标", djh, "计算坐标").toString(), jszb);
+        const char *columns[] = {"东经起", "东经止", "北纬起", "北纬止"};
+        for (int k = 0; k < 4; ++k)
+            EXPECT_NEAR(Value("停办", djh, columns[k]).toDouble(), bounds[k], 1e-9) << columns[k];
+    };
+    const std::array<double, 4> storedBounds = {116.3025, 116.314, 39.5705, 39.581};
+    const QString told = "矿权坐标数据无法读出，保存时将保持原样。";
+
+    Choose(Djh);
+    ASSERT_EQ(MsgBox_Test::Shown().size(), 1);
+    EXPECT_EQ(MsgBox_Test::Shown()[0].text, told);
+    EXPECT_EQ(MsgBox_Test::Shown()[0].title, "提示");
+    EXPECT_EQ(MsgBox_Test::Shown()[0].flags, vbExclamation);
+    EXPECT_EQ(form_->Area_Grid(0).Data_Rows(), 0);
+    EXPECT_EQ(form_->Area_Grid(1).Data_Rows(), 4);
+
+    // Another box changed, saved twice: the save shows the registration
+    // again without telling again, and the text is still kept.
+    form_->Type("Kn2Data", 0, "新采矿权人");
+    for (int save = 0; save < 2; ++save) {
+        SCOPED_TRACE(save);
+        ASSERT_TRUE(Save_DJ_Data());
+        expectStored(Djh, unreadable, readable, storedBounds);
+        EXPECT_EQ(Value("停办", Djh, "采矿权人").toString(), "新采矿权人");
+        EXPECT_EQ(MsgBox_Test::Shown().size(), 1);
+    }
+
+    // Another registration shown in between: its save writes its own empty
+    // grid, not the kept text; shown again, the first one is told again.
+    Choose(other);
+    EXPECT_EQ(MsgBox_Test::Shown().size(), 1);
+    form_->Type("Kn2Data", 0, "另一矿");
+    ASSERT_TRUE(Save_DJ_Data());
+    expectStored(other, "", "", {0, 0, 0, 0});
+    Choose("...");
+    EXPECT_TRUE(Coord_Kept.text[0].isEmpty());
+    Choose(Djh);
+    EXPECT_EQ(MsgBox_Test::Shown().size(), 2);
+    EXPECT_EQ(Coord_Kept.text[0], unreadable);
+
+    // A form window loaded anew has fresh grids: nothing is kept for them.
+    Set_DJ_Form(nullptr);
+    Set_DJ_Form(form_.get());
+    EXPECT_TRUE(Coord_Kept.text[0].isEmpty());
+    Choose(Djh);
+    EXPECT_EQ(MsgBox_Test::Shown().size(), 3);
+
+    // Typed into the grid: the grid's own rows and bounds are saved.
+    {
+        const std::unique_ptr<Area_Flex> grid(Create_Area_Flex(0));
+        grid->Set_Current(1, 1);
+        grid->Show_Edit_Control_Text("1");
+        grid->EDIT_FLEX_GRID();
+        EXPECT_EQ(grid->Flex_Row_Count(), 1);
+    }
+    form_->Area_Grid(0) = Coord_Grid::With_Rows({{"1", "116.3000", "39.5800"},
+                                                 {"2", "116.3100", "39.5800"},
+                                                 {"3", "116.3100", "39.5700"},
+                                                 {"*", "850", "420", "主矿体", "1"}});
+    ASSERT_TRUE(Save_DJ_Data());
+    expectStored(Djh, "1,3,1,116.3000,39.5800,2,116.3100,39.5800,3,116.3100,39.5700,850,420,主矿体,1,", readable,
+                 {116.3, 116.31, 39.57, 39.58});
+    EXPECT_EQ(MsgBox_Test::Shown().size(), 3);
+}
+
+// Only a text with something in it is unreadable: Null, empty and blank
+// texts show an empty grid without a word, and are saved as an empty grid.
+TEST_F(SaveShowTest, EmptyStoredCoordinatesAreNotTold)
+{
+    Stored_Registration(Djh);
+    for (const QVariant &stored : {QVariant(), QVariant(""), QVariant(" \r\n ")}) {
+        SCOPED_TRACE(stored.toString().toStdString());
+        DB_Conn->Execute("UPDATE 坐标 SET 矿权坐标 = ?, 计算坐标 = ? WHERE 登记号 = ?", {stored, stored, Djh});
+        MsgBox_Test::Clear();
+        Choose(Djh);
+        EXPECT_TRUE(MsgBox_Test::Shown().isEmpty());
+        EXPECT_TRUE(Coord_Kept.text[0].isEmpty());
+        EXPECT_TRUE(Coord_Kept.text[1].isEmpty());
+    }
 }
 
 } // namespace
