@@ -212,6 +212,17 @@ TEST_F(MainRoadTest, NewRegistrationSavedReopenedAndDeleted)
     EXPECT_EQ(DB_Conn->Scalar("SELECT 填表日期 FROM 登记 WHERE 登记号 = ?", {djh}).toString(), "2008年5月12日");
     EXPECT_EQ(DB_Conn->Scalar("SELECT 停办原因 FROM 停办 WHERE 登记号 = ?", {djh}).toString(), "环境污染");
 
+    // The saved registration's new node is the one shown: choosing it again
+    // while editing asks nothing and keeps the edit.
+    Type("Kn1Data", 2, "赵六");
+    Click_Node(djh);
+
+    EXPECT_TRUE(MsgBox_Test::Shown().isEmpty());
+    EXPECT_EQ(Text("Kn1Data", 2), "赵六");
+    EXPECT_TRUE(main_->Button_Enabled("SAVE"));
+    main_->Toolbar_ButtonClick(QStringLiteral("SAVE"));
+    EXPECT_FALSE(main_->Button_Enabled("SAVE"));
+
     // Another registration, then back.
     Click_Node(Other);
     EXPECT_EQ(Text("Kn2Data", 0), "另一矿业公司");
@@ -244,13 +255,13 @@ TEST_F(MainRoadTest, NewRegistrationSavedReopenedAndDeleted)
     ASSERT_EQ(MsgBox_Test::Shown().size(), 1);
     EXPECT_EQ(MsgBox_Test::Shown()[0].text, "[停办矿产资源储量登记书]已经发生改变,保存吗?");
     EXPECT_EQ(List()->currentItem()->text(0), djh);
-    EXPECT_EQ(Text("Kn1Data", 2), "王五");
+    EXPECT_EQ(Text("Kn1Data", 2), "赵六王五");
     MsgBox_Test::Clear();
     MsgBox_Test::Queue(vbNo);
     Click_Node(Other);
     EXPECT_EQ(Text("Kn2Data", 0), "另一矿业公司");
     Click_Node(djh);
-    EXPECT_EQ(Text("Kn1Data", 2), "");
+    EXPECT_EQ(Text("Kn1Data", 2), "赵六");
 
     // Delete it.
     MsgBox_Test::Clear();
