@@ -1,13 +1,11 @@
 #include "navigation/frm_query.h"
 
-#include <QFont>
-#include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPalette>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -52,7 +50,6 @@ constexpr int Box_Order[Query_Box_Count] = {Box_Number, Box_Year, Box_Mineral, B
 // Layout in twips.
 constexpr int Form_Width = 7410;
 constexpr int Form_Height = 4575;
-constexpr int Band_Height = 600;
 constexpr int Frame_Left = 150;
 constexpr int Frame_Top = 720;
 constexpr int Frame_Width = 7110;
@@ -121,30 +118,8 @@ Query_Check Check_Query_Boxes(const std::array<QString, Query_Box_Count> &texts)
 FrmQuery::FrmQuery(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmQuery"));
-    setWindowTitle(QStringLiteral("查询条件设置"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(Px(Form_Width), Px(Form_Height));
-
-    // Title band.
-    auto *band = new QWidget(this);
-    band->setObjectName(QStringLiteral("Picture1"));
-    band->setGeometry(Twips_Rect(0, 0, Form_Width, Band_Height));
-    band->setAutoFillBackground(true);
-    QPalette bandPalette = band->palette();
-    bandPalette.setColor(QPalette::Window, palette().color(QPalette::Base));
-    band->setPalette(bandPalette);
-    auto *heading = new QLabel(QStringLiteral("数据查询条件设置"), band);
-    heading->setObjectName(QStringLiteral("Label2"));
-    QFont headingFont(QStringLiteral("宋体"), 9);
-    headingFont.setBold(true);
-    heading->setFont(headingFont);
-    heading->setGeometry(Twips_Rect(360, 0, 4000, Band_Height));
-    heading->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    auto *bandLine = new QFrame(this);
-    bandLine->setFrameShape(QFrame::HLine);
-    bandLine->setFrameShadow(QFrame::Sunken);
-    bandLine->setGeometry(Twips_Rect(0, Band_Height - 15, Form_Width, 30));
+    Make_Fixed_Dialog(this, QStringLiteral("查询条件设置"), Form_Width, Form_Height);
+    Place_Dialog_Banner(this, Form_Width, QStringLiteral("数据查询条件设置"), QPixmap());
 
     frame1_ = new QGroupBox(QStringLiteral("查询条件"), this);
     frame1_->setObjectName(QStringLiteral("Frame1"));
@@ -167,11 +142,8 @@ FrmQuery::FrmQuery(QWidget *parent) : QDialog(parent)
         text1_[index] = b;
     };
     auto dots = [&](const char *name, int top) {
-        auto *button = new QPushButton(QStringLiteral("..."), frame1_);
-        button->setObjectName(QString::fromUtf8(name));
-        button->setGeometry(Twips_Rect(Dots_Left, top, Dots_Width, Box_Height));
-        button->setAutoDefault(false);
-        return button;
+        return Add_Button(frame1_, QString::fromUtf8(name), QStringLiteral("..."),
+                          Twips_Rect(Dots_Left, top, Dots_Width, Box_Height));
     };
 
     // One row a condition, top to bottom.
@@ -194,23 +166,10 @@ FrmQuery::FrmQuery(QWidget *parent) : QDialog(parent)
     box(Box_Region, Box_Left, rowTop(6), Button_Box_Width, 6);
     command3_ = dots("Command3", rowTop(6));
 
-    auto *line = new QFrame(this);
-    line->setObjectName(QStringLiteral("Line1"));
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    line->setGeometry(Twips_Rect(0, Frame_Top + Frame_Height + 60, Form_Width, 30));
-
-    ok_ = new QPushButton(QStringLiteral("确 定"), this);
-    ok_->setObjectName(QStringLiteral("Command2(0)"));
-    ok_->setGeometry(Twips_Rect(4560, 4020, 1215, 390));
-    cancel_ = new QPushButton(QStringLiteral("取 消"), this);
-    cancel_->setObjectName(QStringLiteral("Command2(1)"));
-    cancel_->setGeometry(Twips_Rect(5955, 4020, 1215, 390));
-    // Enter in a box moves to the next box; it does not press a button.
-    for (QPushButton *b : {ok_, cancel_}) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
-    }
+    Place_Button_Rule(this, Form_Width, Frame_Top + Frame_Height + 60);
+    // Neither button is a default one: Enter in a box moves to the next box.
+    ok_ = Add_Button(this, QStringLiteral("Command2(0)"), QStringLiteral("确 定"), Twips_Rect(4560, 4020, 1215, 390));
+    cancel_ = Add_Button(this, QStringLiteral("Command2(1)"), QStringLiteral("取 消"), Twips_Rect(5955, 4020, 1215, 390));
 
     // The trees stand over the frame, hidden until asked for.
     treeView1_ = new Mineral_Code_Tree(this);
