@@ -75,7 +75,6 @@ void Query_Region_Tree::Node_Click(QTreeWidgetItem *node)
 {
     if (!node)
         return;
-    // A placeholder (left by a failed read) stands for no region.
     const QString key = Key_Of(node).trimmed();
     // A placeholder (left by a failed read) stands for no region: its key
     // carries a running number, not a six-digit code.

@@ -375,6 +375,13 @@ TEST_F(NavigatorTest, RebuildAfterAQueryAppliesTheConditionsAndSelectsNothing)
     EXPECT_EQ(Dump(Tvm()).size(), 2);
     Rebuild(Mode_Djh(), QStringLiteral("3130102082004"));
     EXPECT_EQ(Dump(Tvm()).size(), 17);
+    // The filtered list of the mode "登记号" is not taken for the list of
+    // 登记 by the next rebuild of the same mode, nothing stored having changed.
+    Data_All_Refresh();
+    ASSERT_EQ(Dump(Tvm()).size(), 3);
+    cobNavigate_Click();
+    EXPECT_EQ(Dump(Tvm()).size(), 17);
+    EXPECT_EQ(Selected_Key(Tvm()), QStringLiteral("3130102082004"));
 }
 
 TEST_F(NavigatorTest, LeavingUnsavedChangesAsksFirst)
