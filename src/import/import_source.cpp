@@ -242,6 +242,11 @@ bool Make_Safety_Copy()
     try {
         if (!DB_Conn || !DB_Conn->Is_Open())
             throw Db_Error(Db_Err_Closed, QStringLiteral("登记数据库没有打开"));
+        // Writing the copy over the file in use would take that file away
+        // from under the open connection.
+        const QString inUse = QFileInfo(DB_Conn->Path()).canonicalFilePath();
+        if (!inUse.isEmpty() && inUse == QFileInfo(Safety_Copy_Path()).canonicalFilePath())
+            throw Db_Error(Db_Err_General, QStringLiteral("当前使用的登记数据库就是备份文件本身，请另存为其他文件名后再导入。"));
         DB_Conn->Copy_To(Safety_Copy_Path());
         return true;
     } catch (const Db_Error &e) {

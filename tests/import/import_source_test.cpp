@@ -387,3 +387,34 @@ TEST_F(TableCopyTest, MissingSourceTableIsReportedOrThrown)
     EXPECT_EQ(MsgBox_Test::Shown()[0].title, QStringLiteral("Error"));
     EXPECT_THROW(Copy_Table(Whole(QStringLiteral("压覆"), Row_Failure::Refuse_Row)), Db_Error);
 }
+
+// When the registration database in use is the safety copy's own file (a
+// user working on in the restored copy), writing the copy would replace the
+// file under the open connection and every imported row would be lost with
+// it: no copy is written, and the import does not run.
+TEST_F(ImportSourceTest, NoSafetyCopyOverTheDatabaseInUse)
+{
+    Add_Reg(*DB_Conn, QStringLiteral("3110101062001"));
+    DB_Conn->Close();
+    ASSERT_TRUE(QFile::copy(DB_Full_Path(), Safety_Copy_Path()));
+    DB_File = Safety_Copy_File_Name();
+    *DB_Conn = Connection::Open(DB_Full_Path());
+    Connection writer, source;
+    const QString sourcePath = Make_Source(QStringLiteral("source.mdb"), &writer);
+    Add_Reg(writer, QStringLiteral("3110101062002"));
+    writer.Close();
+    ASSERT_EQ(Open_Source_Db(sourcePath, source), Source_Open_Ok);
+
+    EXPECT_FALSE(Make_Safety_Copy());
+    EXPECT_FALSE(Run_Import(source, nullptr, [] {
+        ADD_FAILURE() << "imported without a safety copy";
+    }));
+    const auto shown = MsgBox_Test::Shown();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[0].text.startsWith(QStringLiteral("无法生成数据库备份文件 DATABASE_BAKUP.MDB"))) << shown[0].text.toStdString();
+    // The database in use is still the file on disk, and still writable.
+    Add_Reg(*DB_Conn, QStringLiteral("3110101062003"));
+    DB_Conn->Close();
+    Connection reopened = Connection::Open(Safety_Copy_Path(), true);
+    EXPECT_EQ(Djh(reopened, QStringLiteral("登记")), (QStringList{"3110101062001", "3110101062003"}));
+}
