@@ -327,7 +327,9 @@ void load_ks_tree_all(const Query_Filter &filter)
 void positionXZQ(const QString &djh)
 {
     QTreeWidget *tree = Tv();
-    if (!tree)
+    // No region to select (also after a failed build, which has been
+    // reported once already).
+    if (!tree || tree->topLevelItemCount() == 0)
         return;
     QVariant code;
     try {

@@ -284,7 +284,8 @@ TEST_F(NavigatorTest, DamagedDatabaseIsReportedAndLeavesTheTreesEmpty)
         SCOPED_TRACE(mode.toStdString());
         MsgBox_Test::Clear();
         Rebuild(mode, QStringLiteral("3130102082002"));
-        ASSERT_FALSE(MsgBox_Test::Shown().isEmpty());
+        // One failure, one message.
+        ASSERT_EQ(MsgBox_Test::Shown().size(), 1);
         EXPECT_EQ(MsgBox_Test::Shown().first().title, QStringLiteral("Error"));
         EXPECT_EQ(Tv()->topLevelItemCount() + Tvm()->topLevelItemCount(), 0);
         EXPECT_TRUE(Form_Locked());
