@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -108,6 +109,17 @@ void FrmMsgbox::Command1_Click(int index)
     default: Msg_Result = Msg_Cancel; break;
     }
     accept();
+}
+
+void FrmMsgbox::keyPressEvent(QKeyEvent *event)
+{
+    // No button is the cancel button, so Escape answers nothing; closing the
+    // prompt unanswered would keep the earlier answer.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 namespace {

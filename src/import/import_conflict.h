@@ -50,6 +50,8 @@ QString Conflict_Prompt_Text(const QString &djh);
 // The prompt dialog. It exists for one question: shown modally, it sets
 // Msg_Result from the button pressed and closes; closing it with the title
 // bar's button leaves Msg_Result as it was.
+class QKeyEvent;
+
 class FrmMsgbox : public QDialog {
     Q_OBJECT
 public:
@@ -60,6 +62,9 @@ public:
     // 0 "覆盖", 1 "不导入", 2 "取消".
     QPushButton *Command1(int index) const;
     void Command1_Click(int index);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QLabel *label_ = nullptr;

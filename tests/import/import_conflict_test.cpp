@@ -1,6 +1,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 #include "export/region_picker.h"
 #include "import/import_conflict.h"
@@ -39,6 +40,22 @@ TEST(ConflictPrompt, ButtonsSetTheAnswer)
     box.show();
     box.close();
     EXPECT_EQ(Msg_Result, 2);
+}
+
+// The prompt has no cancel button: Escape must not close it, since a closed
+// prompt keeps the earlier answer, which at the first question overwrites
+// the existing registration.
+TEST(ConflictPrompt, EscapeNeitherClosesNorAnswers)
+{
+    Msg_Result = 0;
+    FrmMsgbox box;
+    box.show();
+    QTest::keyClick(&box, Qt::Key_Escape);
+    EXPECT_TRUE(box.isVisible());
+    EXPECT_EQ(Msg_Result, 0);
+    box.Command1(2)->click();
+    EXPECT_EQ(Msg_Result, 4);
+    EXPECT_FALSE(box.isVisible());
 }
 
 class AskImportTest : public ImportTest {
