@@ -198,7 +198,9 @@ void Import_Xzq_Join_Ask(const QString &table, const QString &kindTable, const A
     const bool isDj = table == QStringLiteral("登记");
     QString previous;
     bool import = true;
-    int skipIndex = 0;
+    // A run may import 登记 more than once (once per kind table): the numbers
+    // left out by an earlier pass are kept, and this pass's follow them.
+    int skipIndex = Skipped_DJH.isEmpty() || Skipped_DJH.first().isEmpty() ? 0 : int(Skipped_DJH.size());
     int value = 0;
     for (rows.Move_First(); !rows.Eof(); rows.Move_Next()) {
         QString djh;

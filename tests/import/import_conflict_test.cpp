@@ -150,3 +150,26 @@ TEST_F(AskImportTest, RegionConditionAndClosedMinesOnly)
     EXPECT_EQ(Tag("资源储量", "登记号", "3110101062003"), QStringLiteral("3110101062003,3110101062003"));
     EXPECT_EQ(Count(*DB_Conn, QStringLiteral("资源储量")), 6);
 }
+
+// A run may import 登记 once per kind table: a number left out in an earlier
+// 登记 pass stays left out, so its rows in the later tables are neither
+// deleted nor replaced.
+TEST_F(AskImportTest, NumbersLeftOutInEarlierRegistrationPassesStayLeftOut)
+{
+    Add_Reg(*DB_Conn, QStringLiteral("1110101062001"), QStringLiteral("本库"), QStringLiteral("查明"));
+    Add_Reg(src_, QStringLiteral("1110101062001"), QStringLiteral("源"), QStringLiteral("查明"));
+    answers_ = {Msg_Skip, Msg_Skip, Msg_Skip};
+    Start_Ask_Run();
+    Import_Run run(src_);
+    Ask_Import_Context context;
+    Import_Xzq_Join_Ask(QStringLiteral("登记"), QStringLiteral("停办"), context);
+    Import_Xzq_Join_Ask(QStringLiteral("登记"), QStringLiteral("查明"), context);
+    Import_Xzq_Join_Ask(QStringLiteral("质量"), QStringLiteral("停办"), context);
+    Import_Xzq_Join_Ask(QStringLiteral("质量"), QStringLiteral("查明"), context);
+    run.Commit();
+    EXPECT_EQ(prompts_.size(), 3);
+    EXPECT_EQ(Skipped_DJH, (QStringList{"3110101062001", "3110101062002", "1110101062001"}));
+    for (const char *djh : {"3110101062001", "3110101062002", "1110101062001"})
+        EXPECT_EQ(Tag("质量", "组分名", QString::fromUtf8(djh)), QStringLiteral("本库,本库")) << djh;
+    EXPECT_EQ(Tag("质量", "组分名", QStringLiteral("3110101062003")), QStringLiteral("源,源"));
+}
