@@ -167,9 +167,13 @@ FrmQuery::FrmQuery(QWidget *parent) : QDialog(parent)
     command3_ = dots("Command3", rowTop(6));
 
     Place_Button_Rule(this, Form_Width, Frame_Top + Frame_Height + 60);
-    // Neither button is a default one: Enter in a box moves to the next box.
+    // Neither button is a default one: Enter in a box moves to the next box,
+    // from the last box to "确 定". Enter on a button that has the focus
+    // presses it.
     ok_ = Add_Button(this, QStringLiteral("Command2(0)"), QStringLiteral("确 定"), Twips_Rect(4560, 4020, 1215, 390));
     cancel_ = Add_Button(this, QStringLiteral("Command2(1)"), QStringLiteral("取 消"), Twips_Rect(5955, 4020, 1215, 390));
+    for (QPushButton *button : {ok_, cancel_})
+        button->installEventFilter(this);
 
     // The trees stand over the frame, hidden until asked for.
     treeView1_ = new Mineral_Code_Tree(this);
@@ -294,7 +298,12 @@ bool FrmQuery::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress) {
         auto *box = qobject_cast<QLineEdit *>(watched);
         const int key = static_cast<QKeyEvent *>(event)->key();
-        if (box && (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        if (enter && (watched == ok_ || watched == cancel_)) {
+            static_cast<QPushButton *>(watched)->click();
+            return true;
+        }
+        if (box && (key == Qt::Key_Up || key == Qt::Key_Down || enter)) {
             QLineEdit *next = Box_After(box, key == Qt::Key_Up ? -1 : 1);
             if (next)
                 next->setFocus(Qt::TabFocusReason);

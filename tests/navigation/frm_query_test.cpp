@@ -291,6 +291,16 @@ TEST_F(FrmQueryTest, UpDownAndEnterMoveBetweenTheBoxesFromTopToBottom)
     // Enter in a box presses no button.
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), 0);
+    // From the last box Enter goes to "确 定", and Enter there presses it.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), dialog.Text1(Region));
+    EXPECT_TRUE(dialog.isVisible());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), dialog.Command2(0));
+    EXPECT_TRUE(dialog.isVisible());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
 }
 
 // --- The mineral tree -------------------------------------------------------
