@@ -110,11 +110,59 @@ Pdf_Surface::Pdf_Surface(std::function<QString()> nextJobPath, const QString &de
 Pdf_Surface::~Pdf_Surface()
 {
     if (Job_Open()) EndDoc();
+    End_Gathering();
+}
+
+void Pdf_Surface::Begin_Gathering(std::function<QString()> filePath)
+{
+    End_Gathering();
+    gathering_ = true;
+    gatherPath_ = std::move(filePath);
+}
+
+QString Pdf_Surface::End_Gathering()
+{
+    if (!gathering_) return QString();
+    if (Job_Open()) EndDoc();
+    gathering_ = false;
+    gatherPath_ = nullptr;
+    if (!held_) return QString();
+    held_ = false;
+    const qsizetype before = files_.size();
+    Paint_Surface::End_Job();
+    return files_.size() > before ? files_.last() : QString();
+}
+
+bool Pdf_Surface::Begin_Job()
+{
+    if (held_) {
+        // The gathered file is still open: this job starts on its next page.
+        held_ = false;
+        Begin_Next_Page();
+        return true;
+    }
+    return Paint_Surface::Begin_Job();
+}
+
+void Pdf_Surface::End_Job()
+{
+    if (gathering_) {
+        held_ = true;
+        return;
+    }
+    Paint_Surface::End_Job();
+}
+
+void Pdf_Surface::Abort_Job()
+{
+    held_ = false;
+    Paint_Surface::Abort_Job();
 }
 
 QPagedPaintDevice *Pdf_Surface::Open_Device()
 {
-    currentPath_ = nextJobPath_ ? nextJobPath_() : QString();
+    if (gathering_ && gatherPath_) currentPath_ = gatherPath_();
+    else currentPath_ = nextJobPath_ ? nextJobPath_() : QString();
     if (currentPath_.isEmpty()) {
         lastError_ = QStringLiteral("没有 PDF 文件的路径");
         return nullptr;

@@ -44,20 +44,37 @@ private:
 // path comes from the job-path function (by default the path given, then
 // "<name>-2.pdf", "<name>-3.pdf", ... for later jobs). The text of the file
 // can be searched and copied.
+//
+// Gathered jobs share one file instead: from Begin_Gathering to
+// End_Gathering every job goes on the next pages of the file that the first
+// of them opened, so that the pages of one print command can be found
+// together.
 class Pdf_Surface : public Paint_Surface {
 public:
     explicit Pdf_Surface(const QString &path, const QString &deviceName = QString());
     Pdf_Surface(std::function<QString()> nextJobPath, const QString &deviceName);
     ~Pdf_Surface() override;
 
-    // Files of the jobs ended so far, in order.
+    // Files written so far, in order.
     QStringList Files() const { return files_; }
-    // Called with the path of every file written (after EndDoc).
+    // Called with the path of every file written (when it is finished).
     void Set_On_File_Written(std::function<void(const QString &)> handler) { onWritten_ = std::move(handler); }
+
+    // Starts gathering; the file's path comes from filePath when given, else
+    // from the job-path function. A gathering still running is ended first.
+    void Begin_Gathering(std::function<QString()> filePath = {});
+    // KillDoc while gathering abandons the whole file.
+    // Ends the gathering (and a job left open) and finishes its file; the
+    // file's path, or empty when no job was printed or none was gathering.
+    QString End_Gathering();
+    bool Gathering() const { return gathering_; }
 
     static constexpr double Resolution = 600;
 
 protected:
+    bool Begin_Job() override;
+    void End_Job() override;
+    void Abort_Job() override;
     QPagedPaintDevice *Open_Device() override;
     void Close_Device(bool aborted) override;
     double Dots_Per_Inch() const override { return Resolution; }
@@ -68,6 +85,9 @@ private:
     QString currentPath_;
     QStringList files_;
     std::function<void(const QString &)> onWritten_;
+    bool gathering_ = false;
+    std::function<QString()> gatherPath_;
+    bool held_ = false;  // a gathered job has ended and its file waits for the next
 };
 
 // A printer of the system, by the name Qt gives it. The device is asked

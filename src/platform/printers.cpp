@@ -26,6 +26,7 @@ struct Registry {
     QStringList pdfFiles;
     std::function<void(const QString &)> pdfHandler;
     int pdfCounter = 0;
+    QString outputName;  // the name of the print command's file, while one is open
 };
 
 Registry &registry()
@@ -57,11 +58,29 @@ QString Installed_Name()
     return r.installed ? r.installed->DeviceName() : QString();
 }
 
+// A file name from a text the user gave (a registration number): the
+// characters a file name cannot hold become "_".
+QString File_Name_Of(const QString &text)
+{
+    QString name = text.trimmed();
+    for (QChar &c : name)
+        if (c.unicode() < 0x20 || QStringLiteral("/\\:*?\"<>|").contains(c)) c = QLatin1Char('_');
+    return name;
+}
+
 QString Next_Pdf_Path()
 {
     Registry &r = registry();
     const QString folder = Pdf_Printer_Folder();
     QDir().mkpath(folder);
+    const QString name = File_Name_Of(r.outputName);
+    if (!name.isEmpty()) {
+        // Files printed earlier are never written over.
+        QString path = folder + QLatin1Char('/') + name + QStringLiteral(".pdf");
+        for (int n = 2; QFileInfo::exists(path); ++n)
+            path = folder + QLatin1Char('/') + name + QLatin1Char('-') + QString::number(n) + QStringLiteral(".pdf");
+        return path;
+    }
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString path;
     do {
@@ -163,14 +182,43 @@ QString Pdf_Printer_Folder()
 {
     const Registry &r = registry();
     if (!r.pdfFolder.isEmpty()) return r.pdfFolder;
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty()) folder = QDir::homePath();
-    return folder;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir()) return documents;
+    return QDir::homePath();
 }
 
 void Set_Pdf_Printer_Folder(const QString &folder) { registry().pdfFolder = folder; }
 QStringList Pdf_Printer_Files() { return registry().pdfFiles; }
 void Set_Pdf_Printer_Handler(std::function<void(const QString &)> handler) { registry().pdfHandler = std::move(handler); }
+
+Print_Output::Print_Output(const QString &name) : Print_Output(Printer(), name) {}
+
+Print_Output::Print_Output(Printer_Surface &printer, const QString &name)
+{
+    pdf_ = dynamic_cast<Pdf_Surface *>(&printer);
+    if (!pdf_) return;
+    if (printer.DeviceName() != Pdf_Printer_Name()) {
+        pdf_->Begin_Gathering();  // a PDF surface of its own keeps its own paths
+        return;
+    }
+    pdf_->Begin_Gathering([name] {
+        Registry &r = registry();
+        r.outputName = name;
+        const QString path = Next_Pdf_Path();
+        r.outputName.clear();
+        return path;
+    });
+}
+
+Print_Output::~Print_Output() { Finish(); }
+
+QString Print_Output::Finish()
+{
+    if (!pdf_) return QString();
+    Pdf_Surface *pdf = pdf_;
+    pdf_ = nullptr;
+    return pdf->End_Gathering();
+}
 
 bool Printer_Exists(const QString &printerName)
 {
@@ -251,6 +299,7 @@ void Reset()
     r.pdfFolder.clear();
     r.pdfFiles.clear();
     r.pdfHandler = nullptr;
+    r.outputName.clear();
     Reset_Printer_Globals();
 }
 

@@ -39,14 +39,35 @@ void Printer_Track_Default();
 // printer); nullptr for a name that is not in the list.
 std::unique_ptr<Printer_Surface> Make_Printer_Surface(const QString &name);
 
-// Where the PDF printer writes its files ("Quarnel-yyyyMMdd-HHmmss-N.pdf"):
-// the user's documents folder unless set.
+// Where the PDF printer writes its files: the user's documents folder, or
+// the home folder where there is no documents folder, unless set.
 QString Pdf_Printer_Folder();
 void Set_Pdf_Printer_Folder(const QString &folder);
 // Files written by the PDF printer during this run, in order.
 QStringList Pdf_Printer_Files();
 // Called with the path of every file the PDF printer has written.
 void Set_Pdf_Printer_Handler(std::function<void(const QString &)> handler);
+
+// The output of one print command. On the PDF printer the jobs printed
+// while it is open go into one file in Pdf_Printer_Folder(), named after
+// `name` ("<name>.pdf", or "<name>-2.pdf", ... when that is taken; the
+// time-stamped "Quarnel-yyyyMMdd-HHmmss-N.pdf" for an empty name). Outside
+// such an output, and on every other printer, each job is printed as ever.
+class Print_Output {
+public:
+    explicit Print_Output(const QString &name);
+    Print_Output(Printer_Surface &printer, const QString &name);
+    ~Print_Output();
+    Print_Output(const Print_Output &) = delete;
+    Print_Output &operator=(const Print_Output &) = delete;
+
+    // Ends the output: the path of the PDF file written, empty when the
+    // printer is not the PDF printer or nothing was printed.
+    QString Finish();
+
+private:
+    class Pdf_Surface *pdf_ = nullptr;
+};
 
 // ---- helpers of every print job
 

@@ -1,6 +1,8 @@
 #include "printing/frm_print_many.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,10 +13,13 @@
 
 #include "db/database.h"
 #include "form/new_tab.h"
+#include "navigation/navigator.h"
 #include "platform/msgbox.h"
 #include "platform/printers.h"
 #include "printing/frm_print_select.h"
 #include "printing/print_pages.h"
+#include "records/dj_commands.h"
+#include "records/record_globals.h"
 #include "records/registration_list.h"
 #include "shell/dialog_convention.h"
 #include "shell/globals.h"
@@ -129,6 +134,15 @@ void FrmPrintMany::Print_Batch()
         return;
     }
     if (!Ready_To_Print(check1_)) return;
+    // The batch shows other registrations in the form window: edits of the
+    // one shown are saved or dropped first, as when the navigator leaves it.
+    if (!Confirm_Leave_DJ()) {
+        Restore_Paper();
+        return;
+    }
+    const QString shown = Cur_DJH;
+    bool printed = true;
+    QStringList files;
     const int count = list2_->count();
     for (int i = 0; i < count; ++i) {
         if (list2_->count() == 0) break;
@@ -142,8 +156,22 @@ void FrmPrintMany::Print_Batch()
                 TvmDataList_NodeClick(node);
             }
         }
-        Print_DJ_Pages();
+        // On the PDF printer each registration's pages make one file named after it.
+        Print_Output output(djh);
+        printed = Print_DJ_Pages();
+        const QString file = output.Finish();
+        if (!file.isEmpty()) files << file;
+        // The printer refused or failed: the next registrations would fare alike.
+        if (!printed) break;
     }
     Restore_Paper();
-    Msg_Box(QStringLiteral("输出完毕!"), vbInformation, QStringLiteral("提示"));
+    // The navigator is built again and shows the registration shown before the batch.
+    if (NewTab_If_Loaded()) {
+        Cur_DJH = shown;
+        cobNavigate_Click();
+    }
+    if (!printed) return;
+    Report_Output_Done(files.isEmpty() ? QString()
+                                       : QStringLiteral("PDF 文件保存在：") +
+                                             QDir::toNativeSeparators(QFileInfo(files.last()).absolutePath()));
 }

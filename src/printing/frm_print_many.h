@@ -1,8 +1,10 @@
 #pragma once
 // Batch printing "批量打印": the user moves registration numbers into the
-// list to print and ticks the pages; "打 印" sets A4 portrait once, then
-// shows each registration in the form window through its navigator and
-// prints the ticked pages, and puts the paper back after the last one.
+// list to print and ticks the pages; "打 印" sets A4 portrait once, asks
+// about unsaved edits of the registration shown, then shows each
+// registration in the form window through its navigator and prints the
+// ticked pages, puts the paper back after the last one and shows the
+// registration shown before the batch again.
 #include <QDialog>
 
 class QCheckBox;

@@ -1,6 +1,7 @@
 #include "printing/frm_print_select.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include "platform/printers.h"
 #include "printing/frm_print_many.h"
 #include "printing/print_pages.h"
+#include "records/record_globals.h"
 #include "shell/dialog_convention.h"
 #include "shell/globals.h"
 #include "shell/main_window.h"
@@ -99,12 +101,24 @@ bool Ready_To_Print(QCheckBox *const boxes[4])
     return !Refuse_Without_Printer() && Set_A4_Portrait();
 }
 
+void Report_Output_Done(const QString &where)
+{
+    QString text = QStringLiteral("输出完毕!");
+    if (!where.isEmpty()) text += QLatin1Char('\n') + where;
+    Msg_Box(text, vbInformation, QStringLiteral("提示"));
+}
+
 void FrmPrintSelect::Print_Command()
 {
     if (!Ready_To_Print(check1_)) return;
-    Print_DJ_Pages();
+    // On the PDF printer the pages go into one file named after the registration.
+    Print_Output output(Cur_DJH);
+    const bool printed = Print_DJ_Pages();
+    const QString file = output.Finish();
     Restore_Paper();
-    Msg_Box(QStringLiteral("输出完毕!"), vbInformation, QStringLiteral("提示"));
+    // A failure has said so; the end is reported only after pages were printed.
+    if (!printed) return;
+    Report_Output_Done(file.isEmpty() ? QString() : QStringLiteral("PDF 文件：") + QDir::toNativeSeparators(file));
 }
 
 void Register_Print_Dialogs()

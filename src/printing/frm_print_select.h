@@ -41,6 +41,10 @@ bool Set_A4_Portrait();
 // set. False, after saying why, when printing must not start.
 bool Ready_To_Print(QCheckBox *const boxes[4]);
 
+// "输出完毕!", the end of a print command that printed, with the line that
+// tells where the PDF printer put its output (none on other printers).
+void Report_Output_Done(const QString &where);
+
 // Registers the print dialogs with the main window: the toolbar PRINT and
 // the menu items 打印 and 批量打印 open them. Call once at start-up.
 void Register_Print_Dialogs();

@@ -530,16 +530,16 @@ void Print_Coord_Pages(Printer_Surface &p, const NewTab &form)
 
 // ---- driver
 
-void Print_DJ_Pages(Printer_Surface &printer, NewTab &form)
+bool Print_DJ_Pages(Printer_Surface &printer, NewTab &form)
 {
     if (!Printer_Exists(printer.DeviceName())) {
         Msg_Box(QStringLiteral("当前设置的打印机不可用..."), vbExclamation, QStringLiteral("错误"));
-        return;
+        return false;
     }
     const double w = double(Round_Even(printer.Width())), h = double(Round_Even(printer.Height()));
     if (1440 / 25.4 * 209 > w || 1440 / 25.4 * 296 > h) {
         Msg_Box(QStringLiteral("打印机页面设置不正确(应设置为A4[纵向]大小)..."), vbExclamation, QStringLiteral("错误"));
-        return;
+        return false;
     }
     static const char *const second[4] = {"", "Frame2", "", ""};
     for (short i = 0; i < 4; ++i) {
@@ -551,14 +551,15 @@ void Print_DJ_Pages(Printer_Surface &printer, NewTab &form)
         if (!printer.Last_Error().isEmpty()) {
             Msg_Box(QStringLiteral("当前设置的打印机不可用...") + QLatin1Char('\n') + printer.Last_Error(), vbExclamation,
                     QStringLiteral("错误"));
-            return;
+            return false;
         }
     }
+    return true;
 }
 
-void Print_DJ_Pages()
+bool Print_DJ_Pages()
 {
     NewTab *form = NewTab_If_Loaded();
-    if (!form) return;
-    Print_DJ_Pages(Printer(), *form);
+    if (!form) return false;
+    return Print_DJ_Pages(Printer(), *form);
 }

@@ -16,10 +16,11 @@ void Reset_Print_Globals();
 
 // Prints the chosen pages of the registration shown in the form window on
 // the current printer, after checking that the printer can be opened and
-// that its paper is at least A4 portrait.
-void Print_DJ_Pages();
+// that its paper is at least A4 portrait. False, after its message, when the
+// printer or its paper was refused or a page could not be printed.
+bool Print_DJ_Pages();
 // The same onto a given surface and form (tests and the dialogs).
-void Print_DJ_Pages(Printer_Surface &printer, NewTab &form);
+bool Print_DJ_Pages(Printer_Surface &printer, NewTab &form);
 
 // One page of the form as one print job.
 void Print_Form_Page(Printer_Surface &printer, const NewTab &form, const QString &containerName, short pageIndex,

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/numbers.h"
@@ -328,12 +329,19 @@ void Print_Zycl_Group(Printer_Surface &p, qint32 mineral, qint16 statObject, boo
 
     // One row: the page test, the left cells with their next three lines, the category cells.
     const float widths[4] = {1.3f, 1.3f, 1.7f, 3.14f};
+    // The review page goes on under the table with "原资源储量登记号", the
+    // remarks and the opinions, from where the screen's table ends.
+    const Control_Desc *body = Find_Control(QStringLiteral("TBFLEX"), 0);
+    const double footTop = body ? PrintY(body->top + body->height) : Page_Number_Y;
     auto printRow = [&](const Row_Values *values, bool topEdge, bool bottomEdge) {
-        // The page rules let a run of short groups go on below 24 cm; a row
-        // that would reach the page number at the foot (and further down run
-        // off the sheet) goes to a continuation page. The row above it started
-        // below the limit, so its left cells are closed already.
-        if (Cell_P2.y() + 2 * CmToTwip(0.6f) > Page_Number_Y) {
+        // The page rules let a run of short groups go on below 14 cm on the
+        // review page and below 24 cm on a continuation page. A row that would
+        // reach what stands below the table on the review page, or the page
+        // number at the foot of a continuation page (and further down run off
+        // the sheet), goes to a continuation page instead. The row above it
+        // started below the limit, so its left cells are closed already.
+        const double limit = Zycl_First_Page ? std::min(footTop, Page_Number_Y) : Page_Number_Y;
+        if (Cell_P2.y() + 2 * CmToTwip(0.6f) > limit) {
             New_Continuation_Page(p);
             brk = false;
         }

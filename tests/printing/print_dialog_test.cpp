@@ -2,6 +2,7 @@
 // refusal without a printer and the question on a printer that refuses A4
 // portrait.
 #include <QCheckBox>
+#include <QFile>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -115,11 +116,46 @@ TEST_F(PrintDialog, PrinterRefusingA4AsksWhetherToGoOn)
         if (answer == vbNo) {
             EXPECT_EQ(MsgBox_Test::Shown().size(), 1);
         } else {
-            // Letter paper is too short: the driver refuses it, and the end is still reported.
+            // Letter paper is too short: the driver refuses it, and nothing reports the output done.
             EXPECT_EQ(Texts(), (QStringList{"打印设置错误，应为[A4纵向],是否继续?",
-                                            "打印机页面设置不正确(应设置为A4[纵向]大小)...", "输出完毕!"}));
+                                            "打印机页面设置不正确(应设置为A4[纵向]大小)..."}));
         }
         EXPECT_EQ(Jobs(), 0);
+    }
+}
+
+TEST_F(PrintDialog, AFailedPrintEndsWithItsFailureOnly)
+{
+    // A file where the PDF printer's folder should be: nothing can be written there.
+    QFile blocker(Path("blocker"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const struct {
+        bool pdf;            // the PDF printer, else a printer that refuses the job
+        const char *reason;  // the second line of the failure message
+    } cases[] = {
+        {false, "打印机无法开始打印"},
+        {true, "无法写入 PDF 文件："},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.reason);
+        rec_ = Printer_Test::Install_Recording();
+        if (c.pdf) {
+            Set_Pdf_Printer_Folder(Path("blocker/pdf"));
+            Set_Default_Printer(Pdf_Printer_Name());
+        } else {
+            rec_->Set_Job_Fails(true);
+        }
+        MsgBox_Test::Clear();
+        FrmPrintSelect d;
+        d.show();
+        QTest::mouseClick(d.Command1(0), Qt::LeftButton);
+        ASSERT_EQ(Texts().size(), 1) << Texts().join(" | ").toStdString();
+        EXPECT_TRUE(Texts().first().startsWith(QString("当前设置的打印机不可用...\n") + QString::fromUtf8(c.reason)))
+            << Texts().first().toStdString();
+        EXPECT_EQ(MsgBox_Test::Shown().first().title, "错误");
+        EXPECT_EQ(Jobs(), 0);
+        EXPECT_TRUE(Pdf_Printer_Files().isEmpty());
     }
 }
 

@@ -3,6 +3,7 @@
 // prints its pages.
 #include <QCheckBox>
 #include <QDir>
+#include <QInputMethodEvent>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -10,11 +11,17 @@
 #include <gtest/gtest.h>
 
 #include "db/database.h"
+#include "form/field_rules.h"
 #include "form/form_dj.h"
+#include "form/text_box.h"
+#include "navigation/query_filter.h"
+#include "navigation/navigator.h"
 #include "printing/frm_print_many.h"
 #include "printing/frm_print_select.h"
 #include "printing_fixture.h"
+#include "records/dj_commands.h"
 #include "records/record_globals.h"
+#include "records/registration_list.h"
 
 namespace {
 class PrintMany : public PrintingForm {
@@ -116,7 +123,7 @@ TEST_F(PrintMany, RefusalsComeInOrder)
 
 TEST_F(PrintMany, EachRegistrationIsShownAndPrinted)
 {
-    NewTab *f = Open();
+    Open();
     FrmPrintMany d;
     d.show();
     d.List1()->item(2)->setSelected(true);  // ...003
@@ -135,8 +142,136 @@ TEST_F(PrintMany, EachRegistrationIsShownAndPrinted)
     }
     EXPECT_EQ(jobs3, (QList<int>{1, 2}));  // cover and first page
     EXPECT_EQ(jobs1, (QList<int>{5, 6}));
-    EXPECT_EQ(Cur_DJH, "3100000000001");
-    EXPECT_EQ(f->TvmDataList()->topLevelItemCount(), 1);
+}
+
+TEST_F(PrintMany, AFailedPrintEndsTheBatchWithItsFailureOnly)
+{
+    Open();
+    rec_->Set_Job_Fails(true);  // the printer refuses the job
+    FrmPrintMany d;
+    d.show();
+    QTest::mouseClick(d.Command3(2), Qt::LeftButton);
+    d.Check1(3)->setChecked(true);
+    QTest::mouseClick(d.Command1(), Qt::LeftButton);
+    // One message, for the first registration: the others would fail alike.
+    ASSERT_EQ(Texts().size(), 1);
+    EXPECT_TRUE(Texts().first().startsWith("当前设置的打印机不可用...")) << Texts().first().toStdString();
+    EXPECT_EQ(MsgBox_Test::Shown().first().title, "错误");
+    EXPECT_EQ(rec_->Jobs_Ended(), 0);
+}
+
+namespace {
+// The batch as the user meets it: the main window, and the form window with
+// its navigator showing a registration.
+class PrintManyWindow : public PrintMany {
+protected:
+    void SetUp() override
+    {
+        PrintMany::SetUp();
+        Reset_Navigation_Globals();
+        Main_Window();
+        Attach_Navigator();
+        Attach_Field_Rules();
+        form_ = Open();
+        cobNavigate_Click();
+    }
+    void TearDown() override
+    {
+        Reset_Navigation_Globals();
+        PrintMany::TearDown();
+    }
+    void Show(const QString &djh)
+    {
+        positionDJH(djh);
+        ASSERT_EQ(Cur_DJH, djh);
+        ASSERT_FALSE(Toolbar_Button_Enabled("SAVE"));
+    }
+    // Types into the holder's box on the cover as the user does (Chinese
+    // comes from the input method as committed text); the box's text after.
+    QString Type_Holder(const QString &text)
+    {
+        form_->Select_Page(0);
+        QApplication::processEvents();
+        QWidget *editor = form_->Data_Box("Kn2Data", 0)->editor();
+        editor->setFocus(Qt::MouseFocusReason);
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QApplication::sendEvent(editor, &commit);
+        QApplication::processEvents();
+        return Holder_Shown();
+    }
+    QString Holder_Shown() const { return form_->Data_Box("Kn2Data", 0)->text(); }
+    QString Holder_Stored(const QString &djh) const
+    {
+        return DB_Conn->Scalar("SELECT 采矿权人 FROM 停办 WHERE 登记号 = ?", {djh}).toString();
+    }
+    // A batch of the cover pages of two other registrations.
+    void Print_Two_Others()
+    {
+        FrmPrintMany d;
+        d.show();
+        d.List1()->item(0)->setSelected(true);  // ...001
+        d.List1()->item(1)->setSelected(true);  // ...002
+        QTest::mouseClick(d.Command3(0), Qt::LeftButton);
+        d.Check1(0)->setChecked(true);
+        QTest::mouseClick(d.Command1(), Qt::LeftButton);
+    }
+    NewTab *form_ = nullptr;
+};
+} // namespace
+
+TEST_F(PrintManyWindow, UnsavedEditsAreAskedAboutBeforeTheBatchLeavesThem)
+{
+    const QString shown = "3100000000003";
+    const QString question = "[停办矿产资源储量登记书]已经发生改变,保存吗?";
+    const struct {
+        int answer;
+        bool printed;
+        bool editsShown;   // on the form after the batch
+        bool editsStored;
+    } cases[] = {
+        {vbCancel, false, true, false},  // nothing printed, the edits kept on the form
+        {vbNo, true, false, false},      // the edits dropped
+        {vbYes, true, true, true},       // the edits saved first
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.answer);
+        DB_Conn->Execute("UPDATE 停办 SET 采矿权人 = '权人3' WHERE 登记号 = ?", {shown});
+        Show(shown);
+        const QString edited = Type_Holder("新");
+        ASSERT_NE(edited, "权人3");
+        ASSERT_TRUE(Toolbar_Button_Enabled("SAVE"));
+        rec_ = Printer_Test::Install_Recording();
+        MsgBox_Test::Clear();
+        MsgBox_Test::Queue(c.answer);
+        Print_Two_Others();
+        ASSERT_FALSE(Texts().isEmpty());
+        EXPECT_EQ(Texts().first(), question);
+        EXPECT_EQ(MsgBox_Test::Shown().first().flags, vbYesNoCancel + vbQuestion);
+        EXPECT_EQ(Texts().last(), c.printed ? QString("输出完毕!") : question);
+        EXPECT_EQ(rec_->Jobs_Ended(), c.printed ? 2 : 0);
+        EXPECT_EQ(Holder_Stored(shown), c.editsStored ? edited : QString("权人3"));
+        // The registration shown before the batch is shown again.
+        EXPECT_EQ(Cur_DJH, shown);
+        EXPECT_EQ(form_->Data_Box("Kn1Data", 0)->text(), shown);
+        EXPECT_EQ(Holder_Shown(), c.editsShown ? edited : QString("权人3"));
+        EXPECT_EQ(Toolbar_Button_Enabled("SAVE"), c.answer == vbCancel);
+        EXPECT_EQ(Holder_Stored("3100000000001"), "权人1");
+    }
+}
+
+TEST_F(PrintManyWindow, AfterTheBatchTheNavigatorShowsTheRegistrationShownBefore)
+{
+    Show("3100000000005");
+    Print_Two_Others();
+    EXPECT_EQ(Texts(), QStringList{"输出完毕!"});  // nothing was edited: no question
+    EXPECT_EQ(rec_->Jobs_Ended(), 2);
+    EXPECT_EQ(Cur_DJH, "3100000000005");
+    EXPECT_EQ(Holder_Shown(), "权人5");
+    QTreeWidget *list = form_->TvmDataList();
+    ASSERT_TRUE(list->currentItem());
+    EXPECT_EQ(list->currentItem()->text(0), "3100000000005");
+    EXPECT_EQ(list->topLevelItemCount(), 5);  // the four numbers and "..."
 }
 
 // Pictures of both print dialogs for a person to look at: with SCREENSHOT_DIR
