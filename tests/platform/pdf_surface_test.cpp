@@ -133,6 +133,36 @@ TEST_F(PdfSurfaceTest, EveryJobIsAFileOfItsOwn)
     for (const QString &f : expected) EXPECT_TRUE(QFileInfo::exists(f)) << f.toStdString();
 }
 
+TEST_F(PdfSurfaceTest, GatheredJobsGoOnTheNextPagesOfOneFile)
+{
+    Pdf_Surface p(Path("job.pdf"));
+    QStringList written;
+    p.Set_On_File_Written([&](const QString &f) { written << f; });
+    // Nothing printed: no file.
+    p.Begin_Gathering();
+    EXPECT_EQ(p.End_Gathering(), QString());
+    // Three jobs of 1, 2 and 1 pages: one file of 4 pages, written once, at the end.
+    p.Begin_Gathering([&] { return Path("command.pdf"); });
+    for (int pages : {1, 2, 1}) {
+        p.Print("页");
+        for (int k = 1; k < pages; ++k) {
+            p.NewPage();
+            p.Print("续页");
+        }
+        p.EndDoc();
+        EXPECT_FALSE(p.Job_Open());
+    }
+    EXPECT_TRUE(written.isEmpty());
+    EXPECT_EQ(p.End_Gathering(), Path("command.pdf"));
+    EXPECT_EQ(written, QStringList{Path("command.pdf")});
+    EXPECT_EQ(Pdf_Pages(Path("command.pdf")), 4);
+    // Afterwards every job is a file of its own again.
+    p.Print("单独");
+    p.EndDoc();
+    EXPECT_EQ(p.Files(), (QStringList{Path("command.pdf"), Path("job.pdf")}));
+    EXPECT_EQ(Pdf_Pages(Path("job.pdf")), 1);
+}
+
 TEST_F(PdfSurfaceTest, KillDocLeavesNoFileAndEndDocWithoutAJobWritesNone)
 {
     Pdf_Surface p(Path("killed.pdf"));

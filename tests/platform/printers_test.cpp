@@ -1,3 +1,6 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -176,6 +179,37 @@ TEST_F(PrintersTest, ThePdfPrinterWritesOneFilePerJobIntoItsFolder)
         EXPECT_TRUE(QFileInfo(f).size() > 0);
     }
     EXPECT_NE(files[0], files[1]);
+}
+
+TEST_F(PrintersTest, ThePdfPrinterWritesIntoTheDocumentsFolderElseTheHomeFolder)
+{
+    // A home of the test's own, without a user-dirs file.
+    struct Env {
+        const char *name;
+        bool set;
+        QByteArray value;
+    } saved[] = {{"HOME", qEnvironmentVariableIsSet("HOME"), qgetenv("HOME")},
+                 {"XDG_CONFIG_HOME", qEnvironmentVariableIsSet("XDG_CONFIG_HOME"), qgetenv("XDG_CONFIG_HOME")}};
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qunsetenv("XDG_CONFIG_HOME");
+    Set_Pdf_Printer_Folder(QString());
+
+    EXPECT_EQ(Pdf_Printer_Folder(), home.path());
+    Printer().Print("没有文档文件夹");
+    Printer().EndDoc();
+    ASSERT_EQ(Pdf_Printer_Files().size(), 1);
+    EXPECT_EQ(QFileInfo(Pdf_Printer_Files().first()).absolutePath(), home.path());
+    EXPECT_FALSE(QFileInfo::exists(home.path() + "/Documents")) << "no folder is made for it";
+
+    ASSERT_TRUE(QDir(home.path()).mkdir("Documents"));
+    EXPECT_EQ(Pdf_Printer_Folder(), home.path() + "/Documents");
+
+    for (const Env &e : saved) {
+        if (e.set) qputenv(e.name, e.value);
+        else qunsetenv(e.name);
+    }
 }
 
 } // namespace

@@ -144,6 +144,24 @@ TEST_F(PrintMany, EachRegistrationIsShownAndPrinted)
     EXPECT_EQ(jobs1, (QList<int>{5, 6}));
 }
 
+TEST_F(PrintMany, OnThePdfPrinterEachRegistrationIsOneFileNamedAfterIt)
+{
+    Open();
+    Set_Pdf_Printer_Folder(Path("pdf"));
+    Set_Default_Printer(Pdf_Printer_Name());
+    FrmPrintMany d;
+    d.show();
+    d.List1()->item(0)->setSelected(true);  // ...001
+    d.List1()->item(2)->setSelected(true);  // ...003
+    QTest::mouseClick(d.Command3(0), Qt::LeftButton);
+    d.Check1(0)->setChecked(true);
+    d.Check1(1)->setChecked(true);
+    QTest::mouseClick(d.Command1(), Qt::LeftButton);
+    EXPECT_EQ(Pdf_Printer_Files(), (QStringList{Path("pdf/3100000000003.pdf"), Path("pdf/3100000000001.pdf")}));
+    for (const QString &file : Pdf_Printer_Files()) EXPECT_EQ(Pdf_Pages(file), 2) << file.toStdString();
+    EXPECT_EQ(Texts(), QStringList{"输出完毕!\nPDF 文件保存在：" + QDir::toNativeSeparators(Path("pdf"))});
+}
+
 TEST_F(PrintMany, AFailedPrintEndsTheBatchWithItsFailureOnly)
 {
     Open();

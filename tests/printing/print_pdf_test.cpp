@@ -1,8 +1,9 @@
-// Registrations printed on the PDF printer: one file per page, each holding
-// the page's texts; long coordinate lists and many reserve rows run on over
-// continuation pages of their page's file. With PRINT_PDF_DIR set the files
-// are written there to be looked at.
+// Registrations printed on the PDF printer: one file per print command,
+// named after the registration, with every page printed and the
+// continuation pages of long coordinate lists and many reserve rows. With
+// PRINT_PDF_DIR set the files are written there to be looked at.
 #include <QDir>
+#include <QPushButton>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -16,6 +17,7 @@
 #include "form/control_desc.h"
 #include "form/text_box.h"
 #include "platform/printer_surface.h"
+#include "printing/frm_print_select.h"
 #include "printing_fixture.h"
 
 namespace {
@@ -26,36 +28,32 @@ QString Sample(const Control_Desc &c)
     return c.tool_tip;
 }
 
-// Prints the chosen pages of the form on the PDF printer into PRINT_PDF_DIR,
-// else into `folder`; the files written.
-QStringList Print_On_Pdf_Printer(NewTab &form, std::initializer_list<int> pages, const QString &folder)
+// Prints the chosen pages of the form as one print command on the PDF
+// printer into PRINT_PDF_DIR, else into `folder`; the file written.
+QString Print_On_Pdf_Printer(NewTab &form, std::initializer_list<int> pages, const QString &folder)
 {
     QString dir = qEnvironmentVariable("PRINT_PDF_DIR");
     if (dir.isEmpty()) dir = folder;
     QDir().mkpath(dir);
     Set_Pdf_Printer_Folder(dir);
-    const int before = Pdf_Printer_Files().size();
     auto pdf = Make_Printer_Surface(Pdf_Printer_Name());
     if (!pdf) return {};
     for (bool &b : Print_Page) b = false;
     for (int i : pages) Print_Page[i] = true;
+    Print_Output output(*pdf, Cur_DJH);
     Print_DJ_Pages(*pdf, form);
-    return Pdf_Printer_Files().mid(before);
+    return output.Finish();
 }
 
-// Pages of a PDF file as the writer lays them out (one /Type /Page object each).
-int Pdf_Pages(const QString &file)
+// The pages the same pages make on the recording printer.
+int Recorded_Pages(NewTab &form, std::initializer_list<int> pages)
 {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    const QByteArray data = f.readAll();
-    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![s\\w])"));
+    Recording_Surface rec;
+    for (bool &b : Print_Page) b = false;
+    for (int i : pages) Print_Page[i] = true;
+    Print_DJ_Pages(rec, form);
     int n = 0;
-    auto it = page.globalMatch(QString::fromLatin1(data));
-    while (it.hasNext()) {
-        it.next();
-        ++n;
-    }
+    for (int p : rec.Job_Pages()) n += p;
     return n;
 }
 
@@ -75,7 +73,7 @@ QList<QStringList> Corner_Rows(int count, int areas)
 }
 } // namespace
 
-TEST_F(PrintingForm, FilledRegistrationPrintsOneFilePerPageOnThePdfPrinter)
+TEST_F(PrintingForm, FilledRegistrationPrintsOneFileOnThePdfPrinter)
 {
     NewTab *f = Open();
     for (int p = 0; p < Page_Count; ++p)
@@ -106,10 +104,13 @@ TEST_F(PrintingForm, FilledRegistrationPrintsOneFilePerPageOnThePdfPrinter)
                      "VALUES (?,11001,0,'平均','全部',-1,'灰分',12.3,'%',20)", {Cur_DJH});
 
     Print_DJH = true;
-    const QStringList files = Print_On_Pdf_Printer(*f, {0, 1, 2, 3}, Path("pdf"));
+    const QString file = Print_On_Pdf_Printer(*f, {0, 1, 2, 3}, Path("pdf"));
     EXPECT_TRUE(MsgBox_Test::Shown().isEmpty());
-    ASSERT_EQ(files.size(), 4);
-    for (const QString &file : files) EXPECT_GT(QFileInfo(file).size(), 1000) << file.toStdString();
+    // One file, named after the registration, with every page printed: the
+    // four pages and the continuation pages 3-1 and 4-1.
+    EXPECT_TRUE(QFileInfo(file).fileName().startsWith("3110000082001")) << file.toStdString();
+    EXPECT_EQ(Recorded_Pages(*f, {0, 1, 2, 3}), 6);
+    EXPECT_EQ(Pdf_Pages(file), 6) << file.toStdString();
 }
 
 TEST_F(PrintingForm, LongListsContinueOnTheirOwnPagesOfTheJob)
@@ -143,11 +144,39 @@ TEST_F(PrintingForm, LongListsContinueOnTheirOwnPagesOfTheJob)
                          {Cur_DJH, mineral, ++order});
     }
 
-    const QStringList files = Print_On_Pdf_Printer(*f, {2, 3}, Path("pdf"));
+    const QString file = Print_On_Pdf_Printer(*f, {2, 3}, Path("pdf"));
     EXPECT_TRUE(MsgBox_Test::Shown().isEmpty());
-    ASSERT_EQ(files.size(), 2);
-    // 71 rows: the coordinates page and 3 continuation pages of 32 rows.
-    EXPECT_EQ(Pdf_Pages(files[0]), 4) << files[0].toStdString();
-    // 12 ordinary groups of two rows and two mean groups run on past page 4.
-    EXPECT_GE(Pdf_Pages(files[1]), 3) << files[1].toStdString();
+    // 71 rows: the coordinates page and 3 continuation pages of 32 rows; 12
+    // ordinary groups of two rows and two mean groups run on past page 4.
+    const int pages = Recorded_Pages(*f, {2, 3});
+    EXPECT_GE(pages, 4 + 3);
+    EXPECT_EQ(Pdf_Pages(file), pages) << file.toStdString();
+}
+
+TEST_F(PrintingForm, OnThePdfPrinterOnePrintIsOneFileThatTheEndMessageNames)
+{
+    NewTab *f = Open();
+    Grid_Of(f, 0)->From_Model(Coord_Grid::With_Rows(Corner_Rows(34, 1), false));
+    Cur_DJH = QStringLiteral("3110000082001");
+    Printer_Count = 2;
+    const int pages = Recorded_Pages(*f, {0, 1, 2, 3});
+    ASSERT_EQ(pages, 6);  // with 3-1 and 3-2
+    Set_Pdf_Printer_Folder(Path("pdf"));
+    Set_Default_Printer(Pdf_Printer_Name());
+    // A second print of the same registration keeps the first file.
+    for (const char *name : {"/3110000082001.pdf", "/3110000082001-2.pdf"}) {
+        MsgBox_Test::Clear();
+        FrmPrintSelect d;
+        d.show();
+        d.Command1(0)->click();
+        const QString file = Path("pdf") + QString::fromLatin1(name);
+        EXPECT_EQ(Pdf_Printer_Files().last(), file);
+        EXPECT_EQ(Pdf_Pages(file), pages);
+        ASSERT_EQ(MsgBox_Test::Shown().size(), 1);
+        EXPECT_EQ(MsgBox_Test::Shown().first().text, "输出完毕!\nPDF 文件：" + QDir::toNativeSeparators(file));
+        EXPECT_EQ(MsgBox_Test::Shown().first().title, "提示");
+    }
+    EXPECT_EQ(Pdf_Printer_Files().size(), 2);
+    EXPECT_EQ(Pdf_Pages(Pdf_Printer_Files().first()), pages);
+    Reset_Records_Globals();
 }

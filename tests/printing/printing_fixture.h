@@ -2,6 +2,8 @@
 // A form window with its coordinate grids and a recording printer installed
 // as the current printer, for the printing tests.
 #include <QApplication>
+#include <QFile>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include "coordinates/area_flex.h"
@@ -16,6 +18,18 @@
 #include "shell/globals.h"
 #include "shell/main_window.h"
 #include "support/fixtures.h"
+
+// Pages of a PDF file as the writer lays them out (one /Type /Page object
+// each); -1 when it cannot be read.
+inline int Pdf_Pages(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![s\\w])"));
+    int n = 0;
+    for (auto it = page.globalMatch(QString::fromLatin1(f.readAll())); it.hasNext(); it.next()) ++n;
+    return n;
+}
 
 class PrintingForm : public ProgramFolderTest {
 protected:
