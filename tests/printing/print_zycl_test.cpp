@@ -239,3 +239,52 @@ TEST_F(ZyclTable, RowsNeverRunPastThePageNumberAtTheFoot)
         EXPECT_TRUE(closed) << page;
     }
 }
+
+TEST_F(ZyclTable, RowsNeverReachTheSectionUnderTheTableOnTheReviewPage)
+{
+    // Groups of one reserve row and one component: a data row and a filler
+    // row each. The fourth group's filler row starts below 14 cm and, being
+    // its group's last row, starts no page; the fifth group's data row would
+    // come next on the review page, over "原资源储量登记号".
+    const int groups = 5;
+    for (int i = 0; i < groups; ++i) {
+        Quality(11001, QString::number(10001 + i), "0", false, QString("组分%1").arg(i), 1, i);
+        Reserve(11001, 10001 + i, 0, "333", 0, i + 1, i);
+    }
+    const Control_Desc *label = Find_Control("Kn1lab", 103);
+    const Control_Desc *box = Find_Control("Kn2Data", 45);
+    ASSERT_TRUE(label && box);
+    ASSERT_EQ(label->caption, "原资源储量登记号：");
+    const double section = PrintY(std::min(label->top, box->top));
+
+    Recording_Surface &r = *rec_;
+    Print_Zycl_Table(r, *Open());
+    ASSERT_EQ(r.Job_Pages(), QList<int>{2});
+    double lowest = 0;
+    for (const Printer_Call &c : r.Calls("Line")) {
+        if (c.page != 1) continue;
+        lowest = std::max({lowest, c.args.value(1).toDouble(), c.args.value(3).toDouble()});
+        EXPECT_LE(c.args.value(1).toDouble(), section) << c.Describe().toStdString();
+        EXPECT_LE(c.args.value(3).toDouble(), section) << c.Describe().toStdString();
+    }
+    for (const Printer_Call &c : r.Calls("Print"))
+        if (c.page == 1) EXPECT_LT(c.y, section) << c.Describe().toStdString();
+    // The review page ends with the fourth group's filler row, closed.
+    EXPECT_EQ(lowest, PrintY(Find_Control("THFLEX", 0)->top) + CmToTwip(2) + 8 * 680);
+    bool closed = false;
+    for (const Printer_Call &c : r.Calls("Line"))
+        if (c.page == 1 && c.args.value(1).toDouble() == lowest && c.args.value(3).toDouble() == lowest &&
+            std::min(c.args.value(0).toDouble(), c.args.value(2).toDouble()) == Table_Left)
+            closed = true;
+    EXPECT_TRUE(closed);
+    // The fifth group continues on page 4-1, under the repeated header: its
+    // data row first, then the filler row that holds the component.
+    const auto number = Prints_Of(r, "4-1");
+    ASSERT_EQ(number.size(), 1);
+    EXPECT_EQ(number.first().page, 2);
+    for (const Printer_Call &c : r.Calls("Print")) {
+        if (!c.args.value(0).toString().startsWith("组分4 ")) continue;
+        EXPECT_EQ(c.page, 2);
+        EXPECT_EQ(c.y, 1134 + CmToTwip(2) + 680 + 30);
+    }
+}
