@@ -180,3 +180,23 @@ TEST_F(PrintingForm, OnThePdfPrinterOnePrintIsOneFileThatTheEndMessageNames)
     EXPECT_EQ(Pdf_Pages(Pdf_Printer_Files().first()), pages);
     Reset_Records_Globals();
 }
+
+TEST_F(PrintingForm, TheReviewPageTableStopsAboveTheSectionUnderIt)
+{
+    // Five groups of a data row and a filler row: the fifth goes to page 4-1.
+    NewTab *f = Open();
+    DB_Conn = std::make_unique<Connection>(Connection::Open(Copy_Template_As("djk.mdb")));
+    Cur_DJH = QStringLiteral("3110000082001");
+    for (int i = 0; i < 5; ++i) {
+        DB_Conn->Execute("INSERT INTO 质量 (登记号,矿产代码,统计对象,矿石类型,矿石品级,均值标识,组分名,组分值,组分单位,显示序号) "
+                         "VALUES (?,11001,0,?,'0',0,?,1,'%',?)",
+                         {Cur_DJH, QString::number(10001 + i), QStringLiteral("组分%1").arg(i), i});
+        DB_Conn->Execute("INSERT INTO 资源储量 (登记号,矿产代码,统计对象,矿石类型,矿石品级,资源量类型,金属量3,矿石量3,矿产组合码,"
+                         "矿产组合,显示序号) VALUES (?,11001,0,?,0,'333',0,?,1,'单一矿产',?)",
+                         {Cur_DJH, 10001 + i, i + 1, i});
+    }
+    if (Text_Box *box = f->Data_Box("Kn2Data", 45)) box->setText("3110000081999");
+    const QString file = Print_On_Pdf_Printer(*f, {3}, Path("pdf"));
+    EXPECT_EQ(Pdf_Pages(file), 2) << file.toStdString();
+    Reset_Records_Globals();
+}
