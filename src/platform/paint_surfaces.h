@@ -62,8 +62,8 @@ public:
 
     // Starts gathering; the file's path comes from filePath when given, else
     // from the job-path function. A gathering still running is ended first.
-    void Begin_Gathering(std::function<QString()> filePath = {});
     // KillDoc while gathering abandons the whole file.
+    void Begin_Gathering(std::function<QString()> filePath = {});
     // Ends the gathering (and a job left open) and finishes its file; the
     // file's path, or empty when no job was printed or none was gathering.
     QString End_Gathering();

@@ -6,7 +6,8 @@
 //
 // Positions are twips from the top-left corner of the paper. A print job
 // opens with the first output (an empty Print opens it without a mark) and
-// ends with EndDoc; every job of a PDF surface is its own file.
+// ends with EndDoc; every job of a PDF surface is its own file unless the
+// jobs of a print command are gathered into one (Print_Output, printers.h).
 //
 // Back ends: System_Printer_Surface (a printer Qt sees) and Pdf_Surface in
 // paint_surfaces.h, Recording_Surface (fixed metrics, records every call) in
