@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int Dialog_Width = 7005, Dialog_Height = 5760;
+constexpr int Dialog_Width = 7005, Dialog_Height = 6060;
 constexpr int Frame_Left = 240, Frame_Top = 1020, Frame_Width = 6510, Frame_Height = 4180;
 // Inside the frame: the heads, then the seven lines, 480 twips apart.
 constexpr int Lines_Left = 150, Lines_Top = 700, Line_Step = 480;
@@ -180,7 +180,11 @@ void FrmZycl::Load_Zycl()
     std::vector<Reserve_Line> rows;
     try {
         rows = Read_Reserve_Rows(*DB_Conn, djh_, Handed_Over_Key());
+        loadFailed_ = false;
     } catch (const Db_Error &e) {
+        // Rows that could not be shown are never replaced: the dialog
+        // cannot save or delete.
+        loadFailed_ = true;
         Show_Error_Box(e.Number, e.Source, e.Description);
     }
     storedCount_ = int(rows.size());
@@ -241,7 +245,8 @@ void FrmZycl::Box_Changed(int index)
 {
     if (loading_)
         return;
-    command1_[0]->setEnabled(true);
+    if (!loadFailed_)
+        command1_[0]->setEnabled(true);
     Check_Zycl_Numeric(index);
 }
 
@@ -455,6 +460,9 @@ void FrmZycl::Delete_Zycl()
 
 void FrmZycl::Command1_Click(int index)
 {
+    // After a failed read the stored rows are unknown: nothing is replaced.
+    if (loadFailed_ && index != 2)
+        return;
     switch (index) {
     case 0:
         if (Check_Zycl_Input())
