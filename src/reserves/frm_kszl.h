@@ -91,6 +91,6 @@ private:
     bool filling_ = false;
     qint32 loadType_ = 0;   // the codes handed over at load
     qint16 loadGrade_ = 0;
-    int storedCount_ = 0;   // rows read by the last load
+    int storedCount_ = 0;   // rows of the current mode read last
     bool loadFailed_ = false;  // the last read failed: no save, no delete
 };
