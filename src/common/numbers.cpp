@@ -107,7 +107,9 @@ bool Is_Numeric(const QString &text)
         else
             return false;
     }
-    return digits;
+    // A number beyond the range of a double cannot be stored or reckoned
+    // with, so it is no number ("1" followed by 400 zeros).
+    return digits && std::isfinite(Val(text));
 }
 
 QString Num_Text(double v)

@@ -18,7 +18,8 @@ double Val(const QString &text);
 // and every "is it numeric" decision): surrounding blanks allowed, an
 // optional sign, digits with at most one "." (at least one digit). A text
 // holding any letter is not a number, so "1e3" is refused; "" and "-" are
-// not numbers either.
+// not numbers either, nor is a number beyond the range of a double ("1"
+// followed by 400 zeros), which no numeric column can hold.
 bool Is_Numeric(const QString &text);
 
 // The general number text: at most 15 significant digits, no exponent, no

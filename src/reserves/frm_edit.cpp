@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFrame>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -575,6 +576,32 @@ bool FrmEdit::Ask_Unsaved_Rows()
     return Msg_Box(QStringLiteral("以下数据无矿石质量/资源储量数据，将不保存：\n") + names.join(QStringLiteral("、")),
                    vbInformation + vbOKCancel, Reserves_Title())
            != vbCancel;
+}
+
+void FrmEdit::reject()
+{
+    // Esc and the close box leave the dialog as "退  出" does: the typed
+    // rows that nothing is stored for are named first.
+    Command2_Click(1);
+}
+
+void FrmEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        // An open tree or pick list closes alone.
+        QWidget *open = nullptr;
+        if (tree_->isVisible())
+            open = tree_;
+        for (QListWidget *list : lists_)
+            if (list->isVisible())
+                open = list;
+        if (open) {
+            open->hide();
+            grid_->setFocus();
+            return;
+        }
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void FrmEdit::Command2_Click(int index)

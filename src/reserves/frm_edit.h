@@ -81,6 +81,13 @@ public:
     void Command2_Click(int index);
     void Update_Row_Codes(int which, qint32 code, const QString &name);
 
+    // Esc and the close box take the way of "退  出".
+    void reject() override;
+
+protected:
+    // Esc closes an open tree or pick list only.
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     void Build_Controls();
     int Grid_Data_Rows() const;

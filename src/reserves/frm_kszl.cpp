@@ -193,20 +193,47 @@ void FrmKszl::Load_Kszl()
         Check1_Click();
 
     Stored_Quality stored;
+    const bool read = Read_Stored(stored);
+    Show_Stored(stored);
+    filling_ = false;
+    command1_[0]->setEnabled(false);
+    if (!read || storedCount_ == 0) {
+        command1_[1]->setEnabled(false);
+    } else {
+        if (!check1_->isChecked())
+            check1_->setEnabled(false);
+        command1_[1]->setEnabled(true);
+    }
+}
+
+bool FrmKszl::Read_Stored(Stored_Quality &stored)
+{
     try {
         stored = Read_Quality_Rows(*DB_Conn, djh_, Handed_Over_Key(), Mean_Mode());
+        loadFailed_ = false;
     } catch (const Db_Error &e) {
+        // Rows that could not be shown are never replaced: the dialog
+        // cannot save or delete until a read succeeds.
+        stored = Stored_Quality();
+        loadFailed_ = true;
         Show_Error_Box(e.Number, e.Source, e.Description);
     }
     storedCount_ = int(stored.Lines.size());
+    return !loadFailed_;
+}
+
+void FrmKszl::Show_Stored(const Stored_Quality &stored)
+{
+    const bool was = filling_;
+    filling_ = true;
     const int shown = std::min(storedCount_, Kszl_Lines);
-    QString type, grade;
-    for (int n = 1; n <= shown; ++n) {
-        const Quality_Line &line = stored.Lines[n - 1];
-        Set_Box_Text(3 * n - 1, line.Name);
-        Set_Box_Text(3 * n, line.Value);
-        Set_Box_Text(3 * n + 1, line.Unit);
+    for (int n = 1; n <= Kszl_Lines; ++n) {
+        const Quality_Line *line = n <= shown ? &stored.Lines[n - 1] : nullptr;
+        Set_Box_Text(3 * n - 1, line ? line->Name : QString());
+        Set_Box_Text(3 * n, line ? line->Value : QString());
+        Set_Box_Text(3 * n + 1, line ? line->Unit : QString());
     }
+    QString type, grade;
     if (shown > 0) {
         // The descriptions of the last row read.
         type = stored.Lines[shown - 1].Type;
@@ -214,15 +241,7 @@ void FrmKszl::Load_Kszl()
     }
     Set_Box_Text(0, type.isEmpty() ? QString::number(Row_Ore_Type) : type);
     Set_Box_Text(1, grade.isEmpty() ? QString::number(Row_Ore_Grade) : grade);
-    filling_ = false;
-    command1_[0]->setEnabled(false);
-    if (shown == 0) {
-        command1_[1]->setEnabled(false);
-    } else {
-        if (!check1_->isChecked())
-            check1_->setEnabled(false);
-        command1_[1]->setEnabled(true);
-    }
+    filling_ = was;
 }
 
 void FrmKszl::Check1_Click()
@@ -244,6 +263,22 @@ void FrmKszl::Check1_Click()
         Set_Box_Text(1, QString::number(Row_Ore_Grade));
         filling_ = was;
     }
+    if (filling_)
+        return;  // the load reads the rows itself
+    // A save replaces the stored rows of the mode now chosen, so the boxes
+    // show them: the mean rows of the mineral and object, or the row's
+    // component rows. With none stored the lines keep what was typed.
+    Stored_Quality stored;
+    if (!Read_Stored(stored)) {
+        command1_[0]->setEnabled(false);
+        command1_[1]->setEnabled(false);
+        return;
+    }
+    if (storedCount_ > 0) {
+        Show_Stored(stored);
+        command1_[0]->setEnabled(false);
+    }
+    command1_[1]->setEnabled(storedCount_ > 0);
 }
 
 bool FrmKszl::Check_Kszl_Input()
@@ -323,7 +358,8 @@ void FrmKszl::Box_Changed(int index)
 {
     if (filling_)
         return;
-    command1_[0]->setEnabled(true);
+    if (!loadFailed_)
+        command1_[0]->setEnabled(true);
     Check_Kszl_Numeric(index);
 }
 
@@ -426,6 +462,9 @@ void FrmKszl::List1_Click(int index)
 
 void FrmKszl::Command1_Click(int index)
 {
+    // After a failed read the stored rows are unknown: nothing is replaced.
+    if (loadFailed_ && index != 2)
+        return;
     switch (index) {
     case 0:
         if (Check_Kszl_Input())

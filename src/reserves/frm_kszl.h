@@ -8,7 +8,9 @@
 //
 // Saving checks every line first (complete lines, numeric values) and then
 // replaces the stored rows in one transaction, so a refused or failed save
-// leaves them as they were.
+// leaves them as they were. A save replaces only rows the user has seen:
+// switching "平均含量" shows the stored rows of the mode switched to, and
+// after a failed read 保 存 and 删 除 stay disabled.
 #include <QDialog>
 #include <QString>
 
@@ -20,6 +22,7 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
+struct Stored_Quality;
 
 class FrmKszl : public QDialog {
     Q_OBJECT
@@ -68,6 +71,11 @@ protected:
 
 private:
     void Build_Controls();
+    // Reads the stored rows of the key in the current mode; false (after
+    // the error box) when the read failed.
+    bool Read_Stored(Stored_Quality &stored);
+    // Fills the lines and the descriptions from stored rows.
+    void Show_Stored(const Stored_Quality &stored);
     void Box_Changed(int index);
     bool Mean_Mode() const;
     int Index_Of(QObject *box) const;
@@ -83,5 +91,6 @@ private:
     bool filling_ = false;
     qint32 loadType_ = 0;   // the codes handed over at load
     qint16 loadGrade_ = 0;
-    int storedCount_ = 0;   // rows read by the last load
+    int storedCount_ = 0;   // rows of the current mode read last
+    bool loadFailed_ = false;  // the last read failed: no save, no delete
 };

@@ -23,10 +23,10 @@
 
 namespace {
 
-constexpr int Dialog_Width = 7005, Dialog_Height = 5760;
-constexpr int Frame_Left = 240, Frame_Top = 1020, Frame_Width = 6510, Frame_Height = 4180;
+constexpr int Dialog_Width = 7005, Dialog_Height = 6060;
+constexpr int Frame_Left = 240, Frame_Top = 1170, Frame_Width = 6510, Frame_Height = 4330;
 // Inside the frame: the heads, then the seven lines, 480 twips apart.
-constexpr int Lines_Left = 150, Lines_Top = 700, Line_Step = 480;
+constexpr int Lines_Left = 150, Lines_Top = 850, Line_Step = 480;
 constexpr int Code_Width = 735, Amount_Width = 1335, Category_Width = Code_Width + Amount_Width;
 constexpr int List_Width = 1245, List_Height = 600;
 
@@ -87,11 +87,11 @@ void FrmZycl::Build_Controls()
     const QString heads[3] = {QStringLiteral("储量"), QStringLiteral("基础储量"), QStringLiteral("资源量")};
     for (int c = 0; c < 3; ++c) {
         const int left = Lines_Left + c * Category_Width;
-        QLabel *head = Add_Label(frame, heads[c], left, 240, Category_Width, 220);
+        QLabel *head = Add_Label(frame, heads[c], left, 330, Category_Width, 220);
         head->setAlignment(Qt::AlignCenter);
-        QLabel *code = Add_Label(frame, QStringLiteral("编码 "), left, 460, Code_Width, 220);
+        QLabel *code = Add_Label(frame, QStringLiteral("编码 "), left, 580, Code_Width, 220);
         code->setAlignment(Qt::AlignCenter);
-        QLabel *amount = Add_Label(frame, QStringLiteral("数 量"), left + Code_Width, 460, Amount_Width, 220);
+        QLabel *amount = Add_Label(frame, QStringLiteral("数 量"), left + Code_Width, 580, Amount_Width, 220);
         amount->setAlignment(Qt::AlignCenter);
     }
     const QString style = QStringLiteral("QLineEdit { background: white; border: 1px solid #a0a0a0; }"
@@ -180,7 +180,11 @@ void FrmZycl::Load_Zycl()
     std::vector<Reserve_Line> rows;
     try {
         rows = Read_Reserve_Rows(*DB_Conn, djh_, Handed_Over_Key());
+        loadFailed_ = false;
     } catch (const Db_Error &e) {
+        // Rows that could not be shown are never replaced: the dialog
+        // cannot save or delete.
+        loadFailed_ = true;
         Show_Error_Box(e.Number, e.Source, e.Description);
     }
     storedCount_ = int(rows.size());
@@ -241,7 +245,8 @@ void FrmZycl::Box_Changed(int index)
 {
     if (loading_)
         return;
-    command1_[0]->setEnabled(true);
+    if (!loadFailed_)
+        command1_[0]->setEnabled(true);
     Check_Zycl_Numeric(index);
 }
 
@@ -455,6 +460,9 @@ void FrmZycl::Delete_Zycl()
 
 void FrmZycl::Command1_Click(int index)
 {
+    // After a failed read the stored rows are unknown: nothing is replaced.
+    if (loadFailed_ && index != 2)
+        return;
     switch (index) {
     case 0:
         if (Check_Zycl_Input())

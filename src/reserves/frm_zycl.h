@@ -6,7 +6,8 @@
 // codes 111↔111b, 121↔121b, 122↔122b are filled in), amount boxes follow the
 // units of the mineral. 保 存 compares the codes with the statistics
 // database, requires base reserves not below reserves and replaces the
-// stored rows in one transaction; 删 除 removes them. The dialog reads the
+// stored rows in one transaction; 删 除 removes them. When the stored rows
+// could not be read, 保 存 and 删 除 stay disabled. The dialog reads the
 // hand-over values of reserve_rows.h and answers through Zycl_Result.
 #include <QDialog>
 #include <QString>
@@ -81,5 +82,6 @@ private:
     bool loading_ = false;
     int openList_ = 0;
     int storedCount_ = 0;  // rows read by the last load
+    bool loadFailed_ = false;  // the load could not read the rows: no save, no delete
     std::unique_ptr<Connection> tjk_;
 };

@@ -78,6 +78,26 @@ TEST(Is_Numeric, AcceptsPlainSignedDecimalsOnly)
         EXPECT_EQ(Is_Numeric(QString::fromUtf8(c.text)), c.numeric) << c.text;
 }
 
+TEST(Is_Numeric, RefusesOnlyNumbersBeyondTheRangeOfADouble)
+{
+    const QString zeros400(400, u'0');
+    const struct {
+        QString text;
+        bool numeric;
+    } cases[] = {
+        {"1" + zeros400, false},
+        {" -1" + zeros400 + " ", false},
+        {"2" + QString(308, u'0'), false},          // 2e308
+        {"1" + QString(308, u'0'), true},           // 1e308
+        {"179769313486231570" + QString(291, u'0'), true},  // the largest double
+        {zeros400 + "1", true},                     // leading zeros
+        {"0." + zeros400 + "1", true},              // too small reads as 0
+        {"1" + zeros400 + "x", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Is_Numeric(c.text), c.numeric) << c.text.left(40).toStdString();
+}
+
 TEST(Num_Text, WritesTheGeneralNumberText)
 {
     const struct {

@@ -10,6 +10,7 @@
 #include "shell/globals.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 
 #include <functional>
@@ -80,6 +81,12 @@ TEST_F(CheckTest, FailuresShowTheirMessagePageAndBox)
         {"bearing not a number", type("Kn2Data", 15, "东北"), "请填写数值型数据！", 1, "Kn2Data", 15},
         {"area not a number", type("Kn6Data", 0, "1.2.3"), "请填写数值型数据！", 2, "Kn6Data", 0},
         {"region code not a number", type("Kn2Data", 1, "11010x"), "请填写数值型数据！", 0, "Kn2Data", 1},
+        {"area beyond any number", Setup([](Fake_Form &f) {
+             // More than the box lets a user type, as text the program puts in may be.
+             qobject_cast<QLineEdit *>(f.Box("Kn6Data", 0))->setMaxLength(32767);
+             f.Type("Kn6Data", 0, "1" + QString(400, u'0'));
+         }),
+         "请填写数值型数据！", 2, "Kn6Data", 0},
         {"shape too long", type("Kn2Data", 33, QString(21, QChar(u'状'))), "", 1, "Kn2Data", 33},
         {"grid with a short area",
          Setup([](Fake_Form &f) {

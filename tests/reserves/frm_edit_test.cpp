@@ -5,6 +5,8 @@
 // nothing through the dialogs alone.
 #include "reserves/frm_edit.h"
 
+#include <functional>
+
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -425,6 +427,64 @@ TEST_F(FrmEditTest, RowsWithoutStoredDataAreNamedBeforeEveryCommand)
     d.reset();
     FrmEdit again(DJH);
     EXPECT_EQ(again.TextMatrix(2, 1), "");
+}
+
+TEST_F(FrmEditTest, EscAndTheCloseBoxLeaveAsExitDoesAndEscClosesAnOpenPickerAlone)
+{
+    const QString question = QStringLiteral("以下数据无矿石质量/资源储量数据，将不保存：\n银矿");
+    Add(Q_Row{.order = 101});
+    auto d = Open();
+    d->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+    Pick_Node(*d, 2, {"B23000", "C23002"});
+
+    // Esc in the open tree, or with a pick list open, closes only that.
+    d->Click_Cell(3, 1);
+    d->Command1()->click();
+    ASSERT_TRUE(d->TreeView1()->isVisible());
+    d->TreeView1()->setFocus();
+    QTest::keyClick(d->TreeView1(), Qt::Key_Escape);
+    EXPECT_FALSE(d->TreeView1()->isVisible());
+    EXPECT_TRUE(d->isVisible());
+    d->Click_Cell(1, 4);
+    d->Command1()->click();
+    ASSERT_TRUE(d->List1(1)->isVisible());
+    d->List1(1)->setFocus();
+    QTest::keyClick(d->List1(1), Qt::Key_Escape);
+    EXPECT_FALSE(d->List1(1)->isVisible());
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_TRUE(MsgBox_Test::Shown().isEmpty());
+
+    // Esc on the grid and the close box ask the question of "退  出";
+    // Cancel keeps the dialog and its rows.
+    struct Case {
+        const char *what;
+        std::function<void()> leave;
+    } cases[] = {
+        {"Esc", [&] { QTest::keyClick(d->MSFlexGrid1(), Qt::Key_Escape); }},
+        {"close box", [&] { d->close(); }},
+    };
+    for (const Case &c : cases) {
+        MsgBox_Test::Clear();
+        d->MSFlexGrid1()->setFocus();
+        MsgBox_Test::Queue(vbCancel);
+        c.leave();
+        EXPECT_EQ(Shown_Texts(), QStringList{question}) << c.what;
+        EXPECT_TRUE(d->isVisible()) << c.what;
+        EXPECT_EQ(d->TextMatrix(2, 1), "银矿") << c.what;
+    }
+    MsgBox_Test::Clear();
+    MsgBox_Test::Queue(vbOK);
+    QTest::keyClick(d->MSFlexGrid1(), Qt::Key_Escape);
+    EXPECT_EQ(Shown_Texts(), QStringList{question});
+    EXPECT_FALSE(d->isVisible());
+
+    // Without such rows Esc closes at once.
+    d = Open();
+    MsgBox_Test::Clear();
+    QTest::keyClick(d->MSFlexGrid1(), Qt::Key_Escape);
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_TRUE(MsgBox_Test::Shown().isEmpty());
 }
 
 // ---------------------------------------------------------------------------

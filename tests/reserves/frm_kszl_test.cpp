@@ -3,6 +3,8 @@
 // mineral rows dialog, the cb04 lists, the keys and the closing question.
 #include "reserves/frm_kszl.h"
 
+#include <functional>
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -165,6 +167,128 @@ TEST_F(FrmKszlTest, AverageContentStoresMeanRowsWithTheDescriptions)
     EXPECT_EQ(Quality_Rows(), (QStringList{"22001|0|   ||-1|Cu|0.9|%|201"}));
 }
 
+TEST_F(FrmKszlTest, TheAverageSwitchShowsTheStoredMeanRowsSoASaveReplacesOnlyWhatWasShown)
+{
+    // Grid row 1 holds copper's mean rows; grid row 2 is a typed copper row
+    // with nothing stored.
+    auto store = [this] {
+        Db().Execute("DELETE FROM 质量");
+        for (int i = 1; i <= 3; ++i)
+            Add(Q_Row{.type = "硫化", .grade = "工业", .mean = -1, .name = QStringLiteral("M%1").arg(i), .value = i,
+                      .order = 100 + i});
+    };
+    auto mean = [](int i, int value, int order) {
+        return QStringLiteral("22001|0|硫化|工业|-1|M%1|%2|%|%3").arg(i).arg(value).arg(order);
+    };
+    struct Case {
+        const char *what;
+        std::function<void(FrmKszl &)> edit;
+        QStringList stored;
+    } cases[] = {
+        {"a line added", [](FrmKszl &d) { Fill(d, 4, "M4", "4", "%"); },
+         {mean(1, 1, 201), mean(2, 2, 202), mean(3, 3, 203), mean(4, 4, 204)}},
+        {"a value changed", [](FrmKszl &d) { d.Set_Box_Text(6, "7"); },
+         {mean(1, 1, 201), mean(2, 7, 202), mean(3, 3, 203)}},
+        {"a line emptied", [](FrmKszl &d) { Fill(d, 1, "", "", ""); }, {mean(2, 2, 202), mean(3, 3, 203)}},
+    };
+    for (const Case &c : cases) {
+        store();
+        Hand(Copper, 200);
+        FrmKszl d(DJH);
+        ASSERT_TRUE(d.Check1()->isEnabled()) << c.what;
+        d.Check1()->click();
+        EXPECT_EQ(d.Box_Text(2), "M1") << c.what;
+        EXPECT_EQ(d.Box_Text(9), "3") << c.what;
+        EXPECT_EQ(d.Box_Text(11), "") << c.what;
+        EXPECT_EQ(d.Box_Text(0), "硫化") << c.what;
+        EXPECT_EQ(d.Box_Text(1), "工业") << c.what;
+        EXPECT_FALSE(d.Changed()) << c.what;
+        EXPECT_TRUE(d.Command1(1)->isEnabled()) << c.what;
+        c.edit(d);
+        d.Command1_Click(0);
+        EXPECT_EQ(Kszl_Result, "平均含量") << c.what;
+        EXPECT_EQ(Quality_Rows(), c.stored) << c.what;
+    }
+    EXPECT_TRUE(MsgBox_Test::Shown().isEmpty());
+
+    // More mean rows than lines: shown in part, so not replaced.
+    store();
+    for (int i = 4; i <= 11; ++i)
+        Add(Q_Row{.type = "硫化", .grade = "工业", .mean = -1, .name = QStringLiteral("M%1").arg(i), .order = 100 + i});
+    const QStringList eleven = Quality_Rows();
+    Hand(Copper, 200);
+    FrmKszl d(DJH);
+    d.Check1()->click();
+    d.Set_Box_Text(3, "2");
+    d.Command1_Click(0);
+    EXPECT_EQ(Shown_Texts(), QStringList{"该矿石已存有11组组分含量数据，本窗口只能显示前10组，不能保存！"});
+    EXPECT_EQ(Quality_Rows(), eleven);
+}
+
+TEST_F(FrmKszlTest, SwitchingTheModeShowsTheRowsStoredForTheModeSwitchedTo)
+{
+    Hand(Copper, 200);
+    FrmKszl d(DJH);
+    Fill(d, 1, "Cu", "1", "%");
+    d.Command1_Click(0);
+    // No mean rows stored: what the lines hold stays.
+    d.Check1()->click();
+    EXPECT_EQ(d.Box_Text(2), "Cu");
+    EXPECT_FALSE(d.Command1(1)->isEnabled());
+    Fill(d, 1, "Zn", "2", "%");
+    d.Command1_Click(0);
+    d.Check1()->click();
+    EXPECT_EQ(d.Box_Text(2), "Cu");
+    EXPECT_EQ(d.Box_Text(3), "1");
+    EXPECT_TRUE(d.Command1(1)->isEnabled());
+    d.Check1()->click();
+    EXPECT_EQ(d.Box_Text(2), "Zn");
+    EXPECT_FALSE(d.Changed());
+    EXPECT_EQ(Quality_Rows(), (QStringList{"22001|0|22101|201|0|Cu|1|%|201", "22001|0|22101|201|-1|Zn|2|%|201"}));
+}
+
+TEST_F(FrmKszlTest, ADialogWhoseRowsCouldNotBeReadNeitherSavesNorDeletes)
+{
+    struct Case {
+        const char *what;
+        Row_Key key;
+        bool switchToMean;
+    } cases[] = {
+        {"component rows", Copper, false},
+        {"mean rows", Row_Key{22001, 0, 0, 0}, false},
+        {"mean rows read by the switch", Row_Key{22001, 0, 22101, 202}, true},
+    };
+    Add(Q_Row{.order = 101});
+    Add(Q_Row{.name = "Au", .order = 102});
+    Add(Q_Row{.type = "硫化", .grade = "工业", .mean = -1, .order = 201});
+    Add(Q_Row{.type = "硫化", .grade = "工业", .mean = -1, .name = "Ag", .order = 202});
+    Make_Unreadable("质量", 102);
+    Make_Unreadable("质量", 202);
+    const QStringList before = Quality_Rows();
+    for (const Case &c : cases) {
+        MsgBox_Test::Clear();
+        Hand(c.key, 300);
+        Kszl_Result = "有";
+        FrmKszl d(DJH);
+        if (c.switchToMean)
+            d.Check1()->click();
+        ASSERT_EQ(MsgBox_Test::Shown().size(), 1) << c.what;
+        EXPECT_EQ(MsgBox_Test::Shown()[0].title, "Error") << c.what;
+        EXPECT_FALSE(d.Command1(0)->isEnabled()) << c.what;
+        EXPECT_FALSE(d.Command1(1)->isEnabled()) << c.what;
+        Fill(d, 1, "Cu", "2", "%");
+        EXPECT_FALSE(d.Command1(0)->isEnabled()) << c.what;
+        MsgBox_Test::Queue(vbOK);
+        d.Command1_Click(0);
+        d.Command1_Click(1);
+        EXPECT_EQ(MsgBox_Test::Shown().size(), 1) << c.what;
+        EXPECT_EQ(Quality_Rows(), before) << c.what;
+        EXPECT_EQ(Kszl_Result, "有") << c.what;
+        while (MsgBox_Test::Pending())
+            Msg_Box(QString());
+    }
+}
+
 TEST_F(FrmKszlTest, LineBreaksOfTheDescriptionsAreStoredAsCrLf)
 {
     Hand(Row_Key{22001, 0, 0, 0}, 200);
@@ -202,6 +326,7 @@ TEST_F(FrmKszlTest, RefusedSavesLeaveTheStoredRows)
         QString message;
     } cases[] = {
         {2, "Au", "12a", "g/t", "请填写数值型数据！"},
+        {2, "Au", "1" + QString(400, u'0'), "g/t", "请填写数值型数据！"},  // beyond any double
         {3, "Ag", "", "g/t", "请将第3组数据填写完整！"},
         {3, QString(51, QLatin1Char('x')), "1", "%", ""},  // longer than 组分名 holds: the error box
     };

@@ -87,6 +87,7 @@ TEST_F(FrmZyclTest, OpensWithTheStoredLinesClosedUp)
     Add(R_Row{.code1 = "121", .order = 102, .deducted = "K1"});  // never shown
     FrmZycl d(DJH);
     EXPECT_EQ(d.windowTitle(), "资源储量输入");
+    EXPECT_EQ(d.size(), QSize(7005 / 15, 6060 / 15));  // 15 twips a pixel
     EXPECT_EQ(Column(d, 0), (QStringList{"111", "", "122", "", "", "", ""}));
     EXPECT_EQ(d.Kn5Data(Box(1, 1))->text(), "");
     EXPECT_EQ(d.Kn5Data(Box(1, 2))->text(), "");
@@ -297,6 +298,9 @@ TEST_F(FrmZyclTest, ChecksThatStopTheSaveLeaveTheStoredRows)
         {"an amount that is no number",
          [](FrmZycl &z) { Type(z, 1, 0, "111"), Type(z, 1, 1, "1"), Type(z, 1, 2, "12a"); },
          {"请填写数值型数据！"}},
+        {"an amount beyond any number, before the statistics are asked",
+         [](FrmZycl &z) { Type(z, 1, 0, "122"), Type(z, 1, 1, "1" + QString(400, u'0')); },
+         {"请填写数值型数据！"}},
         {"every box empty", [](FrmZycl &) {}, {}},
     };
     for (const Case &c : cases) {
@@ -322,6 +326,37 @@ TEST_F(FrmZyclTest, ChecksThatStopTheSaveLeaveTheStoredRows)
     d.Command1_Click(0);
     EXPECT_TRUE(MsgBox_Test::Shown().isEmpty());
     EXPECT_TRUE(Reserve_Rows(djh)[0].startsWith("22001|0|22101|201|122|100|20|"));
+}
+
+TEST_F(FrmZyclTest, ADialogWhoseRowsCouldNotBeReadNeitherSavesNorDeletes)
+{
+    Add(R_Row{.order = 301});
+    Add(R_Row{.code1 = "111", .order = 302});
+    Make_Unreadable("资源储量", 302);
+    const QStringList before = Reserve_Rows();
+    Zycl_Result = "有";
+    FrmZycl d(DJH);
+    ASSERT_EQ(MsgBox_Test::Shown().size(), 1);
+    EXPECT_EQ(MsgBox_Test::Shown()[0].title, "Error");
+    EXPECT_FALSE(d.Command1(0)->isEnabled());
+    EXPECT_FALSE(d.Command1(1)->isEnabled());
+    Pick(d, 1, 0, "121");
+    Type(d, 1, 1, "5");
+    EXPECT_FALSE(d.Command1(0)->isEnabled());
+    MsgBox_Test::Queue(vbYes);
+    d.Command1_Click(0);
+    MsgBox_Test::Queue(vbOK);
+    d.Command1_Click(1);
+    EXPECT_EQ(MsgBox_Test::Shown().size(), 1);
+    EXPECT_EQ(Reserve_Rows(), before);
+    EXPECT_EQ(Zycl_Result, "有");
+    // Nothing can be saved, so closing asks nothing.
+    d.show();
+    d.Command1_Click(2);
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(MsgBox_Test::Shown().size(), 1);
+    while (MsgBox_Test::Pending())
+        Msg_Box(QString());
 }
 
 TEST_F(FrmZyclTest, OnlyAmountsRemoveTheStoredRowsAndLeaveNoMark)

@@ -48,6 +48,15 @@ void ReservesTest::Add(const R_Row &r)
                   r.code3, r.metal3, r.ore3, r.comboCode, r.combo, r.order, r.deducted});
 }
 
+void ReservesTest::Make_Unreadable(const QString &table, int order)
+{
+    // abs() of the smallest integer is an integer overflow.
+    Db().Execute(QStringLiteral("ALTER TABLE \"%1\" ADD COLUMN 读不出%2 AS "
+                                "(CASE WHEN 显示序号 = %2 THEN abs(-9223372036854775807 - 1) END)")
+                     .arg(table)
+                     .arg(order));
+}
+
 void ReservesTest::Add_Mine(const QString &djh, const QVariant &area, const QVariant &mine)
 {
     Db().Execute(QStringLiteral("INSERT INTO 停办 (登记号, 矿区编号, 所属矿山编号) VALUES (?, ?, ?)"), {djh, area, mine});

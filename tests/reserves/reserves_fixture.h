@@ -57,6 +57,11 @@ protected:
     Connection &Db();
     void Add(const Q_Row &q);
     void Add(const R_Row &r);
+    // Rows of `table` with 显示序号 `order` can no longer be read: a
+    // virtual column added to the table fails to work out its value for
+    // them, so every read of all columns of such a row fails, while
+    // statements that name their columns still work.
+    void Make_Unreadable(const QString &table, int order);
     // A 停办 row with the mine's area and mine numbers.
     void Add_Mine(const QString &djh, const QVariant &area, const QVariant &mine);
 
