@@ -1,8 +1,6 @@
 // A rebuild of each navigator mode issues as many queries at 50,000
-// registrations as at 10,000: no query per registration. (How its time grows
-// is measured by bench/bench_main_road.) Filling 50,000 registrations takes
-// a while, so this runs only on demand:
-// NAV_SCALING=1 tests_navigation --gtest_filter='NavScaling*'.
+// registrations as at 10,000: no query per registration. How its time
+// grows is measured by bench/bench_main_road.
 #include "nav_fixture.h"
 
 #include <QApplication>
@@ -22,19 +20,6 @@ namespace {
 
 class NavScalingTest : public NavFormTest {
 protected:
-    void SetUp() override
-    {
-        if (qEnvironmentVariable("NAV_SCALING").isEmpty())
-            GTEST_SKIP() << "NAV_SCALING not set";
-        NavFormTest::SetUp();
-        set_ = true;
-    }
-    void TearDown() override
-    {
-        if (set_)
-            NavFormTest::TearDown();
-    }
-
     // Grows the database to n registrations over the counties of cb08.
     void Grow_To(int n)
     {
@@ -72,7 +57,6 @@ protected:
         return Navigator_Query_Count() - before;
     }
 
-    bool set_ = false;
 };
 
 TEST_F(NavScalingTest, EveryModeIssuesAsManyQueriesAtEachSize)
