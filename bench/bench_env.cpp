@@ -41,6 +41,57 @@
 #include "shell/startup.h"
 
 // ---------------------------------------------------------------------------
+// Running the benchmarks
+
+namespace {
+
+std::vector<int> Parse_Sizes(const std::string &text)
+{
+    std::vector<int> sizes;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t comma = text.find(',', start);
+        const std::string part = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        if (!part.empty())
+            sizes.push_back(std::stoi(part));
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    return sizes;
+}
+
+} // namespace
+
+bool Take_Size_Option(const std::string &argument, std::vector<int> *sizes)
+{
+    if (argument.rfind("--sizes=", 0) == 0)
+        *sizes = Parse_Sizes(argument.substr(8));
+    else if (argument.rfind("--data=", 0) == 0)
+        Set_Data_Folder(QString::fromStdString(argument.substr(7)));
+    else
+        return false;
+    return true;
+}
+
+benchmark::internal::Benchmark *Register_Sized(const std::string &name, int n,
+                                               const std::function<void(benchmark::State &, int)> &run)
+{
+    return benchmark::RegisterBenchmark((name + "/" + std::to_string(n)).c_str(),
+                                        [run, n](benchmark::State &state) {
+                                            try {
+                                                run(state, n);
+                                            } catch (const Db_Error &e) {
+                                                state.SkipWithError(e.Description.toStdString().c_str());
+                                            } catch (const std::exception &e) {
+                                                state.SkipWithError(e.what());
+                                            }
+                                        })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+}
+
+// ---------------------------------------------------------------------------
 // Generated databases
 
 namespace {

@@ -7,14 +7,27 @@
 #include <QString>
 #include <QStringList>
 
+#include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 class QTreeWidget;
 class QTreeWidgetItem;
+
+// ---------------------------------------------------------------------------
+// Running the benchmarks
+
+// The options of every benchmark program: "--sizes=1000,10000,50000" into
+// *sizes and "--data=FOLDER" (Set_Data_Folder). False for another argument.
+bool Take_Size_Option(const std::string &argument, std::vector<int> *sizes);
+// Registers the benchmark "name/n" running run(state, n), timed in
+// milliseconds of real time; a database error or another exception fails it.
+benchmark::internal::Benchmark *Register_Sized(const std::string &name, int n,
+                                               const std::function<void(benchmark::State &, int)> &run);
 
 // ---------------------------------------------------------------------------
 // Generated databases

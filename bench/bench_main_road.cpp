@@ -856,22 +856,6 @@ int Check_Generated(int n)
     return faults;
 }
 
-std::vector<int> Parse_Sizes(const std::string &text)
-{
-    std::vector<int> sizes;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        const std::size_t comma = text.find(',', start);
-        const std::string part = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        if (!part.empty())
-            sizes.push_back(std::stoi(part));
-        if (comma == std::string::npos)
-            break;
-        start = comma + 1;
-    }
-    return sizes;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -885,11 +869,9 @@ int main(int argc, char **argv)
     std::vector<char *> rest;
     for (int i = 0; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a.rfind("--sizes=", 0) == 0)
-            sizes = Parse_Sizes(a.substr(8));
-        else if (a.rfind("--data=", 0) == 0)
-            Set_Data_Folder(QString::fromStdString(a.substr(7)));
-        else if (a == "--check-data")
+        if (Take_Size_Option(a, &sizes))
+            continue;
+        if (a == "--check-data")
             checkData = true;
         else if (a == "--sql-report")
             sqlReport = true;
@@ -919,19 +901,7 @@ int main(int argc, char **argv)
     // Sizes outermost, so that each database is set up once.
     for (int n : sizes)
         for (const Op &op : Operations()) {
-            auto run = op.run;
-            benchmark::RegisterBenchmark((op.name + "/" + std::to_string(n)).c_str(),
-                                         [run, n](benchmark::State &state) {
-                                             try {
-                                                 run(state, n);
-                                             } catch (const Db_Error &e) {
-                                                 state.SkipWithError(e.Description.toStdString().c_str());
-                                             } catch (const std::exception &e) {
-                                                 state.SkipWithError(e.what());
-                                             }
-                                         })
-                ->Unit(benchmark::kMillisecond)
-                ->UseRealTime()
+            Register_Sized(op.name, n, op.run)
                 ->ComputeStatistics("min", [](const std::vector<double> &v) {
                     return *std::min_element(v.begin(), v.end());
                 });

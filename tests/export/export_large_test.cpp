@@ -1,14 +1,11 @@
-// The exports on a large registration database, timed. Runs only when
+// The exports on a large registration database. Runs only when
 // QUARNEL_LARGE_DB names one (for example one of the benchmark generator's);
 // the file is copied first and never changed.
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-
-#include <iostream>
 
 #include "export/export_by_number.h"
 #include "export/export_by_region.h"
@@ -38,10 +35,6 @@ protected:
             ExportDbTest::TearDown();
     }
     static long long Rows(const QString &sql) { return DB_Conn->Scalar(sql).toLongLong(); }
-    static void Report(const char *what, qint64 ms)
-    {
-        std::cout << "      " << what << ": " << ms << " ms" << std::endl;
-    }
 
     QString large_;
 };
@@ -55,10 +48,7 @@ TEST_F(LargeExport, WholeProvinceOfAllKinds)
     d.Picker()->Option1(1)->click();
     d.Text1()->setText(target_);
     MsgBox_Test::Queue(vbOK);
-    QElapsedTimer t;
-    t.start();
     d.Command2_Click(0);
-    Report("region export, four kinds", t.elapsed());
     ASSERT_EQ(Shown_Texts().last(), "数据导出完成！");
     for (const char *kind : {"停办", "查明", "占用", "压覆"})
         EXPECT_EQ(Count(target_, kind),
@@ -71,7 +61,6 @@ TEST_F(LargeExport, WholeProvinceOfAllKinds)
                                   "substr(行政区代码,1,2) = '%1' UNION SELECT 登记号 FROM 压覆 WHERE "
                                   "substr(行政区代码,1,2) = '%1')")
                        .arg(province)));
-    EXPECT_LT(t.elapsed(), 60000);
 }
 
 TEST_F(LargeExport, AllButOneNumber)
@@ -83,13 +72,9 @@ TEST_F(LargeExport, AllButOneNumber)
     offered->item(0)->setSelected(false);
     d.Chooser()->Command1_Click(0);
     MsgBox_Test::Queue(vbYes);
-    QElapsedTimer t;
-    t.start();
     d.Command2_Click(0);
-    Report("number export, all but one", t.elapsed());
     ASSERT_EQ(Shown_Texts().last(), "数据导出完成！");
     EXPECT_EQ(Count(target_, "登记"), Rows("SELECT count(*) FROM 登记 WHERE substr(登记号,1,1) = '3'") - 1);
-    EXPECT_LT(t.elapsed(), 60000);
 }
 
 } // namespace

@@ -1,5 +1,3 @@
-#include <QElapsedTimer>
-#include <iostream>
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -173,8 +171,6 @@ TEST_F(ImportByRegionTest, CodesWithoutALevelAreRefusedBeforeAnything)
 
 TEST_F(ImportByRegionTest, FiftyThousandRegistrationsGoInAndOutSetBased)
 {
-    QElapsedTimer t;
-    t.start();
     source_.Begin();
     for (int i = 0; i < 50000; ++i) {
         const QString key = QStringLiteral("3%1%2").arg(110101 + i % 50).arg(i / 50, 6, 10, QLatin1Char('0'));
@@ -183,10 +179,8 @@ TEST_F(ImportByRegionTest, FiftyThousandRegistrationsGoInAndOutSetBased)
         source_.Execute("INSERT INTO 资源储量 (登记号, 矿产代码, 显示序号) VALUES (?, 1, 1)", {key});
     }
     source_.Commit();
-    const qint64 filled = t.restart();
     QProgressBar bar;
     Import_Xzq(source_, Make_Xzq_Condition("11"), Xzq_Kinds::Stopped_Only, &bar);
-    const qint64 first = t.restart();
     // Besides the 50,000 and the source's other two of province 11: the
     // database's 停办 rows outside it (3120101052001, 3110101052009) and,
     // in 资源储量, those of the three other kinds as well.
@@ -194,19 +188,12 @@ TEST_F(ImportByRegionTest, FiftyThousandRegistrationsGoInAndOutSetBased)
     EXPECT_EQ(Count(*DB_Conn, "资源储量"), 50000 + 4 + 5 * 2);
     // Again: the 50,000 are deleted and imported once more.
     Import_Xzq(source_, Make_Xzq_Condition("11"), Xzq_Kinds::Stopped_Only, &bar);
-    const qint64 second = t.restart();
     EXPECT_EQ(Count(*DB_Conn, "登记"), 50000 + 2 + 6);
     EXPECT_TRUE(bar.isHidden());
     // And the deletion of the province on its own.
     Delete_Xzq_Data(*DB_Conn, Make_Xzq_Condition("110000"), Xzq_Kinds::All_Four);
-    const qint64 deleted = t.elapsed();
     EXPECT_EQ(Djh("停办"), (QStringList{"3110101052009", "3120101052001"}));
     EXPECT_EQ(Djh("登记"), (QStringList{"3110101052009", "3110101052777", "3120101052001", "4120101052001"}));
-    std::cout << "50,000 made in " << filled << " ms; imported in " << first << " ms and " << second
-              << " ms; deleted in " << deleted << " ms\n";
-    // About 11 s on a quiet machine; the bound leaves room for a busy one
-    // and still catches work that grows faster than the rows.
-    EXPECT_LT(first + second + deleted, 45000);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,14 +1,11 @@
-// The imports on a large source, timed. Runs only when QUARNEL_LARGE_DB
+// The imports on a large source. Runs only when QUARNEL_LARGE_DB
 // names a registration database (for example one of the benchmark
 // generator's); the file is copied first and never changed.
-#include <QElapsedTimer>
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
-
-#include <iostream>
 
 #include "export/number_chooser.h"
 #include "import/import_all.h"
@@ -51,21 +48,17 @@ protected:
         d.Chooser()->Command1_Click(0);
         ASSERT_EQ(d.Chooser()->Chosen_Count(), count);
     }
-    void Import_By_Number(int count, const char *what)
+    void Import_By_Number(int count)
     {
         DataImport d;
         FileDialog_Test::Queue(source_);
         d.Command4_Click();
         Choose_First(d, count);
         const long long before = Count(*DB_Conn, QStringLiteral("登记"));
-        QElapsedTimer timer;
-        timer.start();
         MsgBox_Test::Queue(vbOK);
         d.Command2_Click(0);
-        std::cout << what << ": " << timer.elapsed() << " ms\n";
         EXPECT_EQ(Texts(MsgBox_Test::Shown()).last(), QStringLiteral("数据导入完成！"));
         EXPECT_EQ(Count(*DB_Conn, QStringLiteral("登记")), before + count);
-        EXPECT_LT(timer.elapsed(), 20000);
     }
     QString large_, source_;
 };
@@ -81,23 +74,19 @@ TEST_F(LargeImport, AllRecordsIntoAnEmptyDatabase)
     FileDialog_Test::Queue(source_);
     d.Command4_Click();
     d.Option1(1)->setChecked(true);
-    QElapsedTimer timer;
-    timer.start();
     d.Command2_Click(0);
-    std::cout << "import of all records: " << timer.elapsed() << " ms\n";
     EXPECT_EQ(Texts(MsgBox_Test::Shown()), QStringList{"数据导入完成！"});
     EXPECT_EQ(Count(*DB_Conn, QStringLiteral("登记")), registrations);
-    EXPECT_LT(timer.elapsed(), 30000);
 }
 
 TEST_F(LargeImport, TenThousandNumbersIntoAnEmptyDatabase)
 {
-    Import_By_Number(10000, "import by number, free numbers");
+    Import_By_Number(10000);
 }
 
 // Every chosen number exists already: each one is renumbered.
 TEST_F(LargeImport, TenThousandNumbersThatExistAlready)
 {
     Database_Is_The_Large_One();
-    Import_By_Number(10000, "import by number, renumbered");
+    Import_By_Number(10000);
 }

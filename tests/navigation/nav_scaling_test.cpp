@@ -1,18 +1,13 @@
-// How a rebuild of each navigator mode grows with the number of
-// registrations: the time at 50,000 over the time at 10,000 should stay near
-// five (linear). Timing depends on the machine, so this runs only on demand:
-// NAV_SCALING=1 tests_navigation --gtest_filter='NavScaling*'.
+// A rebuild of each navigator mode issues as many queries at 50,000
+// registrations as at 10,000: no query per registration. How its time
+// grows is measured by bench/bench_main_road.
 #include "nav_fixture.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QSignalBlocker>
 #include <QTreeWidget>
-
-#include <algorithm>
-#include <cstdio>
 
 #include "db/database.h"
 #include "form/new_tab.h"
@@ -25,19 +20,6 @@ namespace {
 
 class NavScalingTest : public NavFormTest {
 protected:
-    void SetUp() override
-    {
-        if (qEnvironmentVariable("NAV_SCALING").isEmpty())
-            GTEST_SKIP() << "NAV_SCALING not set";
-        NavFormTest::SetUp();
-        set_ = true;
-    }
-    void TearDown() override
-    {
-        if (set_)
-            NavFormTest::TearDown();
-    }
-
     // Grows the database to n registrations over the counties of cb08.
     void Grow_To(int n)
     {
@@ -61,57 +43,33 @@ protected:
         DB_Conn->Execute(QStringLiteral("ANALYZE"));
     }
 
-    // Median time of a rebuild in milliseconds.
-    double Rebuild_Ms(const QString &mode)
-    {
-        QList<double> times;
-        for (int run = 0; run < 3; ++run) {
-            QElapsedTimer clock;
-            clock.start();
-            Rebuild(mode);
-            QApplication::processEvents();
-            times << clock.nsecsElapsed() / 1e6;
-        }
-        std::sort(times.begin(), times.end());
-        return times[1];
-    }
-
-    void Rebuild(const QString &mode)
+    // The queries the navigator counted for one rebuild in `mode`.
+    long long Rebuild_Queries(const QString &mode)
     {
         QComboBox *selector = form_->cobNavigate();
         {
             const QSignalBlocker block(selector);
             selector->setCurrentIndex(selector->findText(mode));
         }
+        const long long before = Navigator_Query_Count();
         cobNavigate_Click();
+        QApplication::processEvents();
+        return Navigator_Query_Count() - before;
     }
 
-    bool set_ = false;
 };
 
-TEST_F(NavScalingTest, EveryModeGrowsLinearly)
+TEST_F(NavScalingTest, EveryModeIssuesAsManyQueriesAtEachSize)
 {
     const QStringList modes = {Mode_Djh(), Mode_Region_Djh(), Mode_Region_Ks(), Mode_Ks_Djh()};
     Cur_DJH = QStringLiteral("3130102082002");
-    QList<double> small, large;
     QList<long long> queriesSmall, queriesLarge;
     Grow_To(10000);
-    for (const QString &mode : modes) {
-        const long long before = Navigator_Query_Count();
-        small << Rebuild_Ms(mode);
-        queriesSmall << Navigator_Query_Count() - before;
-    }
+    for (const QString &mode : modes)
+        queriesSmall << Rebuild_Queries(mode);
     Grow_To(50000);
-    for (const QString &mode : modes) {
-        const long long before = Navigator_Query_Count();
-        large << Rebuild_Ms(mode);
-        queriesLarge << Navigator_Query_Count() - before;
-    }
-    for (int i = 0; i < modes.size(); ++i) {
-        std::printf("%-16s 10k %8.1f ms  50k %8.1f ms  ratio %.2f\n", modes[i].toLocal8Bit().constData(), small[i],
-                    large[i], large[i] / small[i]);
-        EXPECT_LE(large[i] / small[i], 6.0) << modes[i].toStdString();
-    }
+    for (const QString &mode : modes)
+        queriesLarge << Rebuild_Queries(mode);
     EXPECT_EQ(queriesSmall, queriesLarge);
 }
 

@@ -348,9 +348,15 @@ TEST_F(DataCheckTest, RequestsWithoutTheTokenOrOnAnotherChannelChangeNothing)
 TEST_F(DataCheckTest, RequestsFromAnotherProcessChangeNothing)
 {
     Install_Checker();
-    // The started checker only waits; meanwhile an outsider that knows the
-    // channel and even the token asks for a registration.
-    qputenv("FAKE_CHECKER_ACTIONS", "sleep:3000");
+    // The started checker only waits until the test lets it end; meanwhile
+    // an outsider that knows the channel and even the token asks for a
+    // registration.
+    const QString release = Path("release");
+    qputenv("FAKE_CHECKER_ACTIONS", ("wait-file:" + release).toUtf8());
+    auto let_checker_end = [&] {
+        QFile f(release);
+        f.open(QIODevice::WriteOnly);
+    };
     Write_Check_Info(Doc(Entry("DJK", "3110101252007")));
     QString outsiderReply = QStringLiteral("<not run>");
     QString ownReply = QStringLiteral("<not run>");
@@ -364,8 +370,11 @@ TEST_F(DataCheckTest, RequestsFromAnotherProcessChangeNothing)
             return;
         const QString token = Logged("token:");
         if (!Data_Check_Running() || token == "<none>") {
-            if (clock.elapsed() > 2500)
+            // A generous wait: a busy machine may be slow to start the checker.
+            if (clock.elapsed() > 30000) {
                 done = true;
+                let_checker_end();
+            }
             return;
         }
         done = true;
@@ -389,7 +398,7 @@ TEST_F(DataCheckTest, RequestsFromAnotherProcessChangeNothing)
         // This process too is not the checker.
         QLocalSocket own;
         own.connectToServer(channel);
-        if (own.waitForConnected(2000)) {
+        if (own.waitForConnected(30000)) {
             own.write(("SHOW " + token + "\n").toLatin1());
             own.flush();
             QElapsedTimer t;
@@ -402,6 +411,7 @@ TEST_F(DataCheckTest, RequestsFromAnotherProcessChangeNothing)
         } else {
             ownReply = QStringLiteral("<unconnected>");
         }
+        let_checker_end();
     });
     poll.start();
     Run_Data_Check(1, QStringLiteral("登记库停办"));

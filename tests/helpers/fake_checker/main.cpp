@@ -10,12 +10,15 @@
 //     show-token:<t>       the same with the token <t> (empty: no token)
 //     show-channel:<name>  send the right request to another channel
 //     sleep:<ms>           wait
+//     wait-file:<path>     wait until the file exists (at most a minute, so
+//                          that a test that never makes it does not hang)
 //     crash                end abnormally
 //     exit:<n>             end with exit code n
 //
 // The channel is the last argument of a check run; the program folder the
 // eighth (check) or the fifth (indicators).
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QLocalSocket>
 #include <QStringList>
@@ -104,6 +107,10 @@ int main(int argc, char **argv)
             Send(value, "SHOW " + token + "\n");
         } else if (verb == QLatin1String("sleep")) {
             QThread::msleep(value.toULong());
+        } else if (verb == QLatin1String("wait-file")) {
+            const QDeadlineTimer deadline(60000);
+            while (!QFile::exists(value) && !deadline.hasExpired())
+                QThread::msleep(20);
         } else if (verb == QLatin1String("crash")) {
             std::abort();
         } else if (verb == QLatin1String("exit")) {
