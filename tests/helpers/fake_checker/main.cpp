@@ -10,6 +10,7 @@
 //     show-token:<t>       the same with the token <t> (empty: no token)
 //     show-channel:<name>  send the right request to another channel
 //     sleep:<ms>           wait
+//     wait:<file>          wait until <file> exists (the test creates it)
 //     crash                end abnormally
 //     exit:<n>             end with exit code n
 //
@@ -104,6 +105,9 @@ int main(int argc, char **argv)
             Send(value, "SHOW " + token + "\n");
         } else if (verb == QLatin1String("sleep")) {
             QThread::msleep(value.toULong());
+        } else if (verb == QLatin1String("wait")) {
+            while (!QFile::exists(value))
+                QThread::msleep(10);
         } else if (verb == QLatin1String("crash")) {
             std::abort();
         } else if (verb == QLatin1String("exit")) {
