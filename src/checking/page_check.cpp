@@ -468,8 +468,8 @@ void Page_Checker::Check_Audit_Page(const QString &table1, const QString &table2
 
 void Page_Checker::Zycl_Rules(const QString &table)
 {
-    // The codes each type column may hold. The reserve column keeps the
-    // basic-reserve codes beside its own, as earlier versions accepted them.
+    // The codes each type column may hold. The reserve column's list also
+    // holds the basic-reserve codes, so a row with one of them there passes.
     static const QStringList reserveCodes = {QStringLiteral("111"),  QStringLiteral("121"),
                                              QStringLiteral("122"),  QStringLiteral("111b"),
                                              QStringLiteral("121b"), QStringLiteral("122b")};

@@ -19,8 +19,8 @@
 // ---------------------------------------------------------------------------
 // Errors
 
-// Error numbers, one per failure class. They are the numbers the ADO error box
-// of the original program showed for the same class, so messages look familiar.
+// Error numbers, one per failure class, as the error box shows them. Each is
+// ADO's number for the same class of failure.
 enum Db_Error_Number : long {
     Db_Err_General = -2147467259,       // open failure, busy, I/O, anything unclassified
     Db_Err_Syntax = -2147217900,        // statement cannot be prepared (syntax, unknown column)

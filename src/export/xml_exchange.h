@@ -1,9 +1,9 @@
 #pragma once
 // The record-to-XML exchange: writes the rows of one registration to an XML
 // file and adds the registrations of such a file to a registration database.
-// The two dialogs of the 数据交换 menu each make one call here, with the same
-// arguments a Windows installation handed its XML library, so the dialogs
-// keep their form; everything behind the calls is ours.
+// The two dialogs of the 数据交换 menu each make one call here, naming the
+// database, the program folder, the system, the tables and the key, and read
+// the outcome from the result text.
 //
 // ---------------------------------------------------------------------------
 // The file format (UTF-8, version 1)
@@ -121,7 +121,7 @@ void Export_Xml_Registrations(const QString &connection, const QString &programF
 
 // Adds every registration of `xmlFile` to the database. key is the key
 // description "登记号;DJH;'": the key column, the key's name the file must
-// carry, and the quote of the original query syntax (not used). The result
+// carry, and the quote character for the key's values (not used). The result
 // buffer is set as for the export; on any failure nothing is written.
 void xmlimport(QWidget *owner, const QString &connection, const QString &programFolder, const QString &dbKind,
                const QString &systemCode, QString &xmlFile, const QString &keyFile, const QString &valueFile,

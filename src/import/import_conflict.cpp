@@ -63,7 +63,7 @@ FrmMsgbox::FrmMsgbox(QWidget *parent)
     image->setGeometry(Twips_Rect(360, 270, 480, 480));
     image->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(Px(480), Px(480)));
 
-    // The twips fit the three lines in the old system font; a larger screen
+    // The twips fit the three lines in a small system font; a larger screen
     // font pushes the check box and the buttons down instead of cutting a line.
     label_ = new QLabel(Msg_Text, this);
     label_->setObjectName(QStringLiteral("Label1"));

@@ -31,7 +31,7 @@ QStringList All_Kind_Tables()
 
 void Tell(const QString &text)
 {
-    Msg_Box(text, vbInformation, QStringLiteral("提示"));
+    Msg_Box(text, vbOKOnly, QStringLiteral("提示"));  // no icon
 }
 
 bool Six_Digits(const QString &code)
@@ -115,8 +115,8 @@ DataModification::DataModification(QWidget *parent) : QDialog(parent)
     txtReplaced_->installEventFilter(this);
     txtReplace_->installEventFilter(this);
 
-    // The status text goes back to "待命..." on closing, as with every other dialog.
-    Apply_Dialog_Convention(this, QStringLiteral("修改行政区代码..."));
+    // The task text stays after closing, until another window changes it.
+    Apply_Dialog_Convention(this, QStringLiteral("修改行政区代码..."), QString(), Task_Text_On_Close::Keep);
 }
 
 QRadioButton *DataModification::Option1(int index) const

@@ -51,7 +51,7 @@ QString Show_File_Dialog(const File_Dialog_Request &request, QWidget *parent)
 
     QFileDialog dialog(parent ? parent : QApplication::activeWindow(), request.title);
     dialog.setAcceptMode(request.kind == File_Dialog_Kind::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(request.kind == File_Dialog_Kind::Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     const QStringList entries = Filter_Entries(request.filter);
     if (!entries.isEmpty()) {

@@ -7,6 +7,10 @@
 
 class QWidget;
 
+// Open: the dialog with the "打开" button. It hands back an existing file
+// and also a name typed for a file that does not exist yet; every caller
+// decides itself what a missing file means (refuse it, or make it).
+// Save: the dialog with the "保存" button.
 enum class File_Dialog_Kind { Open, Save };
 
 struct File_Dialog_Request {

@@ -2,10 +2,10 @@
 // How the printer surfaces measure and draw text, in twips.
 //
 // The form's fonts are "宋体" and its kin. On paper they keep the cell
-// metrics of the Windows Song font: every character is one em high, an ASCII
+// metrics of a Song font: every character is one em high, an ASCII
 // character half an em wide and every other character (Chinese, full-width
-// punctuation, "√", "○", ...) one em wide, so that texts wrap and fit as they
-// did on the original printers. They are drawn cell by cell with the Noto CJK
+// punctuation, "√", "○", ...) one em wide, so that texts wrap and fit the
+// form's boxes the same way on every printer. They are drawn cell by cell with the Noto CJK
 // fonts (ASCII in the monospaced Noto face). Other fonts use their own
 // metrics.
 #include <QColor>

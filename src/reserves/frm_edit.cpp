@@ -56,7 +56,7 @@ FrmEdit::FrmEdit(const QString &djh, QWidget *parent) : QDialog(parent), djh_(dj
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFont(Reserves_Font());
     setFixedSize(Px(Dialog_Width), Px(Dialog_Height));
-    Apply_Dialog_Convention(this, Task_Text());
+    Apply_Dialog_Convention(this, Task_Text(), QString(), Task_Text_On_Close::Keep);  // stays after closing
     FrmEdit_Open = -1;
     Build_Controls();
     Init_EditFlex();

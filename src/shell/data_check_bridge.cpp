@@ -404,8 +404,7 @@ void Run_Data_Check(int mode, const QString &name)
     if (mode != 1 && mode != 2)
         return;
     if (g_run) {
-        Msg_Box(QStringLiteral("数据检查组件正在运行，请在它结束后再试。"), vbOKOnly + vbInformation,
-                QStringLiteral("提示"));
+        Msg_Box(Data_Check_Busy_Text(), vbOKOnly + vbInformation, QStringLiteral("提示"));
         return;
     }
     const QString program = Data_Check_Program();

@@ -13,8 +13,8 @@ namespace {
 // and puts things back if the dialog is destroyed while still shown.
 class Dialog_Convention_Filter : public QObject {
 public:
-    Dialog_Convention_Filter(QDialog *dialog, QString taskText, QString buttonKey)
-        : QObject(dialog), dialog_(dialog), task_(std::move(taskText)), key_(std::move(buttonKey))
+    Dialog_Convention_Filter(QDialog *dialog, QString taskText, QString buttonKey, Task_Text_On_Close onClose)
+        : QObject(dialog), dialog_(dialog), task_(std::move(taskText)), key_(std::move(buttonKey)), onClose_(onClose)
     {
         dialog->installEventFilter(this);
     }
@@ -53,7 +53,7 @@ private:
     {
         open_ = false;
         if (TabMain *w = Main_Window_If_Loaded()) {
-            if (!task_.isEmpty())
+            if (!task_.isEmpty() && onClose_ == Task_Text_On_Close::Idle)
                 w->Set_Panel_Text(1, Idle_Task_Text());
             if (!key_.isEmpty())
                 w->Set_Button_Pressed(key_, false);
@@ -63,16 +63,18 @@ private:
     QDialog *dialog_;
     QString task_;
     QString key_;
+    Task_Text_On_Close onClose_;
     bool open_ = false;
 };
 
 } // namespace
 
-void Apply_Dialog_Convention(QDialog *dialog, const QString &taskText, const QString &buttonKey)
+void Apply_Dialog_Convention(QDialog *dialog, const QString &taskText, const QString &buttonKey,
+                             Task_Text_On_Close onClose)
 {
     if (!dialog)
         return;
-    new Dialog_Convention_Filter(dialog, taskText, buttonKey);
+    new Dialog_Convention_Filter(dialog, taskText, buttonKey, onClose);
 }
 
 void Center_On_Screen(QWidget *window)

@@ -15,7 +15,12 @@
 class QDialog;
 class QWidget;
 
-void Apply_Dialog_Convention(QDialog *dialog, const QString &taskText, const QString &buttonKey = QString());
+// Keep: the task text stays in panel 1 after the dialog closes, until another
+// window changes it (the mineral rows dialog and the region-code replacement
+// leave their task text standing).
+enum class Task_Text_On_Close { Idle, Keep };
+void Apply_Dialog_Convention(QDialog *dialog, const QString &taskText, const QString &buttonKey = QString(),
+                             Task_Text_On_Close onClose = Task_Text_On_Close::Idle);
 
 // Moves a top-level window to the centre of its screen's available area (the
 // main window's screen when it is loaded).

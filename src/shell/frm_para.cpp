@@ -381,7 +381,7 @@ void FrmPara::Command3_Click()
 {
     // A new file name may be typed: the database is then made from the template.
     File_Dialog_Request request;
-    request.kind = File_Dialog_Kind::Save;
+    request.kind = File_Dialog_Kind::Open;
     request.title = QStringLiteral("选择数据库");
     request.filter = Access_Filter;
     request.initialPath = Get_File_Name(Path_Text(text2_));

@@ -1,6 +1,7 @@
 #include "shell/main_window.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
 #include <QHash>
@@ -144,6 +145,67 @@ protected:
 
 private:
     QPixmap emblem_;
+};
+
+// While a data check runs: eats the mouse and key input meant for the main
+// window, the form window inside it, its menus and toolbar, so that no
+// command (a database switch, an import, a deletion, closing) runs under the
+// checker. Other windows, such as a question the check's show request asks,
+// get their input as usual.
+class Check_Input_Block : public QObject {
+public:
+    explicit Check_Input_Block(TabMain *main) : main_(main) { qApp->installEventFilter(this); }
+    ~Check_Input_Block() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::ShortcutOverride:
+            if (!In_Main_Window(watched))
+                return false;
+            event->accept();  // no shortcut fires; the key press itself is eaten below
+            return true;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Shortcut:
+        case QEvent::ContextMenu:
+        case QEvent::InputMethod:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            return In_Main_Window(watched);
+        default:
+            return false;
+        }
+    }
+
+private:
+    // A widget of the main window, or an action or shortcut of one; the
+    // pop-up menus of its menu bar count as its own.
+    bool In_Main_Window(QObject *object) const
+    {
+        if (!main_)
+            return false;
+        QObject *o = object;
+        QWidget *w = nullptr;
+        while (o && !(w = qobject_cast<QWidget *>(o)))
+            o = o->parent();
+        while (w && w->isWindow() && qobject_cast<QMenu *>(w) && w->parentWidget())
+            w = w->parentWidget();
+        return w && w->window() == main_;
+    }
+
+    QPointer<TabMain> main_;
 };
 
 QAction *Add_Item(QMenu *menu, QVector<QAction *> &items, const Item_Def &def)
@@ -557,7 +619,22 @@ void TabMain::Run_Check(int mode)
     if (!Plug().runner)
         return;
     const Data_Check_Runner run = Plug().runner;
-    run(mode, QStringLiteral("登记库停办"));
+    if (checkRunning_) {
+        run(mode, QStringLiteral("登记库停办"));  // refused by the runner itself
+        return;
+    }
+    // The check blocks the program: nothing else runs until it ends.
+    QPointer<TabMain> self(this);
+    checkRunning_ = true;
+    Set_Button_Pressed(QStringLiteral("CHECK"), true);
+    {
+        Check_Input_Block block(this);
+        run(mode, QStringLiteral("登记库停办"));
+    }
+    if (!self)
+        return;
+    checkRunning_ = false;
+    Set_Button_Pressed(QStringLiteral("CHECK"), false);
 }
 
 void TabMain::Toolbar_ButtonClick(const QString &key)
@@ -569,8 +646,7 @@ void TabMain::Toolbar_ButtonClick(const QString &key)
     } else if (key == QLatin1String("IMPORT")) {
         Open(QStringLiteral("DataImportXzq"));
     } else if (key == QLatin1String("CHECK")) {
-        Run_Check(1);
-        Set_Button_Pressed(key, false);
+        Run_Check(1);  // released when it returns
     } else if (key == QLatin1String("SAVE")) {
         Save_Sequence();
     } else if (key == QLatin1String("DEL")) {
@@ -692,6 +768,12 @@ void TabMain::Draw_para_Click(int index)
 
 void TabMain::closeEvent(QCloseEvent *event)
 {
+    // The running check still uses the window and the database.
+    if (checkRunning_) {
+        event->ignore();
+        Msg_Box(Data_Check_Busy_Text(), vbOKOnly + vbInformation, QStringLiteral("提示"));
+        return;
+    }
     // The form window closes first; it may ask to save and cancel the closing.
     if (formSub_ && !formSub_->isHidden() && !formSub_->close()) {
         event->ignore();

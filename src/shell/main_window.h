@@ -36,6 +36,10 @@ extern QWidget *Xml_Owner_hWnd;
 // The text of status panel 1 while no task runs.
 inline QString Idle_Task_Text() { return QStringLiteral("待命..."); }
 
+// Told when the external data check is asked for again, or the main window
+// to close, while a check runs.
+inline QString Data_Check_Busy_Text() { return QStringLiteral("数据检查组件正在运行，请在它结束后再试。"); }
+
 // ---------------------------------------------------------------------------
 // What other parts of the program plug in.
 
@@ -67,7 +71,11 @@ void Set_Form_Window_Factory(Form_Window_Factory make);
 
 // The external data check: mode 1 checks, mode 2 edits the indicators; name
 // is the database kind ("登记库停办"). Installing it enables CHECK, 数据检查
-// and 定制指标.
+// and 定制指标. While it runs (CHECK, 数据检查, 定制指标) the program takes
+// no other command: CHECK shows pressed, the main window and the form window
+// in it take no mouse or key input, and closing the main window is refused
+// with a message. Windows that the check itself opens (a question while
+// showing a registration) work as usual.
 using Data_Check_Runner = std::function<void(int mode, const QString &name)>;
 void Set_Data_Check_Runner(Data_Check_Runner run);
 
@@ -214,6 +222,7 @@ private:
     QVector<QAction *> itemsDj_, itemsData_, itemsElse_, itemsHelp_, itemsEdit_, itemsDraw_;
     QPointer<QMdiSubWindow> formSub_;
     QString tag_;
+    bool checkRunning_ = false;
 };
 
 // The single main window: the one that is loaded, loaded now when there is

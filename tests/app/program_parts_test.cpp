@@ -22,57 +22,9 @@
 #include "shell/globals.h"
 #include "shell/main_window.h"
 #include "shell/startup.h"
-#include "support/fixtures.h"
+#include "app/program_fixture.h"
 
 namespace {
-
-class ProgramTest : public ProgramFolderTest {
-protected:
-    void SetUp() override
-    {
-        ProgramFolderTest::SetUp();
-        Reset_Shell_Globals();
-        Reset_Records_Globals();
-        Reset_Coordinates_Globals();
-        Reset_Form_Globals();
-        Reset_Navigation_Globals();
-        Reset_Main_Window_Hooks();
-        Clear_NewTab_Steps();
-        With_Template();
-        Set_End_Program_Action([] { ended_ = true; });
-        boxes_ = std::make_unique<MsgBox_Test::Scope>();
-    }
-    void TearDown() override
-    {
-        delete NewTab_If_Loaded();
-        Clear_NewTab_Steps();
-        Destroy_Main_Window();
-        Reset_Main_Window_Hooks();
-        boxes_.reset();
-        Set_End_Program_Action({});
-        DB_Conn->Close();
-        Reset_Navigation_Globals();
-        Reset_Records_Globals();
-        Reset_Shell_Globals();
-        ProgramFolderTest::TearDown();
-    }
-
-    static QTreeWidgetItem *Node(QTreeWidget *list, const QString &text)
-    {
-        const auto found = list->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
-        return found.isEmpty() ? nullptr : found.first();
-    }
-    static void Choose(QTreeWidget *list, QTreeWidgetItem *node)
-    {
-        list->setCurrentItem(node);
-        const QRect r = list->visualItemRect(node);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
-        QApplication::processEvents();
-    }
-
-    static inline bool ended_ = false;
-    std::unique_ptr<MsgBox_Test::Scope> boxes_;
-};
 
 TEST_F(ProgramTest, EveryPartIsPluggedInAndANewRegistrationIsSavedAndFoundAgain)
 {

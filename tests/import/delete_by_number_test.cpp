@@ -249,25 +249,27 @@ TEST_F(DeleteByNumberTest, RegistersBothDialogs)
 }
 
 // Both dialogs show their task in the status bar while open; 退出 closes
-// them and puts "待命..." back.
-TEST_F(DeleteByNumberTest, StatusTextWhileOpenAndIdleAfterwards)
+// them. The deletion puts "待命..." back; the region-code replacement leaves
+// its task standing until another window changes it.
+TEST_F(DeleteByNumberTest, StatusTextWhileOpenAndAfterwards)
 {
     Form_Window_Scope windows;
     TabMain *main = windows.Main();
-    auto check = [main](QDialog &d, QPushButton *out, const QString &task) {
+    auto check = [main](QDialog &d, QPushButton *out, const QString &task, const QString &after) {
+        main->Set_Panel_Text(1, Idle_Task_Text());
         d.show();
         EXPECT_EQ(main->Panel_Text(1), task);
         QTest::mouseClick(out, Qt::LeftButton);
         EXPECT_FALSE(d.isVisible());
-        EXPECT_EQ(main->Panel_Text(1), Idle_Task_Text());
+        EXPECT_EQ(main->Panel_Text(1), after);
     };
     {
         DataDelete d(main);
-        check(d, d.CommandOut(), QStringLiteral("数据库删除..."));
+        check(d, d.CommandOut(), QStringLiteral("数据库删除..."), Idle_Task_Text());
     }
     {
         DataModification d(main);
-        check(d, d.Command1(1), QStringLiteral("修改行政区代码..."));
+        check(d, d.Command1(1), QStringLiteral("修改行政区代码..."), QStringLiteral("修改行政区代码..."));
     }
 }
 

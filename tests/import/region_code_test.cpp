@@ -116,6 +116,7 @@ TEST_F(RegionCodeTest, OkWithoutAFieldIsRefused)
     d.Command1_Click(0);
     EXPECT_EQ(Texts(), QStringList{"修改字段不能为空！"});
     EXPECT_EQ(MsgBox_Test::Shown()[0].title, QStringLiteral("提示"));
+    EXPECT_EQ(MsgBox_Test::Shown()[0].flags, vbOKOnly);  // no icon
 }
 
 struct Check_Case {
@@ -150,6 +151,7 @@ TEST_F(RegionCodeTest, ChecksTheOldCodeFirstThenTheNewOne)
         MsgBox_Test::Clear();
         d.Command1_Click(0);
         EXPECT_EQ(Texts(), QStringList{c.message}) << c.oldCode << " -> " << c.newCode;
+        EXPECT_EQ(MsgBox_Test::Shown().value(0).flags, vbOKOnly) << c.message;  // no icon
         EXPECT_EQ(d.txtReplaced()->text().isEmpty(), c.oldEmptied || QString(c.oldCode).isEmpty()) << c.oldCode;
         EXPECT_EQ(d.txtReplace()->text().isEmpty(), !c.oldEmptied || QString(c.newCode).isEmpty()) << c.newCode;
     }
@@ -195,6 +197,7 @@ TEST_F(RegionCodeTest, ReplacesInTheChosenKindTablesAndKeepsTheNumbers)
         MsgBox_Test::Clear();
         QTest::mouseClick(d.Command1(0), Qt::LeftButton);
         EXPECT_EQ(Texts(), QStringList{"替换完成！"});
+        EXPECT_EQ(MsgBox_Test::Shown().value(0).flags, vbOKOnly);
         // Sorted by number within each table, the tables in 查明, 占用, 停办, 压覆 order.
         QStringList expected;
         for (const char kind : {'1', '2', '3', '4'})
@@ -242,6 +245,10 @@ TEST_F(RegionCodeTest, AFailingCountShowsItsDescriptionBeforeTheCheck)
     ASSERT_EQ(texts.size(), 2);
     EXPECT_TRUE(texts[0].contains("停办")) << texts[0].toStdString();
     EXPECT_EQ(texts[1], QStringLiteral("登记表表中不存在此行政区代码！"));
+    for (const MsgBox_Test::Box &box : MsgBox_Test::Shown()) {
+        EXPECT_EQ(box.flags, vbOKOnly) << box.text.toStdString();  // no icon
+        EXPECT_EQ(box.title, QStringLiteral("提示"));
+    }
 }
 
 // With the form window open, its navigator is rebuilt after a replacement:

@@ -1,16 +1,23 @@
 // The real dialogs behind the seams, answered by a timer so nothing blocks.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
+#include "platform/app_init.h"
 #include "platform/filedialog.h"
 #include "platform/msgbox.h"
 
@@ -102,6 +109,80 @@ TEST(RealFileDialog, CancelGivesAnEmptyPath)
 {
     When_Modal([](QWidget *w) { static_cast<QDialog *>(w)->reject(); });
     EXPECT_EQ(Open_File_Dialog("选择数据库", "MS Access Files(*.mdb)|*.mdb", "djk.mdb"), "");
+}
+
+// What Qt itself draws is Chinese: the file dialogs' buttons and labels and
+// the text boxes' context menu (the test program starts like the program).
+TEST(QtChinese, FileDialogsAndTextBoxMenusAreInChinese)
+{
+    ASSERT_TRUE(Install_Qt_Chinese());
+    struct Case {
+        File_Dialog_Kind kind;
+        const char *accept;
+    } cases[] = {{File_Dialog_Kind::Open, "打开(&O)"}, {File_Dialog_Kind::Save, "保存(&S)"}};
+    for (const Case &c : cases) {
+        QStringList buttons, labels;
+        When_Modal([&](QWidget *w) {
+            auto *dialog = qobject_cast<QFileDialog *>(w);
+            ASSERT_NE(dialog, nullptr);
+            if (auto *box = dialog->findChild<QDialogButtonBox *>())
+                for (QAbstractButton *b : box->buttons()) buttons << b->text();
+            for (const char *name : {"lookInLabel", "fileNameLabel", "fileTypeLabel"})
+                if (auto *label = dialog->findChild<QLabel *>(QLatin1String(name))) labels << label->text();
+            dialog->reject();
+        });
+        File_Dialog_Request r;
+        r.kind = c.kind;
+        r.title = "选择数据库";
+        r.filter = "MS Access Files(*.mdb)|*.mdb";
+        EXPECT_EQ(Show_File_Dialog(r), "");
+        EXPECT_EQ(buttons, QStringList({c.accept, "取消"}));
+        EXPECT_EQ(labels, QStringList({"查找范围：", "文件名称(&N)：", "文件类型："}));
+    }
+
+    QLineEdit edit;
+    std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+    QStringList items;
+    for (QAction *a : menu->actions())
+        if (!a->isSeparator()) items << a->text().section('\t', 0, 0);
+    EXPECT_EQ(items, QStringList({"撤消(&U)", "重做(&R)", "剪切(&T)", "复制(&C)", "粘贴(&P)", "删除", "全选"}));
+}
+
+// The open dialog takes a typed name of a file that does not exist yet and
+// hands it back (a new database is made under it); its button reads 打开.
+TEST(RealFileDialog, OpenDialogTakesATypedNewName)
+{
+    QTemporaryDir dir;
+    QString accept;
+    When_Modal([&](QWidget *w) {
+        auto *dialog = qobject_cast<QFileDialog *>(w);
+        ASSERT_NE(dialog, nullptr);
+        auto *box = dialog->findChild<QDialogButtonBox *>();
+        ASSERT_NE(box, nullptr);
+        QPushButton *ok = box->button(QDialogButtonBox::Open);
+        ASSERT_NE(ok, nullptr);
+        accept = ok->text();
+        dialog->selectFile(QStringLiteral("新库.mdb"));  // the name box now holds it, as typed
+        // A dialog that refused the name would warn and stay open: end both.
+        QPointer<QFileDialog> still(dialog);
+        QTimer::singleShot(0, [still] {
+            while (QWidget *m = QApplication::activeModalWidget()) {
+                if (m == still) {
+                    still->reject();
+                    break;
+                }
+                m->close();
+            }
+        });
+        ok->click();
+    });
+    File_Dialog_Request r;
+    r.kind = File_Dialog_Kind::Open;
+    r.title = "选择数据库";
+    r.filter = "MS Access Files(*.mdb)|*.mdb";
+    r.initialPath = dir.path() + "/djk.mdb";
+    EXPECT_EQ(Show_File_Dialog(r), dir.path() + "/新库.mdb");
+    EXPECT_EQ(accept, "打开(&O)");
 }
 
 } // namespace

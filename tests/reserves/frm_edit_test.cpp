@@ -28,6 +28,7 @@
 #include "records/record_globals.h"
 #include "reserves/reserves_fixture.h"
 #include "shell/code_lookup.h"
+#include "shell/main_window.h"
 
 namespace {
 
@@ -637,6 +638,51 @@ TEST_F(FrmEditTest, TheFormsEditButtonOpensTheDialogAndRefreshesTheSummary)
     When_Modal<FrmEdit>([&](FrmEdit *d) { d->Command2_Click(1); }, &ran);
     Show_FrmEdit(nullptr, DJH);
     EXPECT_TRUE(ran);
+}
+
+} // namespace
+
+namespace {
+
+// Status panel 1: the mineral rows dialog writes its task when it opens and
+// leaves it standing when it closes; the reserves and ore-quality dialogs
+// opened from it do not touch it.
+TEST_F(FrmEditTest, StatusTextOfTheReservesDialogs)
+{
+    TabMain *main = Main_Window();
+    main->Set_Panel_Text(1, Idle_Task_Text());
+    {
+        auto d = Open();
+        EXPECT_EQ(main->Panel_Text(1), FrmEdit::Task_Text());
+        d->close();
+    }
+    EXPECT_EQ(main->Panel_Text(1), FrmEdit::Task_Text());
+
+    main->Set_Panel_Text(1, QStringLiteral("其他任务..."));
+    {
+        FrmEdit d(DJH);
+        d.show();
+        d.close();
+    }
+    EXPECT_EQ(main->Panel_Text(1), FrmEdit::Task_Text());
+
+    auto untouched = [main](QDialog &d) {
+        main->Set_Panel_Text(1, QStringLiteral("其他任务..."));
+        d.show();
+        EXPECT_EQ(main->Panel_Text(1), QStringLiteral("其他任务..."));
+        d.close();
+        EXPECT_EQ(main->Panel_Text(1), QStringLiteral("其他任务..."));
+    };
+    Hand_Over_Key(Row_Key{22001, 0, 22101, 201});
+    {
+        FrmZycl d(DJH);
+        untouched(d);
+    }
+    {
+        FrmKszl d(DJH);
+        untouched(d);
+    }
+    Destroy_Main_Window();
 }
 
 } // namespace

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "common/program_folder.h"
 #include "platform/msgbox.h"
 #include "shell/data_check_bridge.h"
@@ -307,6 +309,40 @@ TEST_F(DataCheckTest, CheckEndsWithTheNamedRegistrationOpen)
     EXPECT_EQ(events_, QStringList({"Cur_DJH=3110101252007", "cobNavigate_Click"}));
     EXPECT_EQ(Logged("reply:"), "OK");  // answered once the registration was shown
     EXPECT_FALSE(Main_Window()->Button_Pressed(QStringLiteral("CHECK")));
+    EXPECT_TRUE(MsgBox_Test::Shown().isEmpty());
+    Destroy_Main_Window();
+}
+
+// CHECK shows pressed while the checker runs, whichever command started it,
+// and is released when it ends.
+TEST_F(DataCheckTest, CheckShowsPressedWhileTheCheckerRuns)
+{
+    Install_Checker();
+    const QString release = Path(QStringLiteral("release"));
+    qputenv("FAKE_CHECKER_ACTIONS", ("wait-file:" + release).toUtf8());
+    TabMain *main = Main_Window();
+    const std::function<void()> commands[] = {
+        [main] { main->Toolbar_ButtonClick(QStringLiteral("CHECK")); },
+        [main] { main->MENU_ELSE_Click(9); },   // 数据检查
+        [main] { main->MENU_ELSE_Click(10); },  // 定制指标
+    };
+    for (const auto &command : commands) {
+        QFile::remove(release);
+        QFile::remove(log_);
+        bool pressedWhileRunning = false, running = false;
+        QTimer::singleShot(0, [&] {
+            running = Data_Check_Running();
+            pressedWhileRunning = main->Button_Pressed(QStringLiteral("CHECK"));
+            QFile f(release);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        });
+        EXPECT_FALSE(main->Button_Pressed(QStringLiteral("CHECK")));
+        command();
+        EXPECT_TRUE(running);
+        EXPECT_TRUE(pressedWhileRunning);
+        EXPECT_FALSE(main->Button_Pressed(QStringLiteral("CHECK")));
+        EXPECT_NE(Logged("arg:0:"), "<none>");  // the checker did run
+    }
     EXPECT_TRUE(MsgBox_Test::Shown().isEmpty());
     Destroy_Main_Window();
 }

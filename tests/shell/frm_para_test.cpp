@@ -347,6 +347,8 @@ TEST_F(FrmParaTest, ChoosingARegistrationDatabase)
     const auto requests = FileDialog_Test::Requests();
     ASSERT_EQ(requests.size(), 4);
     EXPECT_EQ(requests[0].title, QStringLiteral("选择数据库"));
+    // An open dialog (its button reads 打开), which also takes a typed new name.
+    EXPECT_EQ(requests[0].kind, File_Dialog_Kind::Open);
     EXPECT_EQ(requests[0].filter, QStringLiteral("MS Access Files(*.mdb)|*.mdb"));
     EXPECT_EQ(requests[0].initialPath, QStringLiteral("djk.mdb"));
     EXPECT_EQ(requests[3].initialPath, QStringLiteral("other.mdb"));

@@ -364,17 +364,18 @@ TEST_F(MainWindowTest, DataCheckRunsTheExternalCheckAndReleasesCheck)
     Set_Data_Check_Runner([&](int mode, const QString &name) {
         runs << qMakePair(mode, name);
         pressedDuringRun = w->Button_Pressed("CHECK");
-        w->Set_Button_Pressed("CHECK", true);  // as the check's own window would
     });
     EXPECT_TRUE(w->Button_Enabled("CHECK"));
     EXPECT_TRUE(w->MENU_ELSE(9)->isEnabled());
     EXPECT_TRUE(w->MENU_ELSE(10)->isEnabled());
 
-    w->Button("CHECK")->trigger();
-    EXPECT_FALSE(pressedDuringRun);  // the click itself does not press it
-    EXPECT_FALSE(w->Button_Pressed("CHECK"));
-    w->MENU_ELSE(9)->trigger();
-    w->MENU_ELSE(10)->trigger();
+    // CHECK shows pressed while the check runs, whichever command started it.
+    for (QAction *command : {w->Button("CHECK"), w->MENU_ELSE(9), w->MENU_ELSE(10)}) {
+        pressedDuringRun = false;
+        command->trigger();
+        EXPECT_TRUE(pressedDuringRun) << command->text().toStdString();
+        EXPECT_FALSE(w->Button_Pressed("CHECK"));
+    }
     const QList<QPair<int, QString>> expected = {{1, "登记库停办"}, {1, "登记库停办"}, {2, "登记库停办"}};
     EXPECT_EQ(runs, expected);
 }

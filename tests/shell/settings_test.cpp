@@ -53,7 +53,7 @@ const PairCase Pair_Cases[] = {
     {"only blanks are trimmed, a tab stays", "\t/data\r\nx.mdb\r\n", true, "\t/data", "x.mdb"},
     {"UTF-8 text", "/数据\r\n登记.mdb\r\n", true, QStringLiteral("/数据"), QStringLiteral("登记.mdb")},
     {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF/数据\r\nx.mdb\r\n", true, QStringLiteral("/数据"), "x.mdb"},
-    {"GBK text from a Windows installation", "/\xCA\xFD\xBE\xDD\r\n\xB5\xC7\xBC\xC7.mdb\r\n", true,
+    {"GBK text", "/\xCA\xFD\xBE\xDD\r\n\xB5\xC7\xBC\xC7.mdb\r\n", true,
      QStringLiteral("/数据"), QStringLiteral("登记.mdb")},
 };
 
