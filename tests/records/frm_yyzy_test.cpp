@@ -327,7 +327,7 @@ TEST_F(FrmYyzyTest, TheTelephoneSplitsAtItsFirstDash)
     } cases[] = {
         {"010-12345678", "010", "12345678"},
         {"0571-8888-99", "0571", "8888-99"},
-        {"12345678", "", ""},
+        {"12345678", "", "12345678"},  // without "-": the number alone
         {"-", "", ""},
         {QVariant(), "", ""},
     };

@@ -399,7 +399,7 @@ TEST_F(SaveShowTest, TelephoneAndDateForms)
     const Shown shown[] = {
         {"0371-6688", "0371", "6688"},
         {"0371-6688-12", "0371", "6688-12"},
-        {"03716688", "", ""},
+        {"03716688", "", "03716688"},
         {"-", "", ""},
     };
     for (const Shown &s : shown) {
@@ -408,6 +408,42 @@ TEST_F(SaveShowTest, TelephoneAndDateForms)
         Choose("3110101082001");
         EXPECT_EQ(form_->Text("Kn2Data", 5), s.area);
         EXPECT_EQ(form_->Text("Kn2Data", 6), s.number);
+    }
+}
+
+// A telephone stored without "-" (a mobile number, as imports bring it) shows
+// whole in the number box; saved without an edit it stays as it was, and so
+// does one that is empty or Null. Edited, it is written in the stored form:
+// area code, "-", number.
+TEST_F(SaveShowTest, TelephoneWithoutDashGoesBackAsItWas)
+{
+    struct Case {
+        QVariant stored;
+        QString number;        // shown in the number box
+        QString typed;         // typed into the number box; empty: no edit
+        QVariant saved;
+    };
+    const Case cases[] = {
+        {"13912345678", "13912345678", "", "13912345678"},
+        {"13912345678", "13912345678", "13912345679", "-13912345679"},
+        {" 0371 6688 ", " 0371 6688 ", "", " 0371 6688 "},
+        {"", "", "", ""},
+        {QVariant(), "", "", QVariant()},
+        {QVariant(), "", "6688", "-6688"},
+    };
+    Stored_Registration("3110101082001");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stored.toString().toStdString() + " " + c.typed.toStdString());
+        DB_Conn->Execute("UPDATE 停办 SET 电话号码 = ?", {c.stored});
+        Choose("3110101082001");
+        EXPECT_EQ(form_->Text("Kn2Data", 5), "");
+        EXPECT_EQ(form_->Text("Kn2Data", 6), c.number);
+        if (!c.typed.isEmpty())
+            form_->Type("Kn2Data", 6, c.typed);
+        ASSERT_TRUE(Save_DJ_Data());
+        const QVariant saved = Value("停办", "3110101082001", "电话号码");
+        EXPECT_EQ(saved.isNull(), c.saved.isNull());
+        EXPECT_EQ(saved.toString(), c.saved.toString());
     }
 }
 
