@@ -117,16 +117,19 @@ bool Save_DJ_Data()
             Add_List_Node(list, key, key);
             Add_List_Node(list, New_Record_Node_Text(), QString());
             Select_Node_Silently(list, list->topLevelItem(list->topLevelItemCount() - 2));
+            Mark_Opened_Node(list, list->currentItem());
         }
         Cur_DJH = key;
         if (QAbstractButton *edit = form->Command2())
             edit->setEnabled(true);
-    } else if (QTreeWidgetItem *node = list ? list->currentItem() : nullptr; node && node->childCount() == 0) {
-        // A registration's node. A node with children (a mine) stands for no
-        // registration: it is neither renamed to the number nor opened.
+    } else if (QTreeWidgetItem *node = list ? Opened_List_Node(list) : nullptr; node && node->childCount() == 0) {
+        // The node of the registration shown, whichever node is selected. A
+        // node with children (a mine) stands for no registration: it is
+        // neither renamed to the number nor opened.
         node->setText(0, key);
         node->setData(0, Node_Key_Role, key);
         Cur_DJH = key;
+        Select_Node_Silently(list, node);
         const QScopedValueRollback quiet(Tell_Unreadable_Coords, false);
         TvmDataList_NodeClick(node);
     } else {

@@ -262,6 +262,8 @@ TEST_F(SaveShowTest, ChangedNumberMovesEveryRow)
     EXPECT_EQ(DJ_Is_New, 0);
 }
 
+// The save acts on the registration shown and its node, whatever node is
+// selected (none here): that node is selected again and nothing else changes.
 TEST_F(SaveShowTest, SaveWithoutSelectedNodeKeepsTheList)
 {
     Stored_Registration("3110101082001");
@@ -270,15 +272,15 @@ TEST_F(SaveShowTest, SaveWithoutSelectedNodeKeepsTheList)
     Select_Node_Silently(List(), nullptr);
     ASSERT_TRUE(Save_DJ_Data());
     EXPECT_EQ(List()->topLevelItemCount(), 2);
-    EXPECT_EQ(List()->currentItem(), nullptr);
+    EXPECT_EQ(List()->currentItem(), List()->topLevelItem(0));  // 3110101082001
     EXPECT_EQ(Cur_DJH, "3110101082001");
     EXPECT_EQ(Value("登记", "3110101082001", "填表人").toString(), "张三");
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-// A mine node (a node with children) stays selected while the form keeps the
-// registration shown before it: the save writes that registration and leaves
-// the mine node as it is, neither renamed to the number nor opened.
+// A mine node (a node with children) selected while the form keeps the
+// registration shown before it: the save writes that registration and
+// selects its node again; the mine node is neither renamed nor opened.
 TEST_F(SaveShowTest, SaveWhileANodeWithChildrenIsSelectedKeepsThatNode)
 {
     Stored_Registration("3110101082001");
@@ -289,7 +291,7 @@ TEST_F(SaveShowTest, SaveWhileANodeWithChildrenIsSelectedKeepsThatNode)
     form_->Type("Kn1Data", 1, "张三");
     ASSERT_TRUE(Save_DJ_Data());
     EXPECT_EQ(Value("登记", "3110101082001", "填表人").toString(), "张三");
-    EXPECT_EQ(List()->currentItem(), mine);
+    EXPECT_EQ(List()->currentItem(), List()->topLevelItem(0));  // 3110101082001
     EXPECT_EQ(mine->text(0), "东山煤矿");
     EXPECT_EQ(mine->data(0, Node_Key_Role).toString(), "B1100000017");
     EXPECT_EQ(Cur_DJH, "3110101082001");
