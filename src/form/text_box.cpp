@@ -111,6 +111,9 @@ void Text_Box::setText(const QString &text)
     const QScopedValueRollback setting(setting_, true);
     if (line_) {
         line_->setText(text);
+        // A value longer than the box was made for shows from its start.
+        if (maxLength_ > 0 && text.size() > maxLength_)
+            line_->setCursorPosition(0);
         return;
     }
     adjusting_ = true;

@@ -3,6 +3,7 @@
 // registration, come back, delete. Message boxes are answered through the
 // test seam.
 #include <QAction>
+#include <functional>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -355,6 +356,24 @@ QVariant Generated_Value(const Column_Info &c, int variant)
                  fill(QStringLiteral("第一行\r\n"))});
 }
 
+// Adds a row to a table: every column its generated value (the variant
+// moving on with the column), unless `fixed` gives one.
+void Insert_Generated_Row(const QString &table, int variant, const std::function<QVariant(const QString &)> &fixed)
+{
+    QStringList names, marks;
+    QVariantList values;
+    int k = 0;
+    for (const Column_Info &c : DB_Conn->Columns(table)) {
+        const QVariant v = fixed(c.Name);
+        names << Sql_Name(c.Name);
+        marks << QStringLiteral("?");
+        values << (v.isValid() ? v : Generated_Value(c, variant + ++k));
+    }
+    DB_Conn->Execute(
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(Sql_Name(table), names.join(','), marks.join(',')),
+        values);
+}
+
 TEST_F(MainRoadTest, RegistrationsShownAndSavedWithoutAnEditStayByteForByte)
 {
     // Eight registrations, each column taking another variant in each.
@@ -363,47 +382,26 @@ TEST_F(MainRoadTest, RegistrationsShownAndSavedWithoutAnEditStayByteForByte)
         const QString djh = QStringLiteral("3130102082%1").arg(r + 1, 3, 10, QLatin1Char('0'));
         numbers << djh;
         for (const QString table : {QStringLiteral("登记"), QStringLiteral("停办"), QStringLiteral("报告"),
-                                    QStringLiteral("坐标")}) {
-            QStringList names, marks;
-            QVariantList values;
-            int k = 0;
-            for (const Column_Info &c : DB_Conn->Columns(table)) {
-                ++k;
-                names << Sql_Name(c.Name);
-                marks << "?";
-                values << (c.Name == QStringLiteral("登记号") ? QVariant(djh) : Generated_Value(c, r + k));
-            }
-            DB_Conn->Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                 .arg(Sql_Name(table), names.join(','), marks.join(',')),
-                             values);
-        }
+                                    QStringLiteral("坐标")})
+            Insert_Generated_Row(table, r, [&](const QString &column) -> QVariant {
+                return column == QStringLiteral("登记号") ? QVariant(djh) : QVariant();
+            });
+        // Reserve rows keyed as the reserves editor writes them.
         for (const QString table : {QStringLiteral("质量"), QStringLiteral("资源储量")})
-            for (int row = 1; row <= 2; ++row) {
-                QStringList names, marks;
-                QVariantList values;
-                int k = 0;
-                for (const Column_Info &c : DB_Conn->Columns(table)) {
-                    ++k;
-                    names << Sql_Name(c.Name);
-                    marks << "?";
-                    QVariant v = Generated_Value(c, r + row + k);
-                    // The key of a reserve row as the reserves editor writes it.
-                    if (c.Name == QStringLiteral("登记号"))
-                        v = djh;
-                    else if (c.Name == QStringLiteral("矿产代码"))
-                        v = 100 + row;
-                    else if (c.Name == QStringLiteral("统计对象") || c.Name == QStringLiteral("矿石品级"))
-                        v = row;
-                    else if (c.Name == QStringLiteral("矿石类型"))
-                        v = table == QStringLiteral("质量") ? QVariant("原生矿") : QVariant(row);
-                    else if (c.Name == QStringLiteral("显示序号"))
-                        v = row * 100;
-                    values << v;
-                }
-                DB_Conn->Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                     .arg(Sql_Name(table), names.join(','), marks.join(',')),
-                                 values);
-            }
+            for (int row = 1; row <= 2; ++row)
+                Insert_Generated_Row(table, r + row, [&](const QString &column) -> QVariant {
+                    if (column == QStringLiteral("登记号"))
+                        return djh;
+                    if (column == QStringLiteral("矿产代码"))
+                        return 100 + row;
+                    if (column == QStringLiteral("统计对象") || column == QStringLiteral("矿石品级"))
+                        return row;
+                    if (column == QStringLiteral("矿石类型"))
+                        return table == QStringLiteral("质量") ? QVariant("原生矿") : QVariant(row);
+                    if (column == QStringLiteral("显示序号"))
+                        return row * 100;
+                    return QVariant();
+                });
     }
     QHash<QString, QStringList> before;
     for (const QString &table : Record_Tables)
@@ -420,6 +418,10 @@ TEST_F(MainRoadTest, RegistrationsShownAndSavedWithoutAnEditStayByteForByte)
         ASSERT_EQ(Cur_DJH, djh);
         ASSERT_EQ(Text("Kn1Data", 0), djh);
         EXPECT_FALSE(main_->Button_Enabled("SAVE"));
+        for (int page = 0; page < 4 && djh == numbers[1]; ++page) {
+            form_->Select_Page(page);
+            Save_Picture(QStringLiteral("stored_values_whole_page%1").arg(page));
+        }
         // SAVE as the toolbar runs it (the question about the statistics
         // database takes its default answer).
         main_->Toolbar_ButtonClick(QStringLiteral("SAVE"));
