@@ -164,6 +164,10 @@ void Area_Flex::Set_Check1(QCheckBox *box)
         degree_ = box->isChecked();
         connect(box, &QCheckBox::toggled, this, [this](bool on) {
             degree_ = on;
+            // The mode says how the rows are read: a grid read in another
+            // mode no longer stands for the stored text it was loaded from.
+            if (index_ == 0 || index_ == 1)
+                Coord_Kept.untouched[index_] = false;
             Check1_Click();
         });
     }
