@@ -164,6 +164,10 @@ void Area_Flex::Set_Check1(QCheckBox *box)
         degree_ = box->isChecked();
         connect(box, &QCheckBox::toggled, this, [this](bool on) {
             degree_ = on;
+            // The mode says how the rows are read: a grid read in another
+            // mode no longer stands for the stored text it was loaded from.
+            if (index_ == 0 || index_ == 1)
+                Coord_Kept.untouched[index_] = false;
             Check1_Click();
         });
     }
@@ -656,8 +660,10 @@ void Area_Flex::Enable_Save()
 {
     // The user's rows now stand for the grid: a stored text kept because it
     // could not be read is no longer saved in their place.
-    if (index_ == 0 || index_ == 1)
+    if (index_ == 0 || index_ == 1) {
         Coord_Kept.text[index_].clear();
+        Coord_Kept.untouched[index_] = false;
+    }
     // The record menu follows at once, also for a cell committed by a click
     // (which runs no move and so no menu refresh of its own).
     if (TabMain *w = Main_Window_If_Loaded()) {

@@ -28,12 +28,12 @@ public:
         QList<QWidget *> boxes;
         if (!form_)
             return boxes;
-        // The editing widgets (QLineEdit, or QTextEdit for multi-line boxes),
-        // which carry the box's tool-tip, as the store reads and writes them.
-        for (int i = 0; i < Data_Box_Count(array); ++i) {
-            Text_Box *box = form_->Data_Box(array, i);
-            boxes.append(box ? box->editor() : nullptr);
-        }
+        // The boxes themselves: they carry the column as their tool-tip and
+        // read and write the text through their user property, so that a
+        // stored value set by the store is shown whole and given back as it
+        // was (the editor inside would hold it to the typing limit).
+        for (int i = 0; i < Data_Box_Count(array); ++i)
+            boxes.append(form_->Data_Box(array, i));
         return boxes;
     }
     int Page_Of_Box(const QString &array, int index) const override { return Page_Of_Control(array, index); }

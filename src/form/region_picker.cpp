@@ -167,10 +167,10 @@ void Region_Picker::Node_Click(QTreeWidgetItem *node)
     Text_Box *box = form_->Kn2Data(1);
     if (!box)
         return;
-    // The box keeps at most six characters: a county writes its code, a
-    // city its four digits and two blanks.
+    // The pick is held to the box's six characters as typing is: a county
+    // writes its code, a city its four digits and two blanks.
     const QPointer<Text_Box> alive(box);
-    box->setText(VB_Trim(Code_Of(node)) + QStringLiteral("   "));
+    box->Set_Typed_Text(VB_Trim(Code_Of(node)) + QStringLiteral("   "));
     if (alive)
         box->setCursorPosition(box->text().size());
 }

@@ -2,6 +2,8 @@
 
 #include <QEvent>
 #include <QLineEdit>
+#include <QScopedValueRollback>
+#include <QValidator>
 #include <QTextBlockFormat>
 #include <QTextEdit>
 #include <QTextBlock>
@@ -25,6 +27,37 @@ QString From_Crlf(const QString &text)
 }
 // Characters of a plain text in its stored form.
 int Stored_Length(const QString &plain) { return plain.size() + plain.count(QLatin1Char('\n')); }
+
+// The typing limit of a single-line box. An edit may not make the text
+// longer than the limit, or than the text was before the edit when that is
+// longer already (a stored value shown whole): characters typed or pasted
+// beyond it are left out, from the end of what was inserted. Text set by
+// the program is never looked at (the box sets it past the limit).
+class Typing_Limit : public QValidator {
+public:
+    Typing_Limit(const int &limit, const QString &before, const bool &setting, QObject *parent)
+        : QValidator(parent), limit_(limit), before_(before), setting_(setting)
+    {
+    }
+    State validate(QString &input, int &pos) const override
+    {
+        if (setting_ || limit_ <= 0)
+            return Acceptable;
+        const qsizetype allowed = qMax<qsizetype>(limit_, before_.size());
+        const qsizetype excess = input.size() - allowed;
+        if (excess > 0 && input.size() > before_.size()) {
+            const qsizetype from = qMax<qsizetype>(0, pos - excess);
+            input.remove(from, qMin(excess, input.size() - from));
+            pos = int(from);
+        }
+        return Acceptable;
+    }
+
+private:
+    const int &limit_;
+    const QString &before_;
+    const bool &setting_;
+};
 } // namespace
 
 Text_Box::Text_Box(bool multiLine, QWidget *parent) : QWidget(parent)
@@ -42,6 +75,7 @@ Text_Box::Text_Box(bool multiLine, QWidget *parent) : QWidget(parent)
     } else {
         line_ = new QLineEdit(this);
         line_->setMaxLength(32767);
+        line_->setValidator(new Typing_Limit(maxLength_, lastText_, setting_, line_));
         connect(line_, &QLineEdit::textChanged, this, [this](const QString &t) {
             if (t == lastText_)
                 return;
@@ -59,24 +93,45 @@ QWidget *Text_Box::editor() const
     return line_ ? static_cast<QWidget *>(line_) : static_cast<QWidget *>(plain_);
 }
 
-QString Text_Box::text() const { return line_ ? line_->text() : To_Crlf(plain_->toPlainText()); }
+QString Text_Box::text() const
+{
+    if (line_)
+        return line_->text();
+    // Until the user edits it, a text set by the program is given back as it
+    // was set: line breaks other than CR LF and characters the editor shows
+    // in another form (a no-break space, say) stay as they were stored.
+    const QString plain = plain_->toPlainText();
+    return plain == givenPlain_ ? given_ : To_Crlf(plain);
+}
 
 void Text_Box::setText(const QString &text)
 {
+    // Whole, whatever the limit: a stored value is shown as it is and goes
+    // back unchanged unless the user edits it.
+    const QScopedValueRollback setting(setting_, true);
     if (line_) {
         line_->setText(text);
+        // A value longer than the box was made for shows from its start.
+        if (maxLength_ > 0 && text.size() > maxLength_)
+            line_->setCursorPosition(0);
         return;
     }
-    QString plain = From_Crlf(text);
-    if (maxLength_ > 0)
-        while (Stored_Length(plain) > maxLength_)
-            plain.chop(1);
     adjusting_ = true;
-    plain_->setPlainText(plain);
+    plain_->setPlainText(From_Crlf(text));
     Close_Lines();
+    given_ = text;
+    givenPlain_ = plain_->toPlainText();
     adjusting_ = false;
     plain_->moveCursor(QTextCursor::Start);
     Plain_Changed();
+}
+
+void Text_Box::Set_Typed_Text(const QString &text)
+{
+    QString t = text;
+    if (maxLength_ > 0 && t.size() > maxLength_)
+        t.truncate(maxLength_);
+    setText(t);
 }
 
 void Text_Box::Close_Lines()
@@ -88,14 +143,7 @@ void Text_Box::Close_Lines()
     c.mergeBlockFormat(format);
 }
 
-void Text_Box::setMaxLength(int length)
-{
-    maxLength_ = qMax(0, length);
-    if (line_)
-        line_->setMaxLength(maxLength_ > 0 ? maxLength_ : 32767);
-    else if (maxLength_ > 0 && Stored_Length(plain_->toPlainText()) > maxLength_)
-        setText(text());
-}
+void Text_Box::setMaxLength(int length) { maxLength_ = qMax(0, length); }
 
 bool Text_Box::isReadOnly() const { return line_ ? line_->isReadOnly() : plain_->isReadOnly(); }
 
@@ -161,20 +209,16 @@ void Text_Box::Plain_Changed()
         Close_Lines();
         adjusting_ = false;
     }
-    if (maxLength_ > 0 && Stored_Length(plain_->toPlainText()) > maxLength_) {
-        // Take back what was just typed or pasted before the caret, as a
-        // single-line box refuses characters beyond its limit.
+    // The limit holds for what the user types or pastes, as in a single-line
+    // box: an edit may not make the text longer than the limit, or than it
+    // was before when that is longer already. What was just inserted before
+    // the caret is taken back.
+    const int allowed = qMax(maxLength_, int(lastText_.size()));
+    if (!setting_ && maxLength_ > 0 && Stored_Length(plain_->toPlainText()) > allowed) {
         adjusting_ = true;
         QTextCursor c = plain_->textCursor();
-        while (Stored_Length(plain_->toPlainText()) > maxLength_ && c.position() > 0)
+        while (Stored_Length(plain_->toPlainText()) > allowed && c.position() > 0)
             c.deletePreviousChar();
-        if (Stored_Length(plain_->toPlainText()) > maxLength_) {
-            QString plain = plain_->toPlainText();
-            while (Stored_Length(plain) > maxLength_)
-                plain.chop(1);
-            plain_->setPlainText(plain);
-            Close_Lines();
-        }
         adjusting_ = false;
     }
     const QString t = text();

@@ -22,11 +22,18 @@ public:
     bool Multi_Line() const { return plain_ != nullptr; }
 
     // The text; in a multi-line box line breaks are CR LF, as the stored
-    // texts have them. Setting keeps at most the maximum length.
+    // texts have them. Text set by the program is kept whole, also beyond
+    // the maximum length.
     QString text() const;
     void setText(const QString &text);
+    // Sets a text the user chose through a control of the form (a picked
+    // region): it is held to the maximum length, as typing is.
+    void Set_Typed_Text(const QString &text);
 
     // Maximum number of characters (a CR LF counts two); 0 means no limit.
+    // It limits what the user types or pastes: an edit never makes the text
+    // longer than the limit, or than the text already was when it is longer
+    // (a stored value shown whole may be shortened, not lengthened).
     int maxLength() const { return maxLength_; }
     void setMaxLength(int length);
 
@@ -70,5 +77,8 @@ private:
     int alignment_ = 0;
     bool underlined_ = false;
     bool adjusting_ = false;
-    QString lastText_;
+    bool setting_ = false;  // the program is setting the text
+    QString lastText_;      // the text as last announced (stored form)
+    QString given_;         // multi-line: the text last set by the program,
+    QString givenPlain_;    // and the editor's plain text it became
 };

@@ -158,25 +158,14 @@ private:
 };
 
 // The navigator's loading step. Putting the selector on its first mode
-// rebuilds in that mode (locking the form and opening Cur_DJH again), and
-// then Get_Data_All builds the same list again and selects its first node
-// without opening it. The list is built once here, with the same outcome:
-// the registration Cur_DJH shown, the first node selected, no node marked
-// as the one shown.
+// rebuilds in that mode and opens Cur_DJH again, and Get_Data_All builds
+// the same list: the list is built once here, with the same outcome (the
+// registration last shown opened again and selected; the "..." node when
+// there was none; the form emptied and locked when it has gone).
 void Load_First_Mode()
 {
-    if (!g_firstModePending || Current_Mode() != Mode_Djh()) {
-        g_firstModePending = false;
-        Get_Data_All();
-        return;
-    }
     g_firstModePending = false;
-    Set_Edit_Mode(1);
-    navigate_djh();
-    positionDJH(Cur_DJH);
-    if (QTreeWidget *list = Tvm(); list && list->topLevelItemCount() > 0)
-        Select_Node_Silently(list, list->topLevelItem(0));
-    Forget_Opened_Node();
+    Get_Data_All();
 }
 
 void TvDataList_User_Select(QTreeWidgetItem *node)

@@ -115,7 +115,10 @@ bool Check_Kn_Values()
             Show_Error_Box(e.Number, e.Source, e.Description);
             return false;
         }
-        const QList<Kn_Field> fields = Kn_Row_Fields(boxes, table, columns, QStringLiteral("登记号"), key);
+        // What the save will write: a value left as it was shown goes back as
+        // it was stored.
+        QList<Kn_Field> fields = Kn_Row_Fields(boxes, table, columns, QStringLiteral("登记号"), key);
+        Keep_Shown_Values(fields, table);
         for (const Kn_Field &f : fields) {
             if (!f.info) {
                 Show_Error_Box(Db_Err_No_Field, Db_Error_Source,

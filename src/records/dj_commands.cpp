@@ -44,8 +44,10 @@ void Refresh_DJ_Buttons()
         } else if (node->text(0) != New_Record_Node_Text()) {
             Set_Toolbar_Button(QStringLiteral("PRINT"), true);
             // A node with children (an area or a mine) stands for no
-            // registration: there is nothing to delete.
-            Set_Toolbar_Button(QStringLiteral("DEL"), node->childCount() == 0);
+            // registration, and a node other than the one the form shows
+            // (left selected by a rebuild that did not find the registration
+            // shown) is not the registration DEL would be asked about.
+            Set_Toolbar_Button(QStringLiteral("DEL"), node->childCount() == 0 && node == Opened_List_Node(list));
         } else {
             Set_Toolbar_Button(QStringLiteral("DEL"), false);
         }
@@ -77,7 +79,9 @@ bool Delete_DJ_Data()
     DJ_Form *form = Current_DJ_Form();
     QTreeWidget *list = form ? form->TvmDataList() : nullptr;
     QTreeWidgetItem *node = list ? list->currentItem() : nullptr;
-    if (!node || node->childCount() > 0)
+    // Only the registration the form shows is deleted: its node must be the
+    // one selected.
+    if (!node || node->childCount() > 0 || node != Opened_List_Node(list))
         return false;
     const QString djh = node->text(0);
     if (Msg_Box(QStringLiteral("确定要删除该停办储量数据吗？") + QLatin1Char('\r') + QStringLiteral("登记号：") + djh,

@@ -25,7 +25,18 @@ void Save_Kn_Table(Connection &conn, const QList<QWidget *> &boxes, const QStrin
     if (writer.Is_New() && table == QStringLiteral("登记"))
         DJ_Is_New = -1;
     const QList<Column_Info> columns = conn.Columns(table);
-    for (const Kn_Field &f : Kn_Row_Fields(boxes, table, columns, keyColumn, key))
+    QList<Kn_Field> fields = Kn_Row_Fields(boxes, table, columns, keyColumn, key);
+    Keep_Shown_Values(fields, table);
+    // The bounds of an untouched mining-right grid are those of the row it
+    // was loaded with.
+    if (Coord_Kept.untouched[0]) {
+        const char16_t *bounds[] = {u"东经起", u"东经止", u"北纬起", u"北纬止"};
+        for (Kn_Field &f : fields)
+            for (int k = 0; k < 4; ++k)
+                if (f.box < 0 && f.column == QString::fromUtf16(bounds[k]))
+                    f.value = Coord_Kept.shownBounds[k];
+    }
+    for (const Kn_Field &f : fields)
         writer.Set(f.column, f.value);
     writer.Update();
 }
@@ -61,19 +72,16 @@ bool Save_DJ_Data()
         return false;
     }
 
-    QString kqzb = Flex_To_Coord_Str(form->Area_Grid(0), 0, Show_GK_Zone_Error);
-    QString jszb = Flex_To_Coord_Str(form->Area_Grid(1), 1, Show_GK_Zone_Error);
+    QVariant coords[2] = {Flex_To_Coord_Str(form->Area_Grid(0), 0, Show_GK_Zone_Error),
+                          Flex_To_Coord_Str(form->Area_Grid(1), 1, Show_GK_Zone_Error)};
     form->Area_Grid_Changed(0);
     form->Area_Grid_Changed(1);
-    // A stored text that could not be read showed as an empty grid; while
-    // that grid is untouched it goes back as it was, and so do its bounds.
-    if (!Coord_Kept.text[0].isEmpty()) {
-        kqzb = Coord_Kept.text[0];
-        const double *b = Coord_Kept.shownBounds;
-        KQ_Bounds = {b[0], b[1], b[2], b[3]};
-    }
-    if (!Coord_Kept.text[1].isEmpty())
-        jszb = Coord_Kept.text[1];
+    // A grid the user has not touched goes back as the stored text it was
+    // loaded from (also one that could not be read and showed empty), and
+    // grid 0 with the row's bounds (Save_Kn_Table).
+    for (int i = 0; i < 2; ++i)
+        if (Coord_Kept.untouched[i])
+            coords[i] = Coord_Kept.stored[i];
 
     try {
         Connection conn = *DB_Conn;
@@ -87,8 +95,8 @@ bool Save_DJ_Data()
         conn.Execute(QStringLiteral("UPDATE 资源储量 SET 登记号 = ? WHERE 登记号 = ?"), {key, Cur_DJH});
         Save_Kn_Table(conn, form->Boxes(QStringLiteral("Kn6Data")), QStringLiteral("坐标"),
                       QStringLiteral("登记号"), key);
-        conn.Execute(QStringLiteral("UPDATE 坐标 SET 矿权坐标 = ? WHERE 登记号 = ?"), {kqzb, key});
-        conn.Execute(QStringLiteral("UPDATE 坐标 SET 计算坐标 = ? WHERE 登记号 = ?"), {jszb, key});
+        conn.Execute(QStringLiteral("UPDATE 坐标 SET 矿权坐标 = ? WHERE 登记号 = ?"), {coords[0], key});
+        conn.Execute(QStringLiteral("UPDATE 坐标 SET 计算坐标 = ? WHERE 登记号 = ?"), {coords[1], key});
         transaction.Commit();
     } catch (const Db_Error &e) {
         // Rolled back: the registration stays unsaved and SAVE stays on.
@@ -109,16 +117,19 @@ bool Save_DJ_Data()
             Add_List_Node(list, key, key);
             Add_List_Node(list, New_Record_Node_Text(), QString());
             Select_Node_Silently(list, list->topLevelItem(list->topLevelItemCount() - 2));
+            Mark_Opened_Node(list, list->currentItem());
         }
         Cur_DJH = key;
         if (QAbstractButton *edit = form->Command2())
             edit->setEnabled(true);
-    } else if (QTreeWidgetItem *node = list ? list->currentItem() : nullptr; node && node->childCount() == 0) {
-        // A registration's node. A node with children (a mine) stands for no
-        // registration: it is neither renamed to the number nor opened.
+    } else if (QTreeWidgetItem *node = list ? Opened_List_Node(list) : nullptr; node && node->childCount() == 0) {
+        // The node of the registration shown, whichever node is selected. A
+        // node with children (a mine) stands for no registration: it is
+        // neither renamed to the number nor opened.
         node->setText(0, key);
         node->setData(0, Node_Key_Role, key);
         Cur_DJH = key;
+        Select_Node_Silently(list, node);
         const QScopedValueRollback quiet(Tell_Unreadable_Coords, false);
         TvmDataList_NodeClick(node);
     } else {

@@ -3,6 +3,7 @@
 #include "db/database.h"
 #include "records/dj_form.h"
 #include "records/kn_fill.h"
+#include "records/kn_row.h"
 #include "records/record_globals.h"
 #include "records/registration_list.h"
 #include "shell/globals.h"
@@ -32,6 +33,7 @@ void clear_data()
         for (QWidget *box : form->Boxes(array))
             Set_Box_Text(box, QString());
     Coord_Kept = {};
+    DJ_Shown = {};
     for (int i = 0; i < 2; ++i) {
         Coord_Text.clear();
         form->Init_Flex(i);
@@ -80,12 +82,26 @@ void Show_DJ_Data()
     // Without a row of 登记 the form stays empty; a table without a row
     // leaves its boxes as clear_data left them.
     Filling_Form = true;
-    const auto row = [&](const QString &table) { return [&, table] { return Read_DJ_Row(table, djh); }; };
-    if (Fill_DJ_Array_From(*form, QStringLiteral("Kn1Data"), row(QStringLiteral("登记")))) {
-        Fill_DJ_Array_From(*form, QStringLiteral("Kn2Data"), row(QStringLiteral("停办")));
-        Fill_DJ_Array_From(*form, QStringLiteral("Kn3Data"), row(QStringLiteral("报告")));
+    QList<std::pair<QString, Recordset>> rows;  // array and the row it was filled from
+    const auto fill = [&](const QString &array) {
+        return Fill_DJ_Array_From(*form, array, [&] {
+            Recordset rs = Read_DJ_Row(DJ_Table_Of_Array(array), djh);
+            rows.append({array, rs});
+            return rs;
+        });
+    };
+    if (fill(QStringLiteral("Kn1Data"))) {
+        fill(QStringLiteral("Kn2Data"));
+        fill(QStringLiteral("Kn3Data"));
         Fill_Step([&] { form->view_zycl(djh); });
-        Fill_DJ_Array_From(*form, QStringLiteral("Kn6Data"), row(QStringLiteral("坐标")));
+        fill(QStringLiteral("Kn6Data"));
     }
+    // What was shown, once every box holds its text, so that a save without
+    // an edit writes the rows back as they were.
+    for (const auto &[array, rs] : rows)
+        Fill_Step([&] {
+            const QString table = DJ_Table_Of_Array(array);
+            Remember_Shown_Row(form->Boxes(array), table, DB_Conn->Columns(table), rs, djh);
+        });
     Filling_Form = false;
 }

@@ -85,7 +85,7 @@ void Keep_Row_Bounds(const Recordset &rs)
     const char16_t *columns[] = {u"东经起", u"东经止", u"北纬起", u"北纬止"};
     for (int k = 0; k < 4; ++k) {
         const QString column = QString::fromUtf16(columns[k]);
-        Coord_Kept.shownBounds[k] = rs.Has_Field(column) ? rs.Value(column).toDouble() : 0.0;
+        Coord_Kept.shownBounds[k] = rs.Has_Field(column) ? rs.Value(column) : QVariant();
     }
 }
 
@@ -101,7 +101,10 @@ void Fill_Grids(DJ_Form &form, const Recordset &rs)
             Coord_Text = Coord_Str_To_Text(stored);
             const bool unreadable = Coord_Text.isEmpty() && !VB_Trim(Remove_CrLf(stored)).isEmpty();
             Coord_Kept.text[i] = unreadable ? stored : QString();
+            Coord_Kept.stored[i] = f.Value();
+            Coord_Kept.untouched[i] = true;
             form.Init_Flex(i);
+            Coord_Kept.untouched[i] = true;
             if (unreadable && Tell_Unreadable_Coords)
                 Msg_Box(columns[i] + QStringLiteral("数据无法读出，保存时将保持原样。"), vbExclamation,
                         QStringLiteral("提示"));

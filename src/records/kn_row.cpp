@@ -3,6 +3,7 @@
 #include "common/dates.h"
 #include "coordinates/coord_globals.h"
 #include "records/dj_form.h"
+#include "records/record_globals.h"
 #include "shell/field_conversion.h"
 
 namespace {
@@ -23,7 +24,7 @@ QPair<QString, QString> Split_Phone_Text(const QString &stored)
 {
     const int dash = stored.indexOf(QLatin1Char('-'));
     if (dash < 0)
-        return {};
+        return {QString(), stored};
     return {stored.left(dash), stored.mid(dash + 1)};
 }
 
@@ -98,4 +99,52 @@ QList<Kn_Field> Kn_Row_Fields(const QList<QWidget *> &boxes, const QString &tabl
         }
     }
     return fields;
+}
+
+namespace {
+
+// The texts written to each column by the boxes (a column bound to several
+// boxes, in their order); the bounds of the mining-right area come from the
+// grid and are not among them.
+QHash<QString, QStringList> Box_Texts(const QList<Kn_Field> &fields)
+{
+    QHash<QString, QStringList> texts;
+    for (const Kn_Field &f : fields)
+        if (f.box >= 0 && f.info)
+            texts[f.info->Name].append(f.text);
+    return texts;
+}
+
+} // namespace
+
+void Remember_Shown_Row(const QList<QWidget *> &boxes, const QString &table, const QList<Column_Info> &columns,
+                        const Recordset &rs, const QString &djh)
+{
+    if (rs.Eof())
+        return;
+    if (DJ_Shown.djh != djh)
+        DJ_Shown = {djh, {}};
+    QHash<QString, Shown_Column> &shown = DJ_Shown.tables[table];
+    const QHash<QString, QStringList> texts =
+        Box_Texts(Kn_Row_Fields(boxes, table, columns, QStringLiteral("登记号"), djh));
+    for (auto it = texts.cbegin(); it != texts.cend(); ++it)
+        if (rs.Has_Field(it.key()))
+            shown.insert(it.key(), {rs.Value(it.key()), it.value()});
+}
+
+void Keep_Shown_Values(QList<Kn_Field> &fields, const QString &table)
+{
+    if (DJ_Shown.djh.isEmpty() || DJ_Shown.djh != Cur_DJH)
+        return;
+    const auto found = DJ_Shown.tables.constFind(table);
+    if (found == DJ_Shown.tables.cend())
+        return;
+    const QHash<QString, QStringList> texts = Box_Texts(fields);
+    for (Kn_Field &f : fields) {
+        if (f.box < 0 || !f.info)
+            continue;
+        const auto column = found->constFind(f.info->Name);
+        if (column != found->cend() && texts.value(f.info->Name) == column->texts)
+            f.value = column->stored;
+    }
 }

@@ -25,10 +25,21 @@ struct Kn_Field {
 QList<Kn_Field> Kn_Row_Fields(const QList<QWidget *> &boxes, const QString &table,
                               const QList<Column_Info> &columns, const QString &keyColumn, const QString &key);
 
+// Remembers, for the registration `djh` just shown, the stored value of each
+// column of the table's row that the boxes write and the texts they would
+// write now (DJ_Shown). Run once the whole form is filled, when the click
+// rules of the check boxes and combos have run.
+void Remember_Shown_Row(const QList<QWidget *> &boxes, const QString &table, const QList<Column_Info> &columns,
+                        const Recordset &rs, const QString &djh);
+// Gives every field of the table that the boxes write back its stored value
+// when the registration is still the one shown (Cur_DJH) and all the texts
+// written to its column are those it was shown with.
+void Keep_Shown_Values(QList<Kn_Field> &fields, const QString &table);
+
 // The stored telephone of the area-code and number texts: area, "-", number.
 QString Join_Phone_Text(const QString &area, const QString &number);
-// The two parts of a stored telephone, split at its first "-"; both empty
-// when it has none.
+// The two parts of a stored telephone, split at its first "-"; a text
+// without "-" (a mobile number, as imports bring them) is the number alone.
 QPair<QString, QString> Split_Phone_Text(const QString &stored);
 
 inline const QString Phone_Column = QStringLiteral("电话号码");

@@ -6,6 +6,7 @@ qint16 DJ_Is_New = 0;
 qint16 DJ_Check_Failed = 0;
 QString Coord_Text;
 Coord_Kept_Texts Coord_Kept;
+Shown_Registration DJ_Shown;
 
 void Reset_Records_Globals()
 {
@@ -15,4 +16,5 @@ void Reset_Records_Globals()
     DJ_Check_Failed = 0;
     Coord_Text.clear();
     Coord_Kept = {};
+    DJ_Shown = {};
 }

@@ -3,7 +3,10 @@
 // of the program read: which registration the form shows, whether the form
 // is being filled by code, and the outcome of the last check and save.
 // Reset_Records_Globals() puts every one back to its start value (tests).
+#include <QHash>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 #include <QtGlobal>
 
 // The number under which the registration on the form was loaded or first
@@ -34,10 +37,35 @@ extern QString Coord_Text;
 // grid is untouched, with the bounds the first page's row held (the empty
 // grid has none). An edit of the grid forgets its text; clearing the form
 // (showing another registration or a new one) forgets both.
+//
+// Every stored text is kept as well, readable or not: a grid the user has
+// not touched goes back as the very text it was loaded from (the text the
+// grid would make of its rows may differ in form, and a save changes no
+// byte the user did not change), and grid 0 with the stored bounds.
 struct Coord_Kept_Texts {
     QString text[2];            // 0 矿权坐标, 1 计算坐标; empty: nothing kept
-    double shownBounds[4] = {}; // 东经起, 东经止, 北纬起, 北纬止 of the row the first page shows
+    bool untouched[2] = {};     // the grid shows stored[i] and has not been edited since
+    QVariant stored[2];         // the stored texts the grids were loaded from (Null kept)
+    QVariant shownBounds[4];    // 东经起, 东经止, 北纬起, 北纬止 of the row the first page shows
 };
 extern Coord_Kept_Texts Coord_Kept;
+
+// The registration the form shows, as its rows were read: for each table
+// and column written from the form, the stored value and the texts the
+// save would have written right after showing (one per box bound to it;
+// dates and the telephone joined). A save writes the stored value back for
+// every column whose texts are still those: a value the user has not
+// changed goes back byte for byte, whatever form the form shows it in (a
+// number's text, a Null shown empty, a text the check boxes or combos show
+// otherwise). Set by showing a registration, emptied by clearing the form.
+struct Shown_Column {
+    QVariant stored;
+    QStringList texts;
+};
+struct Shown_Registration {
+    QString djh;  // the number it was read under; empty: nothing kept
+    QHash<QString, QHash<QString, Shown_Column>> tables;
+};
+extern Shown_Registration DJ_Shown;
 
 void Reset_Records_Globals();

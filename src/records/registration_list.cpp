@@ -40,12 +40,16 @@ QTreeWidget *List()
     return form ? form->TvmDataList() : nullptr;
 }
 
-void Mark_Opened(QTreeWidget *list, QTreeWidgetItem *node)
+} // namespace
+
+void Mark_Opened_Node(QTreeWidget *list, QTreeWidgetItem *node)
 {
     Opened_Node &opened = Opened();
     opened.list = list;
     opened.index = node && list ? QPersistentModelIndex(list->indexFromItem(node)) : QPersistentModelIndex();
 }
+
+namespace {
 
 QTreeWidgetItem *Make_List_Node(const QString &text, const QString &key) { return new List_Node(text, key); }
 
@@ -382,22 +386,33 @@ void Get_Data_All()
         const QSignalBlocker block(mode);
         mode->setCurrentIndex(mode->findText(QStringLiteral("登记号")));
     }
+    // The list may now come from another database, or hold registrations
+    // written over by an import: the registration shown is opened again
+    // from its node, so that the node selected, the form and what DEL and
+    // SAVE act on are one registration. A number the list no longer holds
+    // has gone: the form is emptied and stays locked, nothing selected.
+    Set_Edit_Mode(1);
     navigate_djh();
-    if (QTreeWidget *list = List(); list && list->topLevelItemCount() > 0)
-        Select_Node_Silently(list, list->topLevelItem(0));
+    if (!positionDJH(Cur_DJH)) {
+        Select_Node_Silently(List(), nullptr);
+        Forget_Opened_Node();
+        Cur_DJH.clear();
+        clear_data();
+    }
 }
 
-void positionDJH(const QString &djh)
+bool positionDJH(const QString &djh)
 {
     QTreeWidget *list = List();
     if (!list || list->topLevelItemCount() == 0)
-        return;
+        return false;
     for (QTreeWidgetItemIterator it(list); *it; ++it)
         if ((*it)->data(0, Node_Key_Role).toString().right(13) == djh) {
             Select_Node_Silently(list, *it);
             TvmDataList_NodeClick(*it);
-            return;
+            return true;
         }
+    return false;
 }
 
 void Refresh_DJH_List()
@@ -417,7 +432,7 @@ void TvmDataList_NodeClick(QTreeWidgetItem *)
     if (node->childCount() == 0) {
         Busy_Pointer();
         Set_Edit_Mode(2);
-        Mark_Opened(list, node);
+        Mark_Opened_Node(list, node);
         Show_DJ_Data();
         Set_Toolbar_Button(QStringLiteral("SAVE"), false);
         Refresh_DJ_Buttons();

@@ -46,15 +46,18 @@ QTreeWidgetItem *Last_List_Node(QTreeWidget *list);
 // Selects a node (null: none) without running the node-click rules.
 void Select_Node_Silently(QTreeWidget *list, QTreeWidgetItem *node);
 
-// Puts the mode selector on "登记号" (without rebuilding through it), builds
-// the list and marks its first node selected without opening it.
+// Puts the mode selector on "登记号" (without rebuilding through it), locks
+// the form, builds the list and opens again the registration shown
+// (Cur_DJH, the "..." node for a new one) from its node. When the list no
+// longer holds it, Cur_DJH is emptied, the form cleared and left locked, and
+// no node is selected.
 void Get_Data_All();
 // Builds the list: every 登记号 of 登记 beginning with "3", ascending, then
 // the "..." node; the list alone below the mode selector.
 void navigate_djh();
 // Selects the first node whose key ends in the number (the empty number
-// finds the "..." node) and opens it; nothing when none matches.
-void positionDJH(const QString &djh);
+// finds the "..." node) and opens it; nothing when none matches (false).
+bool positionDJH(const QString &djh);
 // The navigator's rebuild in the mode "登记号": locks the form, builds the
 // list, then selects and opens Cur_DJH.
 void Refresh_DJH_List();
@@ -76,8 +79,10 @@ void TvmDataList_User_Select(QTreeWidgetItem *node);
 void Connect_TvmDataList(QTreeWidget *list);
 
 // The node of the registration now shown on the form (the one last opened
-// by TvmDataList_NodeClick), or null.
+// by TvmDataList_NodeClick, or given its number by a save), or null. DEL and
+// SAVE act on the registration of this node only.
 QTreeWidgetItem *Opened_List_Node(QTreeWidget *list);
+void Mark_Opened_Node(QTreeWidget *list, QTreeWidgetItem *node);
 // No node stands for the registration shown any more (as after a rebuild).
 void Forget_Opened_Node();
 

@@ -299,8 +299,10 @@ TEST_F(FieldRulesTest, TheRegionCodeOfANewRegistrationBuildsItsNumberAtTheSixthD
 TEST_F(FieldRulesTest, ARegionWithoutNumbersStartsAtTheFirstSerial)
 {
     Open();
-    Box("Kn2Data", 1)->setText(QStringLiteral(" 620103"));  // trimmed, six digits
-    EXPECT_EQ(form_->Kn1Data(0)->text(), QString());       // the box keeps six characters: " 62010"
+    Focus(Box("Kn2Data", 1));
+    QTest::keyClicks(Focused(), QStringLiteral(" 620103"));
+    EXPECT_EQ(Box("Kn2Data", 1)->text(), QStringLiteral(" 62010"));  // typing stops at six characters
+    EXPECT_EQ(form_->Kn1Data(0)->text(), QString());
     Box("Kn2Data", 1)->setText(QStringLiteral("620103"));
     EXPECT_EQ(form_->Kn1Data(0)->text(), QStringLiteral("3620103") + Yy + QStringLiteral("2001"));
 }

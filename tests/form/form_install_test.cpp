@@ -120,12 +120,12 @@ TEST_F(FormInMainWindow, TheStoreReachesTheWindowWhileItIsLoaded)
     ASSERT_NE(dj, nullptr);
     const QList<QWidget *> boxes = dj->Boxes(QStringLiteral("Kn2Data"));
     ASSERT_EQ(boxes.size(), 47);
-    // The store works on the editing widgets, which carry the column.
-    EXPECT_EQ(boxes[8], f->Kn2Data(8)->editor());
+    // The store works on the boxes, which carry the column.
+    EXPECT_EQ(boxes[8], f->Kn2Data(8));
     EXPECT_EQ(Box_Column(boxes[8]), QStringLiteral("矿山名称"));
     EXPECT_EQ(Find_Box(boxes, QStringLiteral("电话号码")), 5);
     Set_Box_Text(boxes[4], QStringLiteral("1000001"));
-    EXPECT_EQ(f->Kn2Data(4)->text(), QStringLiteral("100000"));  // its limit holds
+    EXPECT_EQ(f->Kn2Data(4)->text(), QStringLiteral("1000001"));  // whole: the limit is for typing
     Set_Box_Text(boxes[3], QStringLiteral("北京\r\n海淀"));
     EXPECT_EQ(f->Kn2Data(3)->text(), QStringLiteral("北京\r\n海淀"));
     EXPECT_EQ(Box_Text(boxes[3]), QStringLiteral("北京\r\n海淀"));  // stored texts keep CR LF

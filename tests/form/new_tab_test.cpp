@@ -2,6 +2,7 @@
 // tabs, the wheel and closing with unsaved changes.
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QComboBox>
@@ -210,42 +211,91 @@ TEST_F(FormWindow, ControlsCarryTheirDescription)
 
 // --- Text boxes ------------------------------------------------------------------
 
-TEST(TextBox, KeepsItsLimitAndStoredLineBreaks)
+// A text set by the program is shown whole and given back as it was set,
+// whatever the limit and whatever its line breaks; the limit holds for what
+// the user types and pastes.
+TEST(TextBox, ShowsProgramTextWholeAndLimitsTyping)
 {
     struct Case {
         bool multi;
         int limit;
         QString set;
-        QString text;
     };
     const Case cases[] = {
-        {false, 6, "1234567", "123456"},
-        {false, 0, "abc", "abc"},
-        {true, 0, "a\r\nb", "a\r\nb"},
-        {true, 4, "a\r\nbcd", "a\r\nb"},  // the line break counts two
-        {true, 0, "a\rb\nc", "ab\r\nc"},  // a lone CR is dropped
+        {false, 6, "1234567"},
+        {false, 4, ".125"},
+        {false, 0, "abc"},
+        {true, 0, "a\r\nb"},
+        {true, 4, "a\r\nbcd"},
+        {true, 0, "a\rb\nc"},             // lone CR and LF as imports bring them
+        {true, 3, "x\u00a0y\u2029z\n"},  // characters the editor shows otherwise
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.set.toStdString());
         Text_Box box(c.multi);
         box.setMaxLength(c.limit);
         int changes = 0;
         QObject::connect(&box, &Text_Box::textChanged, [&changes] { ++changes; });
         box.setText(c.set);
-        EXPECT_EQ(box.text(), c.text) << c.set.toStdString();
+        EXPECT_EQ(box.text(), c.set);
         EXPECT_EQ(changes, 1);
         box.setText(c.set);
         EXPECT_EQ(changes, 1) << "same text, no change";
+        box.setMaxLength(1);
+        EXPECT_EQ(box.text(), c.set) << "a new limit leaves the text";
     }
-    // Typing beyond the limit of a multi-line box is refused.
-    Text_Box memo(true);
-    memo.setMaxLength(3);
-    memo.show();
-    QTest::keyClicks(memo.editor(), "abcde");
-    EXPECT_EQ(memo.text(), "abc");
-    Text_Box line(false);
-    line.setMaxLength(2);
-    QTest::keyClicks(line.editor(), "123");
-    EXPECT_EQ(line.text(), "12");
+    // A multi-line text the user edits is written with CR LF breaks.
+    Text_Box edited(true);
+    edited.setText("a\nb");
+    edited.show();
+    edited.setCursorPosition(4);
+    QTest::keyClicks(edited.editor(), "c");
+    EXPECT_EQ(edited.text(), "a\r\nbc");
+
+    // Typing and pasting stop at the limit, and add nothing to a stored text
+    // that is longer already; the user may still shorten it.
+    struct Typed {
+        bool multi;
+        int limit;
+        QString set;
+        QString keys;   // typed at the end; "^" is Backspace, "<" Left
+        QString paste;  // pasted after the keys
+        QString text;
+    };
+    const Typed typed[] = {
+        {false, 2, "", "123", "", "12"},
+        {false, 4, "12", "", "abcdef", "12ab"},
+        {false, 4, "0.125", "9", "", "0.125"},
+        {false, 4, "0.125", "^", "", "0.12"},
+        {false, 4, "0.125", "^^9", "", "0.19"},
+        {false, 4, "0.125", "^", "77", "0.12"},
+        {false, 4, "0.125", "<<^", "", "0.25"},
+        {true, 3, "", "abcde", "", "abc"},
+        {true, 4, "12345", "x", "yz", "12345"},
+        {true, 4, "12345", "^^", "xyz", "123x"},
+    };
+    for (const Typed &t : typed) {
+        SCOPED_TRACE((t.set + QLatin1Char('|') + t.keys + QLatin1Char('|') + t.paste).toStdString());
+        Text_Box box(t.multi);
+        box.setMaxLength(t.limit);
+        box.setText(t.set);
+        box.show();
+        box.setFocus();
+        box.setCursorPosition(int(t.set.size()));
+        for (QChar k : t.keys) {
+            if (k == QLatin1Char('^'))
+                QTest::keyClick(box.editor(), Qt::Key_Backspace);
+            else if (k == QLatin1Char('<'))
+                QTest::keyClick(box.editor(), Qt::Key_Left);
+            else
+                QTest::keyClicks(box.editor(), QString(k));
+        }
+        if (!t.paste.isEmpty()) {
+            QApplication::clipboard()->setText(t.paste);
+            QTest::keyClick(box.editor(), Qt::Key_V, Qt::ControlModifier);
+        }
+        EXPECT_EQ(box.text(), t.text);
+    }
 }
 
 // --- Layout and splitter -----------------------------------------------------

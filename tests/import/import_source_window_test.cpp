@@ -10,6 +10,8 @@
 #include "import/import_all.h"
 #include "import/import_by_number.h"
 #include "import_source_fixture.h"
+#include "records/record_globals.h"
+#include "records/registration_list.h"
 #include "shell/main_window.h"
 
 namespace {
@@ -70,7 +72,8 @@ TEST_F(ImportWindowTest, AnOpenFormWindowListsTheImportedRegistrations)
         d->Command2_Click(0);
         EXPECT_EQ(Listed(form), (QStringList{"3110101062001", "3110101062002", "3110101062003", "..."}));
     }
-    // All records: every number listed again in the number mode, the first chosen.
+    // All records: every number listed again in the number mode, the
+    // registration shown selected again.
     Add_Reg(src_, QStringLiteral("3110101062009"));
     form->cobNavigate()->setCurrentText(QStringLiteral("行政区-->登记号"));
     QApplication::processEvents();
@@ -84,7 +87,8 @@ TEST_F(ImportWindowTest, AnOpenFormWindowListsTheImportedRegistrations)
     EXPECT_EQ(Listed(form),
               (QStringList{"3110101062001", "3110101062002", "3110101062003", "3110101062009", "..."}));
     ASSERT_NE(form->TvmDataList()->currentItem(), nullptr);
-    EXPECT_EQ(form->TvmDataList()->currentItem()->text(0), QStringLiteral("3110101062001"));
+    EXPECT_EQ(form->TvmDataList()->currentItem()->text(0), Cur_DJH.isEmpty() ? QStringLiteral("...") : Cur_DJH);
+    EXPECT_EQ(Opened_List_Node(form->TvmDataList()), form->TvmDataList()->currentItem());
 }
 
 } // namespace

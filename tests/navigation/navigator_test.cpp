@@ -5,6 +5,7 @@
 #include "nav_fixture.h"
 
 #include <QApplication>
+#include <functional>
 #include <QComboBox>
 #include <QDir>
 #include <QPushButton>
@@ -51,12 +52,12 @@ TEST_F(NavigatorTest, LoadingShowsTheRegistrationListOfDengji)
     EXPECT_TRUE(nodes.contains(QStringLiteral("3130102082099 [3130102082099]")));
     EXPECT_FALSE(nodes.contains(QStringLiteral("2130102082001 [2130102082001]")));
     EXPECT_EQ(nodes.last(), QStringLiteral("... []"));
-    EXPECT_EQ(Selected_Key(Tvm()), QStringLiteral("3000000082001"));
+    EXPECT_EQ(Selected_Key(Tvm()), QString());  // the new registration shown: "..."
 }
 
 // Putting the selector on its first mode while loading and the loading step
-// build one list between them: the registration last shown is opened again,
-// the first node selected.
+// build one list between them: the registration last shown is opened again
+// and its node selected.
 TEST_F(NavigatorTest, ReopenedWindowBuildsItsListOnceAndShowsTheLastRegistration)
 {
     delete NewTab_If_Loaded();
@@ -72,11 +73,11 @@ TEST_F(NavigatorTest, ReopenedWindowBuildsItsListOnceAndShowsTheLastRegistration
     EXPECT_EQ(insertions, 1);
     EXPECT_EQ(Current_Mode(), Mode_Djh());
     EXPECT_EQ(Dump(Tvm()).size(), 17);
-    EXPECT_EQ(Selected_Key(Tvm()), QStringLiteral("3000000082001"));
+    EXPECT_EQ(Selected_Key(Tvm()), QStringLiteral("3130102082002"));
     EXPECT_EQ(Shown_Djh(), QStringLiteral("3130102082002"));
     EXPECT_FALSE(Form_Locked());
     EXPECT_FALSE(Button("SAVE"));
-    EXPECT_EQ(Opened_List_Node(Tvm()), nullptr);
+    EXPECT_EQ(Opened_List_Node(Tvm()), Tvm()->currentItem());
 }
 
 // The trees' column is as wide as their widest shown text once the events
@@ -600,6 +601,120 @@ TEST_F(NavigatorSaveTest, DeletingInTheNumberModeKeepsTheOtherNodes)
     Rebuild(Mode_Djh(), Cur_DJH);
     EXPECT_EQ(Dump(Tvm()), after);
     EXPECT_EQ(marks(), 0);
+}
+
+// The node selected is the registration the form shows after every rebuild:
+// after the form window is closed and opened again, and after Get_Data_All
+// (the import of all records, a database switch), from any mode. DEL asks
+// about and deletes that registration only, and SAVE writes it and gives its
+// own node the number.
+TEST_F(NavigatorSaveTest, AfterARebuildDelAndSaveActOnTheRegistrationShown)
+{
+    const QString shown = QStringLiteral("3130102082002");
+    const QString first = QStringLiteral("3000000082001");
+    struct Case {
+        const char *what;
+        QString mode;
+        std::function<void()> rebuild;
+    };
+    const Case cases[] = {
+        {"reopened window", Mode_Djh(),
+         [&] {
+             delete NewTab_If_Loaded();
+             form_ = NewTab_Instance();
+             form_->show();
+             QApplication::processEvents();
+         }},
+        {"Get_Data_All from the number list", Mode_Djh(), [] { Get_Data_All(); }},
+        {"Get_Data_All from a region mode", Mode_Region_Ks(), [] { Get_Data_All(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString &command : {QStringLiteral("SAVE"), QStringLiteral("DEL")}) {
+            SCOPED_TRACE(command.toStdString());
+            if (!Stored(shown))  // back as the fixture has it
+                for (const Nav_Reg &r : Nav_Fixture_Regs())
+                    if (r.djh == shown)
+                        Add(r);
+            const auto registrations = [] {
+                return DB_Conn->Scalar(QStringLiteral("SELECT count(*) FROM 登记")).toInt();
+            };
+            const int before = registrations();
+            Rebuild(c.mode, shown);
+            ASSERT_EQ(Shown_Djh(), shown);
+            c.rebuild();
+            Refresh_DJ_Buttons();  // the window becomes active
+            EXPECT_EQ(Current_Mode(), Mode_Djh());
+            EXPECT_EQ(Selected_Key(Tvm()), shown);
+            EXPECT_EQ(Shown_Djh(), shown);
+            EXPECT_FALSE(Form_Locked());
+            EXPECT_TRUE(Button(QStringLiteral("DEL")));
+            const QStringList nodes = Dump(Tvm());
+            MsgBox_Test::Clear();
+            if (command == QStringLiteral("DEL")) {
+                MsgBox_Test::Queue(vbOK);
+                Main_Window()->Toolbar_ButtonClick(QStringLiteral("DEL"));
+                ASSERT_EQ(MsgBox_Test::Shown().size(), 1);
+                EXPECT_TRUE(MsgBox_Test::Shown()[0].text.endsWith(shown));
+                EXPECT_FALSE(Stored(shown));
+            } else {
+                Type(QStringLiteral("Kn2Data"), 8, QStringLiteral("改过的矿山"));
+                Main_Window()->Toolbar_ButtonClick(QStringLiteral("SAVE"));
+                EXPECT_EQ(DB_Conn->Scalar(QStringLiteral("SELECT 矿山名称 FROM 停办 WHERE 登记号 = ?"), {shown}).toString(),
+                          QStringLiteral("改过的矿山"));
+                EXPECT_EQ(Dump(Tvm()), nodes);  // no node renamed
+                EXPECT_EQ(Selected_Key(Tvm()), shown);
+            }
+            EXPECT_TRUE(Stored(first));
+            EXPECT_EQ(registrations(), command == QStringLiteral("DEL") ? before - 1 : before);
+            if (command == QStringLiteral("SAVE"))
+                for (const char16_t *table : {u"登记", u"停办", u"报告", u"坐标"})
+                    DB_Conn->Execute(
+                        QStringLiteral("DELETE FROM \"%1\" WHERE 登记号 = ?").arg(QString::fromUtf16(table)), {shown});
+        }
+    }
+}
+
+// A rebuild that no longer finds the registration shown (gone from the
+// database the list comes from) empties the form and locks it; nothing is
+// selected, and DEL, also when the window becomes active and selects a node
+// of its own, has nothing to act on. The same holds after a rebuild in a
+// mode whose tree leaves the registration shown out.
+TEST_F(NavigatorSaveTest, ARegistrationNoLongerListedOffersNoDeletion)
+{
+    const QString shown = QStringLiteral("3130102082002");
+    Rebuild(Mode_Djh(), shown);
+    for (const char16_t *table : {u"登记", u"停办", u"报告", u"坐标"})
+        DB_Conn->Execute(QStringLiteral("DELETE FROM \"%1\" WHERE 登记号 = ?").arg(QString::fromUtf16(table)), {shown});
+    const int registrations = DB_Conn->Scalar(QStringLiteral("SELECT count(*) FROM 登记")).toInt();
+    Get_Data_All();
+    EXPECT_EQ(Selected_Key(Tvm()), QStringLiteral("(none)"));
+    EXPECT_TRUE(Cur_DJH.isEmpty());
+    EXPECT_TRUE(Shown_Djh().isEmpty());
+    EXPECT_TRUE(Form_Locked());
+    EXPECT_FALSE(Button(QStringLiteral("DEL")));
+
+    struct Case {
+        QString mode;
+        QString djh;  // shown, then left out by the mode's tree
+    };
+    const Case cases[] = {
+        {Mode_Ks_Djh(), QStringLiteral("3130102082007")},  // no mine number
+        {Mode_Region_Ks(), QStringLiteral("3130102082005")},  // no mining-area number
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mode.toStdString());
+        Rebuild(Mode_Djh(), c.djh);
+        Rebuild(c.mode, c.djh);
+        ASSERT_TRUE(Form_Locked());
+        Refresh_DJ_Buttons();  // the window becomes active: a node gets selected
+        EXPECT_FALSE(Button(QStringLiteral("DEL")));
+        MsgBox_Test::Clear();
+        MsgBox_Test::Queue(vbOK);
+        Main_Window()->Toolbar_ButtonClick(QStringLiteral("DEL"));
+        EXPECT_TRUE(MsgBox_Test::Shown().isEmpty());
+        EXPECT_EQ(DB_Conn->Scalar(QStringLiteral("SELECT count(*) FROM 登记")).toInt(), registrations);
+    }
 }
 
 TEST_F(NavigatorSaveTest, SavingAfterAQueryInTheNumberModeShowsTheUnfilteredList)

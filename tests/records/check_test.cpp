@@ -117,7 +117,7 @@ TEST_F(CheckTest, FailuresShowTheirMessagePageAndBox)
         }
         EXPECT_EQ(form_->Shown_Page(), c.page >= 0 ? c.page : 2);
         if (!c.box.isEmpty())
-            EXPECT_EQ(QApplication::focusWidget(), form_->Box(c.box, c.index))
+            EXPECT_TRUE(form_->Box(c.box, c.index)->hasFocus())  // the box or its editor
                 << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
         else
             EXPECT_EQ(QApplication::focusWidget(), form_->Command7());

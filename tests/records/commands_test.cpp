@@ -242,8 +242,9 @@ TEST_F(CommandsTest, ShownNodeAndNodeCountFollowChangesOfTheList)
     EXPECT_EQ(List_Node_Count(List()), 4);
 
     Choose(B);
-    Get_Data_All();  // a rebuild: no node stands for the registration shown
-    EXPECT_EQ(Opened_List_Node(List()), nullptr);
+    Get_Data_All();  // a rebuild opens the registration shown again from its new node
+    EXPECT_EQ(Opened_List_Node(List()), Node(B));
+    EXPECT_EQ(List()->currentItem(), Node(B));
     EXPECT_EQ(List_Node_Count(List()), 3);
     Choose(B);
     EXPECT_EQ(count(), "共有2个项目");

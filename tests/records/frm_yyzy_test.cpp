@@ -319,6 +319,16 @@ TEST_F(FrmYyzyTest, OpensTheFormWindowWhenItIsClosed)
     EXPECT_EQ(opened, 1);
 }
 
+// Pre-filled values show whole, whatever the boxes let the user type.
+TEST_F(FrmYyzyTest, PreFilledValuesShowWhole)
+{
+    DB_Conn->Execute(QStringLiteral("UPDATE 占用 SET 至县直距 = 12.75, 剥离系数 = 0.12345 WHERE 登记号 = ?"), {Zy});
+    Get_Data_ZY(Zy);
+    const QList<QWidget *> boxes = form_->Boxes(QStringLiteral("Kn2Data"));
+    EXPECT_EQ(Box_Text(boxes[Find_Box(boxes, QStringLiteral("至县直距"))]), QStringLiteral("12.75"));
+    EXPECT_EQ(Box_Text(boxes[Find_Box(boxes, QStringLiteral("剥离系数"))]), QStringLiteral("0.12345"));
+}
+
 TEST_F(FrmYyzyTest, TheTelephoneSplitsAtItsFirstDash)
 {
     const struct {
@@ -327,7 +337,8 @@ TEST_F(FrmYyzyTest, TheTelephoneSplitsAtItsFirstDash)
     } cases[] = {
         {"010-12345678", "010", "12345678"},
         {"0571-8888-99", "0571", "8888-99"},
-        {"12345678", "", ""},
+        {"12345678", "", "12345678"},  // without "-": the number alone
+        {"12345-1234567", "12345", "1234567"},  // longer than the area-code box takes when typed
         {"-", "", ""},
         {QVariant(), "", ""},
     };

@@ -3,6 +3,7 @@
 // registration, come back, delete. Message boxes are answered through the
 // test seam.
 #include <QAction>
+#include <functional>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,6 +30,7 @@
 #include "form/text_box.h"
 #include "navigation/navigator.h"
 #include "platform/msgbox.h"
+#include "records/dj_form.h"
 #include "records/djh_number.h"
 #include "records/record_globals.h"
 #include "records/registration_list.h"
@@ -273,6 +275,170 @@ TEST_F(MainRoadTest, NewRegistrationSavedReopenedAndDeleted)
         EXPECT_EQ(DB_Conn->Scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE 登记号 = ?").arg(table), {djh}).toInt(), 0)
             << table;
     EXPECT_EQ(Texts(), (QStringList{Other, "..."}));
+}
+
+} // namespace
+
+namespace {
+
+// --- Show and save without an edit ------------------------------------------
+
+// Every stored row of a table, value by value with its storage class (a
+// real with every digit it has), keyed by rowid.
+QStringList Dump_Table(const QString &table)
+{
+    const QList<Column_Info> columns = DB_Conn->Columns(table);
+    QString select = QStringLiteral("SELECT rowid");
+    for (const Column_Info &c : columns)
+        select += QStringLiteral(", typeof(%1), quote(%1), %1").arg(Sql_Name(c.Name));
+    QStringList rows;
+    for (Recordset rs = DB_Conn->Query(select + QStringLiteral(" FROM %1 ORDER BY rowid").arg(Sql_Name(table)));
+         !rs.Eof(); rs.Move_Next()) {
+        QString row = QStringLiteral("rowid=") + rs.Value(0).toString();
+        for (int i = 0; i < columns.size(); ++i) {
+            const QString type = rs.Value(1 + 3 * i).toString();
+            const QString value = type == QStringLiteral("real")
+                                      ? QString::number(rs.Value(3 + 3 * i).toDouble(), 'g', 17)
+                                      : rs.Value(2 + 3 * i).toString();
+            row += QStringLiteral(" | %1=%2:%3").arg(columns[i].Name, type, value);
+        }
+        rows << row;
+    }
+    return rows;
+}
+
+const QStringList Record_Tables = {"登记", "停办", "报告", "坐标", "质量", "资源储量"};
+
+// Values at and beyond what the boxes take: texts as long as their column
+// (longer than many boxes let the user type), numbers with more decimals
+// than a box shows room for and with more digits than the form writes,
+// Null beside the empty text, line breaks of every kind, telephones with and
+// without "-", dates whole and in part, choices that match a check box's
+// tag, its caption or none, corner-point texts readable and not.
+QVariant Generated_Value(const Column_Info &c, int variant)
+{
+    const QString name = c.Name;
+    auto pick = [variant](const QVariantList &values) { return values[variant % values.size()]; };
+    if (Is_DJ_Date_Column(name))
+        return pick({"2005年3月1日", QVariant(), "2005年", "", "2005年3月", "1999年12月31日", "2008年03月05日"});
+    if (name == QStringLiteral("电话号码"))
+        return pick({"13912345678", "0371-6688", QVariant(), "-", "0371-6688-12", "", "1234567890123", "010-"});
+    if (name == QStringLiteral("停办原因"))
+        return pick({"产品无销路", "矿产品无销路", QVariant(), "其它", "另有原因", ""});
+    if (name == QStringLiteral("开采方式"))
+        return pick({"露天-地下", "露天～地下开采", "地下开采", QVariant(), "不明"});
+    if (name == QStringLiteral("矿权坐标") || name == QStringLiteral("计算坐标"))
+        return pick({"1,3,1,116.3025,39.5810,2,116.3140,39.5810,3,116.3140,39.5705,850,420,主矿体,1,",
+                     QVariant(), "无法读出的坐标", "",
+                     "1,3,\r\n1,116.3025,39.5810,2,116.314,39.581,3,116.31400,39.5705,\r\n850,420,主矿体,1,"});
+    const int type = c.Type;
+    if (type == Ado_Double || type == Ado_Single)
+        return pick({0.125, QVariant(), 12.75, 0.12345, -3.5, 0.30000000000000004, 1e-7, 1234567890123.45, 0.0,
+                     116.30250000000001, 6.02e23});
+    if (type == Ado_SmallInt)
+        return pick({7, QVariant(), 0, -1, 32767});
+    if (type == Ado_Integer || type == Ado_BigInt)
+        return pick({130102, QVariant(), 0, 2147483647, -5, 9999});
+    if (type == Ado_Boolean)
+        return pick({-1, 0});
+    if (type != Ado_VarWChar && type != Ado_LongVarWChar)
+        return QVariant();
+    const int size = c.Defined_Size > 0 ? int(c.Defined_Size) : 3000;
+    const auto fill = [size](const QString &unit) {
+        QString t;
+        while (t.size() < size)
+            t += unit;
+        return t.left(size);
+    };
+    return pick({fill(QStringLiteral("停办矿山")), QVariant(), fill(QStringLiteral("1234567890")), "",
+                 QStringLiteral(" 两端有空格 ").left(size), QStringLiteral("甲\r\n乙").left(size),
+                 QStringLiteral("甲\n乙\r丙").left(size), QStringLiteral("不\u00a0断\t行").left(size),
+                 fill(QStringLiteral("第一行\r\n"))});
+}
+
+// Adds a row to a table: every column its generated value (the variant
+// moving on with the column), unless `fixed` gives one.
+void Insert_Generated_Row(const QString &table, int variant, const std::function<QVariant(const QString &)> &fixed)
+{
+    QStringList names, marks;
+    QVariantList values;
+    int k = 0;
+    for (const Column_Info &c : DB_Conn->Columns(table)) {
+        const QVariant v = fixed(c.Name);
+        names << Sql_Name(c.Name);
+        marks << QStringLiteral("?");
+        values << (v.isValid() ? v : Generated_Value(c, variant + ++k));
+    }
+    DB_Conn->Execute(
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(Sql_Name(table), names.join(','), marks.join(',')),
+        values);
+}
+
+TEST_F(MainRoadTest, RegistrationsShownAndSavedWithoutAnEditStayByteForByte)
+{
+    // Eight registrations, each column taking another variant in each.
+    QStringList numbers;
+    for (int r = 0; r < 8; ++r) {
+        const QString djh = QStringLiteral("3130102082%1").arg(r + 1, 3, 10, QLatin1Char('0'));
+        numbers << djh;
+        for (const QString table : {QStringLiteral("登记"), QStringLiteral("停办"), QStringLiteral("报告"),
+                                    QStringLiteral("坐标")})
+            Insert_Generated_Row(table, r, [&](const QString &column) -> QVariant {
+                return column == QStringLiteral("登记号") ? QVariant(djh) : QVariant();
+            });
+        // Reserve rows keyed as the reserves editor writes them.
+        for (const QString table : {QStringLiteral("质量"), QStringLiteral("资源储量")})
+            for (int row = 1; row <= 2; ++row)
+                Insert_Generated_Row(table, r + row, [&](const QString &column) -> QVariant {
+                    if (column == QStringLiteral("登记号"))
+                        return djh;
+                    if (column == QStringLiteral("矿产代码"))
+                        return 100 + row;
+                    if (column == QStringLiteral("统计对象") || column == QStringLiteral("矿石品级"))
+                        return row;
+                    if (column == QStringLiteral("矿石类型"))
+                        return table == QStringLiteral("质量") ? QVariant("原生矿") : QVariant(row);
+                    if (column == QStringLiteral("显示序号"))
+                        return row * 100;
+                    return QVariant();
+                });
+    }
+    QHash<QString, QStringList> before;
+    for (const QString &table : Record_Tables)
+        before[table] = Dump_Table(table);
+
+    main_->Toolbar_ButtonClick(QStringLiteral("NEW"));
+    QApplication::processEvents();
+    form_ = NewTab_If_Loaded();
+    ASSERT_NE(form_, nullptr);
+    for (const QString &djh : numbers) {
+        SCOPED_TRACE(djh.toStdString());
+        MsgBox_Test::Clear();
+        Click_Node(djh);
+        ASSERT_EQ(Cur_DJH, djh);
+        ASSERT_EQ(Text("Kn1Data", 0), djh);
+        EXPECT_FALSE(main_->Button_Enabled("SAVE"));
+        for (int page = 0; page < 4 && djh == numbers[1]; ++page) {
+            form_->Select_Page(page);
+            Save_Picture(QStringLiteral("stored_values_whole_page%1").arg(page));
+        }
+        // SAVE as the toolbar runs it (the question about the statistics
+        // database takes its default answer).
+        main_->Toolbar_ButtonClick(QStringLiteral("SAVE"));
+        EXPECT_EQ(DJ_Check_Failed, 0);
+        for (const MsgBox_Test::Box &box : MsgBox_Test::Shown())
+            EXPECT_TRUE(box.text.contains(QStringLiteral("统计库")) || box.text.contains(QStringLiteral("无法读出")))
+                << box.text.toStdString();
+        EXPECT_EQ(Cur_DJH, djh);
+    }
+
+    for (const QString &table : Record_Tables) {
+        SCOPED_TRACE(table.toStdString());
+        const QStringList after = Dump_Table(table);
+        ASSERT_EQ(after.size(), before[table].size());
+        for (int i = 0; i < after.size(); ++i)
+            EXPECT_EQ(after[i], before[table][i]);
+    }
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "records_fixture.h"
 
-#include <QLineEdit>
-#include <QPlainTextEdit>
+#include "form/text_box.h"
+
 #include <QVBoxLayout>
 
 #include "common/numbers.h"
@@ -61,17 +61,11 @@ Fake_Form::Fake_Form() : window_(std::make_unique<QWidget>())
         for (int i = 0; i < Data_Box_Count(array); ++i) {
             const Control_Desc *c = Find_Control(array, i);
             const int p = Page_Of_Control(array, i);
-            QWidget *box;
-            if (c->multi_line) {
-                box = new QPlainTextEdit;
-                QObject::connect(static_cast<QPlainTextEdit *>(box), &QPlainTextEdit::textChanged, Changed);
-            } else {
-                auto *line = new QLineEdit;
-                if (c->max_length > 0)
-                    line->setMaxLength(c->max_length);
-                QObject::connect(line, &QLineEdit::textChanged, Changed);
-                box = line;
-            }
+            // The form's own data box, with its limit.
+            auto *box = new Text_Box(c->multi_line);
+            if (c->max_length > 0)
+                box->setMaxLength(c->max_length);
+            QObject::connect(box, &Text_Box::textChanged, Changed);
             box->setObjectName(c->Full_Name());
             box->setToolTip(c->tool_tip);
             box->setEnabled(c->enabled);
@@ -82,7 +76,7 @@ Fake_Form::Fake_Form() : window_(std::make_unique<QWidget>())
         }
     }
     // The holder's name is copied to its read-only twin on page 1, also while filling.
-    QObject::connect(static_cast<QLineEdit *>(Box(QStringLiteral("Kn2Data"), 0)), &QLineEdit::textChanged,
+    QObject::connect(static_cast<Text_Box *>(Box(QStringLiteral("Kn2Data"), 0)), &Text_Box::textChanged,
                      [this](const QString &t) { Set_Box_Text(Box(QStringLiteral("Kn2Data"), 2), t); });
 
     auto combo = [&](const QString &name, int index, const QString &column) {

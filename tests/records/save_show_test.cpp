@@ -262,6 +262,8 @@ TEST_F(SaveShowTest, ChangedNumberMovesEveryRow)
     EXPECT_EQ(DJ_Is_New, 0);
 }
 
+// The save acts on the registration shown and its node, whatever node is
+// selected (none here): that node is selected again and nothing else changes.
 TEST_F(SaveShowTest, SaveWithoutSelectedNodeKeepsTheList)
 {
     Stored_Registration("3110101082001");
@@ -270,15 +272,15 @@ TEST_F(SaveShowTest, SaveWithoutSelectedNodeKeepsTheList)
     Select_Node_Silently(List(), nullptr);
     ASSERT_TRUE(Save_DJ_Data());
     EXPECT_EQ(List()->topLevelItemCount(), 2);
-    EXPECT_EQ(List()->currentItem(), nullptr);
+    EXPECT_EQ(List()->currentItem(), List()->topLevelItem(0));  // 3110101082001
     EXPECT_EQ(Cur_DJH, "3110101082001");
     EXPECT_EQ(Value("登记", "3110101082001", "填表人").toString(), "张三");
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-// A mine node (a node with children) stays selected while the form keeps the
-// registration shown before it: the save writes that registration and leaves
-// the mine node as it is, neither renamed to the number nor opened.
+// A mine node (a node with children) selected while the form keeps the
+// registration shown before it: the save writes that registration and
+// selects its node again; the mine node is neither renamed nor opened.
 TEST_F(SaveShowTest, SaveWhileANodeWithChildrenIsSelectedKeepsThatNode)
 {
     Stored_Registration("3110101082001");
@@ -289,7 +291,7 @@ TEST_F(SaveShowTest, SaveWhileANodeWithChildrenIsSelectedKeepsThatNode)
     form_->Type("Kn1Data", 1, "张三");
     ASSERT_TRUE(Save_DJ_Data());
     EXPECT_EQ(Value("登记", "3110101082001", "填表人").toString(), "张三");
-    EXPECT_EQ(List()->currentItem(), mine);
+    EXPECT_EQ(List()->currentItem(), List()->topLevelItem(0));  // 3110101082001
     EXPECT_EQ(mine->text(0), "东山煤矿");
     EXPECT_EQ(mine->data(0, Node_Key_Role).toString(), "B1100000017");
     EXPECT_EQ(Cur_DJH, "3110101082001");
@@ -399,7 +401,7 @@ TEST_F(SaveShowTest, TelephoneAndDateForms)
     const Shown shown[] = {
         {"0371-6688", "0371", "6688"},
         {"0371-6688-12", "0371", "6688-12"},
-        {"03716688", "", ""},
+        {"03716688", "", "03716688"},
         {"-", "", ""},
     };
     for (const Shown &s : shown) {
@@ -408,6 +410,42 @@ TEST_F(SaveShowTest, TelephoneAndDateForms)
         Choose("3110101082001");
         EXPECT_EQ(form_->Text("Kn2Data", 5), s.area);
         EXPECT_EQ(form_->Text("Kn2Data", 6), s.number);
+    }
+}
+
+// A telephone stored without "-" (a mobile number, as imports bring it) shows
+// whole in the number box; saved without an edit it stays as it was, and so
+// does one that is empty or Null. Edited, it is written in the stored form:
+// area code, "-", number.
+TEST_F(SaveShowTest, TelephoneWithoutDashGoesBackAsItWas)
+{
+    struct Case {
+        QVariant stored;
+        QString number;        // shown in the number box
+        QString typed;         // typed into the number box; empty: no edit
+        QVariant saved;
+    };
+    const Case cases[] = {
+        {"13912345678", "13912345678", "", "13912345678"},
+        {"13912345678", "13912345678", "13912345679", "-13912345679"},
+        {" 0371 6688 ", " 0371 6688 ", "", " 0371 6688 "},
+        {"", "", "", ""},
+        {QVariant(), "", "", QVariant()},
+        {QVariant(), "", "6688", "-6688"},
+    };
+    Stored_Registration("3110101082001");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stored.toString().toStdString() + " " + c.typed.toStdString());
+        DB_Conn->Execute("UPDATE 停办 SET 电话号码 = ?", {c.stored});
+        Choose("3110101082001");
+        EXPECT_EQ(form_->Text("Kn2Data", 5), "");
+        EXPECT_EQ(form_->Text("Kn2Data", 6), c.number);
+        if (!c.typed.isEmpty())
+            form_->Type("Kn2Data", 6, c.typed);
+        ASSERT_TRUE(Save_DJ_Data());
+        const QVariant saved = Value("停办", "3110101082001", "电话号码");
+        EXPECT_EQ(saved.isNull(), c.saved.isNull());
+        EXPECT_EQ(saved.toString(), c.saved.toString());
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPixmap>
@@ -28,6 +29,7 @@
 #include "shell/main_window.h"
 #include "shell/settings.h"
 #include "shell/startup.h"
+#include "shell_fixture.h"
 #include "support/fixtures.h"
 
 namespace {
@@ -51,12 +53,6 @@ QStringList Texts(const QList<MsgBox_Test::Box> &boxes)
     for (const auto &b : boxes)
         texts << b.text;
     return texts;
-}
-
-QByteArray File_Bytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
 // A statistics database: KCL_KS or 矿山 as asked, and KCL_SJKCS with one
@@ -381,6 +377,25 @@ TEST_F(FrmParaTest, AMissingFileBecomesANewDatabaseOnlyWhenAsked)
     EXPECT_EQ(Djk_Text(), fresh);
     EXPECT_EQ(d.Text1()->text(), QStringLiteral("0"));  // the template's code
     EXPECT_FALSE(d.Check1()->isHidden());
+}
+
+// A chosen file that cannot be opened counts as missing, and "Yes" then
+// tries to make a database there: what is there stays, and the message says
+// why no database was made.
+TEST_F(FrmParaTest, ANewDatabaseIsNeverMadeOverAFileThatIsThere)
+{
+    FrmPara &d = Open_Dialog();
+    const QString taken = Path("taken.mdb");
+    Put_Unopenable(taken);
+    MsgBox_Test::Queue(vbYes);
+    Choose_Djk(taken);
+    const QStringList shown = Texts(MsgBox_Test::Shown());
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[0], Msg_Create);
+    EXPECT_TRUE(shown[1].contains(taken)) << shown[1].toStdString();
+    EXPECT_TRUE(QFileInfo::exists(taken));
+    EXPECT_FALSE(QFileInfo(taken).isFile());
+    EXPECT_EQ(Djk_Text(), Path("djk.mdb"));
 }
 
 // ---------------------------------------------------------------------------

@@ -12,6 +12,10 @@ void Put_File(const QString &path, const QByteArray &bytes);
 // The whole file at path, or "<missing>" when it cannot be read.
 QByteArray File_Bytes(const QString &path);
 
+// Puts at path something that exists but cannot be opened for reading, even
+// by the superuser: a local socket's file.
+void Put_Unopenable(const QString &path);
+
 // Clean shell globals, message boxes answered by the test.
 class ShellTest : public ProgramFolderTest {
 protected:

@@ -2,6 +2,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <functional>
+
 #include "common/program_folder.h"
 #include "db/database.h"
 #include "platform/msgbox.h"
@@ -258,6 +260,75 @@ TEST_F(StartupTest, ATemplateThatCannotBeCopiedIsReportedAndEnds)
     EXPECT_TRUE(MsgBox_Test::Shown()[0].text.contains(Path("djk.mdb")));
     EXPECT_EQ(MsgBox_Test::Shown()[0].flags, vbCritical);
     EXPECT_TRUE(QFileInfo(Path("djk.mdb")).isDir());
+}
+
+// Making a database from the template never takes away what stands at the
+// target: the copy is refused with a message naming the file and why, what
+// was there stays byte for byte, and no temporary copy is left beside it.
+TEST_F(StartupTest, TheTemplateIsNeverCopiedOverWhatIsThere)
+{
+    With_Template();
+    const QString target = Path("old.mdb");
+    struct Case {
+        const char *what;
+        std::function<void()> put;
+    };
+    const Case cases[] = {
+        {"a database", [&] { Put_File(target, "somebody's registrations"); }},
+        {"a read-only file",
+         [&] {
+             Put_File(target, "read-only registrations");
+             QFile::setPermissions(target, QFile::ReadOwner);
+         }},
+        {"a file that cannot be opened", [&] { Put_Unopenable(target); }},
+        {"a link to nothing", [&] { ASSERT_TRUE(QFile::link(Path("nowhere.mdb"), target)); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(target);
+        c.put();
+        const QByteArray before = File_Bytes(target);
+        const QFileInfo was(target);
+        MsgBox_Test::Clear();
+
+        EXPECT_FALSE(Create_Database_From_Template(target));
+
+        ASSERT_EQ(MsgBox_Test::Shown().size(), 1);
+        const auto box = MsgBox_Test::Shown()[0];
+        EXPECT_TRUE(box.text.contains(target)) << box.text.toStdString();
+        EXPECT_TRUE(box.text.contains(QStringLiteral("已有同名"))) << box.text.toStdString();
+        EXPECT_EQ(box.flags, vbCritical);
+        const QFileInfo is(target);
+        EXPECT_TRUE(is.exists() || is.isSymLink());
+        EXPECT_EQ(is.isSymLink(), was.isSymLink());
+        EXPECT_EQ(File_Bytes(target), before);
+        EXPECT_EQ(QDir(Program_Folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(),
+                  2);  // the template and what was there
+    }
+    QFile::remove(target);
+
+    // Where nothing stands, the copy is the template, writable, and alone.
+    MsgBox_Test::Clear();
+    QFile::setPermissions(Path("djk.sys"), QFile::ReadOwner | QFile::ReadGroup);
+    EXPECT_TRUE(Create_Database_From_Template(target));
+    EXPECT_TRUE(MsgBox_Test::Shown().isEmpty());
+    EXPECT_EQ(File_Bytes(target), File_Bytes(Path("djk.sys")));
+    EXPECT_TRUE(QFileInfo(target).permissions() & QFile::WriteOwner);
+    EXPECT_EQ(QDir(Program_Folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(), 2);
+}
+
+// A djk.mdb that start-up cannot open is somebody's database all the same:
+// start-up ends with the message and leaves it.
+TEST_F(StartupTest, AnUnopenableDefaultDatabaseIsLeftAsItIs)
+{
+    With_Template();
+    Put_Unopenable(Path("djk.mdb"));
+    EXPECT_EQ(Run_Startup(), Startup_End);
+    ASSERT_EQ(MsgBox_Test::Shown().size(), 1);
+    EXPECT_TRUE(MsgBox_Test::Shown()[0].text.contains(Path("djk.mdb")));
+    EXPECT_TRUE(QFileInfo::exists(Path("djk.mdb")));
+    EXPECT_FALSE(QFileInfo(Path("djk.mdb")).isFile());  // still the same thing
+    EXPECT_FALSE(DB_Conn->Is_Open());
 }
 
 TEST_F(StartupTest, AnUnreadableSettingsFileIsReportedAndStartUpGoesOn)
