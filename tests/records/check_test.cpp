@@ -82,8 +82,8 @@ TEST_F(CheckTest, FailuresShowTheirMessagePageAndBox)
         {"area not a number", type("Kn6Data", 0, "1.2.3"), "请填写数值型数据！", 2, "Kn6Data", 0},
         {"region code not a number", type("Kn2Data", 1, "11010x"), "请填写数值型数据！", 0, "Kn2Data", 1},
         {"area beyond any number", Setup([](Fake_Form &f) {
-             // More than the box lets a user type, as text the program puts in may be.
-             qobject_cast<QLineEdit *>(f.Box("Kn6Data", 0))->setMaxLength(32767);
+             // Far more than the box lets a user type: text the program puts
+             // in (a stored or imported value) is shown whole.
              f.Type("Kn6Data", 0, "1" + QString(400, u'0'));
          }),
          "请填写数值型数据！", 2, "Kn6Data", 0},
