@@ -1,5 +1,7 @@
 #include "shell/access_databases.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -88,7 +90,10 @@ const QStringList &Registration_Record_Tables()
 
 bool Copy_Registration_Tables(Connection &target, const QString &sourcePath, Registration_Copy_Report &report)
 {
-    target.Attach(sourcePath, Source_Alias, true);
+    // Attached for writing, though only read: SQLite copies whole rows
+    // between tables of the same make only from a file attached so. The
+    // source is the converted copy of our own, never the Access file.
+    target.Attach(sourcePath, Source_Alias, false);
     struct Detach_Source {
         Connection &db;
         ~Detach_Source()
@@ -106,7 +111,8 @@ bool Copy_Registration_Tables(Connection &target, const QString &sourcePath, Reg
         const QList<Column_Info> into = target.Columns(table);
         const QList<Column_Info> from = target.Columns(Source_Alias + QLatin1Char('.') + table);
         const bool keyed = Find_Column(from, Key_Column) != nullptr;
-        QStringList names, exprs;
+        QStringList names, exprs, lengths, over;
+        QList<const Column_Info *> sized;
         for (const Column_Info &s : from) {
             const Column_Info *t = Find_Column(into, s.Name);
             if (!t || !Holds(*t, s)) {
@@ -119,23 +125,52 @@ bool Copy_Registration_Tables(Connection &target, const QString &sourcePath, Reg
             names << Sql_Name(t->Name);
             exprs << Sql_Name(s.Name);
             if (t->Type != Ado_VarWChar || t->Defined_Size <= 0) continue;
-            const Recordset longer = target.Query(
-                QStringLiteral("SELECT %1, rowid, length(%2) FROM %3.%4 WHERE length(%2) > ? ORDER BY rowid")
-                    .arg(keyed ? Sql_Name(Key_Column) : QStringLiteral("NULL"), Sql_Name(s.Name), Source_Alias, Sql_Name(table)),
-                {QVariant::fromValue<qlonglong>(t->Defined_Size)});
-            for (Recordset r = longer; !r.Eof(); r.Move_Next()) {
-                const QString which = keyed ? QStringLiteral("登记号 %1").arg(Get_Field_Str(r.Field(0)))
-                                            : QStringLiteral("第 %1 条记录").arg(r.Value(1).toLongLong());
-                report.Too_Long << QStringLiteral("[%1]表字段[%2]%3：%4 个字符，最多 %5 个")
-                                       .arg(table, t->Name, which)
-                                       .arg(r.Value(2).toLongLong())
-                                       .arg(t->Defined_Size);
-            }
+            sized << t;
+            lengths << QStringLiteral("length(%1)").arg(Sql_Name(s.Name));
+            over << QStringLiteral("length(%1) > %2").arg(Sql_Name(s.Name)).arg(t->Defined_Size);
         }
-        if (names.isEmpty() || !report.Too_Long.isEmpty()) continue;
-        report.Rows += target.Execute(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM %4.%1 ORDER BY rowid")
-                                          .arg(Sql_Name(table), names.join(QLatin1Char(',')), exprs.join(QLatin1Char(',')),
-                                               Source_Alias));
+        if (names.isEmpty()) continue;
+        // The template's columns refuse a text longer than their size, so
+        // the copy is tried at once; only when it is refused is the table
+        // read again for every such text, to name them all.
+        Transaction table_tx(target);
+        try {
+            // Columns that are the template's own, in its order, are copied
+            // as whole rows, which SQLite can do without decoding them.
+            const bool same = names.size() == into.size() && names.size() == from.size()
+                              && std::equal(into.begin(), into.end(), from.begin(), [](const Column_Info &a, const Column_Info &b) {
+                                     return a.Name == b.Name && a.Declared_Type == b.Declared_Type;
+                                 });
+            const QString insert = same ? QStringLiteral("INSERT INTO main.%1 SELECT * FROM %2.%1").arg(Sql_Name(table), Source_Alias)
+                                        : QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM %4.%1 ORDER BY rowid")
+                                              .arg(Sql_Name(table), names.join(QLatin1Char(',')),
+                                                   exprs.join(QLatin1Char(',')), Source_Alias);
+            report.Rows += target.Execute(insert);
+            table_tx.Commit();
+            continue;
+        } catch (const Db_Error &e) {
+            const int found = report.Too_Long.size();
+            if (!sized.isEmpty()) {
+                const Recordset longer =
+                    target.Query(QStringLiteral("SELECT %1, rowid, %2 FROM %3.%4 WHERE %5 ORDER BY rowid")
+                                     .arg(keyed ? Sql_Name(Key_Column) : QStringLiteral("NULL"),
+                                          lengths.join(QLatin1Char(',')), Source_Alias, Sql_Name(table),
+                                          over.join(QStringLiteral(" OR "))));
+                for (Recordset r = longer; !r.Eof(); r.Move_Next()) {
+                    const QString which = keyed ? QStringLiteral("登记号 %1").arg(Get_Field_Str(r.Field(0)))
+                                                : QStringLiteral("第 %1 条记录").arg(r.Value(1).toLongLong());
+                    for (int i = 0; i < sized.size(); ++i) {
+                        const long long length = r.Value(2 + i).toLongLong();
+                        if (length <= sized[i]->Defined_Size) continue;
+                        report.Too_Long << QStringLiteral("[%1]表字段[%2]%3：%4 个字符，最多 %5 个")
+                                               .arg(table, sized[i]->Name, which)
+                                               .arg(length)
+                                               .arg(sized[i]->Defined_Size);
+                    }
+                }
+            }
+            if (report.Too_Long.size() == found) throw;  // refused for another reason
+        }
     }
     if (!report.Too_Long.isEmpty()) return false;  // the transaction rolls back
     const QVariant code = Source_Province_Code(target);
