@@ -31,6 +31,44 @@ namespace {
 int g_size = 50000;
 std::map<std::string, double> g_least;  // least time per iteration, ms
 
+// The generated database as a conversion would give it: the same tables,
+// columns and declared types, but no CHECK, no key and no index (an Access
+// file's copy carries none), so SQLite checks every row it inserts.
+QString As_Converted(const QString &generated)
+{
+    const QString path = Data_Folder() + QStringLiteral("/converted-%1.sqlite").arg(g_size);
+    if (QFile::exists(path)) return path;
+    const QString part = path + QStringLiteral(".part");
+    QFile::remove(part);
+    Connection out = Connection::Create(part);
+    out.Attach(generated, QStringLiteral("g"), true);
+    out.Begin();
+    for (const QString &table : Registration_Record_Tables()) {
+        QStringList defs;
+        for (const Column_Info &c : out.Columns(QStringLiteral("g.") + table))
+            defs << Sql_Name(c.Name) + QLatin1Char(' ') + c.Declared_Type;
+        out.Execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(Sql_Name(table), defs.join(QLatin1Char(','))));
+        out.Execute(QStringLiteral("INSERT INTO main.%1 SELECT * FROM g.%1").arg(Sql_Name(table)));
+    }
+    out.Commit();
+    out.Detach(QStringLiteral("g"));
+    out.Close();
+    QFile::rename(part, path);
+    return path;
+}
+
+// Argument 0: the generated file itself; 1: its converted form.
+QString Source_For(const benchmark::State &state)
+{
+    const QString generated = Database_File(g_size);
+    return state.range(0) == 0 ? generated : As_Converted(generated);
+}
+
+std::string Key(const char *what, const benchmark::State &state)
+{
+    return std::string(what) + (state.range(0) == 0 ? " generated" : " converted");
+}
+
 QString Fresh_Target(QTemporaryDir &dir)
 {
     const QString target = dir.filePath(QStringLiteral("new.mdb"));
@@ -50,7 +88,7 @@ void Note(benchmark::State &state, const std::string &name, double ms)
 
 void BM_Copy_Registration_Tables(benchmark::State &state)
 {
-    const QString source = Database_File(g_size);
+    const QString source = Source_For(state);
     QTemporaryDir dir;
     long long rows = 0;
     for (auto _ : state) {
@@ -64,7 +102,7 @@ void BM_Copy_Registration_Tables(benchmark::State &state)
             state.SkipWithError("the copy refused the generated database");
         db.Close();
         rows = report.Rows;
-        Note(state, "copy", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        Note(state, Key("copy", state), std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     state.counters["rows"] = double(rows);
 }
@@ -81,7 +119,7 @@ void Exec(sqlite3 *db, const std::string &sql)
 
 void BM_Insert_Select_Floor(benchmark::State &state)
 {
-    const QString source = Database_File(g_size);
+    const QString source = Source_For(state);
     QTemporaryDir dir;
     for (auto _ : state) {
         state.PauseTiming();
@@ -102,14 +140,14 @@ void BM_Insert_Select_Floor(benchmark::State &state)
         Exec(db, "COMMIT");
         Exec(db, "DETACH DATABASE src");
         sqlite3_close(db);
-        Note(state, "floor", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        Note(state, Key("floor", state), std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
 }
 
 } // namespace
 
-BENCHMARK(BM_Copy_Registration_Tables)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_Insert_Select_Floor)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Copy_Registration_Tables)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Insert_Select_Floor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char **argv)
 {
@@ -130,8 +168,11 @@ int main(int argc, char **argv)
     QCoreApplication app(restCount, rest.data());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (g_least.count("copy") && g_least.count("floor"))
-        std::printf("\n%d registrations: copy step %.1f ms, INSERT ... SELECT %.1f ms, ratio %.2f (least of each)\n",
-                    g_size, g_least["copy"], g_least["floor"], g_least["copy"] / g_least["floor"]);
+    for (const char *source : {"generated", "converted"}) {
+        const std::string copy = std::string("copy ") + source, floor = std::string("floor ") + source;
+        if (g_least.count(copy) && g_least.count(floor))
+            std::printf("%d registrations, %s source: copy step %.1f ms, INSERT ... SELECT %.1f ms, ratio %.2f (least of each)\n",
+                        g_size, source, g_least[copy], g_least[floor], g_least[copy] / g_least[floor]);
+    }
     return 0;
 }
