@@ -553,6 +553,7 @@ Connection Open_Holding(const std::shared_ptr<Temporary_Copy> &copy)
 } // namespace
 
 void Set_Access_Progress_Maker(Access_Progress_Maker maker) { Progress_Maker() = std::move(maker); }
+const Access_Progress_Maker &Current_Access_Progress_Maker() { return Progress_Maker(); }
 
 Connection Open_Readable_Database(const QString &path)
 {

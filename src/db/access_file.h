@@ -63,3 +63,4 @@ Connection Open_Cached_Copy(const QString &path, const QString &cacheFolder);
 // the program shows a progress bar; without a maker nothing is shown.
 using Access_Progress_Maker = std::function<Access_Progress(const QString &accessPath)>;
 void Set_Access_Progress_Maker(Access_Progress_Maker maker);
+const Access_Progress_Maker &Current_Access_Progress_Maker();

@@ -31,6 +31,7 @@ struct Progress_Window {
             dialog->setWindowTitle(QStringLiteral("转换"));
             dialog->setWindowModality(Qt::ApplicationModal);
             dialog->setMinimumDuration(0);
+            dialog->setMinimumWidth(480);
             dialog->setAutoClose(false);
             dialog->setAutoReset(false);
             dialog->show();
