@@ -30,9 +30,10 @@ namespace {
 constexpr qint64 Jet3_Page = 2048;
 constexpr qint64 Jet4_Page = 4096;
 constexpr int Rows_Per_Block = 500;
-// The buffer each column is read into; a memo longer than this (in UTF-8
-// bytes) cannot be read whole and fails the conversion.
-constexpr size_t Bind_Size = 1 << 20;
+// The buffer each column is read into: a memo of the 65,535 characters a
+// form can enter, in UTF-8. A longer one cannot be read whole and fails the
+// conversion rather than being cut.
+constexpr size_t Bind_Size = 256 * 1024;
 
 struct Header {
     Access_Format format = Access_Format::None;

@@ -236,15 +236,20 @@ QString Convert_Access_Registration_Database(const QString &accessPath)
     return target;
 }
 
-void Replace_Access_Database_At_Start()
+bool Replace_Access_Database_At_Start()
 {
-    if (!File_Exist(DB_Full_Path()) || !Is_Access_File(DB_Full_Path())) return;
-    const QString converted = Convert_Access_Registration_Database(DB_Full_Path());
+    if (!File_Exist(DB_Full_Path()) || !Is_Access_File(DB_Full_Path())) return true;
+    const QString access = DB_Full_Path();
+    const QString converted = Convert_Access_Registration_Database(access);
     if (converted.isEmpty()) {
         // This run uses the default database; djk.ini keeps its lines.
         DB_File = Default_DB_File;
         DB_Path = Program_Folder();
-        return;
+        if (!File_Exist(DB_Full_Path()) || !Is_Access_File(DB_Full_Path())) return true;
+        // The default database is itself that Access file.
+        Msg_Box(QStringLiteral("数据库“%1”是 Access 数据库，未转换就不能使用，程序结束。").arg(QDir::toNativeSeparators(access)),
+                vbExclamation, QStringLiteral("提示"));
+        return false;
     }
     DB_File = Get_File_Name(converted);
     DB_Path = Get_Parent_Path(converted);
@@ -252,4 +257,5 @@ void Replace_Access_Database_At_Start()
     const QString ini = Program_File(Djk_Ini_Name);
     if (!Write_Djk_Ini(ini, &error))
         Msg_Box(QStringLiteral("无法写入设置文件“%1”：%2").arg(ini, error), vbCritical, QStringLiteral("错误"));
+    return true;
 }

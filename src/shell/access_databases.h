@@ -50,7 +50,9 @@ QString Converted_Database_Path(const QString &accessPath);
 // could not be converted (said, and nothing left written).
 QString Convert_Access_Registration_Database(const QString &accessPath);
 
-// Start-up: when djk.ini names an Access file, it is converted on the
-// user's word and the new database is used and written into djk.ini;
-// otherwise this run falls back to the default database.
-void Replace_Access_Database_At_Start();
+// Start-up: when the database to open (named by djk.ini, or the default
+// djk.mdb) is an Access file, it is converted on the user's word and the
+// new database is used and written into djk.ini; otherwise this run falls
+// back to the default database. False when that default is the Access
+// file itself: the program cannot go on (said).
+bool Replace_Access_Database_At_Start();

@@ -73,7 +73,8 @@ bool Create_Database_From_Template(const QString &target)
 
 Startup_Status Choose_Database()
 {
-    Replace_Access_Database_At_Start();
+    if (!Replace_Access_Database_At_Start())
+        return Startup_End;
     if (File_Exist(DB_Full_Path())) {
         if (DB_File != Default_DB_File || DB_Path != Program_Folder()) {
             if (Check_DB_Version() == Version_Older)

@@ -189,6 +189,36 @@ TEST_F(AccessDatabasesTest, StartUpConvertsAnAccessDatabaseNamedInDjkIni)
     }
 }
 
+TEST_F(AccessDatabasesTest, ADefaultDatabaseThatIsAnAccessFileIsConvertedOrEndsTheStart)
+{
+    for (const int answer : {vbNo, vbYes}) {
+        SCOPED_TRACE(answer);
+        Reset_Shell_Globals();
+        MsgBox_Test::Clear();
+        QFile::remove(Path("djk.ini"));
+        QFile::remove(Path("djk(转换).mdb"));
+        With_Template();
+        const QString access = Access_File(QStringLiteral("djk.mdb"));
+        const QByteArray bytes = File_Bytes(access);
+        MsgBox_Test::Queue(answer);
+        if (answer == vbNo) {
+            // Never opened as the registration database.
+            EXPECT_EQ(Run_Startup(), Startup_End);
+            EXPECT_FALSE(DB_Conn->Is_Open());
+            ASSERT_EQ(Texts().size(), 2);
+            EXPECT_TRUE(Texts()[1].contains(QDir::toNativeSeparators(access)));
+            EXPECT_FALSE(QFileInfo::exists(Path("djk.ini")));
+        } else {
+            EXPECT_EQ(Run_Startup(), Startup_Go_On);
+            EXPECT_EQ(DB_File, QStringLiteral("djk(转换).mdb"));
+            EXPECT_TRUE(DB_Conn->Is_Open());
+            EXPECT_EQ(Read_Settings_Lines(Path("djk.ini")).value(1), QStringLiteral("djk(转换).mdb"));
+        }
+        EXPECT_EQ(File_Bytes(access), bytes);
+        DB_Conn->Close();
+    }
+}
+
 class AccessParaTest : public AccessDatabasesTest {
 protected:
     void SetUp() override
