@@ -148,7 +148,7 @@ bool Copy_Registration_Tables(Connection &target, const QString &sourcePath, Reg
             report.Rows += target.Execute(insert);
             table_tx.Commit();
             continue;
-        } catch (const Db_Error &e) {
+        } catch (const Db_Error &) {
             const int found = report.Too_Long.size();
             if (!sized.isEmpty()) {
                 const Recordset longer =
