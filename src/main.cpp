@@ -2,6 +2,7 @@
 
 #include "app/program_parts.h"
 #include "common/program_folder.h"
+#include "platform/access_progress.h"
 #include "platform/app_init.h"
 #include "shell/main_window.h"
 #include "shell/startup.h"
@@ -11,6 +12,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     Set_Program_Folder(QCoreApplication::applicationDirPath());
     Init_Application_Look();
+    Install_Access_Progress_Bar();
     // Start-up has shown why it cannot go on; no window is loaded.
     if (Run_Startup() == Startup_End)
         return 1;

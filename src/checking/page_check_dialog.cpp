@@ -13,6 +13,7 @@
 #include "checking/page_check.h"
 #include "common/paths.h"
 #include "common/text.h"
+#include "db/access_file.h"
 #include "platform/dialog_look.h"
 #include "platform/filedialog.h"
 #include "platform/msgbox.h"
@@ -88,10 +89,13 @@ Connection &DataCheck::Selected_Connection() { return useDbConn_ ? *DB_Conn : ch
 
 qint16 DataCheck::Open_Check_DB(const QString &path)
 {
-    Release_Check_Conn();
     try {
-        // Read-only: the file under check is never written.
-        checkConn_ = Connection::Open(path, true);
+        // Read-only: the file under check is never written. An Access file
+        // is read through a converted copy; opened before the previous
+        // connection is let go, the same copy serves again.
+        Connection fresh = Open_Readable_Database(path);
+        Release_Check_Conn();
+        checkConn_ = fresh;
         return checkConn_.Tables().contains(QStringLiteral("停办"), Qt::CaseSensitive) ? 1 : 0;
     } catch (const Db_Error &) {
         Release_Check_Conn();
@@ -132,7 +136,8 @@ void DataCheck::Start_Check()
             return;
         }
         if (kind == -1) {
-            Info(QStringLiteral("指定的数据库文件打开出现错误,请检查是否允许打开该数据库！"));
+            Info(Is_Access_File(typed) ? Access_Unreadable_Text(typed)
+                                       : QStringLiteral("指定的数据库文件打开出现错误,请检查是否允许打开该数据库！"));
             return;
         }
     }
@@ -200,8 +205,15 @@ void DataCheck::Command3_Click()
         Info(QStringLiteral("指定的数据库文件非固体登记数据库,请重新选择！"));
         text1_->setFocus();
         break;
-    case -1: Info(QStringLiteral("指定的数据库文件打开出现错误,请检查是否允许打开该数据库！")); break;
-    default: Release_Check_Conn(); break;  // the start opens it anew
+    case -1:
+        Info(Is_Access_File(chosen) ? Access_Unreadable_Text(chosen)
+                                    : QStringLiteral("指定的数据库文件打开出现错误,请检查是否允许打开该数据库！"));
+        break;
+    default:
+        // The start opens it anew; an Access file's converted copy is kept
+        // for it, so that the file is not converted twice.
+        if (!Is_Access_File(chosen)) Release_Check_Conn();
+        break;
     }
 }
 

@@ -132,6 +132,7 @@ void Connection_State::Close()
     depth = 0;
     if (db) sqlite3_close_v2(db);
     db = nullptr;
+    held.reset();
 }
 
 namespace {
@@ -541,6 +542,8 @@ QString Connection::Path() const { return state_ ? state_->path : QString(); }
 quint64 Connection::Serial() const { return Is_Open() ? state_->serial : 0; }
 long long Connection::Total_Changes() const { return Is_Open() ? sqlite3_total_changes64(state_->db) : 0; }
 bool Connection::Read_Only() const { return state_ && state_->readOnly; }
+
+void Connection::Hold(std::shared_ptr<void> owner) { State().held = std::move(owner); }
 
 long Connection::Execute(const QString &sql, const QVariantList &params)
 {

@@ -209,6 +209,9 @@ public:
     void Close();
     QString Path() const;
     bool Read_Only() const;
+    // Keeps `owner` alive while this connection is open; it is released
+    // after the file is closed (a converted copy removes itself then).
+    void Hold(std::shared_ptr<void> owner);
     // Which opening this is: unique in the process (0 when closed), so that
     // a cache of table contents knows another database from this one.
     quint64 Serial() const;

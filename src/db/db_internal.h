@@ -71,6 +71,7 @@ struct Connection_State {
     std::unordered_map<QString, std::list<Cached>::iterator> cache;
 
     QHash<QString, QList<Column_Info>> columns;  // lower-case table -> columns
+    std::shared_ptr<void> held;  // what lives as long as the file is open (Connection::Hold)
 
     ~Connection_State();
     void Close();

@@ -3,6 +3,7 @@
 #include "common/paths.h"
 #include "common/program_folder.h"
 #include "common/text.h"
+#include "db/access_file.h"
 #include "form/form_globals.h"
 #include "navigation/navigator.h"
 #include "platform/filedialog.h"
@@ -123,7 +124,9 @@ QString Required_Source_Table(Import_Kind kind)
 qint16 Open_Source_File(const QString &path, const QString &requiredTable, Connection &conn)
 {
     try {
-        Connection c = Connection::Open(path, true);
+        // An Access file is read through a converted temporary copy, which
+        // goes when the last connection to it closes (after the run).
+        Connection c = Open_Readable_Database(path);
         const QStringList tables = c.Tables();
         if (!tables.contains(requiredTable)) {
             c.Close();
@@ -131,7 +134,8 @@ qint16 Open_Source_File(const QString &path, const QString &requiredTable, Conne
         }
         conn = c;
         return Source_Open_Ok;
-    } catch (const Db_Error &) {
+    } catch (const Db_Error &e) {
+        if (Is_Access_File(path)) Tip(e.Description, vbExclamation);  // says which file and why
         return Source_Open_Error;
     }
 }

@@ -10,6 +10,7 @@
 #include "records/djh_number.h"
 #include "records/kn_row.h"
 #include "records/record_globals.h"
+#include "shell/access_databases.h"
 #include "shell/field_conversion.h"
 #include "shell/globals.h"
 
@@ -71,7 +72,7 @@ qint16 Check_Tjk_Mine(const QString &djh, const QString &kqbh, const QString &mi
         return Tjk_Mine_Not_Configured;
     try {
         const int nd = Tjk_Year_Of(djh);
-        Connection stats = Connection::Open(TJK_Full_Path(), true);
+        Connection stats = Open_Statistics_Database(TJK_Full_Path());
         const Recordset rs = stats.Query(QStringLiteral("SELECT KQBH FROM KCL_KS WHERE KQBH = ? AND DJFLBH = ? "
                                                         "AND (ND = ? OR ND = ?)"),
                                          {kqbh, Whole_Or_Real(Val(mineNo) + 2000), nd, nd - 1});

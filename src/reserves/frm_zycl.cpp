@@ -17,6 +17,7 @@
 #include "reserves/reserves_look.h"
 #include "reserves/unsaved_changes.h"
 #include "reserves/zycl_compare.h"
+#include "shell/access_databases.h"
 #include "shell/dialog_convention.h"
 #include "shell/field_conversion.h"
 #include "shell/globals.h"
@@ -390,7 +391,7 @@ bool FrmZycl::Check_Zycl_Input()
 bool FrmZycl::Open_TJK_Connection(const QString &path)
 {
     try {
-        tjk_ = std::make_unique<Connection>(Connection::Open(path, true));
+        tjk_ = std::make_unique<Connection>(Open_Statistics_Database(path));
         return true;
     } catch (const Db_Error &) {
         tjk_.reset();

@@ -4,6 +4,7 @@
 
 #include "common/numbers.h"
 #include "common/program_folder.h"
+#include "db/access_file.h"
 #include "db/database.h"
 #include "platform/msgbox.h"
 #include "shell/field_conversion.h"
@@ -120,7 +121,7 @@ qint16 Check_Import_Version(const QString &path)
             Connection templ = Connection::Open(Template_Path(), true);
             templateVersion = Read_Version_Text(templ);
         }
-        Connection file = Connection::Open(path, true);
+        Connection file = Open_Readable_Database(path);  // an Access file through its converted copy
         const QStringList tables = file.Tables();
         if (!tables.contains(Registration_Table))
             return Import_Version_Not_Djk;
@@ -133,11 +134,13 @@ qint16 Check_Import_Version(const QString &path)
     }
 }
 
-void Write_Province_Code(Connection &conn)
+void Write_Province_Code(Connection &conn) { Write_Province_Code(conn, QVariant(Province_Code)); }
+
+void Write_Province_Code(Connection &conn, const QVariant &code)
 {
     const QVariant first = conn.Scalar(QStringLiteral("select rowid from 参数表 limit 1"));
     if (first.isNull())
-        conn.Execute(QStringLiteral("insert into 参数表 (省代码) values (?)"), {QVariant(Province_Code)});
+        conn.Execute(QStringLiteral("insert into 参数表 (省代码) values (?)"), {code});
     else
-        conn.Execute(QStringLiteral("update 参数表 set 省代码 = ? where rowid = ?"), {QVariant(Province_Code), first});
+        conn.Execute(QStringLiteral("update 参数表 set 省代码 = ? where rowid = ?"), {code, first});
 }

@@ -4,6 +4,7 @@
 // old are its word lists (数据库参数.版本号) against the template djk.sys, and
 // the province code of 参数表.
 #include <QString>
+#include <QVariant>
 #include <QStringList>
 #include <QtGlobal>
 
@@ -64,3 +65,5 @@ qint16 Check_Import_Version(const QString &path);
 // Writes Province_Code into 省代码 of the first row of 参数表 of `conn`,
 // adding a row when the table is empty. Throws Db_Error.
 void Write_Province_Code(Connection &conn);
+// Writes the given code likewise.
+void Write_Province_Code(Connection &conn, const QVariant &code);

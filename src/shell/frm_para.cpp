@@ -18,10 +18,12 @@
 #include "common/paths.h"
 #include "common/program_folder.h"
 #include "common/text.h"
+#include "db/access_file.h"
 #include "db/database.h"
 #include "platform/filedialog.h"
 #include "platform/dialog_look.h"
 #include "platform/msgbox.h"
+#include "shell/access_databases.h"
 #include "shell/db_connection.h"
 #include "shell/dialog_convention.h"
 #include "shell/field_conversion.h"
@@ -110,7 +112,7 @@ FrmPara_Form_Hooks &FrmPara_Hooks()
 qint16 Is_Tjk_Database(const QString &path)
 {
     try {
-        Connection conn = Connection::Open(path, true);
+        Connection conn = Open_Statistics_Database(path);
         const QStringList tables = conn.Tables();
         conn.Close();
         return tables.contains(QStringLiteral("KCL_KS")) || tables.contains(QStringLiteral("矿山")) ? 1 : 0;
@@ -128,7 +130,7 @@ bool Tjk_Version_Recent(const QString &bbh)
 bool Check_Tjk_Version(const QString &path)
 {
     try {
-        Connection conn = Connection::Open(path, true);
+        Connection conn = Open_Statistics_Database(path);
         const Recordset rs = conn.Query(QStringLiteral("SELECT BBH FROM KCL_SJKCS "));
         const QString bbh = rs.Eof() ? QString() : Get_Field_Str(rs.Field(QStringLiteral("BBH")));
         conn.Close();
@@ -385,8 +387,12 @@ void FrmPara::Command3_Click()
     request.title = QStringLiteral("选择数据库");
     request.filter = Access_Filter;
     request.initialPath = Get_File_Name(Path_Text(text2_));
-    const QString path = Show_File_Dialog(request, this);
+    QString path = Show_File_Dialog(request, this);
     if (path.isEmpty())
+        return;
+    // An Access file is never the registration database: a new database
+    // converted from it is chosen in its place.
+    if (File_Exist(path) && Is_Access_File(path) && (path = Convert_Access_Registration_Database(path)).isEmpty())
         return;
 
     if (!File_Exist(path)) {
@@ -443,7 +449,7 @@ void FrmPara::Command4_Click()
             refusal = QStringLiteral("指定的储量统计数据库版本太低，请先升级，再重新选择！");
             break;
         default:
-            refusal = Msg_Open_Failed;
+            refusal = Is_Access_File(path) ? Access_Unreadable_Text(path) : Msg_Open_Failed;
             break;
         }
     }

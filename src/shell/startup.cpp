@@ -10,6 +10,7 @@
 #include "common/program_folder.h"
 #include "platform/msgbox.h"
 #include "platform/printers.h"
+#include "shell/access_databases.h"
 #include "shell/db_connection.h"
 #include "shell/globals.h"
 #include "shell/settings.h"
@@ -104,6 +105,8 @@ bool Create_Database_From_Template(const QString &target)
 
 Startup_Status Choose_Database()
 {
+    if (!Replace_Access_Database_At_Start())
+        return Startup_End;
     if (File_Exist(DB_Full_Path())) {
         if (DB_File != Default_DB_File || DB_Path != Program_Folder()) {
             if (Check_DB_Version() == Version_Older)

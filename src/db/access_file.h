@@ -1,0 +1,66 @@
+#pragma once
+// Access (Jet 3 and Jet 4) databases that users bring — registration
+// databases of other installations, exchange files, the statistics
+// database — are read, never written: each is converted into a new SQLite
+// file, and the rest of the program reads that copy as it reads its own
+// databases. Quarnel writes only SQLite files.
+#include "db/database.h"
+
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+
+enum class Access_Format {
+    None,  // not an Access file (or unreadable)
+    Jet3,  // Access 97
+    Jet4,  // Access 2000 to 2003
+    Ace,   // Access 2007 and later (.accdb): not readable here
+};
+
+// What the file's header says it is.
+Access_Format Access_File_Format(const QString &path);
+// Whether the file's header is an Access header, of any version.
+bool Is_Access_File(const QString &path);
+
+// Called after each block of rows (rows copied so far, rows in all tables)
+// and while the reading waits; false gives the conversion up.
+using Access_Progress = std::function<bool(qint64 done, qint64 total)>;
+
+// Writes a new SQLite file at sqlitePath holding every user table of the
+// Access file: columns in their stored order, each with the declared type
+// Quarnel's own schema uses for that kind of value:
+//   text(n) -> TEXT(n), memo -> LONGTEXT, yes/no -> BOOLEAN (-1/0),
+//   byte -> BYTE, integer -> INTEGER, long -> LONG, single -> SINGLE,
+//   double -> DOUBLE, currency -> CURRENCY, decimal -> DECIMAL(p,s),
+//   date/time -> DATETIME ('yyyy-MM-dd', with ' hh:mm:ss' when a time is
+//   stored), binary and OLE objects -> BLOB, replication id -> TEXT(38).
+// Null stays Null, apart from "". Jet 4 text is Unicode; Jet 3 text is read
+// in the code page of the file's header, GBK when the header gives none.
+// A file that cannot be read (damaged, truncated, encrypted, not Access,
+// .accdb), or a conversion given up, throws Db_Error naming the file, and
+// no file is left at sqlitePath; a file already there is replaced only by
+// a finished copy. The reading runs in a child process, so that a file
+// that makes the reader crash or loop cannot take the program down.
+void Convert_Access_File(const QString &accessPath, const QString &sqlitePath,
+                         const Access_Progress &progress = {});
+
+// The message for a file that cannot be converted.
+QString Access_Unreadable_Text(const QString &path);
+
+// Opens a database file read-only. A SQLite file is opened as it is; an
+// Access file through a converted temporary copy, which is shared by the
+// connections open on it meanwhile and removed when the last one closes.
+// Throws Db_Error.
+Connection Open_Readable_Database(const QString &path);
+
+// Opens an Access file through a copy kept in `cacheFolder`, converted
+// again when the Access file's size or modification time changes (and a
+// SQLite file as it is). Read-only. Throws Db_Error.
+Connection Open_Cached_Copy(const QString &path, const QString &cacheFolder);
+
+// The progress a conversion made by the two functions above reports to:
+// the program shows a progress bar; without a maker nothing is shown.
+using Access_Progress_Maker = std::function<Access_Progress(const QString &accessPath)>;
+void Set_Access_Progress_Maker(Access_Progress_Maker maker);
+const Access_Progress_Maker &Current_Access_Progress_Maker();

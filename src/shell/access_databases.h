@@ -1,0 +1,58 @@
+#pragma once
+// Access files in the places where the user names a database: the
+// statistics database is read through a converted copy kept in the cache
+// folder; an Access registration database is never opened as the
+// registration database, but converted into a new Quarnel database made
+// from the template. The Access file itself is never changed.
+#include "db/database.h"
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+// The folder that keeps converted copies of statistics databases.
+QString Statistics_Cache_Folder();
+
+// Opens the statistics database at `path` read-only: a SQLite file as it
+// is, an Access file through its cached copy (made again when the file's
+// size or time changed). Throws Db_Error.
+Connection Open_Statistics_Database(const QString &path);
+
+// The tables whose rows a registration database holds, in the template's
+// order: 登记, 停办, 报告, 坐标, 质量, 资源储量, 查明, 占用, 压覆.
+const QStringList &Registration_Record_Tables();
+
+// What the copy into a new database found.
+struct Registration_Copy_Report {
+    QStringList Left_Out;  // "[表]表字段[列]..." : columns the new database has no place for
+    QStringList Too_Long;  // "[表]表字段[列] 登记号 X ..." : texts longer than their column
+    long long Rows = 0;    // rows copied
+};
+
+// Copies the rows of every record table of the SQLite file `sourcePath`
+// (a converted Access registration database) into `target`, a database
+// made from the template, and 参数表's 省代码. Columns are matched by name
+// (letter case ignored). A column the target lacks, or of a kind the
+// target's column cannot hold, is left out and reported. A text longer
+// than its column is reported with its table, column and registration
+// number, and then nothing is copied (false). One transaction; throws
+// Db_Error, and then too nothing is copied.
+bool Copy_Registration_Tables(Connection &target, const QString &sourcePath, Registration_Copy_Report &report);
+
+// The file a converted registration database is written to: beside the
+// Access file, "<name>(转换).mdb", numbered when that name is taken.
+QString Converted_Database_Path(const QString &accessPath);
+
+// Asks whether to convert the Access registration database, converts it
+// into a new Quarnel database and tells the user the new file's name.
+// Returns the new file's path; empty when the user declined or the file
+// could not be converted (said, and nothing left written).
+QString Convert_Access_Registration_Database(const QString &accessPath);
+
+// Start-up: when the database to open (named by djk.ini, or the default
+// djk.mdb) is an Access file, it is converted on the user's word and the
+// new database is used and written into djk.ini; otherwise this run falls
+// back to the default database. False when that default is the Access
+// file itself: the program cannot go on (said).
+bool Replace_Access_Database_At_Start();
