@@ -12,6 +12,7 @@
 #include <QVariant>
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -250,6 +251,13 @@ public:
     // Writes a consistent copy of the whole main database to path, replacing
     // any file there.
     void Copy_To(const QString &path);
+
+    // The SQL function row_step(x) of this connection: true for every row,
+    // calling `step` (when one is set) each time it is evaluated, so that a
+    // long statement can move a progress bar by the rows it passes
+    // ("... WHERE cond AND row_step(s.rowid)"). An empty function leaves
+    // row_step() a plain true.
+    void Set_Row_Step(std::function<void()> step);
 
 private:
     explicit Connection(std::shared_ptr<Connection_State> state);

@@ -72,6 +72,9 @@ struct Connection_State {
 
     QHash<QString, QList<Column_Info>> columns;  // lower-case table -> columns
 
+    std::function<void()> rowStep;  // called by row_step()
+    bool rowStepMade = false;       // row_step() is registered
+
     ~Connection_State();
     void Close();
 };

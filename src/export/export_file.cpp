@@ -9,6 +9,7 @@
 
 #include "common/program_folder.h"
 #include "platform/msgbox.h"
+#include "platform/row_progress.h"
 #include "shell/db_connection.h"
 #include "shell/globals.h"
 
@@ -120,7 +121,9 @@ long long Export_File::Count_Rows(const QString &table, const Sql_Part &tail)
         .toLongLong();
 }
 
-long long Export_File::Copy_Rows(const QString &table, const Sql_Part &tail)
+long long Export_File::Copy_Rows(const QString &table, const Sql_Part &tail) { return Copy_Rows_Joined(table, tail, QString()); }
+
+long long Export_File::Copy_Rows_Joined(const QString &table, const Sql_Part &tail, const QString &join)
 {
     const QList<Column_Info> target = work_.Columns(table);
     const QList<Column_Info> source = work_.Columns(Export_Source_Alias + QLatin1Char('.') + table);
@@ -137,7 +140,7 @@ long long Export_File::Copy_Rows(const QString &table, const Sql_Part &tail)
     const QString sql = QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM %4.%1 AS s")
                             .arg(Sql_Name(table), into.join(QLatin1Char(',')), from.join(QLatin1Char(',')),
                                  Export_Source_Alias)
-                        + tail.Text;
+                        + join + tail.Text;
     return work_.Execute(sql, tail.Params);
 }
 
@@ -157,8 +160,13 @@ long long Export_File::Copy_Rows(const QString &table, const Sql_Part &tail, QPr
         QProgressBar *b;
         ~Hide() { b->hide(); }
     } hide{bar};
-    const long long added = Copy_Rows(table, tail);
-    // The bar stops one short of its end, as a row-by-row copy leaves it.
+    long long added = 0;
+    {
+        // The bar follows the rows and stops one short of its end, as a
+        // row-by-row copy leaves it.
+        Row_Progress progress(work_, bar, count, max - 1);
+        added = Copy_Rows_Joined(table, tail, Row_Progress::Join(QStringLiteral("s")));
+    }
     bar->setValue(max - 1);
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     return added;

@@ -93,6 +93,8 @@ public:
     bool Delete_Work_File();
 
 private:
+    // Copy_Rows with `join` put after "FROM src.<table> AS s".
+    long long Copy_Rows_Joined(const QString &table, const Sql_Part &tail, const QString &join);
     // Rolls back what is not committed and closes the connection.
     void Close_Work();
 

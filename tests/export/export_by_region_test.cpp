@@ -178,8 +178,9 @@ TEST_F(XzqExportTest, RefusalsWriteNothing)
         {"11", target_, {vbNo}, {"文件已经存在,是否覆盖?"}},
         {"11", Program_Folder() + "/导出数据/new.mdb", {vbCancel}, {"确定要导出数据吗?"}},
         {"11a1b1", target_, {}, {"行政区代码不是数字,请重新选择行政区！"}},
-        {"11", DB_Full_Path(), {vbYes}, {"文件已经存在,是否覆盖?",
-                                         "导出文件不能是正在使用的登记数据库、模板文件或导出工作文件，请重新指定导出文件！"}},
+        // The database in use is refused before the overwrite question.
+        {"11", DB_Full_Path(), {}, {"导出文件不能是正在使用的登记数据库、模板文件或导出工作文件，请重新指定导出文件！"}},
+        {"", DB_Full_Path(), {}, {"导出文件不能是正在使用的登记数据库、模板文件或导出工作文件，请重新指定导出文件！"}},
     };
     for (const Case &c : cases) {
         MsgBox_Test::Clear();

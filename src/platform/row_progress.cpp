@@ -1,0 +1,40 @@
+#include "platform/row_progress.h"
+
+#include <QProgressBar>
+
+#include "db/database.h"
+
+Row_Progress::Row_Progress(Connection &conn, QProgressBar *bar, long long total, int last)
+    : conn_(conn), bar_(bar), total_(qMax(1LL, total)), start_(bar ? bar->value() : 0), last_(last)
+{
+    // About two hundred steps a statement at most: each repaints the bar.
+    block_ = qMax(256LL, total_ / 200);
+    next_ = block_;
+    if (bar_) conn_.Set_Row_Step([this] { Step(); });
+}
+
+Row_Progress::~Row_Progress()
+{
+    if (!bar_) return;
+    try {
+        conn_.Set_Row_Step({});
+    } catch (...) {
+    }
+}
+
+QString Row_Progress::Join(const QString &alias)
+{
+    return QStringLiteral(" JOIN (SELECT 1) AS row_step_ ON row_step(%1.rowid)").arg(alias);
+}
+
+void Row_Progress::Step()
+{
+    if (++count_ < next_) return;
+    next_ += block_;
+    const long long done = qMin(count_, total_);
+    const int value = int(start_ + (qint64(last_) - start_) * done / total_);
+    if (value != bar_->value()) {
+        bar_->setValue(value);
+        bar_->repaint();
+    }
+}
