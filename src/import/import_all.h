@@ -4,8 +4,10 @@
 // row the registration database refuses (a number it holds already, for
 // instance) is reported on its own and left out.
 #include <QString>
+#include <QStringList>
 
 #include "db/database.h"
+#include "import/import_source.h"
 #include "import/import_source_banner.h"
 
 class QLabel;
@@ -33,6 +35,12 @@ public:
     // row is reported and left out; any other failure is thrown.
     void Import_All_Table(const QString &table, const QString &kindTable);
 
+    // What the last run imported and left out.
+    const Import_Outcome &Outcome() const { return outcome_; }
+
 private:
     QRadioButton *option1_[2] = {nullptr, nullptr};
+    QStringList kinds_;                          // the kind tables of the run
+    Registration_Refusals *refusals_ = nullptr;  // the run's, while it runs
+    Import_Outcome outcome_;
 };
