@@ -163,6 +163,27 @@ TEST_F(XzqExportTest, CodeWithoutALevelExportsEverythingWithoutAsking)
     EXPECT_EQ(Count(target_, "压覆"), 1);
 }
 
+// The bar follows the rows of a large table in blocks while the table is
+// copied, instead of standing at 0 and jumping to its end.
+TEST_F(XzqExportTest, TheBarFollowsTheRowsOfEachTable)
+{
+    Add_Many_Regs(3000, 110101);
+    auto d = Open_Dialog("110101", Xzq_Kinds::Stopped_Only);
+    d->show();
+    QList<QPair<int, int>> seen;  // value and maximum
+    QObject::connect(d->PBar(), &QProgressBar::valueChanged,
+                     [&](int v) { seen.append({v, d->PBar()->maximum()}); });
+    MsgBox_Test::Queue(vbOK);
+    d->Command2_Click(0);
+    EXPECT_EQ(Shown_Texts(), (QStringList{"确定要导出数据吗?", "数据导出完成！"}));
+    // 质量 has 6,002 rows: steps between the start and the end of its bar.
+    int between = 0;
+    for (const auto &[value, max] : seen)
+        if (max == 6002 && value > 0 && value < max - 1) ++between;
+    EXPECT_GE(between, 10);
+    EXPECT_EQ(Count(target_, "质量"), 6002);
+}
+
 TEST_F(XzqExportTest, RefusalsWriteNothing)
 {
     struct Case {

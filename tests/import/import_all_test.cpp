@@ -162,6 +162,27 @@ TEST_F(ImportAllTest, ManyRefusalsAreListedInAResultFile)
     EXPECT_EQ(Count(*DB_Conn, QStringLiteral("质量")), 26);
 }
 
+// The bar follows the rows of a large table in blocks while the table is
+// copied, instead of standing at 0 and jumping to its end.
+TEST_F(ImportAllTest, TheBarFollowsTheRowsOfEachTable)
+{
+    {
+        Transaction t(src_);
+        for (int i = 0; i < 1500; ++i) Add_Reg(src_, QStringLiteral("31101010%1").arg(i, 5, 10, QLatin1Char('0')));
+        t.Commit();
+    }
+    auto d = Open_With_Source();
+    d->show();
+    QList<QPair<int, int>> seen;  // value and maximum
+    QObject::connect(d->PBar(), &QProgressBar::valueChanged, [&](int v) { seen.append({v, d->PBar()->maximum()}); });
+    d->Command2_Click(0);
+    EXPECT_EQ(Texts(MsgBox_Test::Shown()), QStringList{"数据导入完成！\n导入登记 1500 个，未导入 0 个。"});
+    int between = 0;
+    for (const auto &[value, max] : seen)
+        if (max == 3000 && value > 0 && value < max) ++between;
+    EXPECT_GE(between, 10);
+}
+
 // A number of two kinds brings its common rows once, through the first of
 // its kinds.
 TEST_F(ImportAllTest, ANumberOfTwoKindsComesInOnce)
