@@ -751,11 +751,14 @@ bool Connection::In_Transaction() const
 
 namespace {
 
-void Row_Step_Function(sqlite3_context *ctx, int, sqlite3_value **)
+void Row_Step_Function(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     auto *s = static_cast<Connection_State *>(sqlite3_user_data(ctx));
     if (s->rowStep) s->rowStep();
-    sqlite3_result_int(ctx, 1);
+    if (argc > 0)
+        sqlite3_result_value(ctx, argv[0]);
+    else
+        sqlite3_result_int(ctx, 1);
 }
 
 } // namespace

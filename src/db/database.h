@@ -252,11 +252,11 @@ public:
     // any file there.
     void Copy_To(const QString &path);
 
-    // The SQL function row_step(x) of this connection: true for every row,
-    // calling `step` (when one is set) each time it is evaluated, so that a
-    // long statement can move a progress bar by the rows it passes
-    // ("... WHERE cond AND row_step(s.rowid)"). An empty function leaves
-    // row_step() a plain true.
+    // The SQL function row_step(x) of this connection: gives x unchanged
+    // (1 without an argument), calling `step` (when one is set) each time it
+    // is evaluated, so that a long statement can move a progress bar by the
+    // rows it writes ("INSERT ... SELECT row_step(s.a), s.b ..."). An empty
+    // function leaves it a plain pass-through.
     void Set_Row_Step(std::function<void()> step);
 
 private:

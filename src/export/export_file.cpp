@@ -121,9 +121,9 @@ long long Export_File::Count_Rows(const QString &table, const Sql_Part &tail)
         .toLongLong();
 }
 
-long long Export_File::Copy_Rows(const QString &table, const Sql_Part &tail) { return Copy_Rows_Joined(table, tail, QString()); }
+long long Export_File::Copy_Rows(const QString &table, const Sql_Part &tail) { return Copy_Rows_Counted(table, tail, false); }
 
-long long Export_File::Copy_Rows_Joined(const QString &table, const Sql_Part &tail, const QString &join)
+long long Export_File::Copy_Rows_Counted(const QString &table, const Sql_Part &tail, bool counted)
 {
     const QList<Column_Info> target = work_.Columns(table);
     const QList<Column_Info> source = work_.Columns(Export_Source_Alias + QLatin1Char('.') + table);
@@ -137,10 +137,12 @@ long long Export_File::Copy_Rows_Joined(const QString &table, const Sql_Part &ta
         into << Sql_Name(target[i].Name);
         from << QStringLiteral("s.") + Sql_Name(source[i].Name);
     }
+    if (counted && !from.isEmpty())
+        from[0] = Row_Progress::Wrap(from[0]);
     const QString sql = QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM %4.%1 AS s")
                             .arg(Sql_Name(table), into.join(QLatin1Char(',')), from.join(QLatin1Char(',')),
                                  Export_Source_Alias)
-                        + join + tail.Text;
+                        + tail.Text;
     return work_.Execute(sql, tail.Params);
 }
 
@@ -165,7 +167,7 @@ long long Export_File::Copy_Rows(const QString &table, const Sql_Part &tail, QPr
         // The bar follows the rows and stops one short of its end, as a
         // row-by-row copy leaves it.
         Row_Progress progress(work_, bar, count, max - 1);
-        added = Copy_Rows_Joined(table, tail, Row_Progress::Join(QStringLiteral("s")));
+        added = Copy_Rows_Counted(table, tail, true);
     }
     bar->setValue(max - 1);
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

@@ -93,8 +93,8 @@ public:
     bool Delete_Work_File();
 
 private:
-    // Copy_Rows with `join` put after "FROM src.<table> AS s".
-    long long Copy_Rows_Joined(const QString &table, const Sql_Part &tail, const QString &join);
+    // Copy_Rows; `counted`: each row written passes row_step() (Row_Progress).
+    long long Copy_Rows_Counted(const QString &table, const Sql_Part &tail, bool counted);
     // Rolls back what is not committed and closes the connection.
     void Close_Work();
 

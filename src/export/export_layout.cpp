@@ -141,7 +141,7 @@ QString Export_Dialog::Export_Target()
     return target;
 }
 
-bool Export_Dialog::Write(const QString &target, const std::function<bool(Export_File &)> &write)
+bool Export_Dialog::Write(const std::function<bool(Export_File &)> &write)
 {
     Export_File file;
     if (!file.Make_Work_File())
@@ -155,7 +155,7 @@ bool Export_Dialog::Write(const QString &target, const std::function<bool(Export
 
 bool Export_Dialog::Write_Export(const QString &target, const std::function<void(Export_File &)> &fill)
 {
-    return Write(target, [&](Export_File &file) {
+    return Write([&](Export_File &file) {
         try {
             file.Open();
             fill(file);
@@ -173,5 +173,5 @@ bool Export_Dialog::Write_Export(const QString &target, const std::function<void
 
 bool Export_Dialog::Write_Whole_Db(const QString &target)
 {
-    return Write(target, [&](Export_File &) { return Copy_Whole_Db_To(target); });
+    return Write([&](Export_File &) { return Copy_Whole_Db_To(target); });
 }

@@ -92,7 +92,7 @@ protected:
     bool Write_Whole_Db(const QString &target);
 
 private:
-    bool Write(const QString &target, const std::function<bool(Export_File &)> &write);
+    bool Write(const std::function<bool(Export_File &)> &write);
 
     QGroupBox *frame2_ = nullptr;
     QLineEdit *text1_ = nullptr;

@@ -90,15 +90,8 @@ void DataImportAll::Import_All()
 
 void DataImportAll::Import_All_Data()
 {
-    outcome_ = Import_Outcome();
-    outcome_.Counted = true;
     kinds_ = option1_[1]->isChecked() ? Kind_Tables() : QStringList{QStringLiteral("停办")};
-    Registration_Refusals refusals;
-    refusals_ = &refusals;
-    struct Forget {
-        Registration_Refusals *&r;
-        ~Forget() { r = nullptr; }
-    } forget{refusals_};
+    Refusals_Of_Run refusals(refusals_, outcome_);
 
     // A number the database holds already in a table of one row per
     // registration is refused whole, before any of its rows is added: its

@@ -218,14 +218,7 @@ void DataImport::Import_Data()
     New_DJH_List.clear();
     pairs_.clear();
     refused_.clear();
-    outcome_ = Import_Outcome();
-    outcome_.Counted = true;
-    Registration_Refusals refusals;
-    refusals_ = &refusals;
-    struct Forget {
-        Registration_Refusals *&r;
-        ~Forget() { r = nullptr; }
-    } forget{refusals_};
+    Refusals_Of_Run refusals(refusals_, outcome_);
     Connection &db = *DB_Conn;
     for (const QString &t : {Choice_Table, Rows_Table, Pairs_Table})
         db.Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(t));

@@ -506,6 +506,7 @@ bool Copy_In_One(Connection &db, const Table_Copy &copy, const Row_Copy_Plan &pl
         exprs << copy.Key_Sql;
     }
     if (columns.isEmpty()) return false;  // nothing to copy by name: the row path adds default rows
+    exprs[0] = Row_Progress::Wrap(exprs[0]);
     QString conditions = copy.Where.trimmed();
     if (!copy.Keep_Where.trimmed().isEmpty())
         conditions = conditions.isEmpty() ? copy.Keep_Where : QStringLiteral("(%1) AND (%2)").arg(conditions, copy.Keep_Where);
@@ -519,8 +520,7 @@ bool Copy_In_One(Connection &db, const Table_Copy &copy, const Row_Copy_Plan &pl
     }
     const QString insert = QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM %4 %5%6%7")
                                .arg(Sql_Name(copy.Table), columns.join(QLatin1Char(',')), exprs.join(QLatin1Char(',')),
-                                    copy.From + Row_Progress::Join(QStringLiteral("s")), copy.Key_Join,
-                                    Where_Clause(taken), Order_Clause(copy.Order_By));
+                                    copy.From, copy.Key_Join, Where_Clause(taken), Order_Clause(copy.Order_By));
     db.Begin();
     try {
         stored = int(db.Execute(insert, copy.Params));
@@ -710,6 +710,15 @@ QList<Import_Refusal> Registration_Refusals::List() const
         list.append({r.Value(0).toString(), r.Value(1).toString()});
     return list;
 }
+
+Refusals_Of_Run::Refusals_Of_Run(Registration_Refusals *&slot, Import_Outcome &outcome) : slot_(slot)
+{
+    slot_ = this;
+    outcome = Import_Outcome();
+    outcome.Counted = true;
+}
+
+Refusals_Of_Run::~Refusals_Of_Run() { slot_ = nullptr; }
 
 QString Refusal_Reason(const QString &table, const Db_Error &e)
 {

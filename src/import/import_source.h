@@ -30,6 +30,7 @@
 
 class QProgressBar;
 class QWidget;
+struct Import_Outcome;
 
 // Which import asks: decides the table a source must hold, the refusal texts
 // and the refresh after the import.
@@ -285,6 +286,18 @@ public:
 
 private:
     QHash<QString, qint64> lastRowid_;  // record table -> its last row before the run
+};
+
+// The refusals of one run of an import dialog: reachable through the
+// dialog's `slot` while the run lasts, with the dialog's `outcome` begun
+// anew (counted) for it.
+class Refusals_Of_Run : public Registration_Refusals {
+public:
+    Refusals_Of_Run(Registration_Refusals *&slot, Import_Outcome &outcome);
+    ~Refusals_Of_Run();
+
+private:
+    Registration_Refusals *&slot_;
 };
 
 // Why a row was refused, as the report shows it: the table and the failure.

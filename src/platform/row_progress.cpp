@@ -22,10 +22,7 @@ Row_Progress::~Row_Progress()
     }
 }
 
-QString Row_Progress::Join(const QString &alias)
-{
-    return QStringLiteral(" JOIN (SELECT 1) AS row_step_ ON row_step(%1.rowid)").arg(alias);
-}
+QString Row_Progress::Wrap(const QString &expr) { return QStringLiteral("row_step(%1)").arg(expr); }
 
 void Row_Progress::Step()
 {

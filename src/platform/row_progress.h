@@ -1,7 +1,8 @@
 #pragma once
 // A progress bar that follows the rows of one long statement (a bulk copy of
-// a table done as one INSERT ... SELECT): the statement passes each row
-// through the connection's row_step() (Row_Progress::Join), and the bar moves
+// a table done as one INSERT ... SELECT): the statement passes a value of
+// each row it writes through the connection's row_step()
+// (Row_Progress::Wrap), which leaves the query plan as it is, and the bar moves
 // in blocks of rows, repainted at once, since the statement does not return
 // to the event loop until it is done.
 #include <QString>
@@ -18,9 +19,8 @@ public:
     Row_Progress(const Row_Progress &) = delete;
     Row_Progress &operator=(const Row_Progress &) = delete;
 
-    // The text to put after "FROM <table> AS <alias>" so that every row of
-    // that table reaching the statement passes row_step().
-    static QString Join(const QString &alias);
+    // A result column `expr` of the statement, passed through row_step().
+    static QString Wrap(const QString &expr);
 
 private:
     void Step();
