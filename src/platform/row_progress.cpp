@@ -10,12 +10,15 @@ Row_Progress::Row_Progress(Connection &conn, QProgressBar *bar, long long total,
     // About two hundred steps a statement at most: each repaints the bar.
     block_ = qMax(256LL, total_ / 200);
     next_ = block_;
-    if (bar_) conn_.Set_Row_Step([this] { Step(); });
+    // Made also without a bar: the statement names row_step() all the same.
+    if (bar_)
+        conn_.Set_Row_Step([this] { Step(); });
+    else
+        conn_.Set_Row_Step({});
 }
 
 Row_Progress::~Row_Progress()
 {
-    if (!bar_) return;
     try {
         conn_.Set_Row_Step({});
     } catch (...) {
