@@ -30,7 +30,8 @@ void Show_File_Error(long number, const QString &description)
     Show_Error_Box(number, QStringLiteral("Quarnel"), description);
 }
 
-// Two paths name the same file (also through links or other spellings).
+} // namespace
+
 bool Same_File(const QString &a, const QString &b)
 {
     const QFileInfo fa(a), fb(b);
@@ -40,8 +41,6 @@ bool Same_File(const QString &a, const QString &b)
     }
     return fa.absoluteFilePath() == fb.absoluteFilePath();
 }
-
-} // namespace
 
 QString Export_Work_File() { return Program_File(Export_Work_File_Name); }
 

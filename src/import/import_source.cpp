@@ -1,5 +1,6 @@
 #include "import/import_source.h"
 
+#include "export/export_file.h"
 #include "export/region_picker.h"
 
 #include "common/paths.h"
@@ -748,10 +749,9 @@ bool Check_Source_Tables(const Connection &Source_Conn, const QStringList &table
 
 bool Refuse_Source_In_Use(const QString &text1)
 {
-    const QString source = QFileInfo(text1).canonicalFilePath();
-    if (source.isEmpty()) return false;
+    if (VB_Trim(text1).isEmpty() || !QFileInfo::exists(text1)) return false;
     for (const QString &db : {DB_Conn && DB_Conn->Is_Open() ? DB_Conn->Path() : QString(), DB_Full_Path()}) {
-        if (!db.isEmpty() && source == QFileInfo(db).canonicalFilePath()) {
+        if (!db.isEmpty() && QFileInfo::exists(db) && Same_File(text1, db)) {
             Tip(QStringLiteral("导入文件就是当前使用的登记数据库,请重新选择！"));
             return true;
         }

@@ -3,11 +3,13 @@
 #include <QProgressBar>
 #include <QRadioButton>
 
+#include "common/program_folder.h"
 #include "import/import_all.h"
 #include "import/import_source.h"
 #include "import_source_fixture.h"
 #include "platform/viewer.h"
 
+#include <filesystem>
 #include <functional>
 
 using ImportAllTest = SourceDialogTest<DataImportAll>;
@@ -215,19 +217,27 @@ TEST_F(ImportAllTest, AFailureOutsideARowLeavesTheDatabaseAsItWas)
     EXPECT_TRUE(d->PBar()->isHidden());
 }
 
-// The registration database chosen as its own source is refused: it would
-// only add again the rows it holds.
+// The registration database chosen as its own source is refused, under any
+// of its names: it would only add again the rows it holds.
 TEST_F(ImportAllTest, TheDatabaseItselfAsSourceIsRefused)
 {
     Add_Reg(*DB_Conn, QStringLiteral("3110101062001"), QStringLiteral("本库"));
     const QStringList before = Snapshot(*DB_Conn);
-    DataImportAll d;
-    FileDialog_Test::Queue(DB_Full_Path());
-    d.Command4_Click();
-    d.Command2_Click(0);
-    EXPECT_EQ(Texts(MsgBox_Test::Shown()), QStringList{"导入文件就是当前使用的登记数据库,请重新选择！"});
-    EXPECT_EQ(Snapshot(*DB_Conn), before);
-    EXPECT_FALSE(QFile::exists(Safety_Copy_Path()));
+    const QString symlink = Program_Folder() + QStringLiteral("/link.mdb");
+    const QString hardlink = Program_Folder() + QStringLiteral("/hard.mdb");
+    ASSERT_TRUE(QFile::link(DB_Full_Path(), symlink));
+    std::filesystem::create_hard_link(DB_Full_Path().toStdString(), hardlink.toStdString());
+    for (const QString &path : {DB_Full_Path(), symlink, hardlink}) {
+        SCOPED_TRACE(path.toStdString());
+        MsgBox_Test::Clear();
+        DataImportAll d;
+        d.Source_Conn = Connection::Open(path, true);
+        d.Text1()->setText(path);
+        d.Command2_Click(0);
+        EXPECT_EQ(Texts(MsgBox_Test::Shown()), QStringList{"导入文件就是当前使用的登记数据库,请重新选择！"});
+        EXPECT_EQ(Snapshot(*DB_Conn), before);
+        EXPECT_FALSE(QFile::exists(Safety_Copy_Path()));
+    }
 }
 
 // The last safety copy as the source brings back what it held; the new
