@@ -2,7 +2,10 @@
 // The dialog DataImport "数据导入": chosen registrations of another
 // registration database appended to the registration database. A number
 // that exists already is stored under its first ten characters and the next
-// free serial, and its rows in the other tables follow it.
+// free serial, and its rows in the other tables follow it. A registration
+// that cannot be stored (no serial left, a row the database refuses) is left
+// out whole and named, with why, in the completion box; a source missing a
+// table the import reads is refused before anything is written.
 #include <QHash>
 #include <QSet>
 #include <QString>
