@@ -63,7 +63,7 @@ protected:
         MsgBox_Test::Queue(vbOK);
         d.Command2_Click(0);
         std::cout << what << ": " << timer.elapsed() << " ms\n";
-        EXPECT_EQ(Texts(MsgBox_Test::Shown()).last(), QStringLiteral("数据导入完成！"));
+        EXPECT_EQ(Texts(MsgBox_Test::Shown()).last(), QStringLiteral("数据导入完成！\n导入登记 %1 个，未导入 0 个。").arg(count));
         EXPECT_EQ(Count(*DB_Conn, QStringLiteral("登记")), before + count);
         EXPECT_LT(timer.elapsed(), 20000);
     }
@@ -85,7 +85,7 @@ TEST_F(LargeImport, AllRecordsIntoAnEmptyDatabase)
     timer.start();
     d.Command2_Click(0);
     std::cout << "import of all records: " << timer.elapsed() << " ms\n";
-    EXPECT_EQ(Texts(MsgBox_Test::Shown()), QStringList{"数据导入完成！"});
+    EXPECT_EQ(Texts(MsgBox_Test::Shown()), QStringList{QStringLiteral("数据导入完成！\n导入登记 %1 个，未导入 0 个。").arg(registrations)});
     EXPECT_EQ(Count(*DB_Conn, QStringLiteral("登记")), registrations);
     EXPECT_LT(timer.elapsed(), 30000);
 }
