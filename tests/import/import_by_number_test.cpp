@@ -239,7 +239,7 @@ TEST_F(ImportByNumberTest, SafetyCopyFailureImportsNothing)
     Choose_All(*d);
     Import(*d);
     EXPECT_EQ(Count(*DB_Conn, QStringLiteral("登记")), 0);
-    EXPECT_NE(Texts(MsgBox_Test::Shown()).last(), QStringLiteral("数据导入完成！"));
+    EXPECT_FALSE(Texts(MsgBox_Test::Shown()).last().startsWith(QStringLiteral("数据导入完成！")));
 }
 
 // The highest number under a prefix is read as the store reads it, with its
