@@ -130,6 +130,8 @@ void Connection_State::Close()
     cache.clear();
     columns.clear();
     depth = 0;
+    rowStep = nullptr;
+    rowStepMade = false;
     if (db) sqlite3_close_v2(db);
     db = nullptr;
     held.reset();
@@ -748,6 +750,33 @@ void Connection::Rollback()
 bool Connection::In_Transaction() const
 {
     return state_ && state_->db && !sqlite3_get_autocommit(state_->db);
+}
+
+namespace {
+
+void Row_Step_Function(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    auto *s = static_cast<Connection_State *>(sqlite3_user_data(ctx));
+    if (s->rowStep) s->rowStep();
+    if (argc > 0)
+        sqlite3_result_value(ctx, argv[0]);
+    else
+        sqlite3_result_int(ctx, 1);
+}
+
+} // namespace
+
+void Connection::Set_Row_Step(std::function<void()> step)
+{
+    Connection_State &s = State();
+    if (!s.rowStepMade) {
+        // Not deterministic: evaluated for every row that reaches it.
+        const int rc = sqlite3_create_function_v2(s.db, "row_step", -1, SQLITE_UTF8, &s, Row_Step_Function, nullptr,
+                                                  nullptr, nullptr);
+        if (rc != SQLITE_OK) throw Sqlite_Error(s.db, rc, QStringLiteral("row_step"));
+        s.rowStepMade = true;
+    }
+    s.rowStep = std::move(step);
 }
 
 void Connection::Copy_To(const QString &path)

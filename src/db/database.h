@@ -12,6 +12,7 @@
 #include <QVariant>
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -253,6 +254,13 @@ public:
     // Writes a consistent copy of the whole main database to path, replacing
     // any file there.
     void Copy_To(const QString &path);
+
+    // The SQL function row_step(x) of this connection: gives x unchanged
+    // (1 without an argument), calling `step` (when one is set) each time it
+    // is evaluated, so that a long statement can move a progress bar by the
+    // rows it writes ("INSERT ... SELECT row_step(s.a), s.b ..."). An empty
+    // function leaves it a plain pass-through.
+    void Set_Row_Step(std::function<void()> step);
 
 private:
     explicit Connection(std::shared_ptr<Connection_State> state);

@@ -73,6 +73,9 @@ struct Connection_State {
     QHash<QString, QList<Column_Info>> columns;  // lower-case table -> columns
     std::shared_ptr<void> held;  // what lives as long as the file is open (Connection::Hold)
 
+    std::function<void()> rowStep;  // called by row_step()
+    bool rowStepMade = false;       // row_step() is registered
+
     ~Connection_State();
     void Close();
 };

@@ -9,6 +9,7 @@
 
 #include "common/program_folder.h"
 #include "platform/msgbox.h"
+#include "platform/row_progress.h"
 #include "shell/db_connection.h"
 #include "shell/globals.h"
 
@@ -29,7 +30,8 @@ void Show_File_Error(long number, const QString &description)
     Show_Error_Box(number, QStringLiteral("Quarnel"), description);
 }
 
-// Two paths name the same file (also through links or other spellings).
+} // namespace
+
 bool Same_File(const QString &a, const QString &b)
 {
     const QFileInfo fa(a), fb(b);
@@ -39,8 +41,6 @@ bool Same_File(const QString &a, const QString &b)
     }
     return fa.absoluteFilePath() == fb.absoluteFilePath();
 }
-
-} // namespace
 
 QString Export_Work_File() { return Program_File(Export_Work_File_Name); }
 
@@ -120,7 +120,9 @@ long long Export_File::Count_Rows(const QString &table, const Sql_Part &tail)
         .toLongLong();
 }
 
-long long Export_File::Copy_Rows(const QString &table, const Sql_Part &tail)
+long long Export_File::Copy_Rows(const QString &table, const Sql_Part &tail) { return Copy_Rows_Counted(table, tail, false); }
+
+long long Export_File::Copy_Rows_Counted(const QString &table, const Sql_Part &tail, bool counted)
 {
     const QList<Column_Info> target = work_.Columns(table);
     const QList<Column_Info> source = work_.Columns(Export_Source_Alias + QLatin1Char('.') + table);
@@ -134,6 +136,8 @@ long long Export_File::Copy_Rows(const QString &table, const Sql_Part &tail)
         into << Sql_Name(target[i].Name);
         from << QStringLiteral("s.") + Sql_Name(source[i].Name);
     }
+    if (counted && !from.isEmpty())
+        from[0] = Row_Progress::Wrap(from[0]);
     const QString sql = QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM %4.%1 AS s")
                             .arg(Sql_Name(table), into.join(QLatin1Char(',')), from.join(QLatin1Char(',')),
                                  Export_Source_Alias)
@@ -157,8 +161,13 @@ long long Export_File::Copy_Rows(const QString &table, const Sql_Part &tail, QPr
         QProgressBar *b;
         ~Hide() { b->hide(); }
     } hide{bar};
-    const long long added = Copy_Rows(table, tail);
-    // The bar stops one short of its end, as a row-by-row copy leaves it.
+    long long added = 0;
+    {
+        // The bar follows the rows and stops one short of its end, as a
+        // row-by-row copy leaves it.
+        Row_Progress progress(work_, bar, count, max - 1);
+        added = Copy_Rows_Counted(table, tail, true);
+    }
     bar->setValue(max - 1);
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     return added;

@@ -45,6 +45,9 @@ QString Export_Date_File_Name(const QDate &day);
 // The program folder, "/导出数据/" and the day's file name.
 QString Default_Export_Path(const QDate &day = QDate::currentDate());
 
+// Two paths name the same file (also through links or other spellings).
+bool Same_File(const QString &a, const QString &b);
+
 // Whether `target` names the registration database, the work file or the
 // template: a file an export must never write over. Shows the refusal.
 bool Refuse_Export_Target(const QString &target);
@@ -93,6 +96,8 @@ public:
     bool Delete_Work_File();
 
 private:
+    // Copy_Rows; `counted`: each row written passes row_step() (Row_Progress).
+    long long Copy_Rows_Counted(const QString &table, const Sql_Part &tail, bool counted);
     // Rolls back what is not committed and closes the connection.
     void Close_Work();
 

@@ -67,6 +67,9 @@ void Choose_Export_File(QDialog *dialog, QLineEdit *text1)
     const QString chosen = Show_File_Dialog(request, dialog);
     if (chosen.isEmpty())
         return;
+    // The file in use is refused before anything asks to overwrite it.
+    if (Refuse_Export_Target(chosen))
+        return;
     if (File_Exist(chosen) && Msg_Box(QStringLiteral("文件已经存在,是否覆盖?"), vbYesNo + vbQuestion, Title) != vbYes)
         return;
     text1->setText(chosen);
@@ -128,14 +131,18 @@ QString Export_Dialog::Export_Target()
     if (target.isEmpty()) {
         Msg_Box(QStringLiteral("请先指定导出文件名！"), vbInformation, Title);
         text1_->setFocus();
+        return target;
+    }
+    // Refused before any question, so that no answer seems to allow it.
+    if (Refuse_Export_Target(target)) {
+        text1_->setFocus();
+        return QString();
     }
     return target;
 }
 
-bool Export_Dialog::Write(const QString &target, const std::function<bool(Export_File &)> &write)
+bool Export_Dialog::Write(const std::function<bool(Export_File &)> &write)
 {
-    if (Refuse_Export_Target(target))
-        return false;
     Export_File file;
     if (!file.Make_Work_File())
         return false;
@@ -148,7 +155,7 @@ bool Export_Dialog::Write(const QString &target, const std::function<bool(Export
 
 bool Export_Dialog::Write_Export(const QString &target, const std::function<void(Export_File &)> &fill)
 {
-    return Write(target, [&](Export_File &file) {
+    return Write([&](Export_File &file) {
         try {
             file.Open();
             fill(file);
@@ -166,5 +173,5 @@ bool Export_Dialog::Write_Export(const QString &target, const std::function<void
 
 bool Export_Dialog::Write_Whole_Db(const QString &target)
 {
-    return Write(target, [&](Export_File &) { return Copy_Whole_Db_To(target); });
+    return Write([&](Export_File &) { return Copy_Whole_Db_To(target); });
 }

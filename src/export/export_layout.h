@@ -77,8 +77,10 @@ public:
 protected:
     virtual void Export_Command() = 0;
 
-    // The first check of every export: Text1 not blank. The trimmed path,
-    // or empty after "请先指定导出文件名！" (focus to Text1).
+    // The first check of every export: Text1 not blank, and not a file an
+    // export must never write over (the database in use, the template, the
+    // work file). The trimmed path, or empty after the refusal (focus to
+    // Text1).
     QString Export_Target();
     // The export file's life around `fill`, which fills the opened work
     // file: template copy, fill, province code, copy to `target`, work file
@@ -90,7 +92,7 @@ protected:
     bool Write_Whole_Db(const QString &target);
 
 private:
-    bool Write(const QString &target, const std::function<bool(Export_File &)> &write);
+    bool Write(const std::function<bool(Export_File &)> &write);
 
     QGroupBox *frame2_ = nullptr;
     QLineEdit *text1_ = nullptr;

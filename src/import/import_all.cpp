@@ -4,6 +4,8 @@
 #include "import/import_source.h"
 #include "import/import_source_banner.h"
 #include "platform/msgbox.h"
+#include "shell/field_conversion.h"
+#include "shell/globals.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -24,6 +26,13 @@ const QStringList &Joined_Tables()
 {
     static const QStringList t = {QStringLiteral("登记"), QStringLiteral("报告"), QStringLiteral("质量"),
                                   QStringLiteral("资源储量"), QStringLiteral("坐标")};
+    return t;
+}
+
+// The record tables of one row per registration: their key is 登记号.
+const QStringList &One_Row_Tables()
+{
+    static const QStringList t = {QStringLiteral("登记"), QStringLiteral("报告"), QStringLiteral("坐标")};
     return t;
 }
 
@@ -67,8 +76,10 @@ void DataImportAll::Command2_Click(int index)
         return;
     }
     if (!Check_Import_Source(Import_Kind::All, parts_.Text1->text(), Source_Conn)) return;
+    // The database as its own source would only add again what it holds.
+    if (Refuse_Source_In_Use(parts_.Text1->text())) return;
     if (!Run_Import(Source_Conn, parts_.PBar, [this] { Import_All(); })) return;
-    Finish_Import(Import_Kind::All, Source_Conn);
+    Finish_Import(Import_Kind::All, Source_Conn, outcome_);
 }
 
 void DataImportAll::Import_All()
@@ -79,10 +90,39 @@ void DataImportAll::Import_All()
 
 void DataImportAll::Import_All_Data()
 {
-    const QStringList kinds = option1_[1]->isChecked() ? Kind_Tables() : QStringList{QStringLiteral("停办")};
-    for (const QString &k : kinds) Import_All_Table(k, k);
-    for (const QString &k : kinds)
+    kinds_ = option1_[1]->isChecked() ? Kind_Tables() : QStringList{QStringLiteral("停办")};
+    Refusals_Of_Run refusals(refusals_, outcome_);
+
+    // A number the database holds already in a table of one row per
+    // registration is refused whole, before any of its rows is added: its
+    // rows of the tables without a key would otherwise join the other
+    // registration.
+    const QString held = QStringLiteral("数据库中已有该登记号");
+    for (const QString &k : kinds_) {
+        const QString kind = Import_Source_Table(k);
+        refusals.Refuse_All(QStringLiteral("SELECT s.\"登记号\" FROM %1 AS s WHERE EXISTS (SELECT 1 FROM main.%2 AS m "
+                                           "WHERE m.\"登记号\" = s.\"登记号\")")
+                                .arg(kind, Sql_Name(k)),
+                            {}, QStringLiteral("[") + k + QStringLiteral("]表：") + held);
+        for (const QString &t : One_Row_Tables())
+            refusals.Refuse_All(QStringLiteral("SELECT s.\"登记号\" FROM %1 AS s JOIN %2 AS k ON k.\"登记号\" = s.\"登记号\" "
+                                               "WHERE EXISTS (SELECT 1 FROM main.%3 AS m WHERE m.\"登记号\" = s.\"登记号\")")
+                                    .arg(Import_Source_Table(t), kind, Sql_Name(t)),
+                                {}, QStringLiteral("[") + t + QStringLiteral("]表：") + held);
+    }
+
+    for (const QString &k : kinds_) Import_All_Table(k, k);
+    for (const QString &k : kinds_)
         for (const QString &t : Joined_Tables()) Import_All_Table(t, k);
+
+    QStringList numbers;
+    for (const QString &k : kinds_)
+        numbers << QStringLiteral("SELECT \"登记号\" AS d FROM %1").arg(Import_Source_Table(k));
+    outcome_.Imported = DB_Conn
+                            ->Scalar(QStringLiteral("SELECT count(*) FROM (%1) AS u WHERE u.d IS NOT NULL AND %2")
+                                         .arg(numbers.join(QStringLiteral(" UNION ")), Registration_Refusals::Not_Refused(QStringLiteral("u.d"))))
+                            .toInt();
+    outcome_.Refused = refusals.List();
 }
 
 void DataImportAll::Import_All_Table(const QString &table, const QString &kindTable)
@@ -92,6 +132,7 @@ void DataImportAll::Import_All_Table(const QString &table, const QString &kindTa
         return;
     Table_Copy copy;
     copy.Table = table;
+    QStringList where;
     if (table == kindTable) {
         copy.From = Import_Source_Table(table) + QStringLiteral(" AS s");
         copy.Order_By = QStringLiteral("s.rowid");
@@ -99,7 +140,23 @@ void DataImportAll::Import_All_Table(const QString &table, const QString &kindTa
         // Every pairing of a row with a kind row of the same number, as a join gives them.
         copy.From = QStringLiteral("%1 AS s JOIN %2 AS k ON s.\"登记号\" = k.\"登记号\"").arg(Import_Source_Table(table), Import_Source_Table(kindTable));
         copy.Order_By = QStringLiteral("s.rowid, k.rowid");
+        // A number of two kinds brings its common rows once, through the
+        // first of its kinds in the run.
+        for (const QString &earlier : kinds_) {
+            if (earlier == kindTable) break;
+            where << QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 AS e WHERE e.\"登记号\" = s.\"登记号\")").arg(Import_Source_Table(earlier));
+        }
     }
+    Registration_Refusals *refusals = refusals_;
+    if (refusals) {
+        where << Registration_Refusals::Not_Refused(QStringLiteral("s.\"登记号\""));
+        copy.Row_Key = [refusals](const Recordset &row, QString &) { return !refusals->Is_Refused(Get_Field_Str(row.Field(QStringLiteral("登记号")))); };
+        copy.Refused = [refusals, table](const Recordset &row, const Db_Error &e) {
+            const QString djh = Get_Field_Str(row.Field(QStringLiteral("登记号")));
+            refusals->Refuse(djh, djh, Refusal_Reason(table, e));
+        };
+    }
+    copy.Where = where.join(QStringLiteral(" AND "));
     copy.On_Failure = Row_Failure::Refuse_Row;
     copy.PBar = parts_.PBar;
     Copy_Table(copy);

@@ -1,11 +1,15 @@
 #pragma once
 // The dialog DataImportAll "全部导入": every record of another registration
-// database appended to the registration database with its number kept; a
-// row the registration database refuses (a number it holds already, for
-// instance) is reported on its own and left out.
+// database appended to the registration database with its number kept. A
+// registration one of whose rows the registration database refuses (a
+// number it holds already, for instance) comes in with none of its rows; the
+// numbers left out are told together when the run is done, with how many
+// registrations came in. The database itself is refused as its source.
 #include <QString>
+#include <QStringList>
 
 #include "db/database.h"
+#include "import/import_source.h"
 #include "import/import_source_banner.h"
 
 class QLabel;
@@ -29,10 +33,17 @@ public:
     void Import_All();
     void Import_All_Data();
     // Appends the source's rows of `table`; for a common table only those
-    // whose 登记号 has a row in the source's kind table `kindTable`. A refused
-    // row is reported and left out; any other failure is thrown.
+    // whose 登记号 has a row in the source's kind table `kindTable` and in no
+    // kind table before it in the run. During a run, a refused row leaves
+    // its registration out whole; any other failure is thrown.
     void Import_All_Table(const QString &table, const QString &kindTable);
+
+    // What the last run imported and left out.
+    const Import_Outcome &Outcome() const { return outcome_; }
 
 private:
     QRadioButton *option1_[2] = {nullptr, nullptr};
+    QStringList kinds_;                          // the kind tables of the run
+    Registration_Refusals *refusals_ = nullptr;  // the run's, while it runs
+    Import_Outcome outcome_;
 };

@@ -29,7 +29,6 @@ const QString Choice_Table = QStringLiteral("temp.import_choice");  // the chose
 const QString Rows_Table = QStringLiteral("temp.import_rows");      // 登记 rows of the source and their numbers
 const QString Pairs_Table = QStringLiteral("temp.import_pairs");    // source number -> stored number
 
-void Error_Box(const Db_Error &e) { Show_Error_Box(e.Number, e.Source, e.Description); }
 
 QString Json_Of(const QJsonArray &array) { return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact)); }
 
@@ -62,6 +61,8 @@ public:
         }
     }
 
+    // The number `djh` is stored under; empty when its prefix has no free
+    // serial left (999 taken), as a fourth digit would not fit 登记号.
     QString New_Number(const QString &djh)
     {
         if (!existing_.contains(djh) && !stored_.contains(djh)) return djh;
@@ -73,6 +74,7 @@ public:
             serial = dbTop.size() == 13 ? Serial_Of(dbTop) : Get_Max_DJH_Serial(db_, prefix);
         else if (!storedTop.isEmpty())
             serial = Serial_Of(storedTop);
+        if (serial + 1 > 999) return QString();
         return prefix + Format_Number(serial + 1, QStringLiteral("000"));
     }
 
@@ -101,9 +103,15 @@ Table_Copy Number_Copy(const QString &table, const QString &where, const QString
     copy.First_Field = 1;
     copy.Key_Join = keyJoin;
     copy.Key_Sql = keySql;
-    copy.On_Failure = Row_Failure::Report_And_Go_On;
+    // A refused row keeps its registration out; the run reports it at the end.
+    copy.On_Failure = Row_Failure::Refuse_Row;
     copy.PBar = bar;
     return copy;
+}
+
+QString No_Serial_Text(const QString &djh)
+{
+    return QStringLiteral("登记号前十位[") + djh.left(10) + QStringLiteral("]下的流水号已用到999,无法重新编号");
 }
 
 // The 登记号 of a row as text, when it has 13 characters.
@@ -189,8 +197,19 @@ void DataImport::Command2_Click(int index)
         Msg_Box(QStringLiteral("未指定任何导入数据,请先设置！"), vbInformation, Tip_Title);
         return;
     }
+    // A source without a table the import reads is refused before anything is written.
+    if (!Check_Source_Tables(Source_Conn, Import_Tables())) return;
     if (!Run_Import(Source_Conn, parts_.PBar, [this] { Import_Data(); })) return;
-    Finish_Import(Import_Kind::By_Number, Source_Conn);
+    Finish_Import(Import_Kind::By_Number, Source_Conn, outcome_);
+}
+
+QStringList DataImport::Import_Tables() const
+{
+    QStringList tables = {QStringLiteral("登记"), QStringLiteral("停办")};
+    const QCheckBox *check = Check1();
+    if (check && check->isChecked()) tables << QStringLiteral("查明") << QStringLiteral("占用") << QStringLiteral("压覆");
+    tables << QStringLiteral("报告") << QStringLiteral("质量") << QStringLiteral("资源储量") << QStringLiteral("坐标");
+    return tables;
 }
 
 void DataImport::Import_Data()
@@ -198,6 +217,8 @@ void DataImport::Import_Data()
     Old_DJH_List.clear();
     New_DJH_List.clear();
     pairs_.clear();
+    refused_.clear();
+    Refusals_Of_Run refusals(refusals_, outcome_);
     Connection &db = *DB_Conn;
     for (const QString &t : {Choice_Table, Rows_Table, Pairs_Table})
         db.Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(t));
@@ -208,14 +229,20 @@ void DataImport::Import_Data()
         db.Execute(QStringLiteral("INSERT OR IGNORE INTO %1 (djh) SELECT value FROM json_each(?)").arg(Choice_Table),
                    {Json_Of(QJsonArray::fromStringList(chosen_))});
 
-    QStringList tables = {QStringLiteral("登记"), QStringLiteral("停办")};
-    const QCheckBox *check = Check1();
-    if (check && check->isChecked()) tables << QStringLiteral("查明") << QStringLiteral("占用") << QStringLiteral("压覆");
-    tables << QStringLiteral("报告") << QStringLiteral("质量") << QStringLiteral("资源储量") << QStringLiteral("坐标");
-    for (const QString &t : tables) Import_Table(t);
+    for (const QString &t : Import_Tables()) Import_Table(t);
 
     for (const QString &t : {Choice_Table, Rows_Table, Pairs_Table})
         db.Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(t));
+    outcome_.Refused = refusals.List();
+    for (auto it = pairs_.cbegin(); it != pairs_.cend(); ++it)
+        if (!refused_.contains(it.key())) ++outcome_.Imported;
+}
+
+void DataImport::Refuse(const QString &djh, const QString &stored, const QString &why)
+{
+    if (refused_.contains(djh)) return;
+    refused_.insert(djh);
+    refusals_->Refuse(djh, stored, why);
 }
 
 void DataImport::Import_Table(const QString &table)
@@ -235,7 +262,8 @@ void DataImport::Import_Dj_Table()
     const QString table = QStringLiteral("登记");
     QList<QVariant> rids;
     QStringList planOld, planNew;
-    try {
+    {
+        // A source whose 登记 cannot be read ends the run: nothing is kept.
         Number_Plan numbers(db);
         const QString where = Import_Where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + Import_Where;
         Recordset rows = db.Query(QStringLiteral("SELECT s.rowid, s.\"登记号\" FROM %1 AS s%2 ORDER BY s.rowid").arg(Import_Source_Table(table), where));
@@ -243,6 +271,10 @@ void DataImport::Import_Dj_Table()
             QString djh;
             if (!Full_Number(rows, djh)) continue;
             const QString stored = numbers.New_Number(djh);
+            if (stored.isEmpty()) {
+                Refuse(djh, QString(), No_Serial_Text(djh));
+                continue;
+            }
             numbers.Stored(stored);
             rids << rows.Value(0);
             planOld << djh;
@@ -252,11 +284,6 @@ void DataImport::Import_Dj_Table()
                                   "FROM json_each(?)")
                        .arg(Rows_Table),
                    {Json_Pairs(rids, planNew)});
-    } catch (const Db_Error &e) {
-        // The source's 登记 cannot be read: reported, and the copy below reports it as well.
-        Error_Box(e);
-        planOld.clear();
-        planNew.clear();
     }
 
     std::optional<Number_Plan> oneByOne;
@@ -265,8 +292,17 @@ void DataImport::Import_Dj_Table()
     copy.Row_Key = [&](const Recordset &row, QString &key) {
         if (!oneByOne) oneByOne.emplace(db);
         if (!Full_Number(row, key)) return false;
-        key = oneByOne->New_Number(key);
+        const QString djh = key;
+        key = oneByOne->New_Number(djh);
+        if (key.isEmpty()) {
+            Refuse(djh, QString(), No_Serial_Text(djh));
+            return false;
+        }
         return true;
+    };
+    copy.Refused = [&](const Recordset &row, const Db_Error &e) {
+        // Not stored, so nothing of it is in the database yet.
+        Refuse(Get_Field_Str(row.Field(Djh)), QString(), Refusal_Reason(table, e));
     };
     copy.Row_Stored = [&](const Recordset &row, const QString &key) {
         oneByOne->Stored(key);
@@ -281,29 +317,32 @@ void DataImport::Import_Dj_Table()
 
     for (int i = 0; i < Old_DJH_List.size(); ++i)
         if (!pairs_.contains(Old_DJH_List[i])) pairs_.insert(Old_DJH_List[i], New_DJH_List[i]);
-    try {
-        // The first pair of a number counts, as a scan from the first entry finds it.
-        db.Execute(QStringLiteral("INSERT OR IGNORE INTO %1 (old, new) SELECT json_extract(value,'$[0]'), "
-                                  "json_extract(value,'$[1]') FROM json_each(?) ORDER BY key")
-                       .arg(Pairs_Table),
-                   {Json_Pairs(QList<QVariant>(Old_DJH_List.cbegin(), Old_DJH_List.cend()), New_DJH_List)});
-    } catch (const Db_Error &e) {
-        Error_Box(e);
-    }
+    // The first pair of a number counts, as a scan from the first entry finds it.
+    db.Execute(QStringLiteral("INSERT OR IGNORE INTO %1 (old, new) SELECT json_extract(value,'$[0]'), "
+                              "json_extract(value,'$[1]') FROM json_each(?) ORDER BY key")
+                   .arg(Pairs_Table),
+               {Json_Pairs(QList<QVariant>(Old_DJH_List.cbegin(), Old_DJH_List.cend()), New_DJH_List)});
 }
 
 // The other tables follow the pairs: a row whose registration was not stored
 // by this import is left out.
 void DataImport::Import_Other_Table(const QString &table)
 {
-    Table_Copy copy = Number_Copy(table, Import_Where, QStringLiteral("JOIN %1 AS p ON p.old = s.\"登记号\"").arg(Pairs_Table),
-                                  QStringLiteral("p.new"), parts_.PBar);
+    const QString notRefused = Registration_Refusals::Not_Refused(QStringLiteral("s.\"登记号\""));
+    Table_Copy copy = Number_Copy(table, Import_Where.isEmpty() ? notRefused : QStringLiteral("(%1) AND %2").arg(Import_Where, notRefused),
+                                  QStringLiteral("JOIN %1 AS p ON p.old = s.\"登记号\"").arg(Pairs_Table), QStringLiteral("p.new"),
+                                  parts_.PBar);
     copy.Row_Key = [this](const Recordset &row, QString &key) {
         if (!Full_Number(row, key)) return false;
+        if (refused_.contains(key)) return false;
         const auto it = pairs_.constFind(key);
         if (it == pairs_.constEnd()) return false;
         key = *it;
         return true;
+    };
+    copy.Refused = [this, table](const Recordset &row, const Db_Error &e) {
+        const QString djh = Get_Field_Str(row.Field(Djh));
+        Refuse(djh, pairs_.value(djh), Refusal_Reason(table, e));
     };
     Copy_Table(copy);
 }

@@ -2,12 +2,17 @@
 // The dialog DataImport "数据导入": chosen registrations of another
 // registration database appended to the registration database. A number
 // that exists already is stored under its first ten characters and the next
-// free serial, and its rows in the other tables follow it.
+// free serial, and its rows in the other tables follow it. A registration
+// that cannot be stored (no serial left, a row the database refuses) is left
+// out whole and named, with why, in the completion box; a source missing a
+// table the import reads is refused before anything is written.
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include "db/database.h"
+#include "import/import_source.h"
 #include "import/import_source_banner.h"
 
 class Number_Chooser;
@@ -50,7 +55,15 @@ public:
     // those of closed-mine registrations (false).
     bool List_All_Numbers = false;
 
+    // The tables the import reads, in its order.
+    QStringList Import_Tables() const;
+    // What the last import imported and left out.
+    const Import_Outcome &Outcome() const { return outcome_; }
+
 private:
+    // Leaves the source number `djh` (stored as `stored`, when it was) out
+    // of the run with its reason.
+    void Refuse(const QString &djh, const QString &stored, const QString &why);
     void Fill_Offered(bool all);
     void Import_Dj_Table();
     void Import_Other_Table(const QString &table);
@@ -58,4 +71,7 @@ private:
     Number_Chooser *chooser_ = nullptr;
     QStringList chosen_;  // the chosen numbers when not every offered one is chosen
     QHash<QString, QString> pairs_;  // first pair of each source number
+    QSet<QString> refused_;          // source numbers left out of this import
+    Registration_Refusals *refusals_ = nullptr;  // the run's, while it runs
+    Import_Outcome outcome_;
 };

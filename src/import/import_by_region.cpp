@@ -23,9 +23,12 @@ QList<Xzq_Import_Step> Import_Xzq_Plan(Xzq_Kinds kinds)
 {
     QList<Xzq_Import_Step> plan;
     const QStringList kindTables = Xzq_Kind_Tables(kinds);
-    for (const QString &kind : kindTables) plan.append({kind, kind});
-    for (const QString &kind : kindTables)
-        for (const QString &table : Common_Tables()) plan.append({table, kind});
+    for (const QString &kind : kindTables) plan.append({kind, kind, {}});
+    QStringList earlier;
+    for (const QString &kind : kindTables) {
+        for (const QString &table : Common_Tables()) plan.append({table, kind, earlier});
+        earlier << kind;
+    }
     return plan;
 }
 
@@ -47,6 +50,11 @@ Table_Copy Import_Xzq_Table_Copy(const Xzq_Import_Step &step, const Xzq_Conditio
         const Sql_Part ids = Xzq_Djh_Subquery(used, step.Kind, Import_Source_Alias());
         copy.Where = QStringLiteral("s.\"登记号\" IN (") + ids.Text + QLatin1Char(')');
         copy.Params = ids.Params;
+        for (const QString &earlier : step.Earlier) {
+            const Sql_Part e = Xzq_Djh_Subquery(used, earlier, Import_Source_Alias());
+            copy.Where += QStringLiteral(" AND s.\"登记号\" NOT IN (") + e.Text + QLatin1Char(')');
+            copy.Params += e.Params;
+        }
     }
     // A row the registration database refuses ends the run; the run's
     // transaction then takes back everything it did.

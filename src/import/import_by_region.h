@@ -8,6 +8,7 @@
 // transaction: a run that fails half-way leaves the database as it was.
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include "export/region_picker.h"
 
@@ -24,6 +25,10 @@ void Register_Region_Import_Dialogs();
 struct Xzq_Import_Step {
     QString Table;
     QString Kind;
+    // The kind tables before Kind in the plan: a common table leaves out
+    // the numbers they select, which have brought their common rows
+    // already (a number that stands in two kind tables).
+    QStringList Earlier;
 };
 
 // The plan: with the four kinds the kind tables 查明, 占用, 停办, 压覆, then

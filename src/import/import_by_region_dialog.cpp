@@ -118,12 +118,6 @@ bool DataImportXzq::Source_Named() const
     return true;
 }
 
-bool DataImportXzq::Source_Is(const QString &path) const
-{
-    const QString source = QFileInfo(text1_->text()).canonicalFilePath();
-    return !source.isEmpty() && source == QFileInfo(path).canonicalFilePath();
-}
-
 void DataImportXzq::Command2_Click(int index)
 {
     if (index == 1) {
@@ -134,10 +128,7 @@ void DataImportXzq::Command2_Click(int index)
     if (!Source_Named()) return;
     // The run deletes the region before it reads the source: with the
     // database itself as the source it would delete and import nothing.
-    if (Source_Is(DB_Full_Path())) {
-        Tip(QStringLiteral("导入文件就是当前使用的登记数据库,请重新选择！"));
-        return;
-    }
+    if (Refuse_Source_In_Use(text1_->text())) return;
     const Xzq_Condition cond = picker_->Condition();
     if (!cond.Is_Empty() && !Xzq_Condition_Usable(cond)) {
         Show_Error_Box(5, QStringLiteral("DataImportXzq"), Xzq_Code_Refusal_Text(cond));

@@ -39,8 +39,6 @@ public:
 private:
     // Text1 names a file that exists; else says which check failed.
     bool Source_Named() const;
-    // Text1 names the file at `path`.
-    bool Source_Is(const QString &path) const;
 
     Xzq_Picker *picker_ = nullptr;
     QGroupBox *frame1_[2] = {nullptr, nullptr};

@@ -1,5 +1,8 @@
 #include "import/import_source.h"
 
+#include "export/export_file.h"
+#include "export/region_picker.h"
+
 #include "common/paths.h"
 #include "common/program_folder.h"
 #include "common/text.h"
@@ -8,6 +11,8 @@
 #include "navigation/navigator.h"
 #include "platform/filedialog.h"
 #include "platform/msgbox.h"
+#include "platform/row_progress.h"
+#include "platform/viewer.h"
 #include "records/registration_list.h"
 #include "shell/db_connection.h"
 #include "shell/field_conversion.h"
@@ -33,6 +38,13 @@ void Error_Box(const Db_Error &e) { Show_Error_Box(e.Number, e.Source, e.Descrip
 
 bool Is_Integer_Type(int t) { return t == Ado_SmallInt || t == Ado_Integer || t == Ado_UnsignedTinyInt || t == Ado_BigInt; }
 bool Is_Real_Type(int t) { return t == Ado_Single || t == Ado_Double || t == Ado_Currency || t == 14 || t == 131; }
+bool Plan_Has_Djh(const QList<Column_Info> &columns)
+{
+    for (const Column_Info &c : columns)
+        if (c.Name == QStringLiteral("登记号")) return true;
+    return false;
+}
+
 bool Is_Text_Type(int t) { return t == 129 || t == 130 || t == 200 || t == 201 || t == Ado_VarWChar || t == Ado_LongVarWChar; }
 
 // The stored values that a copy by INSERT ... SELECT would take over as they
@@ -74,15 +86,24 @@ QString Order_Clause(const QString &order)
     return order.trimmed().isEmpty() ? QString() : QStringLiteral(" ORDER BY %1").arg(order);
 }
 
-// A row refused under Row_Failure::Refuse_Row.
-struct Refused {};
+// A row refused under Row_Failure::Refuse_Row, with the failure of its field.
+struct Refused {
+    Db_Error Error;
+};
 
-void Show_Refused(const Recordset &row)
+QString Row_Djh(const Recordset &row)
 {
-    QString djh;
-    if (row.Has_Field(QStringLiteral("登记号")))
-        djh = Get_Field_Str(row.Field(QStringLiteral("登记号")));
-    Msg_Box(QStringLiteral("数据重复或其它错误：登记号【") + djh + QStringLiteral("】"), vbOKOnly + vbExclamation,
+    return row.Has_Field(QStringLiteral("登记号")) ? Get_Field_Str(row.Field(QStringLiteral("登记号"))) : QString();
+}
+
+// A refused row: handed to the copy's own report, or shown on its own.
+void Row_Refused(const Table_Copy &copy, const Recordset &row, const Db_Error &e)
+{
+    if (copy.Refused) {
+        copy.Refused(row, e);
+        return;
+    }
+    Msg_Box(QStringLiteral("数据重复或其它错误：登记号【") + Row_Djh(row) + QStringLiteral("】"), vbOKOnly + vbExclamation,
             Tip_Title);
 }
 
@@ -101,7 +122,11 @@ public:
     }
     void Step()
     {
-        if (bar_) bar_->setValue(bar_->value() + 1);
+        if (!bar_) return;
+        bar_->setValue(bar_->value() + 1);
+        // The copy keeps the event loop waiting: the bar is repainted at once,
+        // once a block of rows.
+        if (bar_->value() % 256 == 0) bar_->repaint();
     }
     void Set(int value)
     {
@@ -465,6 +490,7 @@ namespace {
 bool Copy_In_One(Connection &db, const Table_Copy &copy, const Row_Copy_Plan &plan, const QList<Column_Info> &target,
                  int selected, int &stored)
 {
+    Row_Progress progress(db, copy.PBar, selected, selected);
     if (plan.Has_Date_Check()) return false;
     QStringList checks;
     QStringList columns, exprs;
@@ -485,6 +511,7 @@ bool Copy_In_One(Connection &db, const Table_Copy &copy, const Row_Copy_Plan &pl
         exprs << copy.Key_Sql;
     }
     if (columns.isEmpty()) return false;  // nothing to copy by name: the row path adds default rows
+    exprs[0] = Row_Progress::Wrap(exprs[0]);
     QString conditions = copy.Where.trimmed();
     if (!copy.Keep_Where.trimmed().isEmpty())
         conditions = conditions.isEmpty() ? copy.Keep_Where : QStringLiteral("(%1) AND (%2)").arg(conditions, copy.Keep_Where);
@@ -553,6 +580,7 @@ Table_Copy_Result Copy_Table(const Table_Copy &copy)
         result.Stored = stored;
         return result;
     }
+    progress.Set(0);
 
     try {
         rows = db.Query(QStringLiteral("SELECT s.* FROM %1%2%3")
@@ -575,7 +603,7 @@ Table_Copy_Result Copy_Table(const Table_Copy &copy)
             if (copy.On_Failure == Row_Failure::Report_And_Go_On)
                 fieldFailed = [](const Db_Error &e) { Error_Box(e); };
             else if (copy.On_Failure == Row_Failure::Refuse_Row)
-                fieldFailed = [](const Db_Error &) { throw Refused{}; };
+                fieldFailed = [](const Db_Error &e) { throw Refused{e}; };
             QList<QPair<QString, QVariant>> values = Row_Copy_Values(plan, rows, n, fieldFailed);
             if (!key.isEmpty()) {
                 bool set = false;
@@ -593,12 +621,12 @@ Table_Copy_Result Copy_Table(const Table_Copy &copy)
                 if (storedKey.isEmpty() && rows.Has_Field(keyName)) storedKey = Get_Field_Str(rows.Field(keyName));
                 copy.Row_Stored(rows, storedKey);
             }
-        } catch (const Refused &) {
-            Show_Refused(rows);
+        } catch (const Refused &r) {
+            Row_Refused(copy, rows, r.Error);
         } catch (const Db_Error &e) {
             switch (copy.On_Failure) {
             case Row_Failure::Stop: throw;
-            case Row_Failure::Refuse_Row: Show_Refused(rows); break;
+            case Row_Failure::Refuse_Row: Row_Refused(copy, rows, e); break;
             case Row_Failure::Report_And_Go_On: Error_Box(e); break;
             }
         }
@@ -608,9 +636,12 @@ Table_Copy_Result Copy_Table(const Table_Copy &copy)
 
 // ---------------------------------------------------------------------------
 
-void Finish_Import(Import_Kind kind, Connection &Source_Conn)
+void Finish_Import(Import_Kind kind, Connection &Source_Conn, const Import_Outcome &outcome)
 {
-    Tip(QStringLiteral("数据导入完成！"));
+    if (outcome.Counted && outcome.Refused.size() > 0) QFile::remove(Import_Result_Path());
+    const QString text = Import_Outcome_Text(outcome);
+    Tip(text);
+    if (text.contains(Import_Result_Path())) Open_In_Viewer(Import_Result_Path());
     Source_Conn.Close();
     Source_Conn = Connection();
     if (Form_Open[1]) {
@@ -621,3 +652,152 @@ void Finish_Import(Import_Kind kind, Connection &Source_Conn)
     }
 }
 
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+const QString Refused_Table = QStringLiteral("temp.import_refused");
+
+} // namespace
+
+Registration_Refusals::Registration_Refusals()
+{
+    Connection &db = *DB_Conn;
+    db.Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(Refused_Table));
+    db.Execute(QStringLiteral("CREATE TABLE %1 (seq INTEGER PRIMARY KEY, djh TEXT NOT NULL UNIQUE, why TEXT)").arg(Refused_Table));
+    // Rows this run adds come after the last row each table holds now.
+    for (const QStringList *tables : {&All_Kind_Tables(), &Common_Tables()})
+        for (const QString &t : *tables)
+            lastRowid_.insert(t, db.Scalar(QStringLiteral("SELECT coalesce(max(rowid), 0) FROM main.%1").arg(Sql_Name(t))).toLongLong());
+}
+
+Registration_Refusals::~Registration_Refusals()
+{
+    try {
+        DB_Conn->Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(Refused_Table));
+    } catch (...) {
+    }
+}
+
+QString Registration_Refusals::Not_Refused(const QString &djhExpr)
+{
+    return QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 AS r WHERE r.djh = %2)").arg(Refused_Table, djhExpr);
+}
+
+void Registration_Refusals::Refuse_All(const QString &select, const QVariantList &params, const QString &why)
+{
+    DB_Conn->Execute(QStringLiteral("WITH x(d) AS (%2) INSERT OR IGNORE INTO %1 (djh, why) SELECT d, ? FROM x WHERE d IS NOT NULL")
+                         .arg(Refused_Table, select),
+                     params + QVariantList{why});
+}
+
+void Registration_Refusals::Refuse(const QString &djh, const QString &stored, const QString &why)
+{
+    Connection &db = *DB_Conn;
+    db.Execute(QStringLiteral("INSERT OR IGNORE INTO %1 (djh, why) VALUES (?, ?)").arg(Refused_Table), {djh, why});
+    if (stored.isEmpty()) return;
+    for (auto it = lastRowid_.cbegin(); it != lastRowid_.cend(); ++it)
+        db.Execute(QStringLiteral("DELETE FROM main.%1 WHERE \"登记号\" = ? AND rowid > ?").arg(Sql_Name(it.key())),
+                   {stored, it.value()});
+}
+
+bool Registration_Refusals::Is_Refused(const QString &djh) const
+{
+    return !DB_Conn->Scalar(QStringLiteral("SELECT 1 FROM %1 WHERE djh = ?").arg(Refused_Table), {djh}).isNull();
+}
+
+QList<Import_Refusal> Registration_Refusals::List() const
+{
+    QList<Import_Refusal> list;
+    for (Recordset r = DB_Conn->Query(QStringLiteral("SELECT djh, why FROM %1 ORDER BY seq").arg(Refused_Table)); !r.Eof();
+         r.Move_Next())
+        list.append({r.Value(0).toString(), r.Value(1).toString()});
+    return list;
+}
+
+Refusals_Of_Run::Refusals_Of_Run(Registration_Refusals *&slot, Import_Outcome &outcome) : slot_(slot)
+{
+    slot_ = this;
+    outcome = Import_Outcome();
+    outcome.Counted = true;
+}
+
+Refusals_Of_Run::~Refusals_Of_Run() { slot_ = nullptr; }
+
+QString Refusal_Reason(const QString &table, const Db_Error &e)
+{
+    QString text = e.Description.simplified();
+    if (text.contains(QLatin1String("UNIQUE constraint failed")))
+        text = QStringLiteral("数据库中已有该登记号");
+    return QStringLiteral("[") + table + QStringLiteral("]表：") + text;
+}
+
+bool Check_Source_Tables(const Connection &Source_Conn, const QStringList &tables)
+{
+    Connection source = Source_Conn;
+    for (const QString &t : tables) {
+        bool usable = false;
+        try {
+            usable = source.Has_Table(t) && Plan_Has_Djh(source.Columns(t));
+        } catch (const Db_Error &) {
+            usable = false;
+        }
+        if (!usable) {
+            Tip(QStringLiteral("指定的导入文件缺少数据表[") + t + QStringLiteral("],无法导入！"));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Refuse_Source_In_Use(const QString &text1)
+{
+    if (VB_Trim(text1).isEmpty() || !QFileInfo::exists(text1)) return false;
+    for (const QString &db : {DB_Conn && DB_Conn->Is_Open() ? DB_Conn->Path() : QString(), DB_Full_Path()}) {
+        if (!db.isEmpty() && QFileInfo::exists(db) && Same_File(text1, db)) {
+            Tip(QStringLiteral("导入文件就是当前使用的登记数据库,请重新选择！"));
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+
+QString Import_Result_Path() { return Program_File(QStringLiteral("导入结果.txt")); }
+
+namespace {
+
+// Refused numbers the completion box lists itself; more go to the result file.
+constexpr int Refusals_In_Box = 10;
+
+QString Refusal_Line(const Import_Refusal &r) { return r.Djh + QStringLiteral("  ") + r.Why; }
+
+} // namespace
+
+QString Import_Outcome_Text(const Import_Outcome &outcome)
+{
+    QString text = QStringLiteral("数据导入完成！");
+    if (!outcome.Counted) return text;
+    text += QStringLiteral("\n导入登记 %1 个，未导入 %2 个。").arg(outcome.Imported).arg(outcome.Refused.size());
+    if (outcome.Refused.isEmpty()) return text;
+    if (outcome.Refused.size() <= Refusals_In_Box) {
+        text += QStringLiteral("\n未导入的登记号：");
+        for (const Import_Refusal &r : outcome.Refused) text += QLatin1Char('\n') + Refusal_Line(r);
+        return text;
+    }
+    QStringList lines;
+    lines << QStringLiteral("未导入的登记号 %1 个：").arg(outcome.Refused.size());
+    for (const Import_Refusal &r : outcome.Refused) lines << Refusal_Line(r);
+    QFile file(Import_Result_Path());
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        file.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+        file.close();
+        return text + QStringLiteral("\n未导入的登记号及原因见文件：") + Import_Result_Path();
+    }
+    // Without the file the box names the first of them.
+    text += QStringLiteral("\n未导入的登记号（前 %1 个）：").arg(Refusals_In_Box);
+    for (int i = 0; i < Refusals_In_Box; ++i) text += QLatin1Char('\n') + Refusal_Line(outcome.Refused[i]);
+    return text;
+}

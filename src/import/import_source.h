@@ -18,6 +18,7 @@
 // and its path box Text1; the functions below take both by reference.
 #include "db/database.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -29,6 +30,7 @@
 
 class QProgressBar;
 class QWidget;
+struct Import_Outcome;
 
 // Which import asks: decides the table a source must hold, the refusal texts
 // and the refresh after the import.
@@ -227,6 +229,10 @@ struct Table_Copy {
     std::function<void(const Recordset &row, const QString &key)> Row_Stored;
 
     Row_Failure On_Failure = Row_Failure::Report_And_Go_On;
+    // Row_Failure::Refuse_Row: given, a refused row is handed to it (the
+    // row and why) instead of its own message box, so that the run reports
+    // its refusals together.
+    std::function<void(const Recordset &row, const Db_Error &why)> Refused;
     QProgressBar *PBar = nullptr;  // shown while the table is copied
 };
 
@@ -243,9 +249,93 @@ struct Table_Copy_Result {
 Table_Copy_Result Copy_Table(const Table_Copy &copy);
 
 // ---------------------------------------------------------------------------
+// Registrations left out whole
+
+// A registration an import left out, and why.
+struct Import_Refusal {
+    QString Djh;  // as the source holds it
+    QString Why;
+};
+
+// The registrations an import run leaves out whole: a registration one of
+// whose rows the registration database refuses brings none of its rows from
+// any table, so that no registration is stored half, nor mixed with the rows
+// of another that the database holds under the same number. The refused
+// source numbers are kept in the temporary table temp.import_refused of
+// DB_Conn for the run's statements. Made inside an Import_Run, before the
+// run adds its first row.
+class Registration_Refusals {
+public:
+    Registration_Refusals();
+    ~Registration_Refusals();
+    Registration_Refusals(const Registration_Refusals &) = delete;
+    Registration_Refusals &operator=(const Registration_Refusals &) = delete;
+
+    // The condition that the source number `djhExpr` is not refused.
+    static QString Not_Refused(const QString &djhExpr);
+    // Refuses every source number that `select` gives (one column) for the
+    // same reason; for numbers known before any of their rows is added.
+    void Refuse_All(const QString &select, const QVariantList &params, const QString &why);
+    // Refuses the source number `djh`, stored by this run as `stored`: the
+    // rows of `stored` that this run has added to the record tables are
+    // taken out again. The first reason given for a number counts.
+    void Refuse(const QString &djh, const QString &stored, const QString &why);
+    bool Is_Refused(const QString &djh) const;
+    // The refused numbers, in the order refused.
+    QList<Import_Refusal> List() const;
+
+private:
+    QHash<QString, qint64> lastRowid_;  // record table -> its last row before the run
+};
+
+// The refusals of one run of an import dialog: reachable through the
+// dialog's `slot` while the run lasts, with the dialog's `outcome` begun
+// anew (counted) for it.
+class Refusals_Of_Run : public Registration_Refusals {
+public:
+    Refusals_Of_Run(Registration_Refusals *&slot, Import_Outcome &outcome);
+    ~Refusals_Of_Run();
+
+private:
+    Registration_Refusals *&slot_;
+};
+
+// Why a row was refused, as the report shows it: the table and the failure.
+QString Refusal_Reason(const QString &table, const Db_Error &e);
+
+// The tables a source must hold for an import to read it whole, each with
+// its 登记号: false after "指定的导入文件缺少数据表[…],无法导入！" for the
+// first one missing, before anything is written.
+bool Check_Source_Tables(const Connection &Source_Conn, const QStringList &tables);
+
+// Whether Text1 names the registration database in use (the same file under
+// any name): then "导入文件就是当前使用的登记数据库,请重新选择！" has been
+// shown and true is returned. An import that reads its source beside its
+// own writes must not take the database for its source.
+bool Refuse_Source_In_Use(const QString &text1);
+
+// ---------------------------------------------------------------------------
 // After a completed import
 
-// "数据导入完成！", Source_Conn closed and emptied, and, while the form
-// window is open, its navigator rebuilt (cobNavigate_Click; the import of
-// all records lists every number again instead, Get_Data_All).
-void Finish_Import(Import_Kind kind, Connection &Source_Conn);
+// What an import tells when it is done: how many registrations it imported
+// and which it left out.
+struct Import_Outcome {
+    bool Counted = false;  // false: only "数据导入完成！"
+    int Imported = 0;
+    QList<Import_Refusal> Refused;
+};
+
+// The file the refused numbers are written to when they are too many for
+// the completion box; in the program folder.
+QString Import_Result_Path();
+// The completion text: "数据导入完成！", and for a counted outcome the
+// numbers imported and left out, with the refused numbers and why (in the
+// result file when there are many, which is then written and named).
+QString Import_Outcome_Text(const Import_Outcome &outcome);
+
+// The completion box (Import_Outcome_Text; the result file, when written,
+// opened in the viewer after it), Source_Conn closed and emptied, and,
+// while the form window is open, its navigator rebuilt (cobNavigate_Click;
+// the import of all records lists every number again instead,
+// Get_Data_All).
+void Finish_Import(Import_Kind kind, Connection &Source_Conn, const Import_Outcome &outcome = {});

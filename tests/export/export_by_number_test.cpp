@@ -12,6 +12,7 @@
 #include "export/export_file.h"
 #include "export/number_chooser.h"
 #include "export_fixture.h"
+#include "platform/filedialog.h"
 #include "shell/globals.h"
 
 namespace {
@@ -134,6 +135,29 @@ TEST_F(DjhExportTest, RefusalsAndTheSecondExport)
               (QStringList{"确定要导出数据吗?", "数据导出完成！", "文件已经存在,是否覆盖?", "数据导出完成！"}));
     EXPECT_EQ(Djh_Rows(target_, "登记"), (QStringList{"3110101000001", "3110101000002"}));
     EXPECT_EQ(d->Chooser()->Chosen_Count(), 2);  // the choice stays
+}
+
+// The database in use is refused before "文件已经存在,是否覆盖?" is asked,
+// whether it is typed into the path box or chosen with "...".
+TEST_F(DjhExportTest, TheDatabaseInUseIsRefusedBeforeTheOverwriteQuestion)
+{
+    const QString refusal = "导出文件不能是正在使用的登记数据库、模板文件或导出工作文件，请重新指定导出文件！";
+    const QStringList before = Djh_Rows(DB_Full_Path(), "登记");
+    auto d = Open_Dialog();
+    Choose(d->Chooser(), {0});
+    d->Text1()->setText(DB_Full_Path());
+    d->Command2_Click(0);
+    EXPECT_EQ(Shown_Texts(), QStringList{refusal});
+
+    MsgBox_Test::Clear();
+    d->Text1()->setText(target_);
+    FileDialog_Test::Scope files;
+    FileDialog_Test::Queue(DB_Full_Path());
+    d->Command3_Click();
+    EXPECT_EQ(Shown_Texts(), QStringList{refusal});
+    EXPECT_EQ(d->Text1()->text(), target_);
+    EXPECT_EQ(Djh_Rows(DB_Full_Path(), "登记"), before);
+    EXPECT_FALSE(QFile::exists(Export_Work_File()));
 }
 
 TEST_F(DjhExportTest, BarStepsOncePerNumberAndStopsShortOfItsEnd)

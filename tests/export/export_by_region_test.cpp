@@ -162,6 +162,27 @@ TEST_F(XzqExportTest, CodeWithoutALevelExportsEverythingWithoutAsking)
     EXPECT_EQ(Count(target_, "压覆"), 1);
 }
 
+// The bar follows the rows of a large table in blocks while the table is
+// copied, instead of standing at 0 and jumping to its end.
+TEST_F(XzqExportTest, TheBarFollowsTheRowsOfEachTable)
+{
+    Add_Many_Regs(3000, 110101);
+    auto d = Open_Dialog("110101", Xzq_Kinds::Stopped_Only);
+    d->show();
+    QList<QPair<int, int>> seen;  // value and maximum
+    QObject::connect(d->PBar(), &QProgressBar::valueChanged,
+                     [&](int v) { seen.append({v, d->PBar()->maximum()}); });
+    MsgBox_Test::Queue(vbOK);
+    d->Command2_Click(0);
+    EXPECT_EQ(Shown_Texts(), (QStringList{"确定要导出数据吗?", "数据导出完成！"}));
+    // 质量 has 6,002 rows: steps between the start and the end of its bar.
+    int between = 0;
+    for (const auto &[value, max] : seen)
+        if (max == 6002 && value > 0 && value < max - 1) ++between;
+    EXPECT_GE(between, 10);
+    EXPECT_EQ(Count(target_, "质量"), 6002);
+}
+
 TEST_F(XzqExportTest, RefusalsWriteNothing)
 {
     struct Case {
@@ -177,8 +198,9 @@ TEST_F(XzqExportTest, RefusalsWriteNothing)
         {"11", target_, {vbNo}, {"文件已经存在,是否覆盖?"}},
         {"11", Program_Folder() + "/导出数据/new.mdb", {vbCancel}, {"确定要导出数据吗?"}},
         {"11a1b1", target_, {}, {"行政区代码不是数字,请重新选择行政区！"}},
-        {"11", DB_Full_Path(), {vbYes}, {"文件已经存在,是否覆盖?",
-                                         "导出文件不能是正在使用的登记数据库、模板文件或导出工作文件，请重新指定导出文件！"}},
+        // The database in use is refused before the overwrite question.
+        {"11", DB_Full_Path(), {}, {"导出文件不能是正在使用的登记数据库、模板文件或导出工作文件，请重新指定导出文件！"}},
+        {"", DB_Full_Path(), {}, {"导出文件不能是正在使用的登记数据库、模板文件或导出工作文件，请重新指定导出文件！"}},
     };
     for (const Case &c : cases) {
         MsgBox_Test::Clear();

@@ -11,6 +11,8 @@
 #include "import/import_source.h"
 #include "import_source_fixture.h"
 
+#include <functional>
+
 class ImportByNumberTest : public SourceDialogTest<DataImport> {
 protected:
     static void Choose(DataImport &d, const QStringList &numbers)
@@ -103,7 +105,8 @@ TEST_F(ImportByNumberTest, EveryOfferedNumberChosen)
         EXPECT_EQ(Count(*DB_Conn, QStringLiteral("质量")), 2 * c.registrations);
         EXPECT_EQ(Count(*DB_Conn, QStringLiteral("查明")), c.explorations);
         EXPECT_EQ(Count(*DB_Conn, QStringLiteral("停办")), 2);
-        EXPECT_EQ(Texts(MsgBox_Test::Shown()).last(), QStringLiteral("数据导入完成！"));
+        EXPECT_EQ(Texts(MsgBox_Test::Shown()).last(),
+                  QStringLiteral("数据导入完成！\n导入登记 %1 个，未导入 0 个。").arg(c.registrations));
         MsgBox_Test::Clear();
     }
 }
@@ -181,23 +184,51 @@ TEST_F(ImportByNumberTest, ASecondImportStoresTheSameNumbersAgainAndReopensTheSo
     EXPECT_EQ(d->Chooser()->Offered_Count(), 1);
 }
 
-// A registration whose new number cannot be stored (the serials of its prefix
-// are used up) is reported; it and its rows are left out, the others follow.
-TEST_F(ImportByNumberTest, ARefusedRegistrationTakesNoRowsOfOtherTables)
+// A registration that cannot be imported is left out whole and named, with
+// why, in the completion box; the others follow.
+TEST_F(ImportByNumberTest, ARegistrationThatCannotBeImportedIsNamedAndLeftOutWhole)
 {
-    Add_Reg(*DB_Conn, QStringLiteral("3110101062999"), QStringLiteral("本库"));
-    Add_Reg(src_, QStringLiteral("3110101062999"));
-    Add_Reg(src_, QStringLiteral("3110101062500"));
-    auto d = Open_With_Source();
-    Choose_All(*d);
-    Import(*d);
-    EXPECT_EQ(Djh(*DB_Conn, QStringLiteral("登记")), (QStringList{"3110101062500", "3110101062999"}));
-    EXPECT_EQ(Count(*DB_Conn, QStringLiteral("质量")), 4);
-    const auto shown = MsgBox_Test::Shown();
-    ASSERT_GE(shown.size(), 3);
-    EXPECT_EQ(shown[1].title, QStringLiteral("Error"));
-    EXPECT_EQ(shown.last().text, QStringLiteral("数据导入完成！"));
-    EXPECT_EQ(d->New_DJH_List, QStringList{"3110101062500"});
+    struct Case {
+        const char *name;
+        std::function<void(Connection &src)> setUp;
+        QString why;
+    };
+    const Case cases[] = {
+        // Its prefix has no serial left: 1000 would not fit 登记号.
+        {"no serial left", [](Connection &) { Add_Reg(*DB_Conn, QStringLiteral("3110101062999"), QStringLiteral("本库")); },
+         "登记号前十位[3110101062]下的流水号已用到999,无法重新编号"},
+        // A value its row cannot take, in the last table imported.
+        {"a value the database cannot take",
+         [](Connection &src) { src.Execute(QStringLiteral("UPDATE 坐标 SET 矿权面积 = 'abc' WHERE 登记号 = '3110101062999'")); },
+         "[坐标]表："},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char *t : {"登记", "停办", "报告", "质量", "资源储量", "坐标"}) {
+            DB_Conn->Execute(QStringLiteral("DELETE FROM \"%1\"").arg(QString::fromUtf8(t)));
+            src_.Execute(QStringLiteral("DELETE FROM \"%1\"").arg(QString::fromUtf8(t)));
+        }
+        Add_Reg(src_, QStringLiteral("3110101062999"));
+        Add_Reg(src_, QStringLiteral("3110101062500"));
+        c.setUp(src_);
+        const QStringList before = Snapshot(*DB_Conn);
+        MsgBox_Test::Clear();
+        auto d = Open_With_Source();
+        Choose_All(*d);
+        Import(*d);
+        const QStringList shown = Texts(MsgBox_Test::Shown());
+        ASSERT_EQ(shown.size(), 2);
+        EXPECT_TRUE(shown[1].startsWith("数据导入完成！\n导入登记 1 个，未导入 1 个。\n未导入的登记号：\n3110101062999  " + c.why))
+            << shown[1].toStdString();
+        // Only 3110101062500 came in, whole; nothing of the source's 999.
+        QStringList after = Snapshot(*DB_Conn);
+        for (const char *t : {"登记", "停办", "报告", "质量", "资源储量", "坐标"})
+            EXPECT_EQ(after.filter(QStringLiteral("%1|3110101062500|").arg(QString::fromUtf8(t))).size(),
+                      QString::fromUtf8(t) == "质量" || QString::fromUtf8(t) == "资源储量" ? 2 : 1) << t;
+        after.removeIf([](const QString &row) { return row.contains("|3110101062500|"); });
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(d->Outcome().Imported, 1);
+    }
 }
 
 TEST_F(ImportByNumberTest, SafetyCopyFailureImportsNothing)
@@ -208,7 +239,7 @@ TEST_F(ImportByNumberTest, SafetyCopyFailureImportsNothing)
     Choose_All(*d);
     Import(*d);
     EXPECT_EQ(Count(*DB_Conn, QStringLiteral("登记")), 0);
-    EXPECT_NE(Texts(MsgBox_Test::Shown()).last(), QStringLiteral("数据导入完成！"));
+    EXPECT_FALSE(Texts(MsgBox_Test::Shown()).last().startsWith(QStringLiteral("数据导入完成！")));
 }
 
 // The highest number under a prefix is read as the store reads it, with its
@@ -229,20 +260,32 @@ TEST_F(ImportByNumberTest, ANewSerialFollowsAMalformedHighestNumberWithTheStores
     EXPECT_EQ(Djh(*DB_Conn, QStringLiteral("资源储量")).count(QStringLiteral("3110101062210")), 2);
 }
 
-// A kind table missing from the source while "全部登记号" is ticked is
-// reported and left out; the other tables follow and the import completes.
-TEST_F(ImportByNumberTest, AMissingSourceTableIsReportedAndTheOthersFollow)
+// A source without a table the import reads is refused before anything is
+// written: no safety copy, no row.
+TEST_F(ImportByNumberTest, ASourceMissingATableIsRefusedBeforeAnythingIsWritten)
 {
-    Add_Reg(src_, QStringLiteral("3110101062001"));
-    src_.Execute(QStringLiteral("DROP TABLE 压覆"));
-    auto d = Open_With_Source();
-    d->Check1()->click();
-    Choose_All(*d);
-    Import(*d);
-    const auto shown = MsgBox_Test::Shown();
-    ASSERT_EQ(shown.size(), 3);
-    EXPECT_EQ(shown[1].title, QStringLiteral("Error"));
-    EXPECT_EQ(shown[2].text, QStringLiteral("数据导入完成！"));
-    EXPECT_EQ(Djh(*DB_Conn, QStringLiteral("登记")), QStringList{"3110101062001"});
-    EXPECT_EQ(Count(*DB_Conn, QStringLiteral("坐标")), 1);
+    struct Case {
+        QString dropped;
+        bool tick;
+    };
+    const Case cases[] = {{"坐标", false}, {"压覆", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.dropped.toStdString());
+        Connection src;
+        const QString path = Make_Source(QStringLiteral("broken_%1.mdb").arg(c.dropped), &src);
+        Add_Reg(src, QStringLiteral("3110101062001"));
+        src.Execute(QStringLiteral("DROP TABLE \"%1\"").arg(c.dropped));
+        const QStringList before = Snapshot(*DB_Conn);
+        MsgBox_Test::Clear();
+        DataImport d;
+        FileDialog_Test::Queue(path);
+        d.Command4_Click();
+        if (c.tick) d.Check1()->click();
+        Choose_All(d);
+        Import(d);
+        EXPECT_EQ(Texts(MsgBox_Test::Shown()),
+                  (QStringList{"确定要导入数据吗?", "指定的导入文件缺少数据表[" + c.dropped + "],无法导入！"}));
+        EXPECT_EQ(Snapshot(*DB_Conn), before);
+        EXPECT_FALSE(QFile::exists(Safety_Copy_Path()));
+    }
 }

@@ -77,7 +77,8 @@ TEST_F(ImportByRegionTest, PlanCopiesKindTablesFirstThenTheCommonTablesOfEachKin
         EXPECT_TRUE(copy.From.contains(step.Table));
         EXPECT_TRUE((copy.From + copy.Where).contains(step.Kind));
         EXPECT_FALSE((copy.From + copy.Where).contains("1101")) << copy.Where.toStdString();
-        EXPECT_EQ(copy.Params, QVariantList{"1101"});
+        // A common table also leaves out the numbers of the kinds before its own.
+        EXPECT_EQ(copy.Params, QVariantList(1 + step.Earlier.size(), "1101"));
         EXPECT_EQ(copy.On_Failure, Row_Failure::Stop);
     }
 }

@@ -57,7 +57,7 @@ protected:
         const long long before = Count(*DB_Conn, QStringLiteral("登记"));
         MsgBox_Test::Queue(vbOK);
         d.Command2_Click(0);
-        EXPECT_EQ(Texts(MsgBox_Test::Shown()).last(), QStringLiteral("数据导入完成！"));
+        EXPECT_EQ(Texts(MsgBox_Test::Shown()).last(), QStringLiteral("数据导入完成！\n导入登记 %1 个，未导入 0 个。").arg(count));
         EXPECT_EQ(Count(*DB_Conn, QStringLiteral("登记")), before + count);
     }
     QString large_, source_;
@@ -75,7 +75,7 @@ TEST_F(LargeImport, AllRecordsIntoAnEmptyDatabase)
     d.Command4_Click();
     d.Option1(1)->setChecked(true);
     d.Command2_Click(0);
-    EXPECT_EQ(Texts(MsgBox_Test::Shown()), QStringList{"数据导入完成！"});
+    EXPECT_EQ(Texts(MsgBox_Test::Shown()), QStringList{QStringLiteral("数据导入完成！\n导入登记 %1 个，未导入 0 个。").arg(registrations)});
     EXPECT_EQ(Count(*DB_Conn, QStringLiteral("登记")), registrations);
 }
 
