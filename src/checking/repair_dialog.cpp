@@ -11,6 +11,7 @@
 #include "platform/msgbox.h"
 #include "shell/dialog_convention.h"
 #include "shell/globals.h"
+#include "shell/main_window.h"
 
 FrmClearLX_PJ::FrmClearLX_PJ(QWidget *parent) : QDialog(parent)
 {
@@ -66,6 +67,7 @@ void FrmClearLX_PJ::Step(int by)
 
 void FrmClearLX_PJ::Clear()
 {
+    if (!Confirm_Leave_Shown_DJ()) return;
     for (QPushButton *b : command1_) b->setEnabled(false);
     progressBar1_->setRange(0, 40);
     progressBar1_->setValue(0);
@@ -82,5 +84,8 @@ void FrmClearLX_PJ::Clear()
     }
     Step();
     Msg_Box(QStringLiteral("清理完毕"), vbOKOnly, QStringLiteral("提示"));
+    // The form window shows the repaired rows: a later save of the
+    // registration shown must not write its old ore codes back.
+    if (const auto rebuild = Form_Hooks().cobNavigate_Click) rebuild();
     close();
 }

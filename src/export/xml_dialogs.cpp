@@ -217,6 +217,7 @@ void XMLImport::Run()
         Msg_Box(QStringLiteral("请先指定导入XML文件！"), vbInformation, Tip);
         return;
     }
+    if (!Confirm_Leave_Shown_DJ()) return;
     Import_Xml(text1_->text());
 }
 

@@ -117,6 +117,8 @@ void DataDelete::CommandDelete_Click()
         Msg_Box(QStringLiteral("请选择删除的登记号！"), vbInformation, QStringLiteral("提示"));
         return;
     }
+    if (!Confirm_Leave_Shown_DJ())
+        return;
     if (chosen >= 2) {
         pbar_->setMaximum(chosen - 1);
         pbar_->setValue(0);

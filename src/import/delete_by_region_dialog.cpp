@@ -82,6 +82,7 @@ void DBDelete::Command2_Click(int index)
     if (Msg_Box(QStringLiteral("确定要删除【") + name + QStringLiteral("】行政区数据吗?"), vbOKCancel + vbQuestion,
                 Title_Tip) != vbOK)
         return;
+    if (!Confirm_Leave_Shown_DJ()) return;
 
     busy_ = true;
     try {

@@ -6,6 +6,7 @@
 #include "platform/msgbox.h"
 #include "shell/field_conversion.h"
 #include "shell/globals.h"
+#include "shell/main_window.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -78,6 +79,7 @@ void DataImportAll::Command2_Click(int index)
     if (!Check_Import_Source(Import_Kind::All, parts_.Text1->text(), Source_Conn)) return;
     // The database as its own source would only add again what it holds.
     if (Refuse_Source_In_Use(parts_.Text1->text())) return;
+    if (!Confirm_Leave_Shown_DJ()) return;
     if (!Run_Import(Source_Conn, parts_.PBar, [this] { Import_All(); })) return;
     Finish_Import(Import_Kind::All, Source_Conn, outcome_);
 }

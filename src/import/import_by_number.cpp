@@ -8,6 +8,7 @@
 #include "records/djh_number.h"
 #include "shell/field_conversion.h"
 #include "shell/globals.h"
+#include "shell/main_window.h"
 
 #include <QCheckBox>
 #include <QJsonArray>
@@ -199,6 +200,7 @@ void DataImport::Command2_Click(int index)
     }
     // A source without a table the import reads is refused before anything is written.
     if (!Check_Source_Tables(Source_Conn, Import_Tables())) return;
+    if (!Confirm_Leave_Shown_DJ()) return;
     if (!Run_Import(Source_Conn, parts_.PBar, [this] { Import_Data(); })) return;
     Finish_Import(Import_Kind::By_Number, Source_Conn, outcome_);
 }

@@ -141,6 +141,7 @@ void DataImportXzq::Command2_Click(int index)
     if (!cond.Is_Empty() &&
         Msg_Box(QStringLiteral("确定要导入数据吗?"), vbOKCancel + vbQuestion, Title_Tip) != vbOK)
         return;
+    if (!Confirm_Leave_Shown_DJ()) return;
     busy_ = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool done = Run_Import(source_, pbar_, [&] { Import_Xzq(cond, picker_->Kinds(), pbar_); });

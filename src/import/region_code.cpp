@@ -8,6 +8,7 @@
 #include "platform/msgbox.h"
 #include "shell/dialog_convention.h"
 #include "shell/globals.h"
+#include "shell/main_window.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -283,9 +284,13 @@ void DataModification::Command1_Click(int index)
         Tell(message);
         return;
     }
+    wait.Release();
+    if (!Confirm_Leave_Shown_DJ())
+        return;
+    Wait_Pointer replacing;
     if (!Replace_Xzqdm(VB_Trim(txtReplace_->text()), VB_Trim(txtReplaced_->text())))
         return;  // nothing changed; the dialog stays open
-    wait.Release();
+    replacing.Release();
     Tell(QStringLiteral("替换完成！"));
     if (Form_Open[1])
         cobNavigate_Click();

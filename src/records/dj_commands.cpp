@@ -181,4 +181,5 @@ void Install_Record_Hooks()
     hooks.Check_DJ_Data = [] { return Check_DJ_Data() && Save_DJ_Data(); };
     hooks.Save_DJ_Data = [] {};
     hooks.Delete_DJ_Data = [] { Delete_DJ_Data(); };
+    hooks.Confirm_Leave_DJ = [] { return Confirm_Leave_DJ(); };
 }

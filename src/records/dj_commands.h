@@ -48,7 +48,9 @@ void Set_Edit_Mode(qint16 mode);
 // unsaved changes): asks "[" + caption + "]已经发生改变,保存吗?" with Yes, No
 // and Cancel. Yes runs the save command (check, save, navigator rebuild); No
 // drops the changes. True when the caller may go on: SAVE was off, No was
-// answered, or the save succeeded; false after Cancel or a failed save.
+// answered, or the save succeeded; false after Cancel or a failed save. The
+// commands that write or switch the database ask it as well, through the
+// record store's hook (Confirm_Leave_Shown_DJ), before they change anything.
 bool Confirm_Leave_DJ();
 
 // Plugs the check, the save and the deletion into the main window's SAVE,

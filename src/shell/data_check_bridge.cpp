@@ -372,6 +372,8 @@ void Show_Checked_Registration()
         return;
     if (!g_setCurDjh)
         return;
+    if (!Confirm_Leave_Shown_DJ())
+        return;
     const Cur_DJH_Setter set = g_setCurDjh;
     set(VB_Trim(Check_Info.djh));
     if (TabMain *w = Main_Window_If_Loaded(); w && !w->Form_SubWindow())

@@ -499,6 +499,12 @@ bool FrmPara::Switch_Database(const QString &path)
         Msg_Box(Msg_DB_Open_Error, vbExclamation, QStringLiteral("提示"));
         return false;
     }
+    // The form shows the new database's registration afterwards: unsaved
+    // edits are saved into the database they were loaded from, or dropped.
+    if (!Confirm_Leave_Shown_DJ()) {
+        conn.Close();
+        return false;
+    }
     DB_Conn = std::make_unique<Connection>(conn);
     DB_File = Get_File_Name(path);
     DB_Path = Get_Parent_Path(path);

@@ -264,6 +264,12 @@ void Set_Data_Check_Runner(Data_Check_Runner run)
 
 Record_Store_Hooks &Record_Hooks() { return Plug().record; }
 
+bool Confirm_Leave_Shown_DJ()
+{
+    const auto confirm = Plug().record.Confirm_Leave_DJ;
+    return !confirm || confirm();
+}
+
 Form_Window_Hooks &Form_Hooks() { return Plug().form; }
 
 void Set_Main_Window_Load_Hook(std::function<void(QWidget *)> hook) { Plug().loadHook = std::move(hook); }

@@ -86,8 +86,19 @@ struct Record_Store_Hooks {
     std::function<bool()> Check_DJ_Data;  // false: it has reported the problem
     std::function<void()> Save_DJ_Data;
     std::function<void()> Delete_DJ_Data;
+    // The question before the registration shown is left with unsaved
+    // changes (save, drop or stay); true when the caller may go on.
+    std::function<bool()> Confirm_Leave_DJ;
 };
 Record_Store_Hooks &Record_Hooks();
+
+// Asked by every command that writes the registration database or switches
+// it while the form window may show a registration with unsaved changes,
+// before it changes anything: afterwards the form shows what is stored, so
+// the edits are saved (into the database in use now) or dropped first. False
+// when the user chose to stay, or the save failed: the command then does
+// nothing. True without a record store.
+bool Confirm_Leave_Shown_DJ();
 
 // The form window's parts that the main window drives.
 struct Form_Window_Hooks {
