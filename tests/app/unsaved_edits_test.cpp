@@ -5,8 +5,10 @@
 // in use before a switch) and the command runs; No drops them and the command
 // runs. Afterwards the form shows what is stored.
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -216,13 +218,13 @@ const Command_Case Commands[] = {
          d.Combo1()->setCurrentIndex(0);
          emit d.Combo1()->activated(0);
          d.txtReplaced()->setText(QStringLiteral("120101"));
-         d.txtReplace()->setText(QStringLiteral("130101"));
+         d.txtReplace()->setText(QStringLiteral("110102"));
          MsgBox_Test::Queue(leave);
          d.Command1_Click(0);
      },
      [](UnsavedEdits &) {
          return DB_Conn->Scalar(QStringLiteral("SELECT 行政区代码 FROM 停办 WHERE 登记号 = ?"), {Other_Djh}).toInt() ==
-                130101;
+                110102;
      }},
     {"ImportXml",
      [](UnsavedEdits &t, int leave) {
@@ -274,13 +276,16 @@ TEST_P(UnsavedEdits, TheCommandAsksFirstAndTheFormShowsWhatIsStored)
 
     // Asked once, before anything changed.
     int asked = 0;
-    for (const MsgBox_Test::Box &b : MsgBox_Test::Shown())
+    QStringList shown;
+    for (const MsgBox_Test::Box &b : MsgBox_Test::Shown()) {
+        shown << b.text;
         if (b.text == Question) {
             ++asked;
             EXPECT_EQ(b.flags, vbYesNoCancel + vbQuestion);
             EXPECT_EQ(b.answer, leave);
         }
-    ASSERT_EQ(asked, 1);
+    }
+    ASSERT_EQ(asked, 1) << shown.join(QLatin1Char('\n')).toStdString();
 
     if (leave == vbCancel) {
         EXPECT_FALSE(command.ran(*this));
