@@ -197,7 +197,7 @@ QString Converted_Database_Path(const QString &accessPath)
     return path;
 }
 
-QString Convert_Access_Registration_Database(const QString &accessPath)
+QString Convert_Access_Registration_Database(const QString &accessPath, const QString &afterwards)
 {
     const QString shown = QDir::toNativeSeparators(accessPath);
     if (Msg_Box(QStringLiteral("“%1”是 Access 数据库。本系统不直接使用 Access 数据库，"
@@ -243,8 +243,8 @@ QString Convert_Access_Registration_Database(const QString &accessPath)
                 vbExclamation, QStringLiteral("提示"));
         return {};
     }
-    QString text = QStringLiteral("Access 数据库“%1”已转换为本系统数据库：\n%2\n以后使用这个新数据库。")
-                       .arg(shown, QDir::toNativeSeparators(target));
+    QString text = QStringLiteral("Access 数据库“%1”已转换为本系统数据库：\n%2\n%3")
+                       .arg(shown, QDir::toNativeSeparators(target), afterwards);
     if (!report.Left_Out.isEmpty())
         text += QStringLiteral("\n\n以下字段没有转换：\n") + Listed(report.Left_Out);
     Msg_Box(text, vbInformation, QStringLiteral("提示"));

@@ -49,8 +49,10 @@ QString Converted_Database_Path(const QString &accessPath);
 // into a new Quarnel database and tells the user the new file's name.
 // Returns the new file's path; empty when the user declined, the file
 // could not be converted, or it holds no table 查明 and so is no
-// registration database (said, and nothing left written).
-QString Convert_Access_Registration_Database(const QString &accessPath);
+// registration database (said, and nothing left written). `afterwards`
+// ends the message that names the new file: when it comes into use.
+QString Convert_Access_Registration_Database(const QString &accessPath,
+                                             const QString &afterwards = QStringLiteral("以后使用这个新数据库。"));
 
 // Start-up: when the database to open (named by djk.ini, or the default
 // djk.mdb) is an Access file, it is converted on the user's word and the

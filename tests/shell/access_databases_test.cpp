@@ -206,6 +206,7 @@ TEST_F(AccessDatabasesTest, StartUpConvertsAnAccessDatabaseNamedInDjkIni)
             ASSERT_EQ(shown.size(), 2);
             EXPECT_TRUE(shown[1].contains(QDir::toNativeSeparators(converted)));
             EXPECT_TRUE(shown[1].contains(QStringLiteral("[停办]表字段[行政区代码]")));
+            EXPECT_TRUE(shown[1].contains(QStringLiteral("以后使用这个新数据库。")));
             // Remembered for later starts.
             EXPECT_EQ(Read_Settings_Lines(Path("djk.ini")).value(1), QStringLiteral("Monitor(转换).mdb"));
         } else {
@@ -378,6 +379,8 @@ TEST_F(AccessParaTest, AnAccessRegistrationDatabaseIsChosenThroughItsConvertedCo
     dialog_->Command3_Click();
     ASSERT_EQ(Texts().size(), 2);
     EXPECT_TRUE(Texts()[1].contains(QDir::toNativeSeparators(converted)));
+    // Not in use until the settings are applied.
+    EXPECT_TRUE(Texts()[1].contains(QStringLiteral("按“确定”后使用这个新数据库。")));
     EXPECT_EQ(dialog_->Text2()->toPlainText(), converted);
     EXPECT_FALSE(dialog_->Check1()->isHidden());
     EXPECT_EQ(File_Bytes(access), bytes);
