@@ -274,6 +274,47 @@ TEST_F(AccessDatabasesTest, ADefaultDatabaseThatIsAnAccessFileIsConvertedOrEndsT
     }
 }
 
+TEST_F(AccessDatabasesTest, AConvertedRegistrationDatabaseOfTheTemplatesShapeIsTakenWhole)
+{
+    // What the conversion gives for a registration database of an earlier
+    // installation: every record table with the template's columns and
+    // declared types, and none of its constraints.
+    const QString templ = Copy_Template_As(QStringLiteral("shape.mdb"));
+    const QString standIn = Path(QStringLiteral("converted.sqlite"));
+    {
+        Connection shape = Connection::Open(templ, true);
+        Connection c = Connection::Create(standIn);
+        for (const QString &table : Registration_Record_Tables()) {
+            QStringList defs;
+            for (const Column_Info &col : shape.Columns(table)) defs << Sql_Name(col.Name) + QLatin1Char(' ') + col.Declared_Type;
+            c.Execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(Sql_Name(table), defs.join(QStringLiteral(", "))));
+        }
+        c.Execute(QStringLiteral("INSERT INTO 停办 (登记号, 采矿权人, 行政区代码, 方位) VALUES ('3110000000001', '某某矿业公司', 110101, 1.5)"));
+        c.Execute(QStringLiteral("INSERT INTO 登记 (登记号) VALUES ('3110000000001')"));
+        c.Close();
+    }
+    Convert_Into(standIn);
+    With_Template();
+    Access_File(QStringLiteral("old/djk.mdb"));
+    Put_File(Path("djk.ini"), (QDir::toNativeSeparators(Path("old")) + "\r\ndjk.mdb\r\n").toUtf8());
+    MsgBox_Test::Queue(vbYes);
+
+    ASSERT_EQ(Run_Startup(), Startup_Go_On) << Texts().join(QLatin1Char('\n')).toStdString();
+
+    ASSERT_EQ(Texts().size(), 2);
+    EXPECT_FALSE(Texts()[1].contains(QStringLiteral("没有转换")));  // every column found its place
+    EXPECT_EQ(DB_File, QStringLiteral("djk(转换).mdb"));
+    const Recordset r = DB_Conn->Query(QStringLiteral("SELECT 采矿权人, 行政区代码, 方位, typeof(行政区代码) FROM 停办"));
+    ASSERT_EQ(r.Record_Count(), 1);
+    EXPECT_EQ(r.Value(0).toString(), QStringLiteral("某某矿业公司"));
+    EXPECT_EQ(r.Value(1).toInt(), 110101);
+    EXPECT_EQ(r.Value(2).toDouble(), 1.5);
+    EXPECT_EQ(r.Value(3).toString(), QStringLiteral("integer"));
+    EXPECT_EQ(DB_Conn->Scalar(QStringLiteral("SELECT count(*) FROM 登记")).toInt(), 1);
+    EXPECT_EQ(Temporary_Copies(), QStringList());
+    DB_Conn->Close();
+}
+
 TEST_F(AccessDatabasesTest, TheCacheKeepsOnlyTheCopiesInUse)
 {
     const QString a = Access_File(QStringLiteral("stats/a.mdb"));
