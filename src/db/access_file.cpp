@@ -22,6 +22,7 @@
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -530,10 +531,26 @@ Access_Progress_Maker &Progress_Maker()
     return maker;
 }
 
+Access_Converter &Converter_In_Use()
+{
+    static Access_Converter converter;
+    return converter;
+}
+
 void Convert_With_Progress(const QString &accessPath, const QString &sqlitePath)
 {
     const Access_Progress progress = Progress_Maker() ? Progress_Maker()(accessPath) : Access_Progress();
-    Convert_Access_File(accessPath, sqlitePath, progress);
+    if (Converter_In_Use())
+        Converter_In_Use()(accessPath, sqlitePath, progress);
+    else
+        Convert_Access_File(accessPath, sqlitePath, progress);
+}
+
+// The part of a cached copy's name that stands for the Access file.
+QString Cache_Stem(const QString &path)
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash(QFileInfo(path).absoluteFilePath().toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
 }
 
 // A converted temporary copy: removed when the last connection on it closes.
@@ -554,6 +571,7 @@ Connection Open_Holding(const std::shared_ptr<Temporary_Copy> &copy)
 } // namespace
 
 void Set_Access_Progress_Maker(Access_Progress_Maker maker) { Progress_Maker() = std::move(maker); }
+void Set_Access_Converter(Access_Converter converter) { Converter_In_Use() = std::move(converter); }
 const Access_Progress_Maker &Current_Access_Progress_Maker() { return Progress_Maker(); }
 
 Connection Open_Readable_Database(const QString &path)
@@ -578,12 +596,11 @@ Connection Open_Readable_Database(const QString &path)
     return Open_Holding(copy);
 }
 
-Connection Open_Cached_Copy(const QString &path, const QString &cacheFolder)
+Connection Open_Cached_Copy(const QString &path, const QString &cacheFolder, const QStringList &keep)
 {
     if (!Is_Access_File(path)) return Connection::Open(path, true);
     const QFileInfo info(path);
-    const QString stem = QString::fromLatin1(
-        QCryptographicHash::hash(info.absoluteFilePath().toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
+    const QString stem = Cache_Stem(path);
     const QString name = QStringLiteral("%1-%2-%3.sqlite")
                              .arg(stem)
                              .arg(info.size())
@@ -595,9 +612,18 @@ Connection Open_Cached_Copy(const QString &path, const QString &cacheFolder)
             throw Db_Error(Db_Err_General,
                            QStringLiteral("无法建立缓存文件夹“%1”。").arg(QDir::toNativeSeparators(cacheFolder)));
         Convert_With_Progress(path, copy);
-        // Copies of earlier states of the same file are of no more use.
-        for (const QString &old : dir.entryList({stem + QStringLiteral("-*.sqlite")}, QDir::Files))
-            if (old != name) dir.remove(old);
+        // Copies of earlier states of the same file, and of files no longer
+        // in use, are of no more use. One still open stays readable to its
+        // connection until that closes.
+        QStringList kept;
+        for (const QString &file : keep)
+            if (!file.isEmpty()) kept << Cache_Stem(file) + QLatin1Char('-');
+        for (const QString &old : dir.entryList({QStringLiteral("*.sqlite")}, QDir::Files)) {
+            const bool keepIt = old == name || std::any_of(kept.begin(), kept.end(), [&](const QString &k) {
+                                    return old.startsWith(k) && !old.startsWith(stem);
+                                });
+            if (!keepIt) dir.remove(old);
+        }
     }
     return Connection::Open(copy, true);
 }

@@ -7,6 +7,7 @@
 #include "db/database.h"
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <functional>
@@ -56,11 +57,20 @@ Connection Open_Readable_Database(const QString &path);
 
 // Opens an Access file through a copy kept in `cacheFolder`, converted
 // again when the Access file's size or modification time changes (and a
-// SQLite file as it is). Read-only. Throws Db_Error.
-Connection Open_Cached_Copy(const QString &path, const QString &cacheFolder);
+// SQLite file as it is). Read-only. Throws Db_Error. When a new copy is
+// made, the folder keeps besides it only the copies of the files in `keep`:
+// copies of earlier states of the file, and of files tried and left, go.
+Connection Open_Cached_Copy(const QString &path, const QString &cacheFolder, const QStringList &keep = {});
 
 // The progress a conversion made by the two functions above reports to:
 // the program shows a progress bar; without a maker nothing is shown.
 using Access_Progress_Maker = std::function<Access_Progress(const QString &accessPath)>;
 void Set_Access_Progress_Maker(Access_Progress_Maker maker);
 const Access_Progress_Maker &Current_Access_Progress_Maker();
+
+// What the two functions above convert with: Convert_Access_File, unless
+// another converter is set (tests set one that writes a prepared SQLite
+// file, since nothing here can write an Access file to convert); an empty
+// one restores Convert_Access_File.
+using Access_Converter = std::function<void(const QString &accessPath, const QString &sqlitePath, const Access_Progress &progress)>;
+void Set_Access_Converter(Access_Converter converter);

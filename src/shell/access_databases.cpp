@@ -21,6 +21,8 @@ namespace {
 
 const QString Source_Alias = QStringLiteral("access_src");
 const QString Key_Column = QStringLiteral("登记号");
+// The table that makes a database a registration database.
+const QString Registration_Kind_Table = QStringLiteral("查明");
 // How many findings a message lists before it only counts the rest.
 constexpr int Listed_Findings = 20;
 
@@ -78,7 +80,13 @@ QString Statistics_Cache_Folder()
     return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/statistics");
 }
 
-Connection Open_Statistics_Database(const QString &path) { return Open_Cached_Copy(path, Statistics_Cache_Folder()); }
+Connection Open_Statistics_Database(const QString &path)
+{
+    // The copy of the statistics database in use stays while another file
+    // is tried in its place.
+    const QStringList keep = TJK_File.isEmpty() ? QStringList() : QStringList{TJK_Full_Path()};
+    return Open_Cached_Copy(path, Statistics_Cache_Folder(), keep);
+}
 
 const QStringList &Registration_Record_Tables()
 {
@@ -189,7 +197,7 @@ QString Converted_Database_Path(const QString &accessPath)
     return path;
 }
 
-QString Convert_Access_Registration_Database(const QString &accessPath)
+QString Convert_Access_Registration_Database(const QString &accessPath, const QString &afterwards)
 {
     const QString shown = QDir::toNativeSeparators(accessPath);
     if (Msg_Box(QStringLiteral("“%1”是 Access 数据库。本系统不直接使用 Access 数据库，"
@@ -204,6 +212,13 @@ QString Convert_Access_Registration_Database(const QString &accessPath)
         source = Open_Readable_Database(accessPath);
     } catch (const Db_Error &e) {
         Msg_Box(e.Description, vbExclamation, QStringLiteral("提示"));
+        return {};
+    }
+    // A file without the table 查明 holds no registrations: made into a new
+    // database it would be an empty one, announced as the user's data.
+    if (!source.Tables().contains(Registration_Kind_Table)) {
+        Msg_Box(QStringLiteral("Access 数据库“%1”非固体查明数据库（其中没有“查明”表），未转换，也未生成新数据库。").arg(shown),
+                vbExclamation, QStringLiteral("提示"));
         return {};
     }
     const QString target = Converted_Database_Path(accessPath);
@@ -228,8 +243,8 @@ QString Convert_Access_Registration_Database(const QString &accessPath)
                 vbExclamation, QStringLiteral("提示"));
         return {};
     }
-    QString text = QStringLiteral("Access 数据库“%1”已转换为本系统数据库：\n%2\n以后使用这个新数据库。")
-                       .arg(shown, QDir::toNativeSeparators(target));
+    QString text = QStringLiteral("Access 数据库“%1”已转换为本系统数据库：\n%2\n%3")
+                       .arg(shown, QDir::toNativeSeparators(target), afterwards);
     if (!report.Left_Out.isEmpty())
         text += QStringLiteral("\n\n以下字段没有转换：\n") + Listed(report.Left_Out);
     Msg_Box(text, vbInformation, QStringLiteral("提示"));
@@ -245,7 +260,11 @@ bool Replace_Access_Database_At_Start()
         // This run uses the default database; djk.ini keeps its lines.
         DB_File = Default_DB_File;
         DB_Path = Program_Folder();
-        if (!File_Exist(DB_Full_Path()) || !Is_Access_File(DB_Full_Path())) return true;
+        if (!File_Exist(DB_Full_Path()) || !Is_Access_File(DB_Full_Path())) {
+            Msg_Box(QStringLiteral("本次使用默认数据库“%1”。").arg(QDir::toNativeSeparators(DB_Full_Path())), vbInformation,
+                    QStringLiteral("提示"));
+            return true;
+        }
         // The default database is itself that Access file.
         Msg_Box(QStringLiteral("数据库“%1”是 Access 数据库，未转换就不能使用，程序结束。").arg(QDir::toNativeSeparators(access)),
                 vbExclamation, QStringLiteral("提示"));

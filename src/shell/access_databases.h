@@ -16,7 +16,8 @@ QString Statistics_Cache_Folder();
 
 // Opens the statistics database at `path` read-only: a SQLite file as it
 // is, an Access file through its cached copy (made again when the file's
-// size or time changed). Throws Db_Error.
+// size or time changed). The cache folder keeps, besides that copy, only
+// the copy of the statistics database in use. Throws Db_Error.
 Connection Open_Statistics_Database(const QString &path);
 
 // The tables whose rows a registration database holds, in the template's
@@ -46,13 +47,16 @@ QString Converted_Database_Path(const QString &accessPath);
 
 // Asks whether to convert the Access registration database, converts it
 // into a new Quarnel database and tells the user the new file's name.
-// Returns the new file's path; empty when the user declined or the file
-// could not be converted (said, and nothing left written).
-QString Convert_Access_Registration_Database(const QString &accessPath);
+// Returns the new file's path; empty when the user declined, the file
+// could not be converted, or it holds no table 查明 and so is no
+// registration database (said, and nothing left written). `afterwards`
+// ends the message that names the new file: when it comes into use.
+QString Convert_Access_Registration_Database(const QString &accessPath,
+                                             const QString &afterwards = QStringLiteral("以后使用这个新数据库。"));
 
 // Start-up: when the database to open (named by djk.ini, or the default
 // djk.mdb) is an Access file, it is converted on the user's word and the
 // new database is used and written into djk.ini; otherwise this run falls
-// back to the default database. False when that default is the Access
+// back to the default database, and says so. False when that default is the Access
 // file itself: the program cannot go on (said).
 bool Replace_Access_Database_At_Start();

@@ -391,8 +391,10 @@ void FrmPara::Command3_Click()
     if (path.isEmpty())
         return;
     // An Access file is never the registration database: a new database
-    // converted from it is chosen in its place.
-    if (File_Exist(path) && Is_Access_File(path) && (path = Convert_Access_Registration_Database(path)).isEmpty())
+    // converted from it is chosen in its place, used once the settings are
+    // applied.
+    if (File_Exist(path) && Is_Access_File(path)
+        && (path = Convert_Access_Registration_Database(path, QStringLiteral("按“确定”后使用这个新数据库。"))).isEmpty())
         return;
 
     if (!File_Exist(path)) {

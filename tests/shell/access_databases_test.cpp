@@ -43,16 +43,36 @@ protected:
         previousCache_ = qgetenv("XDG_CACHE_HOME");
         qputenv("XDG_CACHE_HOME", Path("cache").toUtf8());
         ASSERT_TRUE(Statistics_Cache_Folder().startsWith(Path("cache")));
+        // Temporary converted copies too.
+        previousTmp_ = qgetenv("TMPDIR");
+        QDir(Path("tmp")).mkpath(QStringLiteral("."));
+        qputenv("TMPDIR", Path("tmp").toUtf8());
     }
     void TearDown() override
     {
-        if (previousCache_.isNull())
-            qunsetenv("XDG_CACHE_HOME");
-        else
-            qputenv("XDG_CACHE_HOME", previousCache_);
+        Set_Access_Converter({});
+        for (const auto &[name, value] : {std::pair{"XDG_CACHE_HOME", previousCache_}, std::pair{"TMPDIR", previousTmp_}}) {
+            if (value.isNull())
+                qunsetenv(name);
+            else
+                qputenv(name, value);
+        }
         ShellTest::TearDown();
     }
-    QByteArray previousCache_;
+    QByteArray previousCache_, previousTmp_;
+
+    // Temporary converted copies left behind.
+    QStringList Temporary_Copies() const { return QDir(Path("tmp")).entryList(QDir::Files); }
+
+    // Access files then convert into a copy of the SQLite file `standIn`:
+    // nothing here writes an Access file that holds Quarnel's tables.
+    static void Convert_Into(const QString &standIn)
+    {
+        Set_Access_Converter([standIn](const QString &, const QString &sqlitePath, const Access_Progress &) {
+            QFile::remove(sqlitePath);
+            ASSERT_TRUE(QFile::copy(standIn, sqlitePath));
+        });
+    }
 
     // The Access fixture at `name` in the program folder, optionally cut short.
     QString Access_File(const QString &name, int bytes = -1)
@@ -73,6 +93,7 @@ protected:
             "CREATE TABLE 停办 (登记号 TEXT(13), 采矿权人 TEXT(80), 行政区代码 TEXT(10), 备用 TEXT(5));"
             "CREATE TABLE 登记 (登记号 TEXT(13), 填表人 TEXT(10), 填表日期 DATETIME);"
             "CREATE TABLE 参数表 (省代码 LONG);"
+            "CREATE TABLE 查明 (登记号 TEXT(13));"
             "CREATE TABLE 别的表 (a TEXT(5));"));
         c.Execute(QStringLiteral("INSERT INTO 停办 VALUES (?, ?, '110101', 'x')"), {QStringLiteral("3110000000001"), ownerName});
         c.Execute(QStringLiteral("INSERT INTO 停办 VALUES ('3110000000002', NULL, NULL, NULL)"));
@@ -132,25 +153,35 @@ TEST_F(AccessDatabasesTest, ATextTooLongForItsColumnIsReportedAndNothingIsCopied
 
 TEST_F(AccessDatabasesTest, StartUpConvertsAnAccessDatabaseNamedInDjkIni)
 {
-    enum Outcome { Converted, Declined, Unreadable };
+    // Converted: the new database is used and remembered. Otherwise this run
+    // uses the default database, says so, and djk.ini keeps its lines.
+    enum Outcome { Converted, Not_Registration, Declined, Unreadable };
     const struct {
         const char *name;
         int bytes;
+        bool standIn;  // converts into a registration database
         int answer;
         Outcome outcome;
     } cases[] = {
-        {"Monitor.mdb", -1, vbYes, Converted},
-        {"Monitor.mdb", -1, vbNo, Declined},
-        {"cut.mdb", 50000, vbYes, Unreadable},
+        {"Monitor.mdb", -1, true, vbYes, Converted},
+        // Holds no table 查明: no empty database is made in its name.
+        {"Monitor.mdb", -1, false, vbYes, Not_Registration},
+        {"Monitor.mdb", -1, false, vbNo, Declined},
+        {"cut.mdb", 50000, false, vbYes, Unreadable},
     };
+    const QString standIn = Converted_Source(QStringLiteral("某某矿业公司"));
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.name + std::to_string(c.answer));
+        SCOPED_TRACE(c.name + std::to_string(c.outcome));
         Reset_Shell_Globals();
         DB_Conn->Close();
         MsgBox_Test::Clear();
         QDir(Path("old")).removeRecursively();
         QFile::remove(Path("djk.mdb"));
         With_Template();
+        if (c.standIn)
+            Convert_Into(standIn);
+        else
+            Set_Access_Converter({});
         const QString access = Access_File(QStringLiteral("old/") + QString::fromLatin1(c.name), c.bytes);
         QFile::setPermissions(access, QFile::ReadOwner | QFile::ReadGroup);
         const QByteArray bytes = File_Bytes(access);
@@ -169,9 +200,13 @@ TEST_F(AccessDatabasesTest, StartUpConvertsAnAccessDatabaseNamedInDjkIni)
         if (c.outcome == Converted) {
             EXPECT_EQ(DB_File, QStringLiteral("Monitor(转换).mdb"));
             EXPECT_EQ(QFileInfo(DB_Conn->Path()).canonicalFilePath(), QFileInfo(converted).canonicalFilePath());
-            EXPECT_TRUE(DB_Conn->Has_Table(QStringLiteral("查明")));
+            // The registrations of the Access file are there.
+            EXPECT_EQ(DB_Conn->Scalar(QStringLiteral("SELECT 采矿权人 FROM 停办 WHERE 登记号 = '3110000000001'")).toString(),
+                      QStringLiteral("某某矿业公司"));
             ASSERT_EQ(shown.size(), 2);
             EXPECT_TRUE(shown[1].contains(QDir::toNativeSeparators(converted)));
+            EXPECT_TRUE(shown[1].contains(QStringLiteral("[停办]表字段[行政区代码]")));
+            EXPECT_TRUE(shown[1].contains(QStringLiteral("以后使用这个新数据库。")));
             // Remembered for later starts.
             EXPECT_EQ(Read_Settings_Lines(Path("djk.ini")).value(1), QStringLiteral("Monitor(转换).mdb"));
         } else {
@@ -179,10 +214,13 @@ TEST_F(AccessDatabasesTest, StartUpConvertsAnAccessDatabaseNamedInDjkIni)
             EXPECT_EQ(DB_Path, Program_Folder_Path());
             EXPECT_FALSE(QFileInfo::exists(converted));
             EXPECT_EQ(File_Bytes(Path("djk.ini")), ini);
-            EXPECT_EQ(shown.size(), c.outcome == Unreadable ? 2 : 1);
-            if (c.outcome == Unreadable) EXPECT_TRUE(shown[1].contains(QDir::toNativeSeparators(access)));
+            ASSERT_EQ(shown.size(), c.outcome == Declined ? 2 : 3);
+            if (c.outcome != Declined) EXPECT_TRUE(shown[1].contains(QDir::toNativeSeparators(access)));
+            if (c.outcome == Not_Registration) EXPECT_TRUE(shown[1].contains(QStringLiteral("非固体查明数据库")));
+            EXPECT_EQ(shown.last(), QStringLiteral("本次使用默认数据库“%1”。").arg(QDir::toNativeSeparators(Path("djk.mdb"))));
         }
         EXPECT_EQ(QDir(Path("old")).entryList(QDir::Files).size(), c.outcome == Converted ? 2 : 1);
+        EXPECT_EQ(Temporary_Copies(), QStringList());
         EXPECT_EQ(File_Bytes(access), bytes);
         EXPECT_EQ(QFileInfo(access).lastModified(), modified);
         DB_Conn->Close();
@@ -191,32 +229,132 @@ TEST_F(AccessDatabasesTest, StartUpConvertsAnAccessDatabaseNamedInDjkIni)
 
 TEST_F(AccessDatabasesTest, ADefaultDatabaseThatIsAnAccessFileIsConvertedOrEndsTheStart)
 {
-    for (const int answer : {vbNo, vbYes}) {
-        SCOPED_TRACE(answer);
+    const QString standIn = Converted_Source(QStringLiteral("某某矿业公司"));
+    const struct {
+        int answer;
+        bool standIn;
+        int messages;  // when the start ends
+    } cases[] = {
+        {vbNo, false, 2},
+        {vbYes, false, 3},  // no table 查明: refused, and then the start ends
+        {vbYes, true, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.answer) + (c.standIn ? " converted" : ""));
         Reset_Shell_Globals();
         MsgBox_Test::Clear();
         QFile::remove(Path("djk.ini"));
         QFile::remove(Path("djk(转换).mdb"));
         With_Template();
+        if (c.standIn)
+            Convert_Into(standIn);
+        else
+            Set_Access_Converter({});
         const QString access = Access_File(QStringLiteral("djk.mdb"));
         const QByteArray bytes = File_Bytes(access);
-        MsgBox_Test::Queue(answer);
-        if (answer == vbNo) {
+        MsgBox_Test::Queue(c.answer);
+        if (!c.standIn) {
             // Never opened as the registration database.
             EXPECT_EQ(Run_Startup(), Startup_End);
             EXPECT_FALSE(DB_Conn->Is_Open());
-            ASSERT_EQ(Texts().size(), 2);
-            EXPECT_TRUE(Texts()[1].contains(QDir::toNativeSeparators(access)));
+            ASSERT_EQ(Texts().size(), c.messages);
+            EXPECT_TRUE(Texts().last().contains(QDir::toNativeSeparators(access)));
             EXPECT_FALSE(QFileInfo::exists(Path("djk.ini")));
+            EXPECT_FALSE(QFileInfo::exists(Path("djk(转换).mdb")));
         } else {
             EXPECT_EQ(Run_Startup(), Startup_Go_On);
             EXPECT_EQ(DB_File, QStringLiteral("djk(转换).mdb"));
             EXPECT_TRUE(DB_Conn->Is_Open());
+            EXPECT_EQ(DB_Conn->Scalar(QStringLiteral("SELECT count(*) FROM 停办")).toInt(), 2);
             EXPECT_EQ(Read_Settings_Lines(Path("djk.ini")).value(1), QStringLiteral("djk(转换).mdb"));
         }
         EXPECT_EQ(File_Bytes(access), bytes);
+        EXPECT_EQ(Temporary_Copies(), QStringList());
         DB_Conn->Close();
     }
+}
+
+TEST_F(AccessDatabasesTest, AConvertedRegistrationDatabaseOfTheTemplatesShapeIsTakenWhole)
+{
+    // What the conversion gives for a registration database of an earlier
+    // installation: every record table with the template's columns and
+    // declared types, and none of its constraints.
+    const QString templ = Copy_Template_As(QStringLiteral("shape.mdb"));
+    const QString standIn = Path(QStringLiteral("converted.sqlite"));
+    {
+        Connection shape = Connection::Open(templ, true);
+        Connection c = Connection::Create(standIn);
+        for (const QString &table : Registration_Record_Tables()) {
+            QStringList defs;
+            for (const Column_Info &col : shape.Columns(table)) defs << Sql_Name(col.Name) + QLatin1Char(' ') + col.Declared_Type;
+            c.Execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(Sql_Name(table), defs.join(QStringLiteral(", "))));
+        }
+        c.Execute(QStringLiteral("INSERT INTO 停办 (登记号, 采矿权人, 行政区代码, 方位) VALUES ('3110000000001', '某某矿业公司', 110101, 1.5)"));
+        c.Execute(QStringLiteral("INSERT INTO 登记 (登记号) VALUES ('3110000000001')"));
+        c.Close();
+    }
+    Convert_Into(standIn);
+    With_Template();
+    Access_File(QStringLiteral("old/djk.mdb"));
+    Put_File(Path("djk.ini"), (QDir::toNativeSeparators(Path("old")) + "\r\ndjk.mdb\r\n").toUtf8());
+    MsgBox_Test::Queue(vbYes);
+
+    ASSERT_EQ(Run_Startup(), Startup_Go_On) << Texts().join(QLatin1Char('\n')).toStdString();
+
+    ASSERT_EQ(Texts().size(), 2);
+    EXPECT_FALSE(Texts()[1].contains(QStringLiteral("没有转换")));  // every column found its place
+    EXPECT_EQ(DB_File, QStringLiteral("djk(转换).mdb"));
+    const Recordset r = DB_Conn->Query(QStringLiteral("SELECT 采矿权人, 行政区代码, 方位, typeof(行政区代码) FROM 停办"));
+    ASSERT_EQ(r.Record_Count(), 1);
+    EXPECT_EQ(r.Value(0).toString(), QStringLiteral("某某矿业公司"));
+    EXPECT_EQ(r.Value(1).toInt(), 110101);
+    EXPECT_EQ(r.Value(2).toDouble(), 1.5);
+    EXPECT_EQ(r.Value(3).toString(), QStringLiteral("integer"));
+    EXPECT_EQ(DB_Conn->Scalar(QStringLiteral("SELECT count(*) FROM 登记")).toInt(), 1);
+    EXPECT_EQ(Temporary_Copies(), QStringList());
+    DB_Conn->Close();
+}
+
+TEST_F(AccessDatabasesTest, TheCacheKeepsOnlyTheCopiesInUse)
+{
+    const QString a = Access_File(QStringLiteral("stats/a.mdb"));
+    const QString b = Access_File(QStringLiteral("stats/b.mdb"));
+    const QString c = Access_File(QStringLiteral("stats/c.mdb"));
+    const auto copies = [] { return QDir(Statistics_Cache_Folder()).entryList(QDir::Files).size(); };
+    const auto open = [](const QString &path) { Open_Statistics_Database(path).Close(); };
+
+    // No statistics database in use: a file tried replaces the one before.
+    open(a);
+    open(b);
+    EXPECT_EQ(copies(), 1);
+
+    // The copy of the one in use stays while others are tried.
+    TJK_Path = QFileInfo(a).absolutePath();
+    TJK_File = QStringLiteral("a.mdb");
+    open(a);
+    open(b);
+    open(c);
+    EXPECT_EQ(copies(), 2);
+    const QStringList before = QDir(Statistics_Cache_Folder()).entryList(QDir::Files);
+
+    // A changed file is converted again, its earlier copy replaced (and
+    // the copy of the file tried last goes too).
+    QFile file(a);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+    file.close();
+    open(a);
+    const QStringList after = QDir(Statistics_Cache_Folder()).entryList(QDir::Files);
+    ASSERT_EQ(after.size(), 1);
+    EXPECT_FALSE(before.contains(after[0]));
+    // An open copy stays readable while a newer one replaces it.
+    Connection held = Open_Statistics_Database(a);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addDays(-2), QFileDevice::FileModificationTime));
+    file.close();
+    open(a);
+    EXPECT_EQ(held.Tables(), QStringList{QStringLiteral("Monitor_Authenticate")});
+    EXPECT_EQ(copies(), 1);
 }
 
 class AccessParaTest : public AccessDatabasesTest {
@@ -263,12 +401,27 @@ TEST_F(AccessParaTest, AnAccessRegistrationDatabaseIsChosenThroughItsConvertedCo
     EXPECT_EQ(dialog_->Text2()->toPlainText(), DB_Full_Path());
     EXPECT_FALSE(QFileInfo::exists(converted));
 
+    // A file without the table 查明 is no registration database: refused,
+    // and no empty database is made in its name.
+    MsgBox_Test::Clear();
+    MsgBox_Test::Queue(vbYes);
+    FileDialog_Test::Queue(access);
+    dialog_->Command3_Click();
+    ASSERT_EQ(Texts().size(), 2);
+    EXPECT_EQ(Texts()[1], QStringLiteral("Access 数据库“%1”非固体查明数据库（其中没有“查明”表），未转换，也未生成新数据库。")
+                              .arg(QDir::toNativeSeparators(access)));
+    EXPECT_EQ(dialog_->Text2()->toPlainText(), DB_Full_Path());
+    EXPECT_FALSE(QFileInfo::exists(converted));
+
+    Convert_Into(Converted_Source(QStringLiteral("某某矿业公司")));
     MsgBox_Test::Clear();
     MsgBox_Test::Queue(vbYes);
     FileDialog_Test::Queue(access);
     dialog_->Command3_Click();
     ASSERT_EQ(Texts().size(), 2);
     EXPECT_TRUE(Texts()[1].contains(QDir::toNativeSeparators(converted)));
+    // Not in use until the settings are applied.
+    EXPECT_TRUE(Texts()[1].contains(QStringLiteral("按“确定”后使用这个新数据库。")));
     EXPECT_EQ(dialog_->Text2()->toPlainText(), converted);
     EXPECT_FALSE(dialog_->Check1()->isHidden());
     EXPECT_EQ(File_Bytes(access), bytes);
@@ -279,9 +432,12 @@ TEST_F(AccessParaTest, AnAccessRegistrationDatabaseIsChosenThroughItsConvertedCo
     dialog_->Text1()->setText(QStringLiteral("110000"));
     dialog_->Command2_Click(0);
     EXPECT_EQ(QFileInfo(DB_Conn->Path()).canonicalFilePath(), QFileInfo(converted).canonicalFilePath());
+    EXPECT_EQ(DB_Conn->Scalar(QStringLiteral("SELECT count(*) FROM 停办")).toInt(), 2);
     EXPECT_EQ(File_Bytes(access), bytes);
+    EXPECT_EQ(Temporary_Copies(), QStringList());
 
     // A damaged Access file: said with its name; nothing written.
+    Set_Access_Converter({});
     const QString cut = Access_File(QStringLiteral("other/cut.mdb"), 50000);
     MsgBox_Test::Clear();
     MsgBox_Test::Queue(vbYes);
