@@ -576,7 +576,7 @@ const Access_Progress_Maker &Current_Access_Progress_Maker() { return Progress_M
 
 Connection Open_Readable_Database(const QString &path)
 {
-    if (!Is_Access_File(path)) return Connection::Open(path, true);
+    if (!Is_Access_File(path)) return Connection::Open_Untouched(path);
     static QHash<QString, std::weak_ptr<Temporary_Copy>> copies;
     const QFileInfo info(path);
     const QString key = info.canonicalFilePath();
@@ -598,7 +598,7 @@ Connection Open_Readable_Database(const QString &path)
 
 Connection Open_Cached_Copy(const QString &path, const QString &cacheFolder, const QStringList &keep)
 {
-    if (!Is_Access_File(path)) return Connection::Open(path, true);
+    if (!Is_Access_File(path)) return Connection::Open_Untouched(path);
     const QFileInfo info(path);
     const QString stem = Cache_Stem(path);
     const QString name = QStringLiteral("%1-%2-%3.sqlite")

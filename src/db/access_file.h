@@ -49,9 +49,10 @@ void Convert_Access_File(const QString &accessPath, const QString &sqlitePath,
 // The message for a file that cannot be converted.
 QString Access_Unreadable_Text(const QString &path);
 
-// Opens a database file read-only. A SQLite file is opened as it is; an
-// Access file through a converted temporary copy, which is shared by the
-// connections open on it meanwhile and removed when the last one closes.
+// Opens a database file read-only. A SQLite file is opened as it is, left
+// untouched (Connection::Open_Untouched); an Access file through a converted
+// temporary copy, which is shared by the connections open on it meanwhile
+// and removed when the last one closes.
 // Throws Db_Error.
 Connection Open_Readable_Database(const QString &path);
 

@@ -26,6 +26,31 @@ QByteArray Uri_Of(const QString &path, bool readOnly)
     return "file:" + QUrl::toPercentEncoding(abs, "/") + (readOnly ? "?mode=ro" : "?mode=rw");
 }
 
+// Whether a journal or write-ahead log lies beside the file: a writer is at
+// work on it, or one stopped half-way.
+bool Journal_Beside(const QString &path)
+{
+    const QString abs = QFileInfo(path).absoluteFilePath();
+    for (const char *suffix : {"-journal", "-wal"}) {
+        const QFileInfo f(abs + QLatin1String(suffix));
+        if (f.exists() && f.size() > 0) return true;
+    }
+    return false;
+}
+
+// The URI of a file the user brings. Read-only alone still makes a -wal and
+// a -shm beside a file in WAL mode (and cannot open it at all from a
+// read-only folder); `immutable=1` reads the file without locking it and
+// without any file beside it. That is sound while nobody writes the file,
+// which holds for a file handed in to be read. With a journal or log beside
+// it a writer is or was at work: then the plain read-only rules apply, which
+// read what was committed and refuse a half-done write instead of rolling it
+// back into the file.
+QByteArray Untouched_Uri_Of(const QString &path)
+{
+    return Uri_Of(path, true) + (Journal_Beside(path) ? "" : "&immutable=1");
+}
+
 QString Column_Of_Message(const QString &message)
 {
     // `CHECK constraint failed: length("名称")<=50`, `NOT NULL constraint failed: t.名称`
@@ -90,6 +115,13 @@ Db_Error Sqlite_Error(sqlite3 *db, int rc, const QString &context)
     case SQLITE_CANTOPEN:
         return Db_Error(Db_Err_General, with(QStringLiteral("无法打开数据库文件")), ext);
     case SQLITE_READONLY:
+        // A file opened to be read has the journal of an unfinished write
+        // beside it: playing that back would change the file.
+        if (ext == SQLITE_READONLY_ROLLBACK)
+            return Db_Error(Db_Err_General,
+                            with(QStringLiteral("数据库文件上次写入没有完成（旁边留有日志文件），读取它就要改动它，"
+                                                "因此不能打开。请先用写入它的程序打开一次")),
+                            ext);
         return Db_Error(Db_Err_Read_Only, with(QStringLiteral("数据库是只读的，不能写入")), ext);
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
@@ -485,7 +517,7 @@ Connection_State &Connection::State() const
 }
 
 namespace {
-std::shared_ptr<Connection_State> Open_State(const QString &path, bool readOnly, bool create)
+std::shared_ptr<Connection_State> Open_State(const QString &path, bool readOnly, bool create, bool untouched = false)
 {
     static std::atomic<quint64> openings{0};
     auto s = std::make_shared<Connection_State>();
@@ -500,7 +532,7 @@ std::shared_ptr<Connection_State> Open_State(const QString &path, bool readOnly,
         throw Db_Error(Db_Err_General, QStringLiteral("找不到数据库文件“%1”").arg(path),
                        SQLITE_CANTOPEN);
     }
-    QByteArray uri = Uri_Of(path, readOnly);
+    QByteArray uri = untouched ? Untouched_Uri_Of(path) : Uri_Of(path, readOnly);
     if (create) uri.replace("?mode=rw", "?mode=rwc");
     const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0))
                       | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
@@ -526,6 +558,11 @@ std::shared_ptr<Connection_State> Open_State(const QString &path, bool readOnly,
 Connection Connection::Open(const QString &path, bool readOnly)
 {
     return Connection(Open_State(path, readOnly, false));
+}
+
+Connection Connection::Open_Untouched(const QString &path)
+{
+    return Connection(Open_State(path, true, false, true));
 }
 
 Connection Connection::Create(const QString &path)
@@ -658,13 +695,22 @@ void Check_Alias(const QString &alias)
 
 void Connection::Attach(const QString &path, const QString &alias, bool readOnly)
 {
+    Attach_Uri(path, alias, Uri_Of(path, readOnly || State().readOnly));
+}
+
+void Connection::Attach_Untouched(const QString &path, const QString &alias)
+{
+    Attach_Uri(path, alias, Untouched_Uri_Of(path));
+}
+
+void Connection::Attach_Uri(const QString &path, const QString &alias, const QByteArray &uri)
+{
     Connection_State &s = State();
     Check_Alias(alias);
     const QFileInfo info(path);
     if (!info.exists() || !info.isFile())
         throw Db_Error(Db_Err_General, QStringLiteral("找不到数据库文件“%1”").arg(path), SQLITE_CANTOPEN);
-    Execute(QStringLiteral("ATTACH DATABASE ? AS %1").arg(alias),
-            {QString::fromUtf8(Uri_Of(path, readOnly || s.readOnly))});
+    Execute(QStringLiteral("ATTACH DATABASE ? AS %1").arg(alias), {QString::fromUtf8(uri)});
     const int rc = sqlite3_exec(s.db, QStringLiteral("SELECT count(*) FROM %1.sqlite_schema").arg(alias).toUtf8(),
                                 nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {

@@ -203,6 +203,12 @@ public:
     // Opens an existing database file; never creates one. Throws Db_Error when
     // the file is missing, cannot be opened or is not a database.
     static Connection Open(const QString &path, bool readOnly = false);
+    // Opens a file the user brings (an import source, a file to check, the
+    // statistics database) read-only so that neither the file nor its folder
+    // changes: no journal or log is made beside it, one left there is never
+    // played into it (the file is refused instead), and a file in WAL mode
+    // opens from a read-only folder too.
+    static Connection Open_Untouched(const QString &path);
     // Creates a new empty database file (fails when the file exists) and opens it.
     static Connection Create(const QString &path);
 
@@ -243,6 +249,8 @@ public:
     // Attaches another database file under an alias (letters, digits, "_").
     // The file must exist and be a database; it is never created.
     void Attach(const QString &path, const QString &alias, bool readOnly = false);
+    // Attaches a file the user brings as Open_Untouched opens one.
+    void Attach_Untouched(const QString &path, const QString &alias);
     void Detach(const QString &alias);
 
     // Transactions; Begin inside a transaction opens a nested savepoint.
@@ -265,6 +273,7 @@ public:
 private:
     explicit Connection(std::shared_ptr<Connection_State> state);
     Connection_State &State() const;
+    void Attach_Uri(const QString &path, const QString &alias, const QByteArray &uri);
     std::shared_ptr<Connection_State> state_;
     friend class Record_Writer;
 };

@@ -423,7 +423,7 @@ Import_Run::Import_Run(const Connection &source)
         path = snapshot_;
     }
     try {
-        DB_Conn->Attach(path, Import_Source_Alias(), true);
+        DB_Conn->Attach_Untouched(path, Import_Source_Alias());
         attached_ = true;
         DB_Conn->Begin();
     } catch (...) {
