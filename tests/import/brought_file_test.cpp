@@ -123,11 +123,25 @@ protected:
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
+    void SetUp() override
+    {
+        ImportTest::SetUp();
+        // Converted copies of the statistics database go to a cache of this test's own.
+        previousCache_ = qgetenv("XDG_CACHE_HOME");
+        qputenv("XDG_CACHE_HOME", Path(QStringLiteral("cache")).toUtf8());
+    }
+
     void TearDown() override
     {
+        if (previousCache_.isEmpty())
+            qunsetenv("XDG_CACHE_HOME");
+        else
+            qputenv("XDG_CACHE_HOME", previousCache_);
         Allow_Writing(Path(QStringLiteral("user")));
         ImportTest::TearDown();
     }
+
+    QByteArray previousCache_;
 
 public:
     static bool Import_All(const QString &path)
@@ -174,19 +188,23 @@ public:
     }
 };
 
+// Each path that reads a file the user brings, true when it read the data.
+using Operation = std::function<bool(BroughtFileTest &, const QString &)>;
+const std::pair<const char *, Operation> Operations[] = {
+    {"import of all records", [](BroughtFileTest &, const QString &p) { return BroughtFileTest::Import_All(p); }},
+    {"import by number",
+     [](BroughtFileTest &, const QString &p) { return BroughtFileTest::Open_Source(Import_Kind::By_Number, p); }},
+    {"import by region",
+     [](BroughtFileTest &, const QString &p) { return BroughtFileTest::Open_Source(Import_Kind::By_Region, p); }},
+    {"page check", [](BroughtFileTest &t, const QString &p) { return t.Page_Check(p); }},
+    {"statistics database", [](BroughtFileTest &, const QString &p) { return BroughtFileTest::Statistics(p); }},
+};
+
 TEST_F(BroughtFileTest, ReadingItInAnyStateLeavesItAndItsFolderAsTheyWere)
 {
-    using Operation = std::function<bool(BroughtFileTest &, const QString &)>;
-    const std::pair<const char *, Operation> operations[] = {
-        {"import of all records", [](BroughtFileTest &, const QString &p) { return Import_All(p); }},
-        {"import by number", [](BroughtFileTest &, const QString &p) { return Open_Source(Import_Kind::By_Number, p); }},
-        {"import by region", [](BroughtFileTest &, const QString &p) { return Open_Source(Import_Kind::By_Region, p); }},
-        {"page check", [](BroughtFileTest &t, const QString &p) { return t.Page_Check(p); }},
-        {"statistics database", [](BroughtFileTest &, const QString &p) { return Statistics(p); }},
-    };
     for (const State state : {State::Rollback_Journal, State::Wal, State::Read_Only_Folder,
                               State::Wal_In_Read_Only_Folder, State::Hot_Journal}) {
-        for (const auto &[name, operation] : operations) {
+        for (const auto &[name, operation] : Operations) {
             SCOPED_TRACE(std::string(name) + ", " + Name_Of(state));
             for (const char *t : {"登记", "停办", "报告", "质量", "资源储量", "坐标", "查明", "占用", "压覆"})
                 DB_Conn->Execute(QStringLiteral("DELETE FROM \"%1\"").arg(QString::fromUtf8(t)));
@@ -198,6 +216,21 @@ TEST_F(BroughtFileTest, ReadingItInAnyStateLeavesItAndItsFolderAsTheyWere)
             // A half-done write is refused, never played into the file.
             EXPECT_EQ(read, state != State::Hot_Journal);
         }
+    }
+}
+
+// An Access file is read through a converted copy elsewhere.
+TEST_F(BroughtFileTest, AnAccessFileIsLeftAsItWas)
+{
+    const QString folder = Path(QStringLiteral("user"));
+    QDir().mkpath(folder);
+    const QString path = folder + QStringLiteral("/Monitor.mdb");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUARNEL_SOURCE_DIR "/tests/fixtures/access/Monitor.mdb"), path));
+    const Look before = Look_At(path);
+    for (const auto &[name, operation] : Operations) {
+        SCOPED_TRACE(name);
+        operation(*this, path);
+        EXPECT_EQ(Look_At(path), before);
     }
 }
 
