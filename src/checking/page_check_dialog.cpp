@@ -97,10 +97,18 @@ qint16 DataCheck::Open_Check_DB(const QString &path)
         Release_Check_Conn();
         checkConn_ = fresh;
         return checkConn_.Tables().contains(QStringLiteral("停办"), Qt::CaseSensitive) ? 1 : 0;
-    } catch (const Db_Error &) {
+    } catch (const Db_Error &e) {
         Release_Check_Conn();
+        openCause_ = Open_Error_Names_Its_Cause(path, e) ? e.Description : QString();
         return -1;
     }
+}
+
+QString DataCheck::Open_Failure_Text(const QString &path) const
+{
+    if (Is_Access_File(path)) return Access_Unreadable_Text(path);
+    if (!openCause_.isEmpty()) return openCause_;
+    return QStringLiteral("指定的数据库文件打开出现错误,请检查是否允许打开该数据库！");
 }
 
 void DataCheck::Command2_Click(int index)
@@ -136,8 +144,7 @@ void DataCheck::Start_Check()
             return;
         }
         if (kind == -1) {
-            Info(Is_Access_File(typed) ? Access_Unreadable_Text(typed)
-                                       : QStringLiteral("指定的数据库文件打开出现错误,请检查是否允许打开该数据库！"));
+            Info(Open_Failure_Text(typed));
             return;
         }
     }
@@ -206,8 +213,7 @@ void DataCheck::Command3_Click()
         text1_->setFocus();
         break;
     case -1:
-        Info(Is_Access_File(chosen) ? Access_Unreadable_Text(chosen)
-                                    : QStringLiteral("指定的数据库文件打开出现错误,请检查是否允许打开该数据库！"));
+        Info(Open_Failure_Text(chosen));
         break;
     default:
         // The start opens it anew; an Access file's converted copy is kept

@@ -30,6 +30,8 @@ public:
     // a registration database: 1 it holds a table 停办, 0 it holds none,
     // -1 it cannot be opened or read. With 1 and 0 the connection stays open.
     qint16 Open_Check_DB(const QString &path);
+    // The message for a file Open_Check_DB could not open.
+    QString Open_Failure_Text(const QString &path) const;
     // The dialog's own connection (closed when there is none).
     const Connection &Check_Conn() const { return checkConn_; }
     // Whether the last start read through DB_Conn.
@@ -52,6 +54,7 @@ private:
     QPushButton *command2_[3] = {};
     QProgressBar *pbar_ = nullptr;
     Connection checkConn_;
+    QString openCause_;  // why the last file could not be opened, when its error says so
     bool useDbConn_ = false;
 };
 

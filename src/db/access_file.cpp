@@ -1,6 +1,8 @@
 // The conversion of Access files into SQLite files, through libmdb.
 #include "db/access_file.h"
 
+#include <sqlite3.h>
+
 #include <QCryptographicHash>
 #include <QDate>
 #include <QDateTime>
@@ -573,6 +575,11 @@ Connection Open_Holding(const std::shared_ptr<Temporary_Copy> &copy)
 void Set_Access_Progress_Maker(Access_Progress_Maker maker) { Progress_Maker() = std::move(maker); }
 void Set_Access_Converter(Access_Converter converter) { Converter_In_Use() = std::move(converter); }
 const Access_Progress_Maker &Current_Access_Progress_Maker() { return Progress_Maker(); }
+
+bool Open_Error_Names_Its_Cause(const QString &path, const Db_Error &e)
+{
+    return e.Sqlite_Code == SQLITE_READONLY_ROLLBACK || Is_Access_File(path);
+}
 
 Connection Open_Readable_Database(const QString &path)
 {

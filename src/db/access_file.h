@@ -49,6 +49,12 @@ void Convert_Access_File(const QString &accessPath, const QString &sqlitePath,
 // The message for a file that cannot be converted.
 QString Access_Unreadable_Text(const QString &path);
 
+// Whether the error of opening a file the user brought says what is wrong
+// with that file in words a user can act on (an Access file that cannot be
+// converted, a SQLite file left half-written), so that the message shows
+// it rather than only the general open failure.
+bool Open_Error_Names_Its_Cause(const QString &path, const Db_Error &e);
+
 // Opens a database file read-only. A SQLite file is opened as it is, left
 // untouched (Connection::Open_Untouched); an Access file through a converted
 // temporary copy, which is shared by the connections open on it meanwhile

@@ -160,7 +160,7 @@ qint16 Open_Source_File(const QString &path, const QString &requiredTable, Conne
         conn = c;
         return Source_Open_Ok;
     } catch (const Db_Error &e) {
-        if (Is_Access_File(path)) Tip(e.Description, vbExclamation);  // says which file and why
+        if (Open_Error_Names_Its_Cause(path, e)) Tip(e.Description, vbExclamation);  // says which file and why
         return Source_Open_Error;
     }
 }

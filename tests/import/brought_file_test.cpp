@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "checking/page_check.h"
+#include "checking/page_check_dialog.h"
 #include "common/program_folder.h"
 #include "checking/sql_check.h"
 #include "db/access_file.h"
@@ -301,3 +302,27 @@ TEST_F(BroughtFileTest, TheSqlCheckLeavesTheCheckedDatabaseAsItWas)
 }
 
 } // namespace
+
+// A file left half-written is refused with the reason, in the import's
+// message and in the page check's, not only with the general open failure.
+TEST_F(BroughtFileTest, AFileLeftHalfWrittenIsNamedWithItsReason)
+{
+    const QString path = Make_File(State::Hot_Journal);
+    const QString reason = QStringLiteral("上次写入没有完成");
+
+    MsgBox_Test::Clear();
+    Connection source;
+    EXPECT_FALSE(Accept_Source_File(Import_Kind::All, path, source));
+    const QStringList shown = Texts(MsgBox_Test::Shown());
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[0].contains(reason)) << shown[0].toStdString();
+    EXPECT_EQ(shown[1], Source_Open_Error_Text());
+
+    DataCheck check;
+    EXPECT_EQ(check.Open_Check_DB(path), -1);
+    EXPECT_TRUE(check.Open_Failure_Text(path).contains(reason));
+    // Any other failure keeps the general message.
+    const QString missing = Path(QStringLiteral("nowhere/none.mdb"));
+    EXPECT_EQ(check.Open_Check_DB(missing), -1);
+    EXPECT_EQ(check.Open_Failure_Text(missing), QStringLiteral("指定的数据库文件打开出现错误,请检查是否允许打开该数据库！"));
+}
