@@ -151,21 +151,18 @@ BENCHMARK(BM_Insert_Select_Floor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
 
 int main(int argc, char **argv)
 {
-    std::vector<char *> rest;
-    for (int i = 0; i < argc; ++i) {
-        const std::string a = argv[i];
+    Benchmark_Arguments args;
+    const bool understood = Split_Benchmark_Arguments(argc, argv, [](const std::string &a) {
         if (a.rfind("--size=", 0) == 0)
             g_size = std::stoi(a.substr(7));
         else if (a.rfind("--data=", 0) == 0)
             Set_Data_Folder(QString::fromStdString(a.substr(7)));
         else
-            rest.push_back(argv[i]);
-    }
-    int restCount = int(rest.size());
-    rest.push_back(nullptr);
-    benchmark::Initialize(&restCount, rest.data());
-    if (benchmark::ReportUnrecognizedArguments(restCount, rest.data())) return 2;
-    QCoreApplication app(restCount, rest.data());
+            return false;
+        return true;
+    }, &args);
+    if (!understood) return 2;
+    QCoreApplication app(args.count, args.rest.data());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     for (const char *source : {"generated", "converted"}) {

@@ -509,19 +509,12 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     std::vector<int> sizes = {50000};
-    std::vector<char *> rest;
-    for (int i = 0; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (!Take_Size_Option(a, &sizes))
-            rest.push_back(argv[i]);
-    }
-    int restCount = int(rest.size());
-    rest.push_back(nullptr);
-    benchmark::Initialize(&restCount, rest.data());
-    if (benchmark::ReportUnrecognizedArguments(restCount, rest.data()) || sizes.empty())
+    Benchmark_Arguments args;
+    if (!Split_Benchmark_Arguments(argc, argv, [&](const std::string &a) { return Take_Size_Option(a, &sizes); }, &args)
+        || sizes.empty())
         return 2;
 
-    QApplication app(restCount, rest.data());
+    QApplication app(args.count, args.rest.data());
     Init_Application_Look();
     Quiet_Qt_Messages();
     Install_Sql_Trace();

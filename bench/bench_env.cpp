@@ -63,6 +63,19 @@ std::vector<int> Parse_Sizes(const std::string &text)
 
 } // namespace
 
+bool Split_Benchmark_Arguments(int argc, char **argv, const std::function<bool(const std::string &)> &own,
+                               Benchmark_Arguments *out)
+{
+    out->rest.clear();
+    for (int i = 0; i < argc; ++i)
+        if (i == 0 || !own(argv[i]))
+            out->rest.push_back(argv[i]);
+    out->count = int(out->rest.size());
+    out->rest.push_back(nullptr);
+    benchmark::Initialize(&out->count, out->rest.data());
+    return !benchmark::ReportUnrecognizedArguments(out->count, out->rest.data());
+}
+
 bool Take_Size_Option(const std::string &argument, std::vector<int> *sizes)
 {
     if (argument.rfind("--sizes=", 0) == 0)

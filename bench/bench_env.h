@@ -24,6 +24,16 @@ class QTreeWidgetItem;
 // The options of every benchmark program: "--sizes=1000,10000,50000" into
 // *sizes and "--data=FOLDER" (Set_Data_Folder). False for another argument.
 bool Take_Size_Option(const std::string &argument, std::vector<int> *sizes);
+// The arguments of a benchmark program: each one that `own` takes is the
+// program's own, the rest go to Google Benchmark and stay in `rest` (with
+// the program's name first) for QApplication. False when Google Benchmark
+// does not know one of them.
+struct Benchmark_Arguments {
+    std::vector<char *> rest;
+    int count = 0;
+};
+bool Split_Benchmark_Arguments(int argc, char **argv, const std::function<bool(const std::string &)> &own,
+                               Benchmark_Arguments *out);
 // Registers the benchmark "name/n" running run(state, n), timed in
 // milliseconds of real time; a database error or another exception fails it.
 benchmark::internal::Benchmark *Register_Sized(const std::string &name, int n,

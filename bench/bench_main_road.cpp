@@ -866,11 +866,10 @@ int main(int argc, char **argv)
     bool sqlReport = false;
     bool checkData = false;
     std::string markdown;
-    std::vector<char *> rest;
-    for (int i = 0; i < argc; ++i) {
-        const std::string a = argv[i];
+    Benchmark_Arguments args;
+    const bool understood = Split_Benchmark_Arguments(argc, argv, [&](const std::string &a) {
         if (Take_Size_Option(a, &sizes))
-            continue;
+            return true;
         if (a == "--check-data")
             checkData = true;
         else if (a == "--sql-report")
@@ -878,15 +877,13 @@ int main(int argc, char **argv)
         else if (a.rfind("--markdown=", 0) == 0)
             markdown = a.substr(11);
         else
-            rest.push_back(argv[i]);
-    }
-    int restCount = int(rest.size());
-    rest.push_back(nullptr);
-    benchmark::Initialize(&restCount, rest.data());
-    if (benchmark::ReportUnrecognizedArguments(restCount, rest.data()) || sizes.empty())
+            return false;
+        return true;
+    }, &args);
+    if (!understood || sizes.empty())
         return 2;
 
-    QApplication app(restCount, rest.data());
+    QApplication app(args.count, args.rest.data());
     Init_Application_Look();
     Quiet_Qt_Messages();
     if (checkData) {
