@@ -21,15 +21,6 @@ QString Check_Report_Path(const QString &dbPath)
     return dbPath.left(qMax(0, int(dbPath.size()) - 3)) + QStringLiteral("Txt");
 }
 
-namespace {
-bool Same_File(const QString &a, const QString &b)
-{
-    const QFileInfo fa(a), fb(b);
-    if (!fa.exists() || !fb.exists()) return false;
-    return fa.canonicalFilePath() == fb.canonicalFilePath();
-}
-} // namespace
-
 QString Check_Refusal(const QString &dbPath)
 {
     if (Same_File(dbPath, Check_Report_Path(dbPath)))

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "common/paths.h"
 #include "common/program_folder.h"
 #include "platform/msgbox.h"
 #include "platform/row_progress.h"
@@ -31,16 +32,6 @@ void Show_File_Error(long number, const QString &description)
 }
 
 } // namespace
-
-bool Same_File(const QString &a, const QString &b)
-{
-    const QFileInfo fa(a), fb(b);
-    if (fa.exists() && fb.exists()) {
-        std::error_code ec;
-        return std::filesystem::equivalent(Fs_Path(a), Fs_Path(b), ec);
-    }
-    return fa.absoluteFilePath() == fb.absoluteFilePath();
-}
 
 QString Export_Work_File() { return Program_File(Export_Work_File_Name); }
 

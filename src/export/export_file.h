@@ -45,9 +45,6 @@ QString Export_Date_File_Name(const QDate &day);
 // The program folder, "/导出数据/" and the day's file name.
 QString Default_Export_Path(const QDate &day = QDate::currentDate());
 
-// Two paths name the same file (also through links or other spellings).
-bool Same_File(const QString &a, const QString &b);
-
 // Whether `target` names the registration database, the work file or the
 // template: a file an export must never write over. Shows the refusal.
 bool Refuse_Export_Target(const QString &target);

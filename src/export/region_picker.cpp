@@ -92,9 +92,11 @@ Sql_Part Xzq_Code_Condition(const Xzq_Condition &cond, const QString &column)
     case Xzq_Level::City:
         return {QStringLiteral("substr(CAST(%1 AS TEXT),1,4) = ?").arg(column), {cond.Reduced}};
     case Xzq_Level::County:
-        // A code that is not a number binds Null, which equals no row.
-        return {QStringLiteral("%1 = ?").arg(column),
-                {cond.Valid ? QVariant(Val(cond.Reduced)) : QVariant()}};
+        // The code matches whether a file stores it as a number or as text
+        // ('131081' in a column declared as text, or without a type). A code
+        // that is not a number binds Null, which equals no row.
+        if (!cond.Valid) return {QStringLiteral("%1 = ?").arg(column), {QVariant()}};
+        return {QStringLiteral("%1 IN (?, ?)").arg(column), {QVariant(qint64(Val(cond.Reduced))), cond.Reduced}};
     case Xzq_Level::None: break;
     }
     return {};

@@ -84,7 +84,8 @@ struct Sql_Part {
 };
 
 // The condition on a 行政区代码 column: "substr(CAST(col AS TEXT),1,2) = ?",
-// "... 1,4) = ?" or "col = ?"; an empty text and no value when there is no
+// "... 1,4) = ?" or "col IN (?, ?)" (the county code as a number and as
+// text, as files store it either way); an empty text and no value when there is no
 // condition. `column` is a column reference built by the program (for
 // instance "k.\"行政区代码\""), never user text.
 Sql_Part Xzq_Code_Condition(const Xzq_Condition &cond, const QString &column);

@@ -53,8 +53,8 @@ QString Db_Path_For_Exchange() { return DB_Conn && DB_Conn->Is_Open() ? DB_Conn-
 
 bool Is_Registration_Database(const QString &path)
 {
-    const QString db = QFileInfo(Db_Path_For_Exchange()).canonicalFilePath();
-    return !db.isEmpty() && QFileInfo(path).canonicalFilePath() == db;
+    const QString db = Db_Path_For_Exchange();
+    return QFileInfo::exists(db) && QFileInfo::exists(path) && Same_File(path, db);
 }
 
 // The file dialog of "...": save or open, with the XML filter, proposing the

@@ -273,8 +273,7 @@ bool Make_Safety_Copy()
             throw Db_Error(Db_Err_Closed, QStringLiteral("登记数据库没有打开"));
         // Writing the copy over the file in use would take that file away
         // from under the open connection.
-        const QString inUse = QFileInfo(DB_Conn->Path()).canonicalFilePath();
-        if (!inUse.isEmpty() && inUse == QFileInfo(Safety_Copy_Path()).canonicalFilePath())
+        if (QFileInfo::exists(Safety_Copy_Path()) && Same_File(DB_Conn->Path(), Safety_Copy_Path()))
             throw Db_Error(Db_Err_General, QStringLiteral("当前使用的登记数据库就是备份文件本身，请另存为其他文件名后再导入。"));
         DB_Conn->Copy_To(Safety_Copy_Path());
         return true;
@@ -404,10 +403,9 @@ Import_Run::Import_Run(const Connection &source)
     if (!DB_Conn || !DB_Conn->Is_Open())
         throw Db_Error(Db_Err_Closed, QStringLiteral("登记数据库没有打开"));
     QString path = source.Path();
-    const QString canonical = QFileInfo(path).canonicalFilePath();
-    if (!canonical.isEmpty()
-        && (canonical == QFileInfo(DB_Conn->Path()).canonicalFilePath()
-            || canonical == QFileInfo(Safety_Copy_Path()).canonicalFilePath())) {
+    // The same file under any name (a symbolic or a hard link included): a
+    // database attached beside itself would be read while the run writes it.
+    if (QFileInfo::exists(path) && (Same_File(path, DB_Conn->Path()) || Same_File(path, Safety_Copy_Path()))) {
         QTemporaryFile file(QDir::tempPath() + QStringLiteral("/quarnel_import_XXXXXX.mdb"));
         file.setAutoRemove(false);
         if (!file.open())

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -53,8 +54,11 @@ TEST(XzqCondition, CodeReachesTheStatementAsAValue)
     EXPECT_FALSE(p.Text.contains(QLatin1String("11'")));
     EXPECT_EQ(p.Params, QVariantList{QStringLiteral("11")});
     const Sql_Part county = Xzq_Kind_Rows_Where(Make_Xzq_Condition(QStringLiteral("110101")), QStringLiteral("停办"));
-    ASSERT_EQ(county.Params.size(), 1);
+    // A county code is bound twice: as a number and as text.
+    ASSERT_EQ(county.Params.size(), 2);
     EXPECT_EQ(county.Params[0].toDouble(), 110101.0);
+    EXPECT_EQ(county.Params[1], QVariant(QStringLiteral("110101")));
+    EXPECT_FALSE(county.Text.contains(QLatin1String("110101")));
     EXPECT_TRUE(Xzq_Kind_Rows_Where(Make_Xzq_Condition(QString()), QStringLiteral("停办")).Text.isEmpty());
 }
 
@@ -91,6 +95,38 @@ TEST_F(XzqConditionDb, SelectsTheRowsOfEachLevel)
     }
     const Sql_Part sub = Xzq_Djh_Subquery(Make_Xzq_Condition("1101"), "停办");
     EXPECT_EQ(DB_Conn->Scalar("SELECT count(*) FROM (" + sub.Text + ")", sub.Params).toInt(), 2);
+}
+
+// Files of other installations store 行政区代码 as text, or in a column
+// without a type beside numbers: every level finds the code either way.
+TEST(XzqConditionStorage, TheCodeMatchesAsANumberAndAsText)
+{
+    QTemporaryDir dir;
+    Connection conn = Connection::Create(dir.filePath("codes.mdb"));
+    for (const char *declared : {"LONG", "TEXT(6)", "", "DOUBLE"}) {
+        SCOPED_TRACE(declared);
+        conn.Execute("DROP TABLE IF EXISTS 停办");
+        conn.Execute(QStringLiteral("CREATE TABLE 停办 (登记号 TEXT(13), 行政区代码 %1)").arg(QString::fromUtf8(declared)));
+        conn.Execute("INSERT INTO 停办 VALUES ('3131081000001', '131081'), ('3131081000002', 131081), "
+                     "('3131082000001', '131082'), ('3130101000001', 130101)");
+        const struct {
+            const char *typed;
+            QStringList rows;
+        } cases[] = {
+            {"131081", {"3131081000001", "3131081000002"}},
+            {"131000", {"3131081000001", "3131081000002", "3131082000001"}},
+            {"130000", {"3130101000001", "3131081000001", "3131081000002", "3131082000001"}},
+            {"130101", {"3130101000001"}},
+        };
+        for (const auto &c : cases) {
+            const Sql_Part where = Xzq_Kind_Rows_Where(Make_Xzq_Condition(QString::fromUtf8(c.typed)), "停办");
+            QStringList got;
+            for (Recordset rs = conn.Query("SELECT 登记号 FROM 停办" + where.Text + " ORDER BY 登记号", where.Params); !rs.Eof();
+                 rs.Move_Next())
+                got << rs.Value(0).toString();
+            EXPECT_EQ(got, c.rows) << c.typed;
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------
