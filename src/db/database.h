@@ -50,6 +50,8 @@ struct Db_Error : std::exception {
     Db_Error() = default;
     Db_Error(long number, QString description, int sqliteCode = 0, QString column = {});
     const char *what() const noexcept override;
+    // The failure says that a database file is damaged or is no database.
+    bool Damaged_File() const;
 
 private:
     mutable std::string what_;

@@ -1,5 +1,7 @@
 #include "db/database.h"
 
+#include <sqlite3.h>
+
 const QString Db_Error_Source = QStringLiteral("Quarnel 数据库");
 
 Db_Error::Db_Error(long number, QString description, int sqliteCode, QString column)
@@ -13,4 +15,10 @@ const char *Db_Error::what() const noexcept
     if (what_.empty())
         what_ = QStringLiteral("%1 (%2)").arg(Description).arg(Number).toStdString();
     return what_.c_str();
+}
+
+bool Db_Error::Damaged_File() const
+{
+    const int primary = Sqlite_Code & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }

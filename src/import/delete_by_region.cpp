@@ -10,7 +10,7 @@ namespace {
 
 } // namespace
 
-QList<Xzq_Delete_Statement> Delete_Xzq_Statements(const Xzq_Condition &cond, Xzq_Kinds kinds)
+QList<Xzq_Delete_Statement> Delete_Xzq_Statements(const Xzq_Condition &cond, Xzq_Kinds kinds, const QString &spare)
 {
     QList<Xzq_Delete_Statement> out;
     const QStringList kindTables = Xzq_Kind_Tables(kinds);
@@ -19,18 +19,21 @@ QList<Xzq_Delete_Statement> Delete_Xzq_Statements(const Xzq_Condition &cond, Xzq
     Xzq_Condition used = cond;
     if (!Xzq_Condition_Usable(cond)) used.Level = Xzq_Level::None;
 
+    const QString spared = spare.isEmpty() ? QString() : QStringLiteral(" AND (%1)").arg(spare);
     for (const QString &kind : kindTables) {
         const Sql_Part ids = Xzq_Djh_Subquery(used, kind);
         for (const QString &table : Common_Tables()) {
             out.append({table, kind,
                         QStringLiteral("DELETE FROM ") + Sql_Name(table) + QStringLiteral(" WHERE \"登记号\" IN (") +
-                            ids.Text + QLatin1Char(')'),
+                            ids.Text + QLatin1Char(')') + spared,
                         ids.Params});
         }
     }
     for (const QString &kind : kindTables) {
         const Sql_Part where = Xzq_Kind_Rows_Where(used, kind);
-        out.append({kind, kind, QStringLiteral("DELETE FROM ") + Sql_Name(kind) + where.Text, where.Params});
+        QString text = QStringLiteral("DELETE FROM ") + Sql_Name(kind) + where.Text;
+        if (!spare.isEmpty()) text += (where.Text.isEmpty() ? QStringLiteral(" WHERE (%1)") : QStringLiteral(" AND (%1)")).arg(spare);
+        out.append({kind, kind, text, where.Params});
     }
     return out;
 }
@@ -43,7 +46,7 @@ QString Xzq_Code_Refusal_Text(const Xzq_Condition &cond)
            QStringLiteral("]无效：应为省（2位或××0000）、市（4位或××××00）或县（6位数字）代码。");
 }
 
-long Delete_Xzq_Data(Connection &conn, const Xzq_Condition &cond, Xzq_Kinds kinds, bool allowAll)
+long Delete_Xzq_Data(Connection &conn, const Xzq_Condition &cond, Xzq_Kinds kinds, bool allowAll, const QString &spare)
 {
     const bool everything = allowAll && cond.Is_Empty();
     if (!everything && !Xzq_Condition_Usable(cond)) {
@@ -54,7 +57,7 @@ long Delete_Xzq_Data(Connection &conn, const Xzq_Condition &cond, Xzq_Kinds kind
 
     long deleted = 0;
     Transaction tx(conn);
-    for (const Xzq_Delete_Statement &s : Delete_Xzq_Statements(cond, kinds))
+    for (const Xzq_Delete_Statement &s : Delete_Xzq_Statements(cond, kinds, spare))
         deleted += conn.Execute(s.Sql, s.Params);
     tx.Commit();
     return deleted;

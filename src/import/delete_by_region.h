@@ -28,7 +28,10 @@ struct Xzq_Delete_Statement {
 // The statements in the order they run. With a condition that has no level
 // (blank code, or a code that is not 2, 4 or 6 characters once reduced)
 // they carry no region condition: every registration of the chosen kinds.
-QList<Xzq_Delete_Statement> Delete_Xzq_Statements(const Xzq_Condition &cond, Xzq_Kinds kinds);
+// `spare`, when given, is a condition on a row's "登记号" (no parameters)
+// that keeps its registration out of the deletion.
+QList<Xzq_Delete_Statement> Delete_Xzq_Statements(const Xzq_Condition &cond, Xzq_Kinds kinds,
+                                                  const QString &spare = QString());
 
 // Whether a condition can drive the region deletion: a code of province,
 // city or county level whose county form is a number.
@@ -43,7 +46,8 @@ QString Xzq_Code_Refusal_Text(const Xzq_Condition &cond);
 // (the import by region); otherwise a condition that is not usable is
 // refused. A refused code throws Db_Error (number 5) before any statement;
 // a database error rolls the deletion back and is rethrown.
-long Delete_Xzq_Data(Connection &conn, const Xzq_Condition &cond, Xzq_Kinds kinds, bool allowAll = false);
+long Delete_Xzq_Data(Connection &conn, const Xzq_Condition &cond, Xzq_Kinds kinds, bool allowAll = false,
+                     const QString &spare = QString());
 
 // Run after registrations were deleted behind the form window's back and
 // before its navigator is rebuilt: when the registration it shows (Cur_DJH)

@@ -30,13 +30,6 @@ const QStringList &Joined_Tables()
     return t;
 }
 
-// The record tables of one row per registration: their key is 登记号.
-const QStringList &One_Row_Tables()
-{
-    static const QStringList t = {QStringLiteral("登记"), QStringLiteral("报告"), QStringLiteral("坐标")};
-    return t;
-}
-
 } // namespace
 
 DataImportAll::DataImportAll(QWidget *parent) : Import_Source_Dialog(parent)
@@ -79,8 +72,10 @@ void DataImportAll::Command2_Click(int index)
     if (!Check_Import_Source(Import_Kind::All, parts_.Text1->text(), Source_Conn)) return;
     // The database as its own source would only add again what it holds.
     if (Refuse_Source_In_Use(parts_.Text1->text())) return;
+    // A source without a table the import reads is refused before anything is written.
+    if (!Check_Source_Tables(Source_Conn, Run_Kinds() + Joined_Tables())) return;
     if (!Confirm_Leave_Shown_DJ()) return;
-    if (!Run_Import(Source_Conn, parts_.PBar, [this] { Import_All(); })) return;
+    if (!Run_Import(Source_Conn, parts_.Text1->text(), parts_.PBar, [this] { Import_All(); })) return;
     Finish_Import(Import_Kind::All, Source_Conn, outcome_);
 }
 
@@ -90,39 +85,34 @@ void DataImportAll::Import_All()
     Import_All_Data();
 }
 
+QStringList DataImportAll::Run_Kinds() const
+{
+    return option1_[1]->isChecked() ? Kind_Tables() : QStringList{QStringLiteral("停办")};
+}
+
 void DataImportAll::Import_All_Data()
 {
-    kinds_ = option1_[1]->isChecked() ? Kind_Tables() : QStringList{QStringLiteral("停办")};
+    kinds_ = Run_Kinds();
     Refusals_Of_Run refusals(refusals_, outcome_);
 
-    // A number the database holds already in a table of one row per
-    // registration is refused whole, before any of its rows is added: its
-    // rows of the tables without a key would otherwise join the other
-    // registration.
-    const QString held = QStringLiteral("数据库中已有该登记号");
-    for (const QString &k : kinds_) {
-        const QString kind = Import_Source_Table(k);
-        refusals.Refuse_All(QStringLiteral("SELECT s.\"登记号\" FROM %1 AS s WHERE EXISTS (SELECT 1 FROM main.%2 AS m "
-                                           "WHERE m.\"登记号\" = s.\"登记号\")")
-                                .arg(kind, Sql_Name(k)),
-                            {}, QStringLiteral("[") + k + QStringLiteral("]表：") + held);
-        for (const QString &t : One_Row_Tables())
-            refusals.Refuse_All(QStringLiteral("SELECT s.\"登记号\" FROM %1 AS s JOIN %2 AS k ON k.\"登记号\" = s.\"登记号\" "
-                                               "WHERE EXISTS (SELECT 1 FROM main.%3 AS m WHERE m.\"登记号\" = s.\"登记号\")")
-                                    .arg(Import_Source_Table(t), kind, Sql_Name(t)),
-                                {}, QStringLiteral("[") + t + QStringLiteral("]表：") + held);
-    }
+    // The numbers the run brings: those of its kind tables.
+    QStringList brought;
+    for (const QString &k : kinds_) brought << QStringLiteral("SELECT \"登记号\" AS d FROM %1").arg(Import_Source_Table(k));
+    const QString numbers = brought.join(QStringLiteral(" UNION "));
+    // Refused whole before any of their rows is added: a number the source
+    // holds twice in a table of one row per registration, and a number of
+    // which the database holds rows in any record table (orphan 质量 or
+    // 资源储量 rows included), which the source's rows would otherwise join.
+    refusals.Refuse_Doubled(kinds_ + Joined_Tables(), numbers, {});
+    refusals.Refuse_Held(kinds_, numbers, {});
 
     for (const QString &k : kinds_) Import_All_Table(k, k);
     for (const QString &k : kinds_)
         for (const QString &t : Joined_Tables()) Import_All_Table(t, k);
 
-    QStringList numbers;
-    for (const QString &k : kinds_)
-        numbers << QStringLiteral("SELECT \"登记号\" AS d FROM %1").arg(Import_Source_Table(k));
     outcome_.Imported = DB_Conn
                             ->Scalar(QStringLiteral("SELECT count(*) FROM (%1) AS u WHERE u.d IS NOT NULL AND %2")
-                                         .arg(numbers.join(QStringLiteral(" UNION ")), Registration_Refusals::Not_Refused(QStringLiteral("u.d"))))
+                                         .arg(numbers, Registration_Refusals::Not_Refused(QStringLiteral("u.d"))))
                             .toInt();
     outcome_.Refused = refusals.List();
 }

@@ -38,6 +38,9 @@ public:
     // its registration out whole; any other failure is thrown.
     void Import_All_Table(const QString &table, const QString &kindTable);
 
+    // The kind tables a run reads: 停办, or the four.
+    QStringList Run_Kinds() const;
+
     // What the last run imported and left out.
     const Import_Outcome &Outcome() const { return outcome_; }
 

@@ -2,6 +2,7 @@
 
 #include "common/numbers.h"
 #include "export/number_chooser.h"
+#include "export/region_picker.h"
 #include "import/import_source.h"
 #include "import/import_source_banner.h"
 #include "platform/msgbox.h"
@@ -27,7 +28,7 @@ const QString Djh = QStringLiteral("登记号");
 
 // Work tables of one import, in the connection's temporary schema.
 const QString Choice_Table = QStringLiteral("temp.import_choice");  // the chosen numbers
-const QString Rows_Table = QStringLiteral("temp.import_rows");      // 登记 rows of the source and their numbers
+const QString Rows_Table = QStringLiteral("temp.import_rows");      // the numbers the 登记 rows are stored under
 const QString Pairs_Table = QStringLiteral("temp.import_pairs");    // source number -> stored number
 
 
@@ -49,7 +50,9 @@ qint16 Serial_Of(const QString &djh) { return qint16(Round_Even(Val(djh.right(3)
 // and for each ten-character prefix the number that the store's serial
 // lookup finds first (the highest last three characters, compared as
 // text). Gives what DJH_Exists and Get_Max_DJH_Serial would give after
-// every row stored so far.
+// every row stored so far. A number of which any record table holds rows
+// (orphan 质量 or 资源储量 rows without their 登记 row included) counts as
+// taken, so that no registration is stored mixed with rows already there.
 class Number_Plan {
 public:
     explicit Number_Plan(Connection &db) : db_(db)
@@ -60,6 +63,13 @@ public:
             QString &top = dbTop_[djh.left(10)];
             if (top.isEmpty() || djh.right(3) > top.right(3)) top = djh;
         }
+        QStringList others;
+        for (const QStringList *tables : {&All_Kind_Tables(), &Common_Tables()})
+            for (const QString &t : *tables)
+                if (t != QStringLiteral("登记"))
+                    others << QStringLiteral("SELECT \"登记号\" FROM main.%1").arg(Sql_Name(t));
+        for (Recordset r = db.Query(others.join(QStringLiteral(" UNION "))); !r.Eof(); r.Move_Next())
+            existing_.insert(r.Value(0).toString());
     }
 
     // The number `djh` is stored under; empty when its prefix has no free
@@ -75,8 +85,12 @@ public:
             serial = dbTop.size() == 13 ? Serial_Of(dbTop) : Get_Max_DJH_Serial(db_, prefix);
         else if (!storedTop.isEmpty())
             serial = Serial_Of(storedTop);
-        if (serial + 1 > 999) return QString();
-        return prefix + Format_Number(serial + 1, QStringLiteral("000"));
+        // A serial held by rows outside 登记 is passed over.
+        for (++serial; serial <= 999; ++serial) {
+            const QString number = prefix + Format_Number(serial, QStringLiteral("000"));
+            if (!existing_.contains(number) && !stored_.contains(number)) return number;
+        }
+        return QString();
     }
 
     void Stored(const QString &number)
@@ -194,14 +208,16 @@ void DataImport::Command2_Click(int index)
     }
     if (!Check_Import_Source(Import_Kind::By_Number, parts_.Text1->text(), Source_Conn)) return;
     if (Msg_Box(QStringLiteral("确定要导入数据吗?"), vbOKCancel + vbQuestion, Tip_Title) != vbOK) return;
+    // A source without a table the import reads is refused before anything is
+    // written, as by the other imports (a source without 登记 offers no
+    // numbers to choose, which would otherwise hide why).
+    if (!Check_Source_Tables(Source_Conn, Import_Tables())) return;
     if (!Get_Where_Djh()) {
         Msg_Box(QStringLiteral("未指定任何导入数据,请先设置！"), vbInformation, Tip_Title);
         return;
     }
-    // A source without a table the import reads is refused before anything is written.
-    if (!Check_Source_Tables(Source_Conn, Import_Tables())) return;
     if (!Confirm_Leave_Shown_DJ()) return;
-    if (!Run_Import(Source_Conn, parts_.PBar, [this] { Import_Data(); })) return;
+    if (!Run_Import(Source_Conn, parts_.Text1->text(), parts_.PBar, [this] { Import_Data(); })) return;
     Finish_Import(Import_Kind::By_Number, Source_Conn, outcome_);
 }
 
@@ -225,11 +241,21 @@ void DataImport::Import_Data()
     for (const QString &t : {Choice_Table, Rows_Table, Pairs_Table})
         db.Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(t));
     db.Execute(QStringLiteral("CREATE TABLE %1 (djh TEXT PRIMARY KEY)").arg(Choice_Table));
-    db.Execute(QStringLiteral("CREATE TABLE %1 (rid INTEGER PRIMARY KEY, new TEXT)").arg(Rows_Table));
+    db.Execute(QStringLiteral("CREATE TABLE %1 (old TEXT PRIMARY KEY, new TEXT)").arg(Rows_Table));
     db.Execute(QStringLiteral("CREATE TABLE %1 (old TEXT PRIMARY KEY, new TEXT)").arg(Pairs_Table));
     if (!chosen_.isEmpty())
         db.Execute(QStringLiteral("INSERT OR IGNORE INTO %1 (djh) SELECT value FROM json_each(?)").arg(Choice_Table),
                    {Json_Of(QJsonArray::fromStringList(chosen_))});
+
+    // A chosen number the source holds twice in a table of one row per
+    // registration (two 登记 rows, for instance) cannot come in whole: it is
+    // refused before anything is stored, and said to be doubled in the file.
+    refusals.Refuse_Doubled(Import_Tables(),
+                            QStringLiteral("SELECT s.\"登记号\" AS d FROM %1 AS s%2")
+                                .arg(Import_Source_Table(QStringLiteral("登记")),
+                                     Import_Where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + Import_Where),
+                            {});
+    for (const Import_Refusal &r : refusals.List()) refused_.insert(r.Djh);
 
     for (const QString &t : Import_Tables()) Import_Table(t);
 
@@ -262,38 +288,39 @@ void DataImport::Import_Dj_Table()
 {
     Connection &db = *DB_Conn;
     const QString table = QStringLiteral("登记");
-    QList<QVariant> rids;
     QStringList planOld, planNew;
     {
         // A source whose 登记 cannot be read ends the run: nothing is kept.
         Number_Plan numbers(db);
         const QString where = Import_Where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + Import_Where;
-        Recordset rows = db.Query(QStringLiteral("SELECT s.rowid, s.\"登记号\" FROM %1 AS s%2 ORDER BY s.rowid").arg(Import_Source_Table(table), where));
+        Recordset rows = db.Query(QStringLiteral("SELECT s.\"登记号\" FROM %1 AS s%2 ORDER BY s.rowid").arg(Import_Source_Table(table), where));
         for (; !rows.Eof(); rows.Move_Next()) {
             QString djh;
-            if (!Full_Number(rows, djh)) continue;
+            if (!Full_Number(rows, djh) || refused_.contains(djh)) continue;
             const QString stored = numbers.New_Number(djh);
             if (stored.isEmpty()) {
                 Refuse(djh, QString(), No_Serial_Text(djh));
                 continue;
             }
             numbers.Stored(stored);
-            rids << rows.Value(0);
             planOld << djh;
             planNew << stored;
         }
-        db.Execute(QStringLiteral("INSERT INTO %1 (rid, new) SELECT json_extract(value,'$[0]'), json_extract(value,'$[1]') "
+        // Each number once: a number the file holds twice is refused above.
+        db.Execute(QStringLiteral("INSERT INTO %1 (old, new) SELECT json_extract(value,'$[0]'), json_extract(value,'$[1]') "
                                   "FROM json_each(?)")
                        .arg(Rows_Table),
-                   {Json_Pairs(rids, planNew)});
+                   {Json_Pairs(QList<QVariant>(planOld.cbegin(), planOld.cend()), planNew)});
     }
 
     std::optional<Number_Plan> oneByOne;
-    Table_Copy copy = Number_Copy(table, Import_Where, QStringLiteral("JOIN %1 AS m ON m.rid = s.rowid").arg(Rows_Table),
+    // Joined by number, not by row id, so that a source whose 登记 is a view
+    // (which has no row ids) is read alike.
+    Table_Copy copy = Number_Copy(table, Import_Where, QStringLiteral("JOIN %1 AS m ON m.old = s.\"登记号\"").arg(Rows_Table),
                                   QStringLiteral("m.new"), parts_.PBar);
     copy.Row_Key = [&](const Recordset &row, QString &key) {
         if (!oneByOne) oneByOne.emplace(db);
-        if (!Full_Number(row, key)) return false;
+        if (!Full_Number(row, key) || refused_.contains(key)) return false;
         const QString djh = key;
         key = oneByOne->New_Number(djh);
         if (key.isEmpty()) {

@@ -63,7 +63,55 @@ Table_Copy Import_Xzq_Table_Copy(const Xzq_Import_Step &step, const Xzq_Conditio
     return copy;
 }
 
-long Import_Xzq(const Xzq_Condition &cond, Xzq_Kinds kinds, QProgressBar *pbar)
+namespace {
+
+// The condition on a row's 登记号 that it was not refused by the run.
+QString Not_Refused_Row(const QString &alias = QString())
+{
+    return Registration_Refusals::Not_Refused((alias.isEmpty() ? QString() : alias + QLatin1Char('.'))
+                                              + QStringLiteral("\"登记号\""));
+}
+
+// A number of the run that the database still holds after the deletion
+// (outside the replaced registrations, or as rows without a kind row):
+// its rows would clash with the source's or join them. The run ends here.
+void Refuse_Run_On_Held_Number(const Sql_Part &numbers)
+{
+    for (const QStringList *tables : {&All_Kind_Tables(), &Common_Tables()}) {
+        for (const QString &t : *tables) {
+            const QVariant djh = DB_Conn->Scalar(
+                QStringLiteral("SELECT n.d FROM (%1) AS n WHERE n.d IS NOT NULL AND %2 AND EXISTS "
+                               "(SELECT 1 FROM main.%3 AS m WHERE m.\"登记号\" = n.d) LIMIT 1")
+                    .arg(numbers.Text, Registration_Refusals::Not_Refused(QStringLiteral("n.d")), Sql_Name(t)),
+                numbers.Params);
+            if (djh.isNull()) continue;
+            Db_Error e(Db_Err_Constraint,
+                       QStringLiteral("登记号【") + djh.toString() + QStringLiteral("】在当前数据库的[") + t
+                           + QStringLiteral("]表中已有数据，它不在本次替换的行政区和登记类型之内，导入文件中的这个登记无法导入。"));
+            e.Source = QStringLiteral("DataImportXzq");
+            throw e;
+        }
+    }
+}
+
+} // namespace
+
+Sql_Part Xzq_Source_Numbers(const Xzq_Condition &cond, Xzq_Kinds kinds)
+{
+    Xzq_Condition used = cond;
+    if (!Xzq_Condition_Usable(cond)) used.Level = Xzq_Level::None;
+    Sql_Part out;
+    QStringList selects;
+    for (const QString &kind : Xzq_Kind_Tables(kinds)) {
+        const Sql_Part where = Xzq_Kind_Rows_Where(used, kind);
+        selects << QStringLiteral("SELECT \"登记号\" AS d FROM ") + Import_Source_Table(kind) + where.Text;
+        out.Params += where.Params;
+    }
+    out.Text = selects.join(QStringLiteral(" UNION "));
+    return out;
+}
+
+long Import_Xzq(const Xzq_Condition &cond, Xzq_Kinds kinds, QProgressBar *pbar, Import_Outcome *outcome)
 {
     if (!cond.Is_Empty() && !Xzq_Condition_Usable(cond)) {
         Db_Error e(5, Xzq_Code_Refusal_Text(cond));
@@ -71,26 +119,51 @@ long Import_Xzq(const Xzq_Condition &cond, Xzq_Kinds kinds, QProgressBar *pbar)
         throw e;
     }
     Start_Ask_Run();
+    Import_Outcome own;
+    Import_Outcome &result = outcome ? *outcome : own;
+    Registration_Refusals *slot = nullptr;
+    Refusals_Of_Run refusals(slot, result);
+
+    // Registrations that cannot come in whole are known before anything is
+    // deleted, so that the database keeps its own of these numbers.
+    const Sql_Part numbers = Xzq_Source_Numbers(cond, kinds);
+    refusals.Refuse_Doubled(Xzq_Kind_Tables(kinds) + Common_Tables(), numbers.Text, numbers.Params);
+    for (const Xzq_Import_Step &step : Import_Xzq_Plan(kinds))
+        refusals.Refuse_Unconvertible(Import_Xzq_Table_Copy(step, cond, nullptr));
+
     Delete_Xzq_Before_Import(cond, kinds);
-    return Import_Xzq_Data(cond, kinds, pbar);
+    Refuse_Run_On_Held_Number(numbers);
+    const long stored = Import_Xzq_Data(cond, kinds, pbar);
+
+    result.Imported = DB_Conn
+                          ->Scalar(QStringLiteral("SELECT count(*) FROM (%1) AS u WHERE u.d IS NOT NULL AND %2")
+                                       .arg(numbers.Text, Registration_Refusals::Not_Refused(QStringLiteral("u.d"))),
+                                   numbers.Params)
+                          .toInt();
+    result.Refused = refusals.List();
+    return stored;
 }
 
-long Import_Xzq(const Connection &source, const Xzq_Condition &cond, Xzq_Kinds kinds, QProgressBar *pbar)
+long Import_Xzq(const Connection &source, const Xzq_Condition &cond, Xzq_Kinds kinds, QProgressBar *pbar,
+                Import_Outcome *outcome)
 {
     Import_Run run(source);
-    const long stored = Import_Xzq(cond, kinds, pbar);
+    const long stored = Import_Xzq(cond, kinds, pbar, outcome);
     run.Commit();
     return stored;
 }
 
 long Delete_Xzq_Before_Import(const Xzq_Condition &cond, Xzq_Kinds kinds)
 {
-    return Delete_Xzq_Data(*DB_Conn, cond, kinds, true);
+    return Delete_Xzq_Data(*DB_Conn, cond, kinds, true, Not_Refused_Row());
 }
 
 long Import_Xzq_Table(const Xzq_Import_Step &step, const Xzq_Condition &cond, QProgressBar *pbar)
 {
-    return Copy_Table(Import_Xzq_Table_Copy(step, cond, pbar)).Stored;
+    Table_Copy copy = Import_Xzq_Table_Copy(step, cond, pbar);
+    copy.Where = copy.Where.isEmpty() ? Not_Refused_Row(QStringLiteral("s"))
+                                      : QStringLiteral("(%1) AND %2").arg(copy.Where, Not_Refused_Row(QStringLiteral("s")));
+    return Copy_Table(copy).Stored;
 }
 
 long Import_Xzq_Data(const Xzq_Condition &cond, Xzq_Kinds kinds, QProgressBar *pbar)

@@ -6,6 +6,13 @@
 // and, through them, their rows of the common tables are appended unchanged
 // by the row copy rule. The deletion and the whole import are one
 // transaction: a run that fails half-way leaves the database as it was.
+//
+// A source registration that cannot come in whole (a value its column
+// cannot take, a number the file holds twice in a table of one row per
+// registration) is left out with its reason, and the database's
+// registration of that number is then kept, not deleted. A number the
+// database holds outside the replaced registrations ends the run, naming
+// it: nothing is imported.
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -14,6 +21,7 @@
 
 class Connection;
 class QProgressBar;
+struct Import_Outcome;
 struct Table_Copy;
 
 // Plugs "DataImportXzq" (行政区数据导入) and "DBDelete" (数据删除) into the
@@ -43,26 +51,38 @@ QList<Xzq_Import_Step> Import_Xzq_Plan(Xzq_Kinds kinds);
 // run.
 Table_Copy Import_Xzq_Table_Copy(const Xzq_Import_Step &step, const Xzq_Condition &cond, QProgressBar *pbar);
 
+// The source numbers of the region's registrations of the chosen kinds, as
+// a select of one column named d over the attached source.
+Sql_Part Xzq_Source_Numbers(const Xzq_Condition &cond, Xzq_Kinds kinds);
+
 // The region's registrations of the chosen kinds deleted from DB_Conn before
 // the import: the deletion by region, where a blank code means every
-// registration of the kinds. Returns the number of rows deleted.
+// registration of the kinds. The registrations of the numbers the run has
+// refused are spared. Returns the number of rows deleted.
 long Delete_Xzq_Before_Import(const Xzq_Condition &cond, Xzq_Kinds kinds);
 
-// One table of the plan copied from the attached source into DB_Conn
-// (inside an Import_Run). Returns the number of rows appended.
+// One table of the plan copied from the attached source into DB_Conn, the
+// refused numbers left out (inside Import_Xzq). Returns the number of rows
+// appended.
 long Import_Xzq_Table(const Xzq_Import_Step &step, const Xzq_Condition &cond, QProgressBar *pbar);
 
-// Every table of the plan, in its order (inside an Import_Run). Returns the
+// Every table of the plan, in its order (inside Import_Xzq). Returns the
 // number of rows appended.
 long Import_Xzq_Data(const Xzq_Condition &cond, Xzq_Kinds kinds, QProgressBar *pbar);
 
 // The run's work inside an Import_Run on the source: the asking import's
-// state reset, then the region's registrations of the chosen kinds deleted
-// (every one of them for a blank code) and the plan copied. A code that is
-// neither blank nor of a usable level is refused (Db_Error number 5) before
-// anything runs. Returns the number of rows appended.
-long Import_Xzq(const Xzq_Condition &cond, Xzq_Kinds kinds, QProgressBar *pbar = nullptr);
+// state reset; the registrations that cannot come in whole refused; the
+// region's registrations of the chosen kinds deleted (every one of them for
+// a blank code), the refused numbers' spared; a number still held in the
+// database refused with the run (Db_Error naming it); the plan copied. A
+// code that is neither blank nor of a usable level is refused (Db_Error
+// number 5) before anything runs. Returns the number of rows appended;
+// `outcome`, when given, receives how many registrations came in and which
+// were left out, and why.
+long Import_Xzq(const Xzq_Condition &cond, Xzq_Kinds kinds, QProgressBar *pbar = nullptr,
+                Import_Outcome *outcome = nullptr);
 
 // The same as a whole run from `source` in one transaction, without the
 // safety copy: any Db_Error rolls it back and is rethrown.
-long Import_Xzq(const Connection &source, const Xzq_Condition &cond, Xzq_Kinds kinds, QProgressBar *pbar = nullptr);
+long Import_Xzq(const Connection &source, const Xzq_Condition &cond, Xzq_Kinds kinds, QProgressBar *pbar = nullptr,
+                Import_Outcome *outcome = nullptr);

@@ -141,15 +141,19 @@ void DataImportXzq::Command2_Click(int index)
     if (!cond.Is_Empty() &&
         Msg_Box(QStringLiteral("确定要导入数据吗?"), vbOKCancel + vbQuestion, Title_Tip) != vbOK)
         return;
+    // A source without a table the import reads is refused before anything
+    // is deleted or written.
+    const Xzq_Kinds kinds = picker_->Kinds();
+    if (!Check_Source_Tables(source_, Xzq_Kind_Tables(kinds) + Common_Tables())) return;
     if (!Confirm_Leave_Shown_DJ()) return;
     busy_ = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool done = Run_Import(source_, pbar_, [&] { Import_Xzq(cond, picker_->Kinds(), pbar_); });
+    const bool done = Run_Import(source_, text1_->text(), pbar_, [&] { Import_Xzq(cond, kinds, pbar_, &outcome_); });
     QApplication::restoreOverrideCursor();
     busy_ = false;
     if (!done) return;
     Forget_Deleted_Current_Registration();
-    Finish_Import(Import_Kind::By_Region, source_);
+    Finish_Import(Import_Kind::By_Region, source_, outcome_);
 }
 
 void Show_DataImportXzq()

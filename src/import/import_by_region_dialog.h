@@ -6,6 +6,7 @@
 
 #include "db/database.h"
 #include "export/region_picker.h"
+#include "import/import_source.h"
 
 class QGroupBox;
 class QLineEdit;
@@ -36,6 +37,9 @@ public:
     // again when the connection has been released.
     void Fill_Source_Xzq_Picker();
 
+    // What the last run imported and left out.
+    const Import_Outcome &Outcome() const { return outcome_; }
+
 private:
     // Text1 names a file that exists; else says which check failed.
     bool Source_Named() const;
@@ -47,6 +51,7 @@ private:
     QPushButton *command2_[2] = {nullptr, nullptr};
     QProgressBar *pbar_ = nullptr;
     Connection source_;
+    Import_Outcome outcome_;
     bool busy_ = false;
     int filling_ = 0;
 };

@@ -146,21 +146,33 @@ QString Required_Source_Table(Import_Kind kind)
 
 // ---------------------------------------------------------------------------
 
-qint16 Open_Source_File(const QString &path, const QString &requiredTable, Connection &conn)
+bool Source_Has_Table(Connection &source, const QString &name)
+{
+    // Read alike: a view stands for a table of the same name.
+    return !source
+                .Scalar(QStringLiteral("SELECT 1 FROM sqlite_schema WHERE type IN ('table', 'view') AND name = ?"), {name})
+                .isNull();
+}
+
+qint16 Open_Source_File(const QString &path, const QString &requiredTable, Connection &conn, QString *cause)
 {
     try {
         // An Access file is read through a converted temporary copy, which
         // goes when the last connection to it closes (after the run).
         Connection c = Open_Readable_Database(path);
-        const QStringList tables = c.Tables();
-        if (!tables.contains(requiredTable)) {
+        if (!Source_Has_Table(c, requiredTable)) {
             c.Close();
             return Source_Open_No_Table;
         }
         conn = c;
         return Source_Open_Ok;
     } catch (const Db_Error &e) {
-        if (Open_Error_Names_Its_Cause(path, e)) Tip(e.Description, vbExclamation);  // says which file and why
+        if (Open_Error_Names_Its_Cause(path, e)) {  // says which file and why
+            if (cause)
+                *cause = e.Description;
+            else
+                Tip(e.Description, vbExclamation);
+        }
         return Source_Open_Error;
     }
 }
@@ -175,9 +187,9 @@ qint16 Open_All_Source_Db(const QString &path, Connection &conn)
     return Open_Source_File(path, QStringLiteral("查明"), conn);
 }
 
-qint16 Open_Source_For(Import_Kind kind, const QString &path, Connection &conn)
+qint16 Open_Source_For(Import_Kind kind, const QString &path, Connection &conn, QString *cause)
 {
-    return Open_Source_File(path, Required_Source_Table(kind), conn);
+    return Open_Source_File(path, Required_Source_Table(kind), conn, cause);
 }
 
 QString Source_Missing_Text() { return QStringLiteral("文件不存在,请重新选择！"); }
@@ -191,6 +203,20 @@ QString Source_Too_Old_Text()
     return QStringLiteral("导入的数据库的版本过低，请先使用数据库升级模块进行数据库升级！");
 }
 
+namespace {
+
+// One box for a source that does not open: the general text, and what is
+// wrong with the file when the opening said so.
+void Open_Refusal(const QString &cause)
+{
+    if (cause.isEmpty())
+        Tip(Source_Open_Error_Text());
+    else
+        Tip(Source_Open_Error_Text() + QLatin1Char('\n') + cause, vbExclamation);
+}
+
+} // namespace
+
 bool Accept_Source_File(Import_Kind kind, const QString &path, Connection &Source_Conn)
 {
     if (!File_Exist(path)) {
@@ -198,8 +224,9 @@ bool Accept_Source_File(Import_Kind kind, const QString &path, Connection &Sourc
         return false;
     }
     Connection candidate;
-    switch (Open_Source_For(kind, path, candidate)) {
-    case Source_Open_Error: Tip(Source_Open_Error_Text()); return false;
+    QString cause;
+    switch (Open_Source_For(kind, path, candidate, &cause)) {
+    case Source_Open_Error: Open_Refusal(cause); return false;
     case Source_Open_No_Table:
         Tip(kind == Import_Kind::By_Number ? Source_Not_Solid_Text() : Source_Not_Djk_Text());
         return false;
@@ -241,10 +268,11 @@ bool Reopen_Source(Import_Kind kind, const QString &text1, Connection &Source_Co
 {
     if (Source_Conn.Is_Open()) return true;
     Connection c;
-    switch (Open_Source_For(kind, text1, c)) {
+    QString cause;
+    switch (Open_Source_For(kind, text1, c, &cause)) {
     case Source_Open_Ok: Source_Conn = c; return true;
     case Source_Open_No_Table: Tip(Source_Not_Djk_Text()); return false;
-    default: Tip(Source_Open_Error_Text()); return false;
+    default: Open_Refusal(cause); return false;
     }
 }
 
@@ -310,6 +338,7 @@ Row_Copy_Plan Plan_Row_Copy(const QString &table, const QList<Column_Info> &targ
                 f.Source_Declared = s.Declared_Type;
                 f.Date_Check = Field_Type_Class(s.Type) == Field_Class_Date;
                 f.Copy = Field_Type_Class(s.Type) == Field_Type_Class(target[i].Type);
+                f.Convert = !f.Copy;
                 break;
             }
         }
@@ -351,6 +380,22 @@ void Show_Date_Message(const QString &table, int n, const QString &field, const 
     Msg_Box(Date_Message_Text(table, n, field, value), vbOKOnly + vbCritical, QStringLiteral("错误"));
 }
 
+bool Field_Value(const Field_Copy &f, const QVariant &v, QVariant &out, bool *dateOut)
+{
+    if (f.Source.isEmpty()) return false;
+    if (f.Date_Check && !v.isNull() && Date_Out_Of_Range(v)) {
+        if (dateOut) *dateOut = true;
+        out = QVariant();
+        return true;
+    }
+    // A value of another class is taken when it reads as the target's type
+    // (Checked_Column_Value converts it, or refuses it with the reason);
+    // Null keeps the value a new row gets.
+    if (!f.Copy && !(f.Convert && !v.isNull())) return false;
+    out = Checked_Column_Value(f.Target_Column, v);
+    return true;
+}
+
 QList<QPair<QString, QVariant>> Row_Copy_Values(const Row_Copy_Plan &plan, const Recordset &row, int n,
                                                 const std::function<void(const Db_Error &)> &fieldFailed)
 {
@@ -358,14 +403,12 @@ QList<QPair<QString, QVariant>> Row_Copy_Values(const Row_Copy_Plan &plan, const
     for (const Field_Copy &f : plan.Fields) {
         if (f.Source.isEmpty()) continue;
         const QVariant v = row.Value(f.Source);
-        if (f.Date_Check && !v.isNull() && Date_Out_Of_Range(v)) {
-            Show_Date_Message(plan.Table, n, f.Target, v);
-            values.append({f.Target, QVariant()});
-            continue;
-        }
-        if (!f.Copy) continue;
         try {
-            values.append({f.Target, Checked_Column_Value(f.Target_Column, v)});
+            bool dateOut = false;
+            QVariant out;
+            if (!Field_Value(f, v, out, &dateOut)) continue;
+            if (dateOut) Show_Date_Message(plan.Table, n, f.Target, v);
+            values.append({f.Target, out});
         } catch (const Db_Error &e) {
             if (!fieldFailed) throw;
             fieldFailed(e);
@@ -463,7 +506,24 @@ void Import_Run::Commit()
     Detach();
 }
 
-bool Run_Import(const Connection &Source_Conn, QProgressBar *pbar, const std::function<void()> &work)
+namespace {
+
+// Whether the source file itself is damaged, as SQLite's own check finds it.
+bool Source_Damaged(const Connection &Source_Conn)
+{
+    try {
+        Connection source = Source_Conn;
+        return !source.Is_Open()
+               || source.Scalar(QStringLiteral("PRAGMA quick_check(1)")).toString() != QLatin1String("ok");
+    } catch (const Db_Error &) {
+        return true;
+    }
+}
+
+} // namespace
+
+bool Run_Import(const Connection &Source_Conn, const QString &text1, QProgressBar *pbar,
+                const std::function<void()> &work)
 {
     try {
         // Begun first: a source that is the safety copy is read from a copy of
@@ -475,7 +535,15 @@ bool Run_Import(const Connection &Source_Conn, QProgressBar *pbar, const std::fu
         return true;
     } catch (const Db_Error &e) {
         if (pbar) pbar->hide();
-        Error_Box(e);
+        Db_Error shown = e;
+        // A damaged file named by SQLite alone reads as the user's own
+        // database: say that it is the import file, and which.
+        if (e.Damaged_File() && Source_Damaged(Source_Conn))
+            shown.Description = QStringLiteral("导入文件“") + QDir::toNativeSeparators(text1)
+                                + QStringLiteral("”已损坏，无法读取：") + e.Description;
+        // The run's transaction has taken back everything it did.
+        shown.Description += QStringLiteral("\n本次未导入任何数据。");
+        Error_Box(shown);
         return false;
     }
 }
@@ -483,6 +551,25 @@ bool Run_Import(const Connection &Source_Conn, QProgressBar *pbar, const std::fu
 // ---------------------------------------------------------------------------
 
 namespace {
+
+// The source expression of a field in a table copy's selection.
+QString Source_Expr(const Field_Copy &f) { return QStringLiteral("s.") + Sql_Name(f.Source); }
+
+// The condition that finds the source values of one field the rule would not
+// take over as they are (it converts or refuses them); "" when every value
+// passes unchanged. A field of another class converts its values and leaves
+// Null alone, so every one of its values is found but those already stored
+// as the target's type.
+QString Rule_Check(const Field_Copy &f)
+{
+    const QString expr = Source_Expr(f);
+    if (f.Copy)
+        return Is_Text_Type(f.Target_Column.Type) && Text_Affinity(f.Source_Declared) ? QString()
+                                                                                       : Differs_From_Rule(expr, f.Target_Column);
+    if (!f.Convert) return {};
+    const QString differs = Differs_From_Rule(expr, f.Target_Column);
+    return differs.isEmpty() ? QStringLiteral("1") : QStringLiteral("(%1 IS NULL OR %2)").arg(expr, differs);
+}
 
 // The INSERT ... SELECT of a whole table; false when the copy must go row by row.
 bool Copy_In_One(Connection &db, const Table_Copy &copy, const Row_Copy_Plan &plan, const QList<Column_Info> &target,
@@ -494,15 +581,12 @@ bool Copy_In_One(Connection &db, const Table_Copy &copy, const Row_Copy_Plan &pl
     QStringList columns, exprs;
     const QString key = target.isEmpty() ? QString() : target[0].Name;
     for (const Field_Copy &f : plan.Fields) {
-        if (!f.Copy) continue;
+        if (!f.Copy && !f.Convert) continue;
         if (!copy.Key_Sql.isEmpty() && f.Target == key) continue;
-        const QString expr = QStringLiteral("s.") + Sql_Name(f.Source);
-        const QString check = Is_Text_Type(f.Target_Column.Type) && Text_Affinity(f.Source_Declared)
-                                  ? QString()
-                                  : Differs_From_Rule(expr, f.Target_Column);
+        const QString check = Rule_Check(f);
         if (!check.isEmpty()) checks << QStringLiteral("coalesce(%1, 0)").arg(check);
         columns << Sql_Name(f.Target);
-        exprs << expr;
+        exprs << Source_Expr(f);
     }
     if (!copy.Key_Sql.isEmpty() && !key.isEmpty()) {
         columns << Sql_Name(key);
@@ -623,7 +707,14 @@ Table_Copy_Result Copy_Table(const Table_Copy &copy)
             Row_Refused(copy, rows, r.Error);
         } catch (const Db_Error &e) {
             switch (copy.On_Failure) {
-            case Row_Failure::Stop: throw;
+            case Row_Failure::Stop: {
+                // The run ends here: say which registration and why.
+                Db_Error named = e;
+                const QString djh = Row_Djh(rows);
+                if (!djh.isEmpty())
+                    named.Description = QStringLiteral("登记号【") + djh + QStringLiteral("】") + Refusal_Reason(copy.Table, e);
+                throw named;
+            }
             case Row_Failure::Refuse_Row: Row_Refused(copy, rows, e); break;
             case Row_Failure::Report_And_Go_On: Error_Box(e); break;
             }
@@ -700,6 +791,70 @@ void Registration_Refusals::Refuse(const QString &djh, const QString &stored, co
                    {stored, it.value()});
 }
 
+void Registration_Refusals::Refuse_Doubled(const QStringList &tables, const QString &numbers, const QVariantList &params)
+{
+    for (const QString &t : tables) {
+        if (!Is_One_Row_Table(t)) continue;
+        // Not "数据库中已有该登记号", which a second insert would say.
+        DB_Conn->Execute(QStringLiteral("WITH n(d) AS (%2) INSERT OR IGNORE INTO %1 (djh, why) "
+                                        "SELECT s.\"登记号\", ? || count(*) || ? FROM %3 AS s "
+                                        "WHERE s.\"登记号\" IN (SELECT d FROM n) GROUP BY s.\"登记号\" HAVING count(*) > 1 "
+                                        "ORDER BY min(s.rowid)")
+                             .arg(Refused_Table, numbers, Import_Source_Table(t)),
+                         params + QVariantList{QStringLiteral("[") + t + QStringLiteral("]表：导入文件中该登记号有 "),
+                                               QStringLiteral(" 条记录")});
+    }
+}
+
+void Registration_Refusals::Refuse_Held(const QStringList &kinds, const QString &numbers, const QVariantList &params)
+{
+    // The run's own kind tables first, then the common tables: a number held
+    // as another kind's registration is named by its 登记 row.
+    QStringList order = kinds;
+    for (const QStringList *tables : {&Common_Tables(), &All_Kind_Tables()})
+        for (const QString &t : *tables)
+            if (!order.contains(t)) order << t;
+    for (const QString &t : order)
+        Refuse_All(QStringLiteral("SELECT n.d FROM (%1) AS n WHERE EXISTS (SELECT 1 FROM main.%2 AS m "
+                                  "WHERE m.\"登记号\" = n.d)")
+                       .arg(numbers, Sql_Name(t)),
+                   params, QStringLiteral("[") + t + QStringLiteral("]表：数据库中已有该登记号"));
+}
+
+void Registration_Refusals::Refuse_Unconvertible(const Table_Copy &copy)
+{
+    Connection &db = *DB_Conn;
+    const Row_Copy_Plan plan = Plan_Row_Copy(copy.Table, db.Columns(copy.Table),
+                                             db.Columns(Import_Source_Alias() + QLatin1Char('.') + copy.Table), copy.First_Field);
+    // Only the rows whose values the rule would not take over as they are.
+    QStringList checks;
+    for (const Field_Copy &f : plan.Fields) {
+        if (!f.Copy && !f.Convert) continue;
+        const QString check = Rule_Check(f);
+        if (!check.isEmpty()) checks << QStringLiteral("coalesce(%1, 0)").arg(check);
+        const int t = f.Target_Column.Type;
+        if (Is_Text_Type(t) && t != 201 && t != Ado_LongVarWChar && f.Target_Column.Defined_Size > 0)
+            checks << QStringLiteral("coalesce(length(%1) > %2, 0)").arg(Source_Expr(f)).arg(f.Target_Column.Defined_Size);
+    }
+    if (checks.isEmpty()) return;
+    QString where = QStringLiteral("(%1)").arg(checks.join(QStringLiteral(" OR ")));
+    if (!copy.Where.trimmed().isEmpty()) where = QStringLiteral("(%1) AND %2").arg(copy.Where, where);
+    for (Recordset rows = db.Query(QStringLiteral("SELECT s.* FROM %1 WHERE %2").arg(copy.From, where), copy.Params); !rows.Eof();
+         rows.Move_Next()) {
+        const QString djh = Row_Djh(rows);
+        if (djh.isEmpty() || Is_Refused(djh)) continue;
+        for (const Field_Copy &f : plan.Fields) {
+            try {
+                QVariant out;
+                Field_Value(f, f.Source.isEmpty() ? QVariant() : rows.Value(f.Source), out);
+            } catch (const Db_Error &e) {
+                Refuse(djh, QString(), Refusal_Reason(copy.Table, e));
+                break;
+            }
+        }
+    }
+}
+
 bool Registration_Refusals::Is_Refused(const QString &djh) const
 {
     return !DB_Conn->Scalar(QStringLiteral("SELECT 1 FROM %1 WHERE djh = ?").arg(Refused_Table), {djh}).isNull();
@@ -731,13 +886,19 @@ QString Refusal_Reason(const QString &table, const Db_Error &e)
     return QStringLiteral("[") + table + QStringLiteral("]表：") + text;
 }
 
+bool Is_One_Row_Table(const QString &table)
+{
+    return Is_Kind_Table(table) || table == QStringLiteral("登记") || table == QStringLiteral("报告")
+           || table == QStringLiteral("坐标");
+}
+
 bool Check_Source_Tables(const Connection &Source_Conn, const QStringList &tables)
 {
     Connection source = Source_Conn;
     for (const QString &t : tables) {
         bool usable = false;
         try {
-            usable = source.Has_Table(t) && Plan_Has_Djh(source.Columns(t));
+            usable = Source_Has_Table(source, t) && Plan_Has_Djh(source.Columns(t));
         } catch (const Db_Error &) {
             usable = false;
         }

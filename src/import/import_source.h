@@ -53,13 +53,21 @@ enum : qint16 {
     Source_Open_Error = -1,    // the file cannot be opened or listed
 };
 
-// Opens `path` read-only and looks for the table by exact name. On 1 `conn`
-// holds the open connection; on 0 and -1 nothing stays open and `conn` is
-// left as it was.
-qint16 Open_Source_File(const QString &path, const QString &requiredTable, Connection &conn);
+// Whether a source holds `name` to be read: a table or a view of that exact
+// name. Every check of what a source holds goes through it, so that the
+// three imports judge a source alike.
+bool Source_Has_Table(Connection &source, const QString &name);
+
+// Opens `path` read-only and looks for the table (or view) by exact name.
+// On 1 `conn` holds the open connection; on 0 and -1 nothing stays open and
+// `conn` is left as it was. When the failure to open says what is wrong
+// with the file itself (an Access file that cannot be read, a file left
+// half-written), that text goes to `cause`, or is shown when no `cause` is
+// given.
+qint16 Open_Source_File(const QString &path, const QString &requiredTable, Connection &conn, QString *cause = nullptr);
 qint16 Open_Source_Db(const QString &path, Connection &conn);      // requires 停办
 qint16 Open_All_Source_Db(const QString &path, Connection &conn);  // requires 查明
-qint16 Open_Source_For(Import_Kind kind, const QString &path, Connection &conn);
+qint16 Open_Source_For(Import_Kind kind, const QString &path, Connection &conn, QString *cause = nullptr);
 
 // The texts the checks show (title "提示").
 QString Source_Missing_Text();        // "文件不存在,请重新选择！"  (the "..." button)
@@ -72,7 +80,8 @@ QString Source_Too_Old_Text();        // "导入的数据库的版本过低，�
 
 // Checks a chosen file in the order of the "..." button: it exists, it opens
 // and holds the required table, its version is not older than the
-// template's. A refusal shows its message and changes nothing. On
+// template's. A refusal shows its message (one box, with the file's own
+// trouble when the opening names one) and changes nothing. On
 // acceptance the new connection becomes Source_Conn (the previous one is
 // closed) and the function returns true; the caller puts the path into
 // Text1 and runs its follow-up.
@@ -119,6 +128,11 @@ struct Field_Copy {
     QString Source_Declared;  // its declared type
     bool Date_Check = false;  // the source field is of the date class
     bool Copy = false;        // same type class: the target takes the source value
+    // Another type class (a file of another installation or an older
+    // version, a code or an amount kept as text): a value that reads as the
+    // target's type is converted ('131081' -> 131081, '12.5' -> 12.5); one
+    // that does not refuses its row; Null leaves the field alone.
+    bool Convert = false;
 };
 
 // The fields of a target table that the rule fills, in target order, from
@@ -132,6 +146,12 @@ struct Row_Copy_Plan {
 
 Row_Copy_Plan Plan_Row_Copy(const QString &table, const QList<Column_Info> &target,
                             const QList<Column_Info> &source, int firstField = 0);
+
+// The value the rule gives one target field from the source value `v`:
+// false when the field is left alone; true with `out` set otherwise (Null
+// for a date out of range, which sets `dateOut` when given). Throws
+// Db_Error when the value cannot be taken into the target column.
+bool Field_Value(const Field_Copy &f, const QVariant &v, QVariant &out, bool *dateOut = nullptr);
 
 // A date value whose year lies in 100..1000 (both ends included).
 bool Date_Out_Of_Range(const QVariant &value);
@@ -199,8 +219,11 @@ private:
 // the safety copy, `work` (the table copies), and the run made final. A
 // failure shows the error box (the safety copy its own message), hides the
 // progress bar and leaves the registration database as it was; the result
-// is then false and the caller does not go on to Finish_Import.
-bool Run_Import(const Connection &Source_Conn, QProgressBar *pbar, const std::function<void()> &work);
+// is then false and the caller does not go on to Finish_Import. The error
+// box says that nothing was imported, and a damaged source is named by its
+// path `text1`, so that it does not read as the user's own database.
+bool Run_Import(const Connection &Source_Conn, const QString &text1, QProgressBar *pbar,
+                const std::function<void()> &work);
 
 // A table copy: the selected source rows of one table appended to the same
 // table of the registration database by the row copy rule. The selection is
@@ -264,6 +287,10 @@ struct Import_Refusal {
 // source numbers are kept in the temporary table temp.import_refused of
 // DB_Conn for the run's statements. Made inside an Import_Run, before the
 // run adds its first row.
+//
+// `numbers` in the functions below is a select of one column named d
+// giving the source numbers an import brings (over the attached source),
+// with its parameters.
 class Registration_Refusals {
 public:
     Registration_Refusals();
@@ -276,6 +303,20 @@ public:
     // Refuses every source number that `select` gives (one column) for the
     // same reason; for numbers known before any of their rows is added.
     void Refuse_All(const QString &select, const QVariantList &params, const QString &why);
+    // Refuses the numbers that one of the tables of one row per registration
+    // among `tables` holds more than once in the source: such a registration
+    // cannot be stored whole.
+    void Refuse_Doubled(const QStringList &tables, const QString &numbers, const QVariantList &params);
+    // Refuses the numbers of which the registration database holds rows in
+    // any record table (orphan rows of 质量 or 资源储量 included), so that no
+    // registration is stored mixed with rows already there. The reason names
+    // the first table holding the number, the run's `kinds` looked at first.
+    void Refuse_Held(const QStringList &kinds, const QString &numbers, const QVariantList &params);
+    // Refuses the registrations one of whose rows, selected by `copy`, holds
+    // a value its target column cannot take (the check of the row copy rule
+    // without its messages); for an import that must know its refusals
+    // before it writes.
+    void Refuse_Unconvertible(const Table_Copy &copy);
     // Refuses the source number `djh`, stored by this run as `stored`: the
     // rows of `stored` that this run has added to the record tables are
     // taken out again. The first reason given for a number counts.
@@ -303,10 +344,15 @@ private:
 // Why a row was refused, as the report shows it: the table and the failure.
 QString Refusal_Reason(const QString &table, const Db_Error &e);
 
-// The tables a source must hold for an import to read it whole, each with
-// its 登记号: false after "指定的导入文件缺少数据表[…],无法导入！" for the
-// first one missing, before anything is written.
+// The tables a source must hold for an import to read it whole, each a
+// table or a view with its 登记号: false after
+// "指定的导入文件缺少数据表[…],无法导入！" for the first one missing,
+// before anything is written. The three imports check what they read here.
 bool Check_Source_Tables(const Connection &Source_Conn, const QStringList &tables);
+
+// The record tables of one row per registration: the four kind tables and
+// 登记, 报告, 坐标.
+bool Is_One_Row_Table(const QString &table);
 
 // Whether Text1 names the registration database in use (the same file under
 // any name): then "导入文件就是当前使用的登记数据库,请重新选择！" has been

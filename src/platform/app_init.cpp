@@ -20,8 +20,11 @@ bool Install_Qt_Chinese()
     return true;
 }
 
+QLocale Program_Locale() { return QLocale(QLocale::Chinese, QLocale::China); }
+
 void Init_Application_Look()
 {
+    QLocale::setDefault(Program_Locale());
     QFont::insertSubstitution(QStringLiteral("宋体"), QStringLiteral("Noto Serif CJK SC"));
     QFont::insertSubstitution(QStringLiteral("SimSun"), QStringLiteral("Noto Serif CJK SC"));
     QFont::insertSubstitution(QStringLiteral("黑体"), QStringLiteral("Noto Sans CJK SC"));

@@ -1,9 +1,15 @@
 #include "platform/filedialog.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QRegularExpression>
+#include <QToolButton>
 
 namespace {
 
@@ -37,19 +43,52 @@ QStringList Filter_Entries(const QString &filter)
     return entries;
 }
 
+// The file list's dates and sizes in the program's locale: Qt's file model
+// writes them in the system's (only its types follow the program's).
+class Local_File_Texts : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        auto *files = qobject_cast<QFileSystemModel *>(sourceModel());
+        if (role == Qt::DisplayRole && files && index.isValid()) {
+            const QModelIndex source = mapToSource(index);
+            if (index.column() == 3) return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+            if (index.column() == 1 && !files->isDir(source)) return QLocale().formattedDataSize(files->size(source));
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+// No command of the dialog changes a file: the model is read-only (no
+// rename by editing, no delete key, no drop), and delete, rename and new
+// folder are neither in its menu nor on its buttons.
+void Make_Read_Only(QFileDialog &dialog)
+{
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setOption(QFileDialog::ReadOnly, true);
+    for (const char *name : {"qt_rename_action", "qt_delete_action", "qt_new_folder_action"})
+        if (auto *action = dialog.findChild<QAction *>(QLatin1String(name))) {
+            action->setEnabled(false);
+            action->setVisible(false);
+        }
+    if (auto *button = dialog.findChild<QToolButton *>(QStringLiteral("newFolderButton"))) {
+        button->setEnabled(false);
+        button->hide();
+    }
+}
+
 } // namespace
 
 QString Qt_File_Filter(const QString &filter) { return Filter_Entries(filter).join(QStringLiteral(";;")); }
 
-QString Show_File_Dialog(const File_Dialog_Request &request, QWidget *parent)
+std::unique_ptr<QFileDialog> Make_File_Dialog(const File_Dialog_Request &request, QWidget *parent)
 {
-    Seam &s = seam();
-    if (s.active) {
-        s.requests.append(request);
-        return s.queue.isEmpty() ? QString() : s.queue.takeFirst();
-    }
-
-    QFileDialog dialog(parent ? parent : QApplication::activeWindow(), request.title);
+    auto made = std::make_unique<QFileDialog>(parent ? parent : QApplication::activeWindow(), request.title);
+    QFileDialog &dialog = *made;
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setProxyModel(new Local_File_Texts(&dialog));
     dialog.setAcceptMode(request.kind == File_Dialog_Kind::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
@@ -71,6 +110,20 @@ QString Show_File_Dialog(const File_Dialog_Request &request, QWidget *parent)
     }
     dialog.setDirectory(folder.isEmpty() ? QDir::currentPath() : folder);
     if (!name.isEmpty()) dialog.selectFile(name);
+    Make_Read_Only(dialog);  // last, so that no setting above brings a command back
+    return made;
+}
+
+QString Show_File_Dialog(const File_Dialog_Request &request, QWidget *parent)
+{
+    Seam &s = seam();
+    if (s.active) {
+        s.requests.append(request);
+        return s.queue.isEmpty() ? QString() : s.queue.takeFirst();
+    }
+
+    const std::unique_ptr<QFileDialog> made = Make_File_Dialog(request, parent);
+    QFileDialog &dialog = *made;
     if (dialog.exec() != QDialog::Accepted) return QString();
     const QStringList chosen = dialog.selectedFiles();
     return chosen.isEmpty() ? QString() : QDir::fromNativeSeparators(chosen.first());

@@ -2,9 +2,18 @@
 // The common file dialog for opening or saving one file, over QFileDialog.
 // Tests drive it through FileDialog_Test: answers are queued and every
 // request is recorded, so no test ever blocks.
+//
+// A dialog that chooses a file changes no file: it is Qt's own dialog (a
+// platform's dialog may offer to delete or rename) made read-only, without
+// delete, rename or new folder, whatever file it shows (the open database,
+// the safety copy of an import). Its dates, sizes and types follow the
+// program's locale, not the system's.
 #include <QList>
 #include <QString>
 
+#include <memory>
+
+class QFileDialog;
 class QWidget;
 
 // Open: the dialog with the "打开" button. It hands back an existing file
@@ -29,6 +38,9 @@ struct File_Dialog_Request {
     // selects the first.
     int filterIndex = 1;
 };
+
+// The dialog for a request, set up and not shown (Show_File_Dialog runs it).
+std::unique_ptr<QFileDialog> Make_File_Dialog(const File_Dialog_Request &request, QWidget *parent = nullptr);
 
 // Shows the dialog and returns the chosen path with "/" separators, or an
 // empty text when the user cancels. The save dialog does not ask about

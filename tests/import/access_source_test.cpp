@@ -53,7 +53,8 @@ TEST_F(AccessSourceTest, AnAccessSourceGoesThroughTheChecksOfItsConvertedCopy)
     } cases[] = {
         // Read: it holds no table 查明, so it is no registration database.
         {access, {Source_Not_Djk_Text()}},
-        {cut, {Access_Unreadable_Text(cut), Source_Open_Error_Text()}},
+        // One box: the refusal, with what is wrong with the file.
+        {cut, {Source_Open_Error_Text() + "\n" + Access_Unreadable_Text(cut)}},
     };
     for (const auto &c : cases) {
         MsgBox_Test::Clear();

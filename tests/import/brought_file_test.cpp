@@ -313,10 +313,11 @@ TEST_F(BroughtFileTest, AFileLeftHalfWrittenIsNamedWithItsReason)
     MsgBox_Test::Clear();
     Connection source;
     EXPECT_FALSE(Accept_Source_File(Import_Kind::All, path, source));
+    // One box for the one refusal.
     const QStringList shown = Texts(MsgBox_Test::Shown());
-    ASSERT_EQ(shown.size(), 2);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith(Source_Open_Error_Text() + "\n")) << shown[0].toStdString();
     EXPECT_TRUE(shown[0].contains(reason)) << shown[0].toStdString();
-    EXPECT_EQ(shown[1], Source_Open_Error_Text());
 
     DataCheck check;
     EXPECT_EQ(check.Open_Check_DB(path), -1);

@@ -198,9 +198,9 @@ TEST_F(ImportAllTest, ANumberOfTwoKindsComesInOnce)
     EXPECT_EQ(Snapshot(*DB_Conn), Snapshot(src_));
 }
 
-// A source without 压覆 while all four kinds are chosen: the run stops with
-// the error box and leaves the database as it was.
-TEST_F(ImportAllTest, AFailureOutsideARowLeavesTheDatabaseAsItWas)
+// A source without 压覆 while all four kinds are chosen is refused, naming
+// the table, before anything is written (as the other imports refuse it).
+TEST_F(ImportAllTest, ASourceWithoutATableItReadsIsRefusedBeforeAnything)
 {
     Add_Reg(*DB_Conn, QStringLiteral("3110101062009"), QStringLiteral("本库"));
     const QStringList before = Snapshot(*DB_Conn);
@@ -211,8 +211,10 @@ TEST_F(ImportAllTest, AFailureOutsideARowLeavesTheDatabaseAsItWas)
     d->Command2_Click(0);
     const auto shown = MsgBox_Test::Shown();
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_EQ(shown[0].title, QStringLiteral("Error"));
+    EXPECT_EQ(shown[0].text, QStringLiteral("指定的导入文件缺少数据表[压覆],无法导入！"));
+    EXPECT_EQ(shown[0].title, QStringLiteral("提示"));
     EXPECT_EQ(Snapshot(*DB_Conn), before);
+    EXPECT_FALSE(QFile::exists(Safety_Copy_Path()));
     EXPECT_TRUE(d->Source_Conn.Is_Open());
     EXPECT_TRUE(d->PBar()->isHidden());
 }

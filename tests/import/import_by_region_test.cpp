@@ -268,7 +268,7 @@ TEST_F(DataImportXzqTest, ACompletedRunReportsReleasesTheSourceAndCanRunAgain)
     Choose(dlg, sourcePath_);
     const QStringList before = Snapshot(*DB_Conn);
     const auto shown = Press_With_Code(dlg, " 110101 ");
-    EXPECT_EQ(Texts(shown), (QStringList{"确定要导入数据吗?", "数据导入完成！"}));
+    EXPECT_EQ(Texts(shown), (QStringList{"确定要导入数据吗?", "数据导入完成！\n导入登记 2 个，未导入 0 个。"}));
     EXPECT_EQ(shown[1].flags, vbInformation);
     EXPECT_FALSE(dlg.Source_Conn().Is_Open());
     EXPECT_EQ(Tag("3110101052003"), "来源");
@@ -283,7 +283,8 @@ TEST_F(DataImportXzqTest, ACompletedRunReportsReleasesTheSourceAndCanRunAgain)
     // refills the tree from it as well.
     dlg.Picker()->Option1(1)->click();
     EXPECT_NE(dlg.Picker()->TreeView2()->Node("C110101"), nullptr);
-    EXPECT_EQ(Texts(Press_With_Code(dlg, " 110101 ")), (QStringList{"确定要导入数据吗?", "数据导入完成！"}));
+    EXPECT_EQ(Texts(Press_With_Code(dlg, " 110101 ")),
+              (QStringList{"确定要导入数据吗?", "数据导入完成！\n导入登记 3 个，未导入 0 个。"}));
     EXPECT_EQ(Djh("查明"), QStringList{"1110101052005"});
 }
 
@@ -297,7 +298,8 @@ TEST_F(DataImportXzqTest, TheSafetyCopyOfAnEarlierRunServesAsTheSource)
     ASSERT_EQ(Tag("3110101052001"), "来源");
 
     Choose(dlg, Safety_Copy_Path());
-    EXPECT_EQ(Texts(Press_With_Code(dlg, "110101")), (QStringList{"确定要导入数据吗?", "数据导入完成！"}));
+    EXPECT_EQ(Texts(Press_With_Code(dlg, "110101")),
+              (QStringList{"确定要导入数据吗?", "数据导入完成！\n导入登记 3 个，未导入 0 个。"}));
     EXPECT_EQ(Tag("3110101052001"), "本库");
     EXPECT_EQ(Rows_Of("资源储量", "3110101052002"), 2);
     EXPECT_EQ(Rows_Of("登记", "3110101052003"), 0);

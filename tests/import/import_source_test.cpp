@@ -240,7 +240,8 @@ TEST_F(TableCopyTest, DatesOfTheYears100To1000AreReportedAndStoredAsNull)
 
 TEST_F(TableCopyTest, FieldsByNameAndClass)
 {
-    // A source whose 坐标 keeps the area as text, and an extra field in other letter case.
+    // A source whose 坐标 keeps the area as text, and an extra field in other
+    // letter case. The text that reads as a number arrives as that number.
     src_.Execute(QStringLiteral("DROP TABLE 坐标"));
     src_.Execute(QStringLiteral("CREATE TABLE 坐标 (登记号 TEXT(13), 矿权面积 TEXT(20), 计算面积 DOUBLE, NOTE TEXT(20))"));
     src_.Execute(QStringLiteral("INSERT INTO 坐标 VALUES ('3110101062001', '12.5', 3.25, 'n1')"));
@@ -252,7 +253,7 @@ TEST_F(TableCopyTest, FieldsByNameAndClass)
     }
     Recordset r = DB_Conn->Query(QStringLiteral("SELECT 矿权面积, 计算面积, Note FROM 坐标"));
     ASSERT_FALSE(r.Eof());
-    EXPECT_TRUE(r.Value(0).isNull());
+    EXPECT_EQ(r.Value(0), QVariant(12.5));
     EXPECT_DOUBLE_EQ(r.Value(1).toDouble(), 3.25);
     EXPECT_EQ(r.Value(2).toString(), QStringLiteral("n1"));
 }
@@ -406,7 +407,7 @@ TEST_F(ImportSourceTest, NoSafetyCopyOverTheDatabaseInUse)
     ASSERT_EQ(Open_Source_Db(sourcePath, source), Source_Open_Ok);
 
     EXPECT_FALSE(Make_Safety_Copy());
-    EXPECT_FALSE(Run_Import(source, nullptr, [] {
+    EXPECT_FALSE(Run_Import(source, sourcePath, nullptr, [] {
         ADD_FAILURE() << "imported without a safety copy";
     }));
     const auto shown = MsgBox_Test::Shown();

@@ -1,6 +1,14 @@
 // The real dialogs behind the seams, answered by a timer so nothing blocks.
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractProxyModel>
+#include <QAction>
 #include <QApplication>
+#include <QFileSystemModel>
+#include <QListView>
+#include <QMimeDatabase>
+#include <QToolButton>
+#include <QTreeView>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
@@ -183,6 +191,114 @@ TEST(RealFileDialog, OpenDialogTakesATypedNewName)
     r.initialPath = dir.path() + "/djk.mdb";
     EXPECT_EQ(Show_File_Dialog(r), dir.path() + "/新库.mdb");
     EXPECT_EQ(accept, "打开(&O)");
+}
+
+// A dialog that chooses a file changes no file: the real dialog, on a folder
+// holding the database, offers no delete, rename or new folder, in its
+// context menu, its buttons or its keys, whatever it is opened for.
+TEST(RealFileDialog, OffersNoCommandThatChangesAFile)
+{
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/djk.mdb";
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("quarnel");
+    }
+    for (File_Dialog_Kind kind : {File_Dialog_Kind::Open, File_Dialog_Kind::Save}) {
+        File_Dialog_Request r;
+        r.kind = kind;
+        r.title = "选择数据库";
+        r.filter = "MS Access Files(*.mdb)|*.mdb";
+        r.initialPath = file;
+        const std::unique_ptr<QFileDialog> dialog = Make_File_Dialog(r);
+        EXPECT_TRUE(dialog->testOption(QFileDialog::ReadOnly));
+        EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
+        dialog->show();
+        auto *files = qobject_cast<QFileSystemModel *>(dialog->findChild<QFileSystemModel *>());
+        ASSERT_NE(files, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return files->index(file).isValid() && files->rowCount(files->index(dir.path())) > 0; }));
+        EXPECT_TRUE(files->isReadOnly());
+
+        // The buttons: no new folder.
+        if (auto *newFolder = dialog->findChild<QToolButton *>("newFolderButton"))
+            EXPECT_FALSE(newFolder->isVisible() && newFolder->isEnabled());
+
+        for (QAbstractItemView *view : {static_cast<QAbstractItemView *>(dialog->findChild<QListView *>("listView")),
+                                        static_cast<QAbstractItemView *>(dialog->findChild<QTreeView *>("treeView"))}) {
+            ASSERT_NE(view, nullptr);
+            const QModelIndex item = dialog->proxyModel() ? dialog->proxyModel()->mapFromSource(files->index(file))
+                                                          : files->index(file);
+            ASSERT_TRUE(item.isValid());
+            view->setCurrentIndex(item);
+            EXPECT_FALSE(item.flags() & Qt::ItemIsEditable);
+
+            // The context menu over the file: what it offers, enabled.
+            QStringList offered;
+            QTimer::singleShot(0, [&] {
+                if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+                    for (QAction *a : menu->actions())
+                        if (a->isVisible() && a->isEnabled() && !a->isSeparator()) offered << a->text();
+                    menu->close();
+                }
+            });
+            emit view->customContextMenuRequested(view->visualRect(item).center());
+            QTest::qWait(50);
+            for (const QString &text : offered)
+                for (const char *changing : {"删除", "重命名", "新建文件夹", "Delete", "Rename", "New Folder"})
+                    EXPECT_FALSE(text.contains(QString::fromUtf8(changing))) << text.toStdString();
+            for (const char *name : {"qt_rename_action", "qt_delete_action", "qt_new_folder_action"})
+                if (auto *action = dialog->findChild<QAction *>(name)) EXPECT_FALSE(action->isEnabled()) << name;
+
+            // The delete key and the rename key leave the file as it is; a
+            // box they opened (a question) is closed so that nothing waits.
+            QTimer::singleShot(100, [] {
+                if (QWidget *m = QApplication::activeModalWidget()) m->close();
+            });
+            QTest::keyClick(view, Qt::Key_Delete);
+            QTest::keyClick(view, Qt::Key_F2);
+            QTest::qWait(150);
+            EXPECT_TRUE(QFile::exists(file));
+            for (QLineEdit *editor : view->viewport()->findChildren<QLineEdit *>())
+                EXPECT_FALSE(editor->isVisible()) << "a name editor opened";
+        }
+        dialog->reject();
+        EXPECT_TRUE(QFile::exists(file));
+    }
+}
+
+// Chinese is the program's locale whatever the system's: the file list
+// writes its dates, sizes and types as the program's locale does.
+TEST(QtChinese, TheDefaultLocaleIsChineseAndTheFileListFollowsIt)
+{
+    EXPECT_EQ(QLocale().language(), QLocale::Chinese);
+    EXPECT_EQ(QLocale().territory(), QLocale::China);
+
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/djk.mdb";
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(2048, 'q'));
+    }
+    File_Dialog_Request r;
+    r.title = "选择数据库";
+    r.filter = "MS Access Files(*.mdb)|*.mdb";
+    r.initialPath = file;
+    const std::unique_ptr<QFileDialog> dialog = Make_File_Dialog(r);
+    dialog->show();
+    auto *files = dialog->findChild<QFileSystemModel *>();
+    ASSERT_NE(files, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return files->index(file).isValid(); }));
+    QAbstractItemModel *shown = dialog->proxyModel() ? static_cast<QAbstractItemModel *>(dialog->proxyModel()) : files;
+    const QModelIndex name = dialog->proxyModel() ? dialog->proxyModel()->mapFromSource(files->index(file)) : files->index(file);
+    const auto column = [&](int c) { return shown->index(name.row(), c, name.parent()).data().toString(); };
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    EXPECT_EQ(column(3), chinese.toString(QFileInfo(file).lastModified(), QLocale::ShortFormat));
+    EXPECT_EQ(column(1), chinese.formattedDataSize(2048));
+    EXPECT_EQ(column(2), QMimeDatabase().mimeTypeForFile(file).comment());
+    EXPECT_FALSE(column(2).contains("database")) << column(2).toStdString();
+    dialog->reject();
 }
 
 } // namespace
