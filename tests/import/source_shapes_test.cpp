@@ -17,6 +17,7 @@
 #include "import/import_by_region_dialog.h"
 #include "import/import_source.h"
 #include "import_source_fixture.h"
+#include "common/paths.h"
 
 namespace {
 
@@ -425,17 +426,25 @@ TEST_F(SourceShapesTest, ADamagedSourceIsNamedInTheErrorBox)
 
 // The database in use, reached through a hard link, imported by number: the
 // run reads a copy of it, as it does for the database under its own name,
-// instead of reading the file it writes (a large file then reads as
-// damaged). A small page cache makes this small database spill its
-// writes into the file during the run, as a large one does.
-TEST_F(SourceShapesTest, TheDatabaseInUseThroughAHardLinkImportsByNumber)
+// never the file it writes (which a large run then finds damaged).
+TEST_F(SourceShapesTest, TheDatabaseInUseThroughAHardLinkIsReadFromACopy)
 {
     DB_Conn->Begin();
-    for (int i = 0; i < 300; ++i) Add_Reg(*DB_Conn, QStringLiteral("3110101%1").arg(i, 6, 10, QLatin1Char('0')), "本库");
+    for (int i = 0; i < 300; ++i)
+        Add_Reg(*DB_Conn, QStringLiteral("3110101%1%2").arg(i / 100, 3, 10, QLatin1Char('0')).arg(i % 100, 3, 10, QLatin1Char('0')), "本库");
     DB_Conn->Commit();
-    DB_Conn->Execute("PRAGMA cache_size = 8");
     const QString link = Path("链接.mdb");
     ASSERT_EQ(::link(QFile::encodeName(DB_Full_Path()).constData(), QFile::encodeName(link).constData()), 0);
+    {
+        Connection source;
+        ASSERT_EQ(Open_Source_Db(link, source), Source_Open_Ok);
+        Import_Run run(source);
+        QString attached;
+        for (Recordset r = DB_Conn->Query("PRAGMA database_list"); !r.Eof(); r.Move_Next())
+            if (r.Value(1).toString() == Import_Source_Alias()) attached = r.Value(2).toString();
+        ASSERT_FALSE(attached.isEmpty());
+        EXPECT_FALSE(Same_File(attached, DB_Full_Path())) << attached.toStdString();
+    }
     const QStringList shown = Texts(Import_With(Which::By_Number, QString(), link));
     ASSERT_FALSE(shown.isEmpty());
     EXPECT_EQ(shown.last(), "数据导入完成！\n导入登记 300 个，未导入 0 个。");
