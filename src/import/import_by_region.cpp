@@ -124,12 +124,31 @@ long Import_Xzq(const Xzq_Condition &cond, Xzq_Kinds kinds, QProgressBar *pbar, 
     Registration_Refusals *slot = nullptr;
     Refusals_Of_Run refusals(slot, result);
 
+    // The run's numbers, gathered once for the checks below.
+    Connection &db = *DB_Conn;
+    const QString numbersTable = QStringLiteral("temp.import_numbers");
+    db.Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(numbersTable));
+    db.Execute(QStringLiteral("CREATE TABLE %1 (d UNIQUE)").arg(numbersTable));
+    const Sql_Part brought = Xzq_Source_Numbers(cond, kinds);
+    db.Execute(QStringLiteral("INSERT OR IGNORE INTO %1 (d) SELECT d FROM (%2) WHERE d IS NOT NULL").arg(numbersTable, brought.Text),
+               brought.Params);
+    const Sql_Part numbers{QStringLiteral("SELECT d FROM ") + numbersTable, {}};
+
     // Registrations that cannot come in whole are known before anything is
     // deleted, so that the database keeps its own of these numbers.
-    const Sql_Part numbers = Xzq_Source_Numbers(cond, kinds);
     refusals.Refuse_Doubled(Xzq_Kind_Tables(kinds) + Common_Tables(), numbers.Text, numbers.Params);
-    for (const Xzq_Import_Step &step : Import_Xzq_Plan(kinds))
-        refusals.Refuse_Unconvertible(Import_Xzq_Table_Copy(step, cond, nullptr));
+    // Each table read once: a kind table's rows in the region, a common
+    // table's rows of the run's numbers.
+    for (const QString &kind : Xzq_Kind_Tables(kinds))
+        refusals.Refuse_Unconvertible(Import_Xzq_Table_Copy({kind, kind, {}}, cond, nullptr));
+    for (const QString &table : Common_Tables()) {
+        Table_Copy rows;
+        rows.Table = table;
+        rows.From = Import_Source_Table(table) + QStringLiteral(" AS s");
+        rows.Where = QStringLiteral("s.\"登记号\" IN (%1)").arg(numbers.Text);
+        rows.Params = numbers.Params;
+        refusals.Refuse_Unconvertible(rows);
+    }
 
     Delete_Xzq_Before_Import(cond, kinds);
     Refuse_Run_On_Held_Number(numbers);
@@ -141,6 +160,7 @@ long Import_Xzq(const Xzq_Condition &cond, Xzq_Kinds kinds, QProgressBar *pbar, 
                                    numbers.Params)
                           .toInt();
     result.Refused = refusals.List();
+    db.Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(numbersTable));
     return stored;
 }
 
@@ -155,14 +175,17 @@ long Import_Xzq(const Connection &source, const Xzq_Condition &cond, Xzq_Kinds k
 
 long Delete_Xzq_Before_Import(const Xzq_Condition &cond, Xzq_Kinds kinds)
 {
-    return Delete_Xzq_Data(*DB_Conn, cond, kinds, true, Not_Refused_Row());
+    return Delete_Xzq_Data(*DB_Conn, cond, kinds, true,
+                           Registration_Refusals::Any() ? Not_Refused_Row() : QString());
 }
 
 long Import_Xzq_Table(const Xzq_Import_Step &step, const Xzq_Condition &cond, QProgressBar *pbar)
 {
     Table_Copy copy = Import_Xzq_Table_Copy(step, cond, pbar);
-    copy.Where = copy.Where.isEmpty() ? Not_Refused_Row(QStringLiteral("s"))
-                                      : QStringLiteral("(%1) AND %2").arg(copy.Where, Not_Refused_Row(QStringLiteral("s")));
+    if (Registration_Refusals::Any())
+        copy.Where = copy.Where.isEmpty()
+                         ? Not_Refused_Row(QStringLiteral("s"))
+                         : QStringLiteral("(%1) AND %2").arg(copy.Where, Not_Refused_Row(QStringLiteral("s")));
     return Copy_Table(copy).Stored;
 }
 

@@ -791,10 +791,27 @@ void Registration_Refusals::Refuse(const QString &djh, const QString &stored, co
                    {stored, it.value()});
 }
 
+namespace {
+
+// Whether a table of the attached source keeps its 登记号 unique (a unique
+// index on it alone, as the template's tables have): it cannot hold a
+// number twice.
+bool Source_Keyed_By_Djh(const QString &table)
+{
+    return !DB_Conn
+                ->Scalar(QStringLiteral("SELECT 1 FROM pragma_index_list(?, ?) AS l WHERE l.\"unique\" = 1 "
+                                        "AND (SELECT count(*) FROM pragma_index_info(l.name, ?)) = 1 "
+                                        "AND (SELECT name FROM pragma_index_info(l.name, ?)) = '登记号'"),
+                         {table, Import_Source_Alias(), Import_Source_Alias(), Import_Source_Alias()})
+                .isNull();
+}
+
+} // namespace
+
 void Registration_Refusals::Refuse_Doubled(const QStringList &tables, const QString &numbers, const QVariantList &params)
 {
     for (const QString &t : tables) {
-        if (!Is_One_Row_Table(t)) continue;
+        if (!Is_One_Row_Table(t) || Source_Keyed_By_Djh(t)) continue;
         // Not "数据库中已有该登记号", which a second insert would say.
         DB_Conn->Execute(QStringLiteral("WITH n(d) AS (%2) INSERT OR IGNORE INTO %1 (djh, why) "
                                         "SELECT s.\"登记号\", ? || count(*) || ? FROM %3 AS s "
@@ -853,6 +870,11 @@ void Registration_Refusals::Refuse_Unconvertible(const Table_Copy &copy)
             }
         }
     }
+}
+
+bool Registration_Refusals::Any()
+{
+    return DB_Conn->Scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1)").arg(Refused_Table)).toBool();
 }
 
 bool Registration_Refusals::Is_Refused(const QString &djh) const

@@ -322,6 +322,8 @@ public:
     // taken out again. The first reason given for a number counts.
     void Refuse(const QString &djh, const QString &stored, const QString &why);
     bool Is_Refused(const QString &djh) const;
+    // Whether the run of DB_Conn has refused any number yet.
+    static bool Any();
     // The refused numbers, in the order refused.
     QList<Import_Refusal> List() const;
 

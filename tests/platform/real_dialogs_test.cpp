@@ -301,4 +301,39 @@ TEST(QtChinese, TheDefaultLocaleIsChineseAndTheFileListFollowsIt)
     dialog->reject();
 }
 
+// A picture of the file dialog for a look by eye: written only when
+// SCREENSHOT_DIR names a folder (run under xvfb-run for real fonts).
+TEST(FileDialogShot, TheReadOnlyDialogInChinese)
+{
+    const QString folder = qEnvironmentVariable("SCREENSHOT_DIR");
+    if (folder.isEmpty()) GTEST_SKIP() << "SCREENSHOT_DIR not set";
+    QTemporaryDir dir;
+    for (const char *name : {"djk.mdb", "DATABASE_BAKUP.MDB", "导出.mdb"}) {
+        QFile f(dir.path() + "/" + QString::fromUtf8(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(5000, 'q'));
+    }
+    File_Dialog_Request r;
+    r.title = "选择导入文件";
+    r.filter = "MS Access Files(*.mdb)|*.mdb";
+    r.initialPath = dir.path() + "/djk.mdb";
+    const std::unique_ptr<QFileDialog> dialog = Make_File_Dialog(r);
+    dialog->resize(760, 460);
+    dialog->show();
+    if (auto *detail = dialog->findChild<QToolButton *>("detailModeButton")) detail->click();
+    QTest::qWait(400);
+    auto *view = dialog->findChild<QTreeView *>("treeView");
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(dialog->grab().save(folder + "/file_dialog.png"));
+    QTimer::singleShot(200, [&] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            menu->grab().save(folder + "/file_dialog_menu.png");
+            menu->close();
+        }
+    });
+    emit view->customContextMenuRequested(view->visualRect(view->currentIndex()).center());
+    QTest::qWait(400);
+    dialog->reject();
+}
+
 } // namespace
