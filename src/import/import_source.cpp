@@ -392,6 +392,13 @@ bool Field_Value(const Field_Copy &f, const QVariant &v, QVariant &out, bool *da
     // (Checked_Column_Value converts it, or refuses it with the reason);
     // Null keeps the value a new row gets.
     if (!f.Copy && !(f.Convert && !v.isNull())) return false;
+    // A date going into a text column is written as the program writes a
+    // date as text ("2008/3/5").
+    const int type = v.metaType().id();
+    if (f.Convert && (type == QMetaType::QDate || type == QMetaType::QDateTime)) {
+        out = Checked_Column_Value(f.Target_Column, Get_Field_Str(Field(f.Source, f.Source_Type, 8, v)));
+        return true;
+    }
     out = Checked_Column_Value(f.Target_Column, v);
     return true;
 }

@@ -218,6 +218,21 @@ TEST_F(SourceShapesTest, AmountsStoredAsTextArriveAsNumbersOrRefuseTheirRegistra
     }
 }
 
+// An older source keeps 报告.报告提交日期 as a date: it arrives in the text
+// column as the program writes a date, not left out.
+TEST_F(SourceShapesTest, ADateKeptAsADateArrivesAsTheProgramsDateText)
+{
+    Reshape("报告", "\"报告提交日期\" TEXT(20)", "\"报告提交日期\" DATETIME");
+    Add_Reg(src_, "3110101052001");
+    src_.Execute("UPDATE 报告 SET 报告提交日期 = '2008-03-05'");
+    for (Which which : Every_Import) {
+        SCOPED_TRACE(Name_Of(which));
+        Empty_Database();
+        EXPECT_EQ(Texts(Import_With(which)).last(), "数据导入完成！\n导入登记 1 个，未导入 0 个。");
+        EXPECT_EQ(DB_Conn->Scalar("SELECT 报告提交日期 FROM 报告").toString(), "2008/3/5");
+    }
+}
+
 // The region import keeps the database's registration of a number it
 // refuses (it brings nothing in its place), and still replaces the rest of
 // the region.
