@@ -29,7 +29,7 @@
 #include <memory>
 
 #include "db/database.h"
-#include "export/region_picker.h"
+#include "shell/region_sql.h"
 
 class QProgressBar;
 

@@ -1,6 +1,5 @@
 #include "import/import_conflict.h"
 
-#include "export/region_picker.h"
 #include "import/import_source.h"
 #include "platform/dialog_look.h"
 #include "platform/msgbox.h"
@@ -9,6 +8,7 @@
 #include "shell/dialog_convention.h"
 #include "shell/field_conversion.h"
 #include "shell/globals.h"
+#include "shell/region_sql.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,7 +1,6 @@
 #include "import/import_source.h"
 
 #include "export/export_file.h"
-#include "export/region_picker.h"
 
 #include "common/paths.h"
 #include "common/program_folder.h"
@@ -17,6 +16,7 @@
 #include "shell/db_connection.h"
 #include "shell/field_conversion.h"
 #include "shell/globals.h"
+#include "shell/region_sql.h"
 
 #include <QCoreApplication>
 #include <QDate>

@@ -24,13 +24,13 @@
 #include "platform/dialog_look.h"
 #include "platform/msgbox.h"
 #include "shell/access_databases.h"
+#include "shell/database_file.h"
 #include "shell/db_connection.h"
 #include "shell/dialog_convention.h"
 #include "shell/field_conversion.h"
 #include "shell/globals.h"
 #include "shell/main_window.h"
 #include "shell/settings.h"
-#include "shell/startup.h"
 
 namespace {
 
