@@ -54,8 +54,6 @@ QString Default_Export_Path(const QDate &day)
     return Program_Folder() + QLatin1Char('/') + Export_Folder_Name + QLatin1Char('/') + Export_Date_File_Name(day);
 }
 
-void Show_Export_Error(const Db_Error &e) { Show_Error_Box(e.Number, e.Source, e.Description); }
-
 bool Refuse_Export_Target(const QString &target)
 {
     const QString dbPath = DB_Conn && DB_Conn->Is_Open() ? DB_Conn->Path() : DB_Full_Path();
@@ -219,7 +217,7 @@ bool Copy_Whole_Db_To(const QString &target)
     try {
         DB_Conn->Copy_To(target);
     } catch (const Db_Error &e) {
-        Show_Export_Error(e);
+        Show_Db_Error(e);
         return false;
     }
     return true;

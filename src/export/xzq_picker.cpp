@@ -130,7 +130,7 @@ void Xzq_Picker::Fill(Connection &conn)
         } catch (const Db_Error &e) {
             // The nodes made so far stay; the dialog goes on.
             restart_ = false;
-            Show_Error_Box(e.Number, e.Source, e.Description);
+            Show_Db_Error(e);
             if (!alive)
                 return;
         }

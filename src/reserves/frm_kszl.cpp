@@ -216,7 +216,7 @@ bool FrmKszl::Read_Stored(Stored_Quality &stored)
         // cannot save or delete until a read succeeds.
         stored = Stored_Quality();
         loadFailed_ = true;
-        Show_Error_Box(e.Number, e.Source, e.Description);
+        Show_Db_Error(e);
     }
     storedCount_ = int(stored.Lines.size());
     return !loadFailed_;
@@ -326,7 +326,7 @@ void FrmKszl::Save_Kszl()
         written = Save_Quality_Rows(*DB_Conn, djh_, Handed_Over_Key(), mean, lines, Box_Text(0), Box_Text(1),
                                     Row_Order_Base);
     } catch (const Db_Error &e) {
-        Show_Error_Box(e.Number, e.Source, e.Description);
+        Show_Db_Error(e);
         return;
     }
     storedCount_ = written;
@@ -345,7 +345,7 @@ void FrmKszl::Delete_Kszl()
     try {
         Delete_Quality_Rows(*DB_Conn, djh_, Handed_Over_Key(), Mean_Mode(), Row_Order_Base);
     } catch (const Db_Error &e) {
-        Show_Error_Box(e.Number, e.Source, e.Description);
+        Show_Db_Error(e);
         return;
     }
     Kszl_Result.clear();
@@ -439,7 +439,7 @@ void FrmKszl::Load_Kszl_List(int index)
                 list->addItem(Get_Field_Str(rs.Field(QStringLiteral("品质单位名"))));
         }
     } catch (const Db_Error &e) {
-        Show_Error_Box(e.Number, e.Source, e.Description);
+        Show_Db_Error(e);
     }
 }
 

@@ -53,8 +53,6 @@ QRect Tab_Twips(int left, int top, int width, int height)
     return Twips_Rect(left, top - Tab_Header_Twips, width, height);
 }
 
-void Show_Db_Error(const Db_Error &e) { Show_Error_Box(e.Number, e.Source, e.Description); }
-
 QString Main_Tag()
 {
     TabMain *w = Main_Window_If_Loaded();
