@@ -210,9 +210,11 @@ bool Export_File::Copy_Out(const QString &target)
     // Copied beside the target first, so that a failed copy leaves an
     // existing file there as it was.
     const QString tmp = target + QStringLiteral(".copying");
+    // One left by an earlier run goes by its name only: the copy makes a new
+    // file and never writes through a link.
+    QFile::remove(tmp);
     std::error_code ec;
-    std::filesystem::copy_file(Fs_Path(Export_Work_File()), Fs_Path(tmp),
-                               std::filesystem::copy_options::overwrite_existing, ec);
+    std::filesystem::copy_file(Fs_Path(Export_Work_File()), Fs_Path(tmp), std::filesystem::copy_options::none, ec);
     if (!ec)
         std::filesystem::rename(Fs_Path(tmp), Fs_Path(target), ec);
     if (ec) {

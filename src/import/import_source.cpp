@@ -784,7 +784,8 @@ QString Import_Outcome_Text(const Import_Outcome &outcome)
     lines << QStringLiteral("未导入的登记号 %1 个：").arg(outcome.Refused.size());
     for (const Import_Refusal &r : outcome.Refused) lines << Refusal_Line(r);
     QFile file(Import_Result_Path());
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // Emptied through any link: never when it is the database in use.
+    if (!Is_Database_In_Use(file.fileName()) && file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         file.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
         file.close();
         return text + QStringLiteral("\n未导入的登记号及原因见文件：") + Import_Result_Path();
