@@ -377,3 +377,24 @@ INSTANTIATE_TEST_SUITE_P(ModesAndPaths, DeleteCancelled,
                          Cancel_Case_Name);
 
 } // namespace
+
+namespace {
+
+// Pictures for a person to look at (with SCREENSHOT_DIR set; otherwise
+// nothing): the main window showing a registration in the mine mode, and
+// after it was deleted there, with none shown and its commands off.
+TEST_F(ShownRegistration, Screenshots)
+{
+    const QString dir = qEnvironmentVariable("SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "SCREENSHOT_DIR not set";
+    QDir().mkpath(dir);
+    main_->resize(1400, 900);
+    Show_In(Mode_Mine_Number, D);
+    QApplication::processEvents();
+    ASSERT_TRUE(main_->grab().save(dir + QStringLiteral("/shown-before-delete.png")));
+    Answer_Delete(true, vbOK);
+    ASSERT_TRUE(main_->grab().save(dir + QStringLiteral("/none-shown-after-delete.png")));
+}
+
+} // namespace
