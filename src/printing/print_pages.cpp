@@ -319,10 +319,9 @@ std::optional<Label_Layout> Lay_Label(Printer_Surface &p, const Control_Desc &c,
     const int x0 = PrintX(left), y0 = PrintY(top);
     const int W = Round_I(double(Print_Scale_X) * c.width), H = Round_I(double(Print_Scale_Y) * c.height);
     out.cell = Paper_Box(c, left, top);
-    if (t.N) {
-    } else if (t.F) {
+    if (t.F && !t.N) {
         out.lines = Spread_Lines(p, caption.trimmed(), x0, y0, c.width, c.height);
-    } else {
+    } else if (!t.N) {
         Step([&] {
             const double sizeBefore = p.FontSize();
             int xo = 0, yo = 0;
@@ -428,9 +427,10 @@ void Print_Text_Box(Printer_Surface &p, const Control_Desc &c, const QWidget *w,
     if (t.X) Step([&] { Underline(p, left, top, c.width, c.height); });
 }
 
-// Prints a label as laid out, in the font of its layout.
+// Prints a label as laid out, in the font of its layout; a label without
+// layout prints nothing.
 void Print_Label(Printer_Surface &p, const Control_Desc &c, const Tag_Letters &t, int left, int top,
-                 const std::optional<Label_Layout> &laid)
+                 const Label_Layout *laid)
 {
     if (!laid) return;
     Step([&] { Set_Font(p, laid->font.name, laid->font.size, laid->font.bold); });
@@ -595,10 +595,11 @@ void Print_Form_Page(Printer_Surface &p, const NewTab &form, const QString &cont
         Step([&] {
             switch (i.c->kind) {
             case Control_Kind::Text_Box: Print_Text_Box(p, *i.c, i.w, i.t, i.left, i.top, labels); break;
-            case Control_Kind::Label:
-                Print_Label(p, *i.c, i.t, i.left, i.top,
-                            labels.contains(i.c) ? std::optional<Label_Layout>(labels.value(i.c)) : std::nullopt);
+            case Control_Kind::Label: {
+                const auto laid = labels.constFind(i.c);
+                Print_Label(p, *i.c, i.t, i.left, i.top, laid == labels.constEnd() ? nullptr : &*laid);
                 break;
+            }
             case Control_Kind::Combo_Box: Print_Combo(p, *i.c, i.w, i.t, i.left, i.top); break;
             case Control_Kind::Check_Box: Print_Check(p, *i.c, i.w, i.t, i.left, i.top); break;
             default: break;

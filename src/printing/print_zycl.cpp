@@ -178,7 +178,8 @@ void Print_Cell(Printer_Surface &p, QPointF p1, QPointF p2, const QString &text,
             QStringList lines = text.split(LF);
             if (!Step_Font_Down(p, [&] { return Cell_Lines_Fit(p, cell, lines, align); })) {
                 const double h = p.TextHeight(QStringLiteral("中"));
-                const int room = int((cell.height() - Cell_Inset - Cell_Bottom_Inset + 20) / (h + 20));
+                const double top = align == 4 ? Cell_Bottom_Inset : Cell_Inset;
+                const int room = int((cell.height() - top - Cell_Bottom_Inset + 20) / (h + 20));
                 lines = Cut_Lines(p, lines, cell.width() - 2 * Cell_Inset, room);
             }
             placed = Cell_Lines_Measured(p, cell, lines, align);

@@ -376,6 +376,24 @@ TEST_F(PrintFit, TextsInsideTheirBoxesKeepTheirPlaces)
     const double H = Round_Even(Print_Scale_Y * filler->height);
     EXPECT_EQ(value->bounds.top(), PrintY(Round_Even(filler->top + filler->height - h)) + Round_Even((H - h) / 2));
     EXPECT_EQ(value->bounds.left(), PrintX(filler->left) + 20);
+    // Captions: 20 twips from the left, in the middle of their boxes.
+    const struct {
+        short page;
+        const char *name;
+        int index;
+    } captions[] = {{0, "KnLAB", 2}, {3, "Kn1lab", 107}, {3, "Kn1lab", 110}, {1, "Kn1lab", 19}};
+    for (const auto &c : captions) {
+        rec_->Clear_Calls();
+        Print_Form_Page(*rec_, *f, "KNPIC", c.page, c.page == 1 ? "Frame2" : "", c.page == 2);
+        const Control_Desc *d = Find_Control(c.name, c.index);
+        ASSERT_TRUE(d) << c.name << c.index;
+        const QRectF box = Paper_Box_Of(c.name, c.index);
+        const auto caption = Line_Of(*rec_, d->caption, box);
+        ASSERT_TRUE(caption) << d->caption.toStdString();
+        EXPECT_EQ(caption->bounds.left(), box.left() + 20) << d->caption.toStdString();
+        EXPECT_EQ(caption->bounds.top(), box.top() + Round_Even((box.height() - caption->bounds.height()) / 2));
+        EXPECT_DOUBLE_EQ(caption->font.size, 1.143 * d->font.size);
+    }
 
     rec_->Clear_Calls();
     Recording_Surface &r = *rec_;
