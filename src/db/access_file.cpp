@@ -360,6 +360,7 @@ private:
     bool Pages_In_File(MdbTableDef *table) const
     {
         const guint32 pages = guint32(file_size_ / (jet4_ ? Jet4_Page : Jet3_Page));
+        if (!table->usage_map || table->map_sz == 0) return false;
         if (mdb_read_alt_pg(mdb_, table->entry->table_pg) != mdb_->fmt->pg_size) return false;
         const guint32 mapPage = guint32(mdb_get_int32(mdb_->alt_pg_buf, mdb_->fmt->tab_usage_map_offset)) >> 8;
         if (mapPage == 0 || mapPage >= pages) return false;
@@ -512,6 +513,7 @@ void Write_Line(int fd, const QByteArray &line)
     }
 }
 
+// How long a reading may go without reporting (Set_Access_Stall_Seconds).
 int &Stall_Seconds()
 {
     static int seconds = 15;
