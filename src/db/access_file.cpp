@@ -636,14 +636,18 @@ private:
     QString fatal_;
 };
 
-// Reads what is there on a pipe; false when it has closed.
+// Reads what is there on a pipe that does not block (up to a bound, so
+// that the reading is also watched while it writes without pause); false
+// when it has closed.
 bool Read_Pipe(int fd, const std::function<void(const char *, qsizetype)> &take)
 {
     char buffer[4096];
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0) return errno == EINTR || errno == EAGAIN;
-    if (n == 0) return false;
-    take(buffer, n);
+    for (int i = 0; i < 256; ++i) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) return errno == EINTR || errno == EAGAIN;
+        if (n == 0) return false;
+        take(buffer, n);
+    }
     return true;
 }
 
@@ -678,6 +682,8 @@ void Convert_Access_File(const QString &accessPath, const QString &sqlitePath, c
     }
     ::close(reports[1]);
     ::close(complaints[1]);
+    ::fcntl(reports[0], F_SETFL, O_NONBLOCK);
+    ::fcntl(complaints[0], F_SETFL, O_NONBLOCK);
     if (pid < 0) {
         ::close(reports[0]);
         ::close(complaints[0]);
