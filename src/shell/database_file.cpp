@@ -7,6 +7,7 @@
 #include "common/paths.h"
 #include "platform/msgbox.h"
 #include "shell/db_connection.h"
+#include "shell/program_files.h"
 
 bool Create_Database_From_Template(const QString &target)
 {
@@ -16,6 +17,8 @@ bool Create_Database_From_Template(const QString &target)
                 vbCritical, QStringLiteral("错误"));
         return false;
     }
+    if (Refuse_Template_With_Registrations())
+        return false;
     const auto refuse = [&](const QString &reason) {
         Msg_Box(QStringLiteral("无法由模板数据库“%1”创建数据库“%2”：%3").arg(templ, target, reason), vbCritical,
                 QStringLiteral("错误"));

@@ -26,8 +26,12 @@ void Read_Settings_Files();
 // Decides which database to use: the one the settings name when that file
 // exists (version-checked unless it is djk.mdb of the program folder), else
 // djk.mdb of the program folder, copied from the template djk.sys when
-// missing. Ends when the chosen database is older than the template, or when
-// the template is needed but missing or cannot be copied.
+// missing. A file the settings name that is one of the program's own files
+// (the template, the export's work file, ...) is refused with a message
+// naming it, and the default database is used. Ends when the chosen database
+// is older than the template, when the default database is itself one of the
+// program's files, or when the template is needed but missing, holds
+// registrations or cannot be copied.
 Startup_Status Choose_Database();
 
 // Opens the shared connection and reads the province code. Ends with
