@@ -189,7 +189,7 @@ Shown_Row Write_Line(Connection &conn, const QString &table, const Shown_Row &ro
     return now;
 }
 
-// The rows of a recordset (read with their rowid) as lines show them:
+// The current row of a recordset (read with its rowid) as a line shows it:
 // `texts` gives the text each box of the current row shows.
 Shown_Row Shown_From(const Recordset &rs, const QStringList &columns, const QStringList &texts)
 {
