@@ -406,7 +406,7 @@ void FrmKszl::Save_Kszl()
             const Row_Key typed{Row_Mineral_Code, Row_Stat_Object, loadType_, loadGrade_};
             switchable = Read_Quality_Rows(*DB_Conn, djh_, typed, false).Lines.empty();
         } catch (const Db_Error &e) {
-            Show_Error_Box(e.Number, e.Source, e.Description);
+            Show_Db_Error(e);
             switchable = false;
         }
     }
