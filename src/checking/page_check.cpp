@@ -12,6 +12,7 @@
 #include "common/program_folder.h"
 #include "platform/msgbox.h"
 #include "shell/field_conversion.h"
+#include "shell/program_files.h"
 
 const QString Check_Result_File_Name = QStringLiteral("数据检查结果.txt");
 QString Check_Result_File() { return Program_File(Check_Result_File_Name); }
@@ -138,7 +139,7 @@ void Count_Check_Records(Connection &conn, const QString &table, bool &hasRows, 
             count = found;
         }
     } catch (const Db_Error &e) {
-        Show_Error_Box(e.Number, e.Source, e.Description);
+        Show_Db_Error(e);
     }
 }
 
@@ -157,6 +158,8 @@ bool Check_Result_Writer::Open(const QString &path)
     file_.setFileName(path);
     failed_ = false;
     buffer_.clear();
+    // Emptied through any link: never when it is the database in use.
+    if (Is_Database_In_Use(path)) return false;
     return file_.open(QIODevice::WriteOnly | QIODevice::Truncate);
 }
 
@@ -244,7 +247,7 @@ void Page_Checker::Trap(const Db_Error &e)
     const QString key = QString::number(e.Number) + QLatin1Char('\n') + e.Source + QLatin1Char('\n') + e.Description;
     if (shownErrors_.contains(key)) return;
     shownErrors_.insert(key);
-    Show_Error_Box(e.Number, e.Source, e.Description);
+    Show_Db_Error(e);
 }
 
 bool Page_Checker::Open_Rows(const QString &table, Recordset &rows)

@@ -35,8 +35,6 @@ bool Same_File(const QString &a, const QString &b)
 {
     const QFileInfo fa(a), fb(b);
     if (fa.exists() && fb.exists()) {
-        // The file's identity (device and inode), so that a hard link is
-        // known as well as a symbolic one.
         std::error_code ec;
         return std::filesystem::equivalent(std::filesystem::path(a.toStdU16String()),
                                            std::filesystem::path(b.toStdU16String()), ec);

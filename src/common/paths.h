@@ -20,7 +20,7 @@ QString Get_File_Name(const QString &path);
 // directly under the root, and a bare file name, give the root "/".
 QString Get_Folder_Path(const QString &path);
 
-// Whether two paths name the same file: the same file under any name
-// (another spelling, a symbolic or a hard link) when both exist, else the
-// same absolute path.
+// Whether two paths name the same file. Files that exist are compared as
+// files, so that every name of one counts: symbolic and hard links, other
+// spellings of the path. Otherwise the absolute paths are compared.
 bool Same_File(const QString &a, const QString &b);

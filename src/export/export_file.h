@@ -1,7 +1,9 @@
 #pragma once
 // The life of an export file, shared by the exports to database files:
-//  1. the template djk.sys is copied over the work file Export.mdb of the
-//     program folder;
+//  1. the template djk.sys is copied to the work file Export.mdb of the
+//     program folder, in place of one left by an earlier run; refused when
+//     the work file is the registration database in use or the template
+//     holds registrations;
 //  2. a second connection, separate from DB_Conn, is opened on the work
 //     file; the registration database is attached to it read-only as "src"
 //     and one transaction begins;
@@ -20,7 +22,7 @@
 //     Export_File f;
 //     if (!f.Make_Work_File()) return;           // message shown
 //     try { f.Open(); ...; f.Copy_Rows(...); f.Finish(); }
-//     catch (const Db_Error &e) { Show_Export_Error(e); f.Abandon(); return; }
+//     catch (const Db_Error &e) { Show_Db_Error(e); f.Abandon(); return; }
 //     bool ok = f.Copy_Out(path);                // message shown on failure
 //     f.Delete_Work_File();
 #include <QDate>
@@ -29,16 +31,16 @@
 #include <memory>
 
 #include "db/database.h"
-#include "export/region_picker.h"
+#include "shell/region_sql.h"
 
 class QProgressBar;
 
-// File names of the program folder.
-extern const QString Export_Work_File_Name;   // "Export.mdb"
+// The folder of the program folder that export files go to by default.
 extern const QString Export_Folder_Name;      // "导出数据"
 // The alias under which the registration database is attached to the work file.
 extern const QString Export_Source_Alias;     // "src"
 
+// The work file Export.mdb of the program folder (Export_Work_File_Name).
 QString Export_Work_File();
 // "YYYY年M月D日.mdb" of the day.
 QString Export_Date_File_Name(const QDate &day);
@@ -49,9 +51,6 @@ QString Default_Export_Path(const QDate &day = QDate::currentDate());
 // template: a file an export must never write over. Shows the refusal.
 bool Refuse_Export_Target(const QString &target);
 
-// The error box for a database failure.
-void Show_Export_Error(const Db_Error &e);
-
 class Export_File {
 public:
     Export_File();
@@ -59,8 +58,9 @@ public:
     Export_File(const Export_File &) = delete;
     Export_File &operator=(const Export_File &) = delete;
 
-    // Step 1. False when the template is missing or cannot be copied; the
-    // error box has been shown and nothing is left behind.
+    // Step 1. False when the work file is the database in use, or the
+    // template is missing, holds registrations or cannot be copied; the
+    // message has been shown and nothing is left behind.
     bool Make_Work_File();
     // Step 2. Throws Db_Error.
     void Open();
@@ -97,6 +97,9 @@ private:
     long long Copy_Rows_Counted(const QString &table, const Sql_Part &tail, bool counted);
     // Rolls back what is not committed and closes the connection.
     void Close_Work();
+    // Deletes the work file, never when it is the database in use. True when
+    // it is gone.
+    static bool Remove_Work_File();
 
     Connection work_;
 };

@@ -2,7 +2,7 @@
 
 #include "common/numbers.h"
 #include "export/number_chooser.h"
-#include "export/region_picker.h"
+#include "shell/region_sql.h"
 #include "import/import_source.h"
 #include "import/import_source_banner.h"
 #include "platform/msgbox.h"

@@ -1,7 +1,6 @@
 #include "import/import_source.h"
 
 #include "export/export_file.h"
-#include "export/region_picker.h"
 
 #include "common/paths.h"
 #include "common/program_folder.h"
@@ -17,6 +16,8 @@
 #include "shell/db_connection.h"
 #include "shell/field_conversion.h"
 #include "shell/globals.h"
+#include "shell/program_files.h"
+#include "shell/region_sql.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -33,8 +34,6 @@ namespace {
 const QString Tip_Title = QStringLiteral("提示");
 
 void Tip(const QString &text, int flags = vbInformation) { Msg_Box(text, flags, Tip_Title); }
-
-void Error_Box(const Db_Error &e) { Show_Error_Box(e.Number, e.Source, e.Description); }
 
 bool Is_Integer_Type(int t) { return t == Ado_SmallInt || t == Ado_Integer || t == Ado_UnsignedTinyInt || t == Ado_BigInt; }
 bool Is_Real_Type(int t) { return t == Ado_Single || t == Ado_Double || t == Ado_Currency || t == 14 || t == 131; }
@@ -301,7 +300,7 @@ bool Make_Safety_Copy()
             throw Db_Error(Db_Err_Closed, QStringLiteral("登记数据库没有打开"));
         // Writing the copy over the file in use would take that file away
         // from under the open connection.
-        if (QFileInfo::exists(Safety_Copy_Path()) && Same_File(DB_Conn->Path(), Safety_Copy_Path()))
+        if (Is_Database_In_Use(Safety_Copy_Path()))
             throw Db_Error(Db_Err_General, QStringLiteral("当前使用的登记数据库就是备份文件本身，请另存为其他文件名后再导入。"));
         DB_Conn->Copy_To(Safety_Copy_Path());
         return true;
@@ -453,9 +452,7 @@ Import_Run::Import_Run(const Connection &source)
     if (!DB_Conn || !DB_Conn->Is_Open())
         throw Db_Error(Db_Err_Closed, QStringLiteral("登记数据库没有打开"));
     QString path = source.Path();
-    // The same file under any name (a symbolic or a hard link included): a
-    // database attached beside itself would be read while the run writes it.
-    if (QFileInfo::exists(path) && (Same_File(path, DB_Conn->Path()) || Same_File(path, Safety_Copy_Path()))) {
+    if (QFileInfo::exists(path) && (Is_Database_In_Use(path) || Same_File(path, Safety_Copy_Path()))) {
         QTemporaryFile file(QDir::tempPath() + QStringLiteral("/quarnel_import_XXXXXX.mdb"));
         file.setAutoRemove(false);
         if (!file.open())
@@ -550,7 +547,7 @@ bool Run_Import(const Connection &Source_Conn, const QString &text1, QProgressBa
                                 + QStringLiteral("”已损坏，无法读取：") + e.Description;
         // The run's transaction has taken back everything it did.
         shown.Description += QStringLiteral("\n本次未导入任何数据。");
-        Error_Box(shown);
+        Show_Db_Error(shown);
         return false;
     }
 }
@@ -654,7 +651,7 @@ Table_Copy_Result Copy_Table(const Table_Copy &copy)
                                   .toLongLong());
     } catch (const Db_Error &e) {
         if (copy.On_Failure != Row_Failure::Report_And_Go_On) throw;
-        Error_Box(e);
+        Show_Db_Error(e);
         result.Selected = -1;
         return result;
     }
@@ -677,7 +674,7 @@ Table_Copy_Result Copy_Table(const Table_Copy &copy)
                         copy.Params);
     } catch (const Db_Error &e) {
         if (copy.On_Failure != Row_Failure::Report_And_Go_On) throw;
-        Error_Box(e);
+        Show_Db_Error(e);
         return result;
     }
 
@@ -690,7 +687,7 @@ Table_Copy_Result Copy_Table(const Table_Copy &copy)
         try {
             std::function<void(const Db_Error &)> fieldFailed;
             if (copy.On_Failure == Row_Failure::Report_And_Go_On)
-                fieldFailed = [](const Db_Error &e) { Error_Box(e); };
+                fieldFailed = [](const Db_Error &e) { Show_Db_Error(e); };
             else if (copy.On_Failure == Row_Failure::Refuse_Row)
                 fieldFailed = [](const Db_Error &e) { throw Refused{e}; };
             QList<QPair<QString, QVariant>> values = Row_Copy_Values(plan, rows, n, fieldFailed);
@@ -723,7 +720,7 @@ Table_Copy_Result Copy_Table(const Table_Copy &copy)
                 throw named;
             }
             case Row_Failure::Refuse_Row: Row_Refused(copy, rows, e); break;
-            case Row_Failure::Report_And_Go_On: Error_Box(e); break;
+            case Row_Failure::Report_And_Go_On: Show_Db_Error(e); break;
             }
         }
     }
@@ -942,13 +939,9 @@ bool Check_Source_Tables(const Connection &Source_Conn, const QStringList &table
 bool Refuse_Source_In_Use(const QString &text1)
 {
     if (VB_Trim(text1).isEmpty() || !QFileInfo::exists(text1)) return false;
-    for (const QString &db : {DB_Conn && DB_Conn->Is_Open() ? DB_Conn->Path() : QString(), DB_Full_Path()}) {
-        if (!db.isEmpty() && QFileInfo::exists(db) && Same_File(text1, db)) {
-            Tip(QStringLiteral("导入文件就是当前使用的登记数据库,请重新选择！"));
-            return true;
-        }
-    }
-    return false;
+    if (!Is_Database_In_Use(text1)) return false;
+    Tip(QStringLiteral("导入文件就是当前使用的登记数据库,请重新选择！"));
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -979,7 +972,8 @@ QString Import_Outcome_Text(const Import_Outcome &outcome)
     lines << QStringLiteral("未导入的登记号 %1 个：").arg(outcome.Refused.size());
     for (const Import_Refusal &r : outcome.Refused) lines << Refusal_Line(r);
     QFile file(Import_Result_Path());
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // Emptied through any link: never when it is the database in use.
+    if (!Is_Database_In_Use(file.fileName()) && file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         file.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
         file.close();
         return text + QStringLiteral("\n未导入的登记号及原因见文件：") + Import_Result_Path();
