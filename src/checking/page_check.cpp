@@ -2,6 +2,7 @@
 
 #include "common/text.h"
 
+#include <QHash>
 #include <QProgressBar>
 #include <QStringList>
 
@@ -574,12 +575,43 @@ void Page_Checker::Zycl_Rules(const QString &table)
 
     Begin_Part();
     const QStringList columns = {kDjh, kKcdm, cReserve, cBasic, cResource, m1, m2, m3, o1, o2, o3};
+    QHash<QString, int> places;
     Walk_Rows(table, columns, [&](const Recordset &rows) {
         const QString djh = Text_Of(rows, kDjh);
-        const QString withMineral =
-            QStringLiteral("),矿产代码(") + Text_Of(rows, kKcdm) + QStringLiteral("),残留矿产资源储量 ");
-        const auto code = [&](const QString &column) { return Code_Of(rows.Field(column)); };
-        const auto num = [&](const QString &column) { return Number_Of(rows.Field(column)); };
+        // The mineral's text is made for a finding only; a row without the
+        // column reports that at once, as every row always did.
+        QString mineralText;
+        bool mineralMade = false;
+        const auto withMineral = [&] {
+            if (!mineralMade) {
+                mineralText = QStringLiteral("),矿产代码(") + Text_Of(rows, kKcdm) + QStringLiteral("),残留矿产资源储量 ");
+                mineralMade = true;
+            }
+            return mineralText;
+        };
+        if (!rows.Has_Field(kKcdm)) withMineral();
+        // Fields by the place each column took among the columns read (found
+        // once); a column the rows lack is asked for by name every time,
+        // which reports it as it always did.
+        if (places.isEmpty())
+            for (const QString &column : columns) places.insert(column, rows.Field_Index(column));
+        const auto field = [&](const QString &column) {
+            const int at = places.value(column, -1);
+            return at >= 0 ? rows.Field(at) : rows.Field(column);
+        };
+        // The three type codes of the row, each read once.
+        std::optional<QString> codes[3];
+        bool codeRead[3] = {false, false, false};
+        const auto code = [&](const QString &column) {
+            const int k = column == cReserve ? 0 : column == cBasic ? 1 : 2;
+            if (places.value(column, -1) < 0) return Code_Of(field(column));
+            if (!codeRead[k]) {
+                codes[k] = Code_Of(field(column));
+                codeRead[k] = true;
+            }
+            return codes[k];
+        };
+        const auto num = [&](const QString &column) { return Number_Of(field(column)); };
         // A pair with a Null side is left out.
         const auto greater = [&](const QString &a, const QString &b) {
             const std::optional<double> x = num(a);
@@ -605,21 +637,19 @@ void Page_Checker::Zycl_Rules(const QString &table)
             return c && !codes.contains(*c, Qt::CaseSensitive);
         };
 
-        Rule(
-            djh,
-            [&] {
+        if (Breaks([&] {
                 const bool u1 = unknown(cReserve, reserveCodes);
                 const bool u2 = unknown(cBasic, basicCodes);
                 const bool u3 = unknown(cResource, resourceCodes);
                 return u1 || u2 || u3;
-            },
-            withMineral + QStringLiteral("储量编码、基础储量编码、资源量编码与词表不符。"));
-        Rule(djh, pairRule("111", "111b"),
-             withMineral + QStringLiteral("编码为111的储量(包括金属和矿石储量)应小于编码为111b的基础储量。"));
-        Rule(djh, pairRule("122", "122b"),
-             withMineral + QStringLiteral("编码为122的储量(包括金属和矿石储量)应小于编码为122b的基础储量。"));
-        Rule(djh, pairRule("121", "121b"),
-             withMineral + QStringLiteral("编码为121的储量(包括金属和矿石储量)应小于编码为121b的资源储量。"));
+            }))
+            Rule_Line(djh, withMineral() + QStringLiteral("储量编码、基础储量编码、资源量编码与词表不符。"));
+        if (Breaks(pairRule("111", "111b")))
+            Rule_Line(djh, withMineral() + QStringLiteral("编码为111的储量(包括金属和矿石储量)应小于编码为111b的基础储量。"));
+        if (Breaks(pairRule("122", "122b")))
+            Rule_Line(djh, withMineral() + QStringLiteral("编码为122的储量(包括金属和矿石储量)应小于编码为122b的基础储量。"));
+        if (Breaks(pairRule("121", "121b")))
+            Rule_Line(djh, withMineral() + QStringLiteral("编码为121的储量(包括金属和矿石储量)应小于编码为121b的资源储量。"));
         Rule(
             djh, [&] { return allZero({m1, m2, m3, o1, o2, o3}); },
             QStringLiteral("),残留矿产资源储量 一条资源储量记录中至少有一条储量、基础储量、资源量的金属或矿石量不为0。"));
@@ -665,12 +695,20 @@ void Page_Checker::Mean_Row_Walk(const QString &table)
     qint32 prevKcdm = 0, prevTjdx = 0;
     int groups = 0;
     bool first = true, meanSeen = false;
-    // The texts of the last group's key, for its finding.
-    QString lastKcdm, lastTjdx;
+    // The last group's key values, made into text for a finding only.
+    Field lastKcdm, lastTjdx;
+    const auto text = [&](const Field &field) {
+        try {
+            return Get_Field_Str(field);
+        } catch (const Db_Error &e) {
+            Trap(e);
+            return QString();
+        }
+    };
     const auto judge = [&] {
         if (groups > 1 && !meanSeen)
-            Finding(QStringLiteral("、登记号(") + prevDjh + QStringLiteral("),矿产代码(") + lastKcdm
-                    + QStringLiteral("),统计对象(") + lastTjdx + QStringLiteral(")缺少相应的质量均值记录。"));
+            Finding(QStringLiteral("、登记号(") + prevDjh + QStringLiteral("),矿产代码(") + text(lastKcdm)
+                    + QStringLiteral("),统计对象(") + text(lastTjdx) + QStringLiteral(")缺少相应的质量均值记录。"));
     };
     Progress_Start(count);
     try {
@@ -704,8 +742,14 @@ void Page_Checker::Mean_Row_Walk(const QString &table)
             prevDjh = djh;
             prevKcdm = kcdm;
             prevTjdx = tjdx;
-            lastKcdm = Text_Of(rows, kKcdm);
-            lastTjdx = Text_Of(rows, kTjdx);
+            for (auto [column, last] : {std::pair{&kKcdm, &lastKcdm}, std::pair{&kTjdx, &lastTjdx}}) {
+                try {
+                    *last = rows.Field(*column);
+                } catch (const Db_Error &e) {
+                    Trap(e);
+                    *last = Field();
+                }
+            }
             Progress_Step(rows.Value(6).toInt());
         });
     } catch (const Db_Error &e) {
