@@ -164,12 +164,13 @@ void Bind_All(sqlite3_stmt *stmt, const std::vector<QVariant> &params, int first
 
 // The floor's statements for a mode: SQLite's best plan for the rows the
 // mode reads, the table scanned and the selected rows sorted (a unary "+"
-// keeps the planner off an index walk in its order).
+// keeps the planner off an index walk in its order); the registrations of
+// one region found through the index on the code.
 std::vector<std::string> Floor_Statements(const QString &mode, const Floor_Where &w)
 {
     const std::string list = "SELECT 停办.登记号 FROM 停办 WHERE 1 = 1" + w.sql + " ORDER BY +停办.登记号";
     const std::string regionList =
-        "SELECT 停办.登记号 FROM 停办 WHERE +停办.行政区代码 = ?" + w.sql + " ORDER BY +停办.登记号";
+        "SELECT 停办.登记号 FROM 停办 WHERE 停办.行政区代码 = ?" + w.sql + " ORDER BY +停办.登记号";
     const std::string tree = "SELECT p.MC, p.DM, c.MC, c.DM, x.MC, x.DM FROM (SELECT DISTINCT +停办.行政区代码 AS code "
                              "FROM 停办 WHERE +停办.行政区代码 IS NOT NULL"
                              + w.sql
@@ -182,7 +183,7 @@ std::vector<std::string> Floor_Statements(const QString &mode, const Floor_Where
                            + w.sql + " ORDER BY +停办.矿区编号, 停办.所属矿山编号, 停办.登记号";
     const std::string ksRegion =
         "SELECT 停办.矿区编号, 停办.矿区名称, 停办.所属矿山编号, 停办.矿山名称, 停办.登记号 FROM 停办 "
-        "WHERE +停办.行政区代码 = ? AND +停办.矿区编号 IS NOT NULL AND 停办.矿区编号 <> '' AND 停办.所属矿山编号 IS NOT NULL"
+        "WHERE 停办.行政区代码 = ? AND +停办.矿区编号 IS NOT NULL AND 停办.矿区编号 <> '' AND 停办.所属矿山编号 IS NOT NULL"
         + w.sql + " ORDER BY +停办.矿区编号, 停办.所属矿山编号, 停办.登记号";
     if (mode == Mode_Djh())
         return {list};
