@@ -97,3 +97,13 @@ TEST_F(PageCheckGenerated, ResultFileAndErrorBoxesStayAsTheyWere)
     EXPECT_TRUE(result == Read_All(resultFile)) << "the result file differs from " << resultFile.toStdString();
     EXPECT_EQ(QString::fromUtf8(boxes), QString::fromUtf8(Read_All(boxesFile)));
 }
+
+// The check reads through SQLite's own small page cache and gives the
+// connection its own cache back afterwards.
+TEST_F(PageCheckDb, ConnectionKeepsItsPageCacheAfterTheCheck)
+{
+    Complete_Registration();
+    conn_.Set_Cache_Kib(131072);
+    Run();
+    EXPECT_EQ(conn_.Cache_Kib(), 131072);
+}
