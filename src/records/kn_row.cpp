@@ -144,7 +144,7 @@ void Keep_Shown_Values(QList<Kn_Field> &fields, const QString &table)
         if (f.box < 0 || !f.info)
             continue;
         const auto column = found->constFind(f.info->Name);
-        if (column != found->cend() && texts.value(f.info->Name) == column->texts)
+        if (column != found->cend() && column->Untouched(texts.value(f.info->Name)))
             f.value = column->stored;
     }
 }
