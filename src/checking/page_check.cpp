@@ -2,6 +2,7 @@
 
 #include "common/text.h"
 
+#include <QHash>
 #include <QProgressBar>
 #include <QStringList>
 
@@ -209,8 +210,47 @@ Page_Checker::Page_Checker(Connection conn, Check_Result_Writer &out, QProgressB
 {
 }
 
+namespace {
+
+// SQLite's own page cache size, in KiB.
+constexpr long Check_Cache_Kib = 2000;
+
+// While the check runs, the connection keeps no more pages than SQLite's
+// own cache would: every table is read once from end to end, and kept in a
+// larger cache (the registration database's) its pages would grow the
+// memory to the size of the database and push out what the navigator's
+// searches use. The size is put back afterwards.
+class Small_Cache {
+public:
+    explicit Small_Cache(Connection &conn) : conn_(conn)
+    {
+        try {
+            kept_ = conn_.Cache_Kib();
+            if (kept_ > Check_Cache_Kib) conn_.Set_Cache_Kib(Check_Cache_Kib);
+        } catch (const Db_Error &) {
+            kept_ = 0;  // the check reads as well with the cache as it is
+        }
+    }
+    ~Small_Cache()
+    {
+        try {
+            if (kept_ > Check_Cache_Kib) conn_.Set_Cache_Kib(kept_);
+        } catch (const Db_Error &) {
+        }
+    }
+    Small_Cache(const Small_Cache &) = delete;
+    Small_Cache &operator=(const Small_Cache &) = delete;
+
+private:
+    Connection &conn_;
+    long kept_ = 0;
+};
+
+} // namespace
+
 void Page_Checker::Run_All_Pages()
 {
+    const Small_Cache cache(conn_);
     Check_Cover_Page(QStringLiteral("登记"), QStringLiteral("停办"), Cover_Dj_Required, Cover_Tb_Required, 0);
     Check_Page_One(QStringLiteral("停办"), QStringLiteral("报告"), Page_One_Tb_Required, Page_One_Bg_Required, 0);
     Check_Audit_Page(QStringLiteral("登记"), QStringLiteral("资源储量"), QStringLiteral("质量"),
@@ -250,46 +290,56 @@ void Page_Checker::Trap(const Db_Error &e)
     Show_Db_Error(e);
 }
 
-bool Page_Checker::Open_Rows(const QString &table, Recordset &rows)
+QString Page_Checker::Select_Columns(const QString &table, const QStringList &wanted, int keyIndex, int *keyInRow)
 {
-    // Nothing writes while the check runs, so the rows of the table read
-    // last serve again when the next part walks the same table (停办 is
-    // walked four times in a row).
-    if (!lastTable_.isEmpty() && lastTable_ == table) {
-        rows = lastRows_;
-        rows.Move_First();
-        return true;
-    }
-    lastTable_.clear();
-    lastRows_ = Recordset();
+    // The table's own order, so that the names a row misses come out in it.
+    QList<Column_Info> columns;
     try {
-        rows = conn_.Query(QStringLiteral("SELECT * FROM ") + Sql_Name(table) + kKindCondition);
-        lastTable_ = table;
-        lastRows_ = rows;
-        return true;
-    } catch (const Db_Error &e) {
-        Trap(e);
-        return false;
+        columns = conn_.Columns(table);
+    } catch (const Db_Error &) {
+        columns.clear();
     }
+    // Every column when the table cannot be described or the key lies
+    // outside it: the walk then reports what it always reported.
+    if (columns.isEmpty() || keyIndex >= columns.size()) {
+        if (keyInRow) *keyInRow = keyIndex;
+        return QStringLiteral("*");
+    }
+    QStringList names;
+    for (int i = 0; i < columns.size(); ++i) {
+        if (i == keyIndex && keyInRow) *keyInRow = int(names.size());
+        if (i == keyIndex || wanted.contains(columns[i].Name, Qt::CaseSensitive)) names << Sql_Name(columns[i].Name);
+    }
+    if (names.isEmpty()) names << QStringLiteral("1");
+    return names.join(QLatin1Char(','));
 }
 
 void Page_Checker::Progress_Start(int count)
 {
+    stepped_ = 1;
     if (!bar_) return;
     bar_->setMinimum(0);
     bar_->setMaximum(count + 1);
     bar_->setValue(1);
+    // The bar moves in hundredths: setting it costs more than judging a row.
+    nextShown_ = 1 + std::max(1, (count + 1) / 100);
     bar_->show();
 }
 
-void Page_Checker::Progress_Step()
+void Page_Checker::Progress_Step(int rows)
 {
-    if (bar_ && bar_->value() < bar_->maximum()) bar_->setValue(bar_->value() + 1);
+    stepped_ += rows;
+    if (bar_ && stepped_ >= nextShown_) {
+        bar_->setValue(std::min(stepped_, bar_->maximum()));
+        nextShown_ = stepped_ + std::max(1, bar_->maximum() / 100);
+    }
 }
 
 void Page_Checker::Progress_Stop()
 {
-    if (bar_) bar_->hide();
+    if (!bar_) return;
+    bar_->setValue(std::min(stepped_, bar_->maximum()));
+    bar_->hide();
 }
 
 QString Page_Checker::Text_Of(const Recordset &rows, const QString &column)
@@ -317,17 +367,45 @@ template <class Test> void Page_Checker::Rule(const QString &djh, const Test &te
     if (Breaks(test)) Rule_Line(djh, ruleText);
 }
 
-template <class Per_Row> bool Page_Checker::Walk_Rows(const QString &table, const Per_Row &perRow)
+template <class Per_Row>
+bool Page_Checker::Walk_Rows(const QString &table, const QStringList &columns, const Per_Row &perRow, int keyIndex,
+                             int *keyInRow)
 {
-    Recordset rows;
-    if (!Open_Rows(table, rows) || rows.Record_Count() == 0) return false;
-    Progress_Start(rows.Record_Count());
-    for (rows.Move_First(); !rows.Eof(); rows.Move_Next()) {
-        perRow(rows);
-        Progress_Step();
+    // Counted first: the bar's length, and no rows is a finding of its own.
+    bool hasRows = false;
+    qint32 count = 0;
+    Count_Rows(table, hasRows, count);
+    if (!hasRows) return false;
+    // Read in the table's stored order (as a walk of every column reads it;
+    // a narrower one could otherwise be served by an index in its order),
+    // only the columns this part judges, each row judged as it comes.
+    const QString sql = QStringLiteral("SELECT ") + Select_Columns(table, columns, keyIndex, keyInRow) + QStringLiteral(" FROM ")
+                      + Sql_Name(table) + QStringLiteral(" NOT INDEXED") + kKindCondition;
+    bool any = false;
+    Progress_Start(count);
+    try {
+        conn_.For_Each_Row(sql, {}, [&](const Recordset &row) {
+            any = true;
+            perRow(row);
+            Progress_Step();
+        });
+    } catch (const Db_Error &e) {
+        Trap(e);
     }
     Progress_Stop();
-    return true;
+    return any;
+}
+
+void Page_Checker::Count_Rows(const QString &table, bool &hasRows, qint32 &count)
+{
+    hasRows = false;
+    try {
+        const QVariant n = conn_.Scalar(QStringLiteral("SELECT count(*) FROM ") + Sql_Name(table) + kKindCondition);
+        count = n.isNull() ? 0 : qint32(n.toLongLong());
+        hasRows = count > 0;
+    } catch (const Db_Error &e) {
+        Trap(e);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -339,16 +417,19 @@ void Page_Checker::Required_Fields_Walk(const QString &table, const QString &lis
     Begin_Part();
     // The entries are kept exactly as written and matched exactly.
     const QStringList entries = list.split(QLatin1Char(','));
+    QStringList wanted = entries;
+    if (frame == Missing_Frame::With_Mineral) wanted << kKcdm;
     QList<int> required;
     QString keyName;
+    int key = keyIndex;  // the key's place among the columns read
     bool columnsRead = false;
-    const bool any = Walk_Rows(table, [&](const Recordset &rows) {
+    const auto perRow = [&](const Recordset &rows) {
         // The names follow the table's column order, not the list's.
         const QList<Column_Info> &columns = rows.Columns();
         if (!columnsRead) {
             for (int i = 0; i < columns.size(); ++i)
                 if (entries.contains(columns[i].Name, Qt::CaseSensitive)) required << i;
-            keyName = keyIndex >= 0 && keyIndex < columns.size() ? columns[keyIndex].Name : QString();
+            keyName = key >= 0 && key < columns.size() ? columns[key].Name : QString();
             columnsRead = true;
         }
         QStringList missing;
@@ -357,7 +438,7 @@ void Page_Checker::Required_Fields_Walk(const QString &table, const QString &lis
         if (missing.isEmpty()) return;
         QString keyText;
         try {
-            keyText = Get_Field_Str(rows.Field(int(keyIndex)));
+            keyText = Get_Field_Str(rows.Field(key));
         } catch (const Db_Error &e) {
             Trap(e);
         }
@@ -367,7 +448,8 @@ void Page_Checker::Required_Fields_Walk(const QString &table, const QString &lis
         else
             text += QStringLiteral("),以下数据没有填写：");
         Finding(text + missing.join(QStringLiteral("、")));
-    });
+    };
+    const bool any = Walk_Rows(table, wanted, perRow, keyIndex, &key);
     if (!any) Finding(noRowsText);
 }
 
@@ -383,7 +465,7 @@ void Page_Checker::Check_Cover_Page(const QString &table1, const QString &table2
 
     // The region code lies within the range of region codes.
     Begin_Part();
-    Walk_Rows(table2, [&](const Recordset &rows) {
+    Walk_Rows(table2, {kDjh, QStringLiteral("行政区代码")}, [&](const Recordset &rows) {
         Rule(
             Text_Of(rows, kDjh),
             [&] { return Outside(rows.Field(QStringLiteral("行政区代码")), 110000, 659999); },
@@ -402,7 +484,14 @@ void Page_Checker::Check_Page_One(const QString &table1, const QString &table2, 
 
     // Value rules of the mine and mining-area data.
     Begin_Part();
-    Walk_Rows(table1, [&](const Recordset &rows) {
+    const QStringList ruleColumns = {kDjh,
+                                     QStringLiteral("矿区编号"),
+                                     QStringLiteral("所属矿山编号"),
+                                     QStringLiteral("中心点X坐标"),
+                                     QStringLiteral("中心点Y坐标"),
+                                     QStringLiteral("经济类型码"),
+                                     QStringLiteral("方位")};
+    Walk_Rows(table1, ruleColumns, [&](const Recordset &rows) {
         const QString djh = Text_Of(rows, kDjh);
         Rule(
             djh, [&] { return Outside(rows.Field(QStringLiteral("矿区编号")), 110000000, 659999999); },
@@ -488,12 +577,44 @@ void Page_Checker::Zycl_Rules(const QString &table)
     const QString o1 = QStringLiteral("矿石量1"), o2 = QStringLiteral("矿石量2"), o3 = QStringLiteral("矿石量3");
 
     Begin_Part();
-    Walk_Rows(table, [&](const Recordset &rows) {
+    const QStringList columns = {kDjh, kKcdm, cReserve, cBasic, cResource, m1, m2, m3, o1, o2, o3};
+    QHash<QString, int> places;
+    Walk_Rows(table, columns, [&](const Recordset &rows) {
         const QString djh = Text_Of(rows, kDjh);
-        const QString withMineral =
-            QStringLiteral("),矿产代码(") + Text_Of(rows, kKcdm) + QStringLiteral("),残留矿产资源储量 ");
-        const auto code = [&](const QString &column) { return Code_Of(rows.Field(column)); };
-        const auto num = [&](const QString &column) { return Number_Of(rows.Field(column)); };
+        // The mineral's text is made for a finding only; a row without the
+        // column reports that at once, as every row always did.
+        QString mineralText;
+        bool mineralMade = false;
+        const auto withMineral = [&] {
+            if (!mineralMade) {
+                mineralText = QStringLiteral("),矿产代码(") + Text_Of(rows, kKcdm) + QStringLiteral("),残留矿产资源储量 ");
+                mineralMade = true;
+            }
+            return mineralText;
+        };
+        if (!rows.Has_Field(kKcdm)) withMineral();
+        // Fields by the place each column took among the columns read (found
+        // once); a column the rows lack is asked for by name every time,
+        // which reports it as it always did.
+        if (places.isEmpty())
+            for (const QString &column : columns) places.insert(column, rows.Field_Index(column));
+        const auto field = [&](const QString &column) {
+            const int at = places.value(column, -1);
+            return at >= 0 ? rows.Field(at) : rows.Field(column);
+        };
+        // The three type codes of the row, each read once.
+        std::optional<QString> codes[3];
+        bool codeRead[3] = {false, false, false};
+        const auto code = [&](const QString &column) {
+            const int k = column == cReserve ? 0 : column == cBasic ? 1 : 2;
+            if (places.value(column, -1) < 0) return Code_Of(field(column));
+            if (!codeRead[k]) {
+                codes[k] = Code_Of(field(column));
+                codeRead[k] = true;
+            }
+            return codes[k];
+        };
+        const auto num = [&](const QString &column) { return Number_Of(field(column)); };
         // A pair with a Null side is left out.
         const auto greater = [&](const QString &a, const QString &b) {
             const std::optional<double> x = num(a);
@@ -519,21 +640,19 @@ void Page_Checker::Zycl_Rules(const QString &table)
             return c && !codes.contains(*c, Qt::CaseSensitive);
         };
 
-        Rule(
-            djh,
-            [&] {
+        if (Breaks([&] {
                 const bool u1 = unknown(cReserve, reserveCodes);
                 const bool u2 = unknown(cBasic, basicCodes);
                 const bool u3 = unknown(cResource, resourceCodes);
                 return u1 || u2 || u3;
-            },
-            withMineral + QStringLiteral("储量编码、基础储量编码、资源量编码与词表不符。"));
-        Rule(djh, pairRule("111", "111b"),
-             withMineral + QStringLiteral("编码为111的储量(包括金属和矿石储量)应小于编码为111b的基础储量。"));
-        Rule(djh, pairRule("122", "122b"),
-             withMineral + QStringLiteral("编码为122的储量(包括金属和矿石储量)应小于编码为122b的基础储量。"));
-        Rule(djh, pairRule("121", "121b"),
-             withMineral + QStringLiteral("编码为121的储量(包括金属和矿石储量)应小于编码为121b的资源储量。"));
+            }))
+            Rule_Line(djh, withMineral() + QStringLiteral("储量编码、基础储量编码、资源量编码与词表不符。"));
+        if (Breaks(pairRule("111", "111b")))
+            Rule_Line(djh, withMineral() + QStringLiteral("编码为111的储量(包括金属和矿石储量)应小于编码为111b的基础储量。"));
+        if (Breaks(pairRule("122", "122b")))
+            Rule_Line(djh, withMineral() + QStringLiteral("编码为122的储量(包括金属和矿石储量)应小于编码为122b的基础储量。"));
+        if (Breaks(pairRule("121", "121b")))
+            Rule_Line(djh, withMineral() + QStringLiteral("编码为121的储量(包括金属和矿石储量)应小于编码为121b的资源储量。"));
         Rule(
             djh, [&] { return allZero({m1, m2, m3, o1, o2, o3}); },
             QStringLiteral("),残留矿产资源储量 一条资源储量记录中至少有一条储量、基础储量、资源量的金属或矿石量不为0。"));
@@ -556,68 +675,88 @@ void Page_Checker::Mean_Row_Walk(const QString &table)
     // One row per type-and-grade group (and mean flag) of each quality key,
     // the keys one after another. Types and grades group without regard to
     // letter case, as the quality rows were always compared.
-    const QString t = Sql_Name(table);
-    Recordset rows;
-    try {
-        rows = conn_.Query(
-            QStringLiteral("SELECT \"登记号\", \"矿产代码\", \"统计对象\", \"矿石类型\", \"矿石品级\", \"均值标识\" FROM ")
-            + t + kKindCondition
-            + QStringLiteral(" GROUP BY \"登记号\", \"矿产代码\", \"统计对象\", \"矿石类型\" COLLATE NOCASE,"
-                             " \"矿石品级\" COLLATE NOCASE, \"均值标识\""
-                             " ORDER BY \"登记号\", \"矿产代码\", \"统计对象\", \"矿石类型\" COLLATE NOCASE,"
-                             " \"矿石品级\" COLLATE NOCASE, \"均值标识\""));
-    } catch (const Db_Error &e) {
-        Trap(e);
-        return;
-    }
-    if (rows.Record_Count() == 0) return;
+    // Counted first for the bar; the groups come sorted and are judged as
+    // they come, each key when the next one begins.
+    bool hasRows = false;
+    qint32 count = 0;
+    Count_Rows(table, hasRows, count);
+    if (!hasRows) return;
+    const QString sql =
+        QStringLiteral("SELECT \"登记号\", \"矿产代码\", \"统计对象\", \"矿石类型\", \"矿石品级\", \"均值标识\","
+                       " count(*) FROM ")
+        + Sql_Name(table) + kKindCondition
+        + QStringLiteral(" GROUP BY \"登记号\", \"矿产代码\", \"统计对象\", \"矿石类型\" COLLATE NOCASE,"
+                         " \"矿石品级\" COLLATE NOCASE, \"均值标识\""
+                         " ORDER BY \"登记号\", \"矿产代码\", \"统计对象\", \"矿石类型\" COLLATE NOCASE,"
+                         " \"矿石品级\" COLLATE NOCASE, \"均值标识\"");
 
     // The key read from a row; a part that cannot be read keeps the value of
     // the row before.
     QString djh;
     qint32 kcdm = 0, tjdx = 0;
-    const auto readKey = [&] {
-        djh = Text_Of(rows, kDjh);
-        for (auto [column, value] : {std::pair{&kKcdm, &kcdm}, std::pair{&kTjdx, &tjdx}}) {
+    QString prevDjh;
+    qint32 prevKcdm = 0, prevTjdx = 0;
+    int groups = 0;
+    bool first = true, meanSeen = false;
+    // The last group's key values, made into text for a finding only.
+    Field lastKcdm, lastTjdx;
+    const auto text = [&](const Field &field) {
+        try {
+            return Get_Field_Str(field);
+        } catch (const Db_Error &e) {
+            Trap(e);
+            return QString();
+        }
+    };
+    const auto judge = [&] {
+        if (groups > 1 && !meanSeen)
+            Finding(QStringLiteral("、登记号(") + prevDjh + QStringLiteral("),矿产代码(") + text(lastKcdm)
+                    + QStringLiteral("),统计对象(") + text(lastTjdx) + QStringLiteral(")缺少相应的质量均值记录。"));
+    };
+    Progress_Start(count);
+    try {
+        conn_.For_Each_Row(sql, {}, [&](const Recordset &rows) {
+            djh = Text_Of(rows, kDjh);
+            for (auto [column, value] : {std::pair{&kKcdm, &kcdm}, std::pair{&kTjdx, &tjdx}}) {
+                try {
+                    *value = Whole_Number(rows.Field(*column));
+                } catch (const Db_Error &e) {
+                    Trap(e);
+                }
+            }
+            if (first) {
+                prevDjh = djh;
+                prevKcdm = kcdm;
+                prevTjdx = tjdx;
+                first = false;
+            }
+            if (djh == prevDjh && kcdm == prevKcdm && tjdx == prevTjdx) {
+                ++groups;
+            } else {
+                judge();
+                groups = 1;
+                meanSeen = false;
+            }
             try {
-                *value = Whole_Number(rows.Field(*column));
+                if (Is_True(rows.Field(QStringLiteral("均值标识")))) meanSeen = true;
             } catch (const Db_Error &e) {
                 Trap(e);
             }
-        }
-    };
-
-    Progress_Start(rows.Record_Count());
-    rows.Move_First();
-    readKey();
-    QString prevDjh = djh;
-    qint32 prevKcdm = kcdm, prevTjdx = tjdx;
-    int groups = 0;
-    bool meanSeen = false;
-    QString pending;
-    const auto judge = [&] {
-        if (groups > 1 && !meanSeen) Finding(pending);
-    };
-    for (; !rows.Eof(); rows.Move_Next()) {
-        readKey();
-        if (djh == prevDjh && kcdm == prevKcdm && tjdx == prevTjdx) {
-            ++groups;
-        } else {
-            judge();
-            groups = 1;
-            meanSeen = false;
-        }
-        try {
-            if (Is_True(rows.Field(QStringLiteral("均值标识")))) meanSeen = true;
-        } catch (const Db_Error &e) {
-            Trap(e);
-        }
-        prevDjh = djh;
-        prevKcdm = kcdm;
-        prevTjdx = tjdx;
-        pending = QStringLiteral("、登记号(") + djh + QStringLiteral("),矿产代码(") + Text_Of(rows, kKcdm)
-                + QStringLiteral("),统计对象(") + Text_Of(rows, kTjdx) + QStringLiteral(")缺少相应的质量均值记录。");
-        Progress_Step();
+            prevDjh = djh;
+            prevKcdm = kcdm;
+            prevTjdx = tjdx;
+            for (auto [column, last] : {std::pair{&kKcdm, &lastKcdm}, std::pair{&kTjdx, &lastTjdx}}) {
+                try {
+                    *last = rows.Field(*column);
+                } catch (const Db_Error &e) {
+                    Trap(e);
+                    *last = Field();
+                }
+            }
+            Progress_Step(rows.Value(6).toInt());
+        });
+    } catch (const Db_Error &e) {
+        Trap(e);
     }
     judge();
     Progress_Stop();

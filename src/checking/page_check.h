@@ -6,8 +6,10 @@
 // 数据检查结果.txt (UTF-8, CR LF, no byte-order mark).
 //
 // The checker only reads. Each part of a page is one query over its table
-// (the rows are then judged in memory), so the work grows with the number of
-// rows, never with queries per registration.
+// that reads only the columns the part judges; its rows are judged one by
+// one as SQLite reads them and none is kept, so the work grows with the
+// number of rows (never with queries per registration) and the memory does
+// not grow at all.
 //
 // A step that fails (a missing table or column, a value that is not a
 // number where a number is compared) shows the error box and the walk goes
@@ -112,17 +114,26 @@ private:
     // A column's text (Get_Field_Str); "" after showing the error when it
     // cannot be read.
     QString Text_Of(const Recordset &rows, const QString &column);
-    bool Open_Rows(const QString &table, Recordset &rows);
-    // Opens the table's closed-mine rows and calls perRow for each, moving
-    // the progress bar; false when there are none or they cannot be read.
-    template <class Per_Row> bool Walk_Rows(const QString &table, const Per_Row &perRow);
+    // The columns of `table` that a part reads, in the table's order: those
+    // named in `wanted` and the column at keyIndex (-1: none), whose place
+    // among them goes to *keyInRow.
+    QString Select_Columns(const QString &table, const QStringList &wanted, int keyIndex, int *keyInRow);
+    // Counts the table's closed-mine rows; a failing count shows its error.
+    void Count_Rows(const QString &table, bool &hasRows, qint32 &count);
+    // Reads the table's closed-mine rows, with the columns `columns` (and
+    // the key column, see Select_Columns), and calls perRow for each as it
+    // is read, moving the progress bar; false when there are none or they
+    // cannot be read.
+    template <class Per_Row>
+    bool Walk_Rows(const QString &table, const QStringList &columns, const Per_Row &perRow, int keyIndex = -1,
+                   int *keyInRow = nullptr);
     void Required_Fields_Walk(const QString &table, const QString &list, qint16 keyIndex,
                               const QString &noRowsText, Missing_Frame frame = Missing_Frame::Plain);
     void Zycl_Rules(const QString &table);
     void Mean_Row_Walk(const QString &table);
 
     void Progress_Start(int count);
-    void Progress_Step();
+    void Progress_Step(int rows = 1);
     void Progress_Stop();
 
     Connection conn_;
@@ -132,6 +143,6 @@ private:
     bool headerWritten_ = true;
     int finding_ = 0;
     QSet<QString> shownErrors_;
-    QString lastTable_;
-    Recordset lastRows_;
+    int stepped_ = 0;    // rows walked, the bar's value to be
+    int nextShown_ = 0;  // the value at which the bar is set again
 };

@@ -1,6 +1,7 @@
 // Connections to SQLite database files.
 #include "db/db_internal.h"
 
+#include <algorithm>
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
@@ -178,6 +179,31 @@ Db_Error Closed_Error()
 
 // A statement borrowed from the cache (or prepared for this one use) and
 // reset when the borrow ends.
+// Prepares one statement; a statement text holds one statement only.
+sqlite3_stmt *Prepare_Statement(Connection_State &s, const QString &sql, unsigned flags)
+{
+    sqlite3_stmt *stmt = nullptr;
+    const QByteArray text = sql.toUtf8();
+    const char *tail = nullptr;
+    const int rc = sqlite3_prepare_v3(s.db, text.constData(), int(text.size()), flags, &stmt, &tail);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        throw Sqlite_Error(s.db, rc);
+    }
+    if (!stmt)
+        throw Db_Error(Db_Err_Syntax, QStringLiteral("SQL 语句为空"));
+    if (tail && QByteArray(tail).trimmed().size() > 0 && QByteArray(tail).trimmed() != ";") {
+        sqlite3_finalize(stmt);
+        throw Db_Error(Db_Err_Syntax, QStringLiteral("一次只能执行一条 SQL 语句"));
+    }
+    return stmt;
+}
+
+// A statement prepared for one use only and finalized when it ends.
+struct Own_Statement {};
+
+// A statement borrowed from the cache (or prepared for this one use) and
+// reset when the borrow ends.
 class Statement {
 public:
     Statement(Connection_State &s, const QString &sql) : s_(s)
@@ -190,20 +216,7 @@ public:
             stmt_ = entry_->stmt;
             return;
         }
-        const QByteArray text = sql.toUtf8();
-        const char *tail = nullptr;
-        const int rc = sqlite3_prepare_v3(s.db, text.constData(), int(text.size()),
-                                          SQLITE_PREPARE_PERSISTENT, &stmt_, &tail);
-        if (rc != SQLITE_OK) {
-            sqlite3_finalize(stmt_);
-            throw Sqlite_Error(s.db, rc);
-        }
-        if (!stmt_)
-            throw Db_Error(Db_Err_Syntax, QStringLiteral("SQL 语句为空"));
-        if (tail && QByteArray(tail).trimmed().size() > 0 && QByteArray(tail).trimmed() != ";") {
-            sqlite3_finalize(stmt_);
-            throw Db_Error(Db_Err_Syntax, QStringLiteral("一次只能执行一条 SQL 语句"));
-        }
+        stmt_ = Prepare_Statement(s, sql, SQLITE_PREPARE_PERSISTENT);
         s.lru.push_front({sql, stmt_, {}, nullptr});
         s.cache[sql] = s.lru.begin();
         entry_ = &s.lru.front();
@@ -213,8 +226,21 @@ public:
             s.lru.pop_back();
         }
     }
+    // Not shared with the cache: a walk over rows may run while the same
+    // text is run again meanwhile.
+    Statement(Connection_State &s, const QString &sql, Own_Statement) : s_(s)
+    {
+        if (!s.db) throw Closed_Error();
+        stmt_ = Prepare_Statement(s, sql, 0);
+        own_ = std::make_unique<Connection_State::Cached>(Connection_State::Cached{sql, stmt_, {}, nullptr});
+        entry_ = own_.get();
+    }
     ~Statement()
     {
+        if (own_) {
+            sqlite3_finalize(stmt_);
+            return;
+        }
         sqlite3_reset(stmt_);
         sqlite3_clear_bindings(stmt_);
     }
@@ -297,6 +323,7 @@ private:
 
     Connection_State &s_;
     Connection_State::Cached *entry_ = nullptr;
+    std::unique_ptr<Connection_State::Cached> own_;
     sqlite3_stmt *stmt_ = nullptr;
 };
 
@@ -467,39 +494,61 @@ void Describe_Columns(Connection_State::Cached &entry, sqlite3_stmt *h)
     entry.set = std::move(set);
 }
 
-Recordset Run_Query(Statement &st)
+// How each result column is read: its declared type, or -1 for a column
+// without one (read as stored). False when some column has none.
+bool Read_Types(const Connection_State::Cached &entry, std::vector<int> &types)
+{
+    const int n = int(entry.set->columns.size());
+    types.assign(size_t(n), -1);
+    bool allTyped = true;
+    for (int i = 0; i < n; ++i) {
+        if (entry.sources[size_t(i)].typed)
+            types[size_t(i)] = entry.set->columns[i].Type;
+        else
+            allTyped = false;
+    }
+    return allTyped;
+}
+
+// Columns without a declared type take their type from the values read.
+void Type_Untyped_Columns(Recordset_Data &d, const std::vector<int> &types)
+{
+    auto own = std::make_shared<Column_Set>(*d.set);
+    for (int i = 0; i < int(types.size()); ++i)
+        if (types[size_t(i)] < 0) own->columns[i] = Type_By_Values(own->columns[i].Name, d, i);
+    d.set = std::move(own);
+}
+
+// The first step, and the statement's columns as they are after it.
+int First_Step(Statement &st)
 {
     sqlite3_stmt *h = st.get();
     // The first step prepares the statement again when the schema changed
     // since it was last run; only then are its columns the current ones.
-    int rc = st.Step();
+    const int rc = st.Step();
     Connection_State::Cached &entry = st.Entry();
     // Only a statement prepared again can have other columns.
     const int reprepared = sqlite3_stmt_status(h, SQLITE_STMTSTATUS_REPREPARE, 0);
     if (!entry.set || (reprepared != entry.reprepared && !Same_Sources(entry.sources, h))) Describe_Columns(entry, h);
     entry.reprepared = reprepared;
+    return rc;
+}
+
+Recordset Run_Query(Statement &st)
+{
+    sqlite3_stmt *h = st.get();
+    int rc = First_Step(st);
     auto d = std::make_shared<Recordset_Data>();
-    d->set = entry.set;
+    d->set = st.Entry().set;
     const int n = int(d->set->columns.size());
-    std::vector<int> types(static_cast<size_t>(n));
-    bool allTyped = true;
-    for (int i = 0; i < n; ++i) {
-        // A column without a declared type is read as stored.
-        types[size_t(i)] = entry.sources[size_t(i)].typed ? d->set->columns[i].Type : -1;
-        allTyped = allTyped && entry.sources[size_t(i)].typed;
-    }
+    std::vector<int> types;
+    const bool allTyped = Read_Types(st.Entry(), types);
     if (rc == SQLITE_ROW) d->values.reserve(size_t(n));
     for (; rc == SQLITE_ROW; rc = st.Step()) {
         for (int i = 0; i < n; ++i) d->values.push_back(Read_Value(h, i, types[size_t(i)]));
         ++d->rowCount;
     }
-    if (!allTyped) {
-        // Those columns take their type from this result's values.
-        auto own = std::make_shared<Column_Set>(*d->set);
-        for (int i = 0; i < n; ++i)
-            if (types[size_t(i)] < 0) own->columns[i] = Type_By_Values(own->columns[i].Name, *d, i);
-        d->set = std::move(own);
-    }
+    if (!allTyped) Type_Untyped_Columns(*d, types);
     return Recordset_Access::Make(std::move(d));
 }
 
@@ -578,6 +627,19 @@ void Connection::Close()
 }
 
 QString Connection::Path() const { return state_ ? state_->path : QString(); }
+void Connection::Set_Cache_Kib(long kib)
+{
+    Execute(QStringLiteral("PRAGMA cache_size = -%1").arg(std::max(1L, kib)));
+}
+
+long Connection::Cache_Kib()
+{
+    // Negative: KiB; positive: pages.
+    const long long size = Scalar(QStringLiteral("PRAGMA cache_size")).toLongLong();
+    if (size <= 0) return long(-size);
+    return long(size * Scalar(QStringLiteral("PRAGMA page_size")).toLongLong() / 1024);
+}
+
 quint64 Connection::Serial() const { return Is_Open() ? state_->serial : 0; }
 long long Connection::Total_Changes() const { return Is_Open() ? sqlite3_total_changes64(state_->db) : 0; }
 bool Connection::Read_Only() const { return state_ && state_->readOnly; }
@@ -613,6 +675,34 @@ Recordset Connection::Query(const QString &sql, const QVariantList &params)
     Statement st(s, sql);
     st.Bind(params);
     return Run_Query(st);
+}
+
+void Connection::For_Each_Row(const QString &sql, const QVariantList &params,
+                              const std::function<void(const Recordset &row)> &perRow)
+{
+    Connection_State &s = State();
+    Statement st(s, sql, Own_Statement{});
+    st.Bind(params);
+    sqlite3_stmt *h = st.get();
+    int rc = First_Step(st);
+    if (rc != SQLITE_ROW) return;
+    auto d = std::make_shared<Recordset_Data>();
+    d->set = st.Entry().set;
+    const int n = int(d->set->columns.size());
+    std::vector<int> types;
+    bool typed = Read_Types(st.Entry(), types);
+    d->values.resize(size_t(n));
+    d->rowCount = 1;
+    Recordset row = Recordset_Access::Make(d);
+    for (; rc == SQLITE_ROW; rc = st.Step()) {
+        for (int i = 0; i < n; ++i) d->values[size_t(i)] = Read_Value(h, i, types[size_t(i)]);
+        if (!typed) {
+            Type_Untyped_Columns(*d, types);
+            typed = true;
+        }
+        row.Move_First();
+        perRow(row);
+    }
 }
 
 QVariant Connection::Scalar(const QString &sql, const QVariantList &params)

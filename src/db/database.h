@@ -224,6 +224,11 @@ public:
     // Which opening this is: unique in the process (0 when closed), so that
     // a cache of table contents knows another database from this one.
     quint64 Serial() const;
+    // The most the connection's page cache holds, in KiB (SQLite's own
+    // default is 2,000). Pages read are kept up to it; a smaller size frees
+    // the pages beyond it at once.
+    void Set_Cache_Kib(long kib);
+    long Cache_Kib();
     // Rows inserted, changed or deleted through this connection since it
     // was opened; a cache of table contents compares it to see own writes.
     long long Total_Changes() const;
@@ -234,6 +239,14 @@ public:
     void Execute_Script(const QString &sql);
     // Runs a query and holds all its rows.
     Recordset Query(const QString &sql, const QVariantList &params = {});
+    // Runs a query and hands its rows to perRow one at a time, as SQLite
+    // produces them, holding none: for walking a whole table in memory that
+    // does not grow with it. perRow sees a recordset of the one current row,
+    // valid only during the call. A column without a declared type takes its
+    // type from the first row's value. Nothing else may write to the
+    // database while the walk runs.
+    void For_Each_Row(const QString &sql, const QVariantList &params,
+                      const std::function<void(const Recordset &row)> &perRow);
     // First column of the first row, or Null when there is no row.
     QVariant Scalar(const QString &sql, const QVariantList &params = {});
     long long Last_Insert_Id() const;

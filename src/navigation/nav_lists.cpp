@@ -78,6 +78,21 @@ QVariant Region_Code_Param(const QString &code)
     return ok ? QVariant(n) : QVariant(code);
 }
 
+// The columns each index that a list query walks in its order holds: the
+// key of 停办 and the mining-area index.
+const QStringList Djh_Index = {QStringLiteral("登记号")};
+const QStringList Ks_Index = {QStringLiteral("矿区编号"), QStringLiteral("所属矿山编号"), QStringLiteral("登记号"),
+                              QStringLiteral("矿区名称"), QStringLiteral("矿山名称")};
+const QStringList Region_Index = {QStringLiteral("行政区代码")};
+
+// " ORDER BY" and the registration number; when the condition reads the
+// rows beyond the key's index, sorted after reading them (see
+// Filter_Sql::Reads_Beyond).
+QString Order_By_Djh(const Filter_Sql &where)
+{
+    return where.Reads_Beyond(Djh_Index) ? QStringLiteral(" ORDER BY +停办.登记号") : QStringLiteral(" ORDER BY 停办.登记号");
+}
+
 void Add_Registrations(Tree_Fill &fill, const Recordset &rows)
 {
     Recordset r = rows;
@@ -109,13 +124,55 @@ QString Tag_Text(const QVariant &tag)
     }
 }
 
+QString Djh_List_Sql(const Filter_Sql &where)
+{
+    return QStringLiteral("SELECT 停办.登记号 FROM 停办 WHERE 1 = 1") + where.Where + Order_By_Djh(where);
+}
+
+QString Region_Djh_List_Sql(const Filter_Sql &where)
+{
+    return QStringLiteral("SELECT 停办.登记号 FROM 停办 WHERE 停办.行政区代码 = ?") + where.Where + Order_By_Djh(where);
+}
+
+QString Region_Tree_Sql(const Filter_Sql &where)
+{
+    // One row per distinct region code of the chosen registrations, with
+    // the names and codes of its county, city and province; the city is
+    // the code's first four digits times 100, the province its first two
+    // times 10000. Codes without all three names in cb08 drop out.
+    // DISTINCT walks the code's index unless told otherwise.
+    const QString code =
+        where.Reads_Beyond(Region_Index) ? QStringLiteral("+停办.行政区代码") : QStringLiteral("停办.行政区代码");
+    return QStringLiteral("SELECT p.MC, p.DM, c.MC, c.DM, x.MC, x.DM FROM "
+                          "(SELECT DISTINCT %1 AS code FROM 停办 WHERE %1 IS NOT NULL")
+               .arg(code)
+           + where.Where
+           + QStringLiteral(") AS r "
+                            "JOIN cb08 AS x ON x.DM = r.code "
+                            "JOIN cb08 AS c ON c.DM = CAST(substr(r.code, 1, 4) AS INTEGER) * 100 "
+                            "JOIN cb08 AS p ON p.DM = CAST(substr(r.code, 1, 2) AS INTEGER) * 10000 "
+                            "ORDER BY p.DM, c.DM, x.DM");
+}
+
+QString Ks_Tree_Sql(bool oneRegion, const Filter_Sql &where)
+{
+    QString sql = QStringLiteral("SELECT 停办.矿区编号, 停办.矿区名称, 停办.所属矿山编号, 停办.矿山名称, 停办.登记号 "
+                                 "FROM 停办 WHERE ");
+    if (oneRegion)
+        sql += QStringLiteral("停办.行政区代码 = ? AND ");
+    // The mining-area index holds the columns read here; a condition on
+    // other columns reads the rows, which are then better sorted.
+    const QString area =
+        where.Reads_Beyond(Ks_Index) ? QStringLiteral("+停办.矿区编号") : QStringLiteral("停办.矿区编号");
+    return sql + QStringLiteral("%1 IS NOT NULL AND 停办.矿区编号 <> '' AND 停办.所属矿山编号 IS NOT NULL").arg(area)
+           + where.Where + QStringLiteral(" ORDER BY %1, 停办.所属矿山编号, 停办.登记号").arg(area);
+}
+
 void Fill_Djh_List(QTreeWidget *tree, const Query_Filter &filter)
 {
     Fill(tree, [&](Tree_Fill &fill) {
         const Filter_Sql where = Filter_Condition(filter);
-        Add_Registrations(fill, Run(QStringLiteral("SELECT 停办.登记号 FROM 停办 WHERE 1 = 1") + where.Where
-                                        + QStringLiteral(" ORDER BY 停办.登记号"),
-                                    where.Params));
+        Add_Registrations(fill, Run(Djh_List_Sql(where), where.Params));
         fill.Add(Make_Node(New_Record_Node_Text(), QString(), New_Record_Node_Text()));
     });
 }
@@ -126,9 +183,7 @@ void Fill_Region_Djh_List(QTreeWidget *tree, const QString &code, const Query_Fi
         const Filter_Sql where = Filter_Condition(filter);
         QVariantList params{Region_Code_Param(code)};
         params += where.Params;
-        Add_Registrations(fill, Run(QStringLiteral("SELECT 停办.登记号 FROM 停办 WHERE 停办.行政区代码 = ?") + where.Where
-                                        + QStringLiteral(" ORDER BY 停办.登记号"),
-                                    params));
+        Add_Registrations(fill, Run(Region_Djh_List_Sql(where), params));
     });
 }
 
@@ -136,20 +191,7 @@ void Fill_Region_Tree(QTreeWidget *tree, const Query_Filter &filter)
 {
     Fill(tree, [&](Tree_Fill &fill) {
         const Filter_Sql where = Filter_Condition(filter);
-        // One row per distinct region code of the chosen registrations, with
-        // the names and codes of its county, city and province; the city is
-        // the code's first four digits times 100, the province its first two
-        // times 10000. Codes without all three names in cb08 drop out.
-        Recordset r = Run(QStringLiteral("SELECT p.MC, p.DM, c.MC, c.DM, x.MC, x.DM FROM "
-                                         "(SELECT DISTINCT 停办.行政区代码 AS code FROM 停办 "
-                                         "WHERE 停办.行政区代码 IS NOT NULL")
-                              + where.Where
-                              + QStringLiteral(") AS r "
-                                               "JOIN cb08 AS x ON x.DM = r.code "
-                                               "JOIN cb08 AS c ON c.DM = CAST(substr(r.code, 1, 4) AS INTEGER) * 100 "
-                                               "JOIN cb08 AS p ON p.DM = CAST(substr(r.code, 1, 2) AS INTEGER) * 10000 "
-                                               "ORDER BY p.DM, c.DM, x.DM"),
-                          where.Params);
+        Recordset r = Run(Region_Tree_Sql(where), where.Params);
         QHash<QString, QTreeWidgetItem *> byKey;
         QTreeWidgetItem *lastProvince = nullptr;
         QTreeWidgetItem *lastCity = nullptr;
@@ -197,16 +239,10 @@ void Fill_Ks_Tree(QTreeWidget *tree, const QString *code, const Query_Filter &fi
     Fill(tree, [&](Tree_Fill &fill) {
         const Filter_Sql where = Filter_Condition(filter);
         QVariantList params;
-        QString sql = QStringLiteral("SELECT 停办.矿区编号, 停办.矿区名称, 停办.所属矿山编号, 停办.矿山名称, 停办.登记号 "
-                                     "FROM 停办 WHERE ");
-        if (code) {
-            sql += QStringLiteral("停办.行政区代码 = ? AND ");
+        if (code)
             params.append(Region_Code_Param(*code));
-        }
-        sql += QStringLiteral("停办.矿区编号 IS NOT NULL AND 停办.矿区编号 <> '' AND 停办.所属矿山编号 IS NOT NULL")
-               + where.Where + QStringLiteral(" ORDER BY 停办.矿区编号, 停办.所属矿山编号, 停办.登记号");
         params += where.Params;
-        Recordset r = Run(sql, params);
+        Recordset r = Run(Ks_Tree_Sql(code != nullptr, where), params);
 
         const bool codes = View_Mode == QLatin1String("0");
         const bool newLeaves = code != nullptr;

@@ -46,6 +46,15 @@ void Fill_Region_Tree(QTreeWidget *tree, const Query_Filter &filter);
 // no "..." leaves.
 void Fill_Ks_Tree(QTreeWidget *tree, const QString *code, const Query_Filter &filter);
 
+// The statements of the four fillers for a condition: the registration
+// list, the list of one region (its code the first parameter), the region
+// tree and the mining-area tree (of one region, its code the first
+// parameter, or of all). The condition's parameters follow.
+QString Djh_List_Sql(const Filter_Sql &where);
+QString Region_Djh_List_Sql(const Filter_Sql &where);
+QString Region_Tree_Sql(const Filter_Sql &where);
+QString Ks_Tree_Sql(bool oneRegion, const Filter_Sql &where);
+
 // Swaps text and tag of every node of the tree (a tag converts to text; no
 // tag gives the empty text).
 void Swap_Node_Texts(QTreeWidget *tree);

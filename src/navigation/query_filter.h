@@ -8,6 +8,7 @@
 // condition text from the program's own fragments and hands the values back
 // as parameters.
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 struct Query_Filter {
@@ -32,9 +33,18 @@ void Reset_Navigation_Globals();
 
 // A condition on the rows of 停办, as SQL text to append after a WHERE
 // condition (empty, or a run of " AND ..." terms that name 停办's columns
-// qualified by "停办.") and the values its "?" stand for, in order.
+// qualified by "停办.") and the values its "?" stand for, in order, with the
+// columns of 停办 it reads.
 struct Filter_Sql {
     QString Where;
     QVariantList Params;
+    QStringList Columns;
+
+    // Whether the condition reads a column of 停办 that `covered` (the
+    // columns of the index a query walks) does not hold. A query that
+    // walks an index in its order then fetches the rows of the table one by
+    // one in that order, a page read for almost every row; it does better
+    // to read the table from end to end and sort what it selects.
+    bool Reads_Beyond(const QStringList &covered) const;
 };
 Filter_Sql Filter_Condition(const Query_Filter &filter);

@@ -23,6 +23,15 @@ const QString Version_Table = QStringLiteral("数据库参数");
 
 QString Template_Path() { return Program_File(Template_File_Name); }
 
+void Use_Registration_Cache(Connection &conn)
+{
+    try {
+        conn.Set_Cache_Kib(Registration_Cache_Kib);
+    } catch (const Db_Error &) {
+        // The database works the same with SQLite's own cache, only slower.
+    }
+}
+
 bool Open_DB()
 {
     bool found = false;
@@ -30,6 +39,8 @@ bool Open_DB()
     try {
         *DB_Conn = Connection::Open(DB_Full_Path());
         found = DB_Conn->Tables().contains(Registration_Table);
+        if (found)
+            Use_Registration_Cache(*DB_Conn);
     } catch (const Db_Error &e) {
         Show_Db_Error(e);
     }

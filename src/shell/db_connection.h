@@ -17,6 +17,14 @@ extern const QString Default_DB_File;     // "djk.mdb"
 // The template database of the program folder.
 QString Template_Path();
 
+// The page cache of the registration database's connection, in KiB: room
+// for the table 停办 with its indexes at 100,000 registrations (some 70 MB),
+// so that the navigator's searches, which read the whole table, find its
+// pages in memory after the first. Filled only as pages are read.
+inline constexpr long Registration_Cache_Kib = 128 * 1024;
+// Gives the connection that page cache (a failure leaves SQLite's own).
+void Use_Registration_Cache(Connection &conn);
+
 // Makes DB_Conn a new connection to DB_Path + "/" + DB_File and opens it.
 // True when it is open and the database has a table 查明. A failure to open
 // shows the error box first. When the result is false the connection is left

@@ -514,6 +514,7 @@ bool FrmPara::Switch_Database(const QString &path)
         return false;
     }
     DB_Conn = std::make_unique<Connection>(conn);
+    Use_Registration_Cache(*DB_Conn);
     DB_File = Get_File_Name(path);
     DB_Path = Get_Parent_Path(path);
     if (TabMain *w = Main_Window_If_Loaded())

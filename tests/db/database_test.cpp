@@ -493,3 +493,41 @@ TEST_F(DbTest, StatementRunAgainFollowsSchemaChangesAndItsOwnValues)
     EXPECT_EQ(whole.Columns()[0].Type, 3);  // the earlier result keeps its own
     EXPECT_EQ(whole.Value(0).toInt(), 10);
 }
+
+// A walk over rows gives each row as the query would hold it (values,
+// types, Null and empty text), one at a time, and lets the same statement
+// run again while it walks; the page cache size is set in KiB.
+TEST_F(DbTest, WalkingRowsGivesWhatAQueryHoldsOneRowAtATime)
+{
+    Connection c = Make_Db();
+    c.Execute(QStringLiteral("INSERT INTO 登记 (登记号, 名称, 备注, 面积, 序号, 日期) VALUES "
+                             "('3001', '甲', '', 1.5, 7, '2008-01-02'), ('3002', NULL, 'x', NULL, 8, NULL)"));
+    const QString sql = QStringLiteral("SELECT 登记号, 名称, 备注, 面积, 序号, 日期, 1 + 1 AS n FROM 登记 ORDER BY 登记号");
+    const Recordset whole = c.Query(sql);
+    Recordset expected = whole;
+    expected.Move_First();
+    int rows = 0;
+    c.For_Each_Row(sql, {}, [&](const Recordset &row) {
+        ASSERT_FALSE(expected.Eof());
+        EXPECT_EQ(row.Record_Count(), 1);
+        ASSERT_EQ(row.Field_Count(), expected.Field_Count());
+        for (int i = 0; i < row.Field_Count(); ++i) {
+            EXPECT_EQ(row.Columns()[i].Type, expected.Columns()[i].Type) << i;
+            EXPECT_EQ(row.Value(i), expected.Value(i)) << i;
+            EXPECT_EQ(row.Value(i).isNull(), expected.Value(i).isNull()) << i;
+        }
+        // The same text run meanwhile does not disturb the walk.
+        EXPECT_EQ(c.Query(sql).Record_Count(), 2);
+        expected.Move_Next();
+        ++rows;
+    });
+    EXPECT_EQ(rows, 2);
+    int none = 0;
+    c.For_Each_Row(QStringLiteral("SELECT * FROM 登记 WHERE 登记号 = ?"), {QStringLiteral("9")},
+                   [&](const Recordset &) { ++none; });
+    EXPECT_EQ(none, 0);
+    EXPECT_THROW(c.For_Each_Row(QStringLiteral("SELECT nothing FROM 登记"), {}, [](const Recordset &) {}), Db_Error);
+
+    c.Set_Cache_Kib(65536);
+    EXPECT_EQ(c.Cache_Kib(), 65536);
+}

@@ -299,3 +299,91 @@ TEST_F(NavListsTest, DatabaseErrorLeavesTheTreeEmpty)
 }
 
 } // namespace
+
+// The region condition is a range on the code where the code is a six-digit
+// number, and the text comparison elsewhere: it selects exactly the codes
+// whose decimal text begins with the typed digits, whatever is stored.
+TEST_F(NavListsTest, RegionConditionSelectsTheCodesItsTextBeginsWith)
+{
+    const QVariant stored[] = {130100, 130199, 130200, 129999, 1301,  13010000, 130100.5, 130199.75,
+                               QStringLiteral("abc"), QStringLiteral("1301x"), QVariant(), -130100, 139999, 140000, 13,
+                               100000, 999999, 0, 1300000};
+    int serial = 0;
+    for (const QVariant &code : stored)
+        DB_Conn->Execute(QStringLiteral("INSERT INTO 停办 (登记号, 行政区代码) VALUES (?, ?)"),
+                         {QStringLiteral("39%1").arg(++serial, 11, 10, QLatin1Char('0')), code});
+    for (const char *typed : {"1", "13", "130", "1301", "13010", "130100", "130199", "1302", "9", "99999", "999999",
+                              "0", "013", "1.3", "-13", "1300000", "abc"}) {
+        Query_Filter filter;
+        filter.Region = QString::fromUtf8(typed);
+        Fill_Djh_List(&tree_, filter);
+        QStringList got = Dump(&tree_);
+        got.removeLast();  // the new-record node
+        QStringList expected;
+        Recordset r = DB_Conn->Query(
+            QStringLiteral("SELECT 登记号 FROM 停办 WHERE 行政区代码 LIKE ? || '%' ORDER BY 登记号"), {filter.Region});
+        for (r.Move_First(); !r.Eof(); r.Move_Next())
+            expected << QStringLiteral("%1 [%1] {%1}").arg(r.Value(0).toString());
+        EXPECT_EQ(got, expected) << typed;
+    }
+}
+
+// A search whose condition reads columns of 停办 that the index a list is
+// ordered by does not hold reads the table from end to end and sorts what
+// it selects: walking the index would fetch the rows one by one in its
+// order. A county's or city's region condition uses the index on the code.
+TEST_F(NavListsTest, SearchesReadingRowsSortInsteadOfWalkingAnIndex)
+{
+    auto f = [](auto set) {
+        Query_Filter filter;
+        set(filter);
+        return Filter_Condition(filter);
+    };
+    const Filter_Sql holder = f([](Query_Filter &q) { q.Holder = QStringLiteral("张"); });
+    const Filter_Sql mineName = f([](Query_Filter &q) { q.Mine_Name = QStringLiteral("矿"); });
+    const Filter_Sql province = f([](Query_Filter &q) { q.Region = QStringLiteral("13"); });
+    const Filter_Sql county = f([](Query_Filter &q) { q.Region = QStringLiteral("130102"); });
+    const Filter_Sql city = f([](Query_Filter &q) { q.Region = QStringLiteral("1301"); });
+    const Filter_Sql number = f([](Query_Filter &q) { q.Number = QStringLiteral("313"); });
+    const Filter_Sql none;
+    const QString djhIndex = QStringLiteral("INDEX sqlite_autoindex_停办_1");
+    const QString ksIndex = QStringLiteral("INDEX 停办_矿区编号_所属矿山编号_登记号");
+    const QString regionIndex = QStringLiteral("INDEX 停办_行政区代码");
+    const QString sort = QStringLiteral("USE TEMP B-TREE FOR ORDER BY");
+    struct Case {
+        const char *what;
+        QString sql;
+        QString present, absent;
+    };
+    const Case cases[] = {
+        {"list, holder", Djh_List_Sql(holder), sort, djhIndex},
+        {"list, mine name", Djh_List_Sql(mineName), sort, djhIndex},
+        {"list, province", Djh_List_Sql(province), sort, djhIndex},
+        {"list, county", Djh_List_Sql(county), regionIndex, djhIndex},
+        {"list, city", Djh_List_Sql(city), regionIndex, djhIndex},
+        {"list, number part", Djh_List_Sql(number), djhIndex, sort},
+        {"list, no condition", Djh_List_Sql(none), djhIndex, sort},
+        {"region list, holder", Region_Djh_List_Sql(holder), regionIndex, djhIndex},
+        {"region tree, holder", Region_Tree_Sql(holder), QStringLiteral("SCAN 停办"), regionIndex},
+        {"region tree, county", Region_Tree_Sql(county), regionIndex, QString()},
+        {"mining areas, holder", Ks_Tree_Sql(false, holder), sort, ksIndex},
+        {"mining areas, province", Ks_Tree_Sql(false, province), sort, ksIndex},
+        {"mining areas, mine name", Ks_Tree_Sql(false, mineName), ksIndex, sort},
+        {"mining areas of a region, holder", Ks_Tree_Sql(true, holder), regionIndex, ksIndex},
+    };
+    for (const Case &c : cases) {
+        // The parameters do not change the plan; Null stands for each.
+        const int params = int(c.sql.count(QLatin1Char('?')));
+        QVariantList nulls;
+        for (int i = 0; i < params; ++i)
+            nulls << QVariant();
+        QStringList plan;
+        Recordset r = DB_Conn->Query(QStringLiteral("EXPLAIN QUERY PLAN ") + c.sql, nulls);
+        for (r.Move_First(); !r.Eof(); r.Move_Next())
+            plan << r.Value(3).toString();
+        const QString text = plan.join(QLatin1Char('\n'));
+        EXPECT_TRUE(text.contains(c.present)) << c.what << "\n" << text.toStdString();
+        if (!c.absent.isEmpty())
+            EXPECT_FALSE(text.contains(c.absent)) << c.what << "\n" << text.toStdString();
+    }
+}
