@@ -107,8 +107,11 @@ void Test_Number(NewTab &form)
     if (!box || !DB_Conn || !DB_Conn->Is_Open())
         return;
     bool usable = true;
+    QStringList orphans;
     try {
         usable = DJH_Usable(box->text());
+        if (!usable)
+            orphans = DJH_Orphan_Tables(box->text());
     } catch (const Db_Error &e) {
         Error_Box(e);
         return;
@@ -116,7 +119,7 @@ void Test_Number(NewTab &form)
     if (usable)
         Nav_Refresh = true;
     else
-        Msg_Box(Duplicate_Number_Message(box->toolTip()), vbInformation, QStringLiteral("提示"));
+        Msg_Box(Duplicate_Number_Message(box->toolTip(), orphans), vbInformation, QStringLiteral("提示"));
 }
 
 // A new registration gets its number as soon as its region code is
@@ -374,6 +377,12 @@ bool Field_Rules::Combo_Key(QComboBox *combo, QKeyEvent *key)
 }
 
 } // namespace
+
+QString Duplicate_Number_Message(const QString &column, const QStringList &orphanTables)
+{
+    return QStringLiteral("【") + column + QStringLiteral("】重复") + DJH_Tables_Note(orphanTables)
+           + QStringLiteral("，请重新填写！");
+}
 
 // ---------------------------------------------------------------------------
 
