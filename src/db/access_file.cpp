@@ -1,12 +1,15 @@
 // The conversion of Access files into SQLite files, through libmdb.
 #include "db/access_file.h"
 
+#include "db/jet3_text.h"
+
 #include <sqlite3.h>
 
 #include <QCryptographicHash>
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -22,9 +25,12 @@
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -32,7 +38,9 @@ namespace {
 
 constexpr qint64 Jet3_Page = 2048;
 constexpr qint64 Jet4_Page = 4096;
-constexpr int Rows_Per_Block = 500;
+// Rows read past a table's stored count before its pages are taken for a
+// damaged chain that loops: the count can be stale, never by this much.
+constexpr qint64 Rows_Past_Count = 1000000;
 // The buffer each column is read into: a memo of the 65,535 characters a
 // form can enter, in UTF-8. A longer one cannot be read whole and fails the
 // conversion rather than being cut.
@@ -84,72 +92,25 @@ struct Mdb_Table {
     }
 };
 
-// Jet 3 text is in the code page of the header; GBK when it names none or
-// one iconv does not know.
-void Set_Jet3_Code_Page(MdbHandle *mdb)
+// Makes libmdb read the text of a Jet 3 file in the code page `name`.
+bool Set_Jet3_Code_Page(MdbHandle *mdb, const QByteArray &name)
 {
-    const int page = mdb->f->code_page;
-    QByteArray name = page > 0 ? "CP" + QByteArray::number(page) : QByteArray();
-    iconv_t in = name.isEmpty() ? iconv_t(-1) : iconv_open("UTF-8", name.constData());
-    if (in == iconv_t(-1)) {
-        name = "GBK";
-        in = iconv_open("UTF-8", name.constData());
-    }
+    const iconv_t in = iconv_open("UTF-8", name.constData());
     const iconv_t out = iconv_open(name.constData(), "UTF-8");
     if (in == iconv_t(-1) || out == iconv_t(-1)) {
         if (in != iconv_t(-1)) iconv_close(in);
         if (out != iconv_t(-1)) iconv_close(out);
-        return;
+        return false;
     }
     mdb_iconv_close(mdb);
     mdb->iconv_in = in;
     mdb->iconv_out = out;
+    return true;
 }
 
-// What libmdb writes to stderr while it reads a file: its only word on a
-// page it could not read (past the end of a truncated file) or could not
-// make sense of. The text is kept from the terminal and read afterwards.
-class Reader_Complaints {
-public:
-    Reader_Complaints()
-    {
-        std::fflush(stderr);
-        file_ = std::tmpfile();
-        saved_ = file_ ? dup(2) : -1;
-        if (saved_ >= 0) dup2(fileno(file_), 2);
-    }
-    ~Reader_Complaints()
-    {
-        Restore();
-        if (file_) std::fclose(file_);
-    }
-    // The first complaint that tells of a page that was not read whole.
-    QString Fatal()
-    {
-        if (!file_) return {};
-        std::fflush(stderr);
-        std::rewind(file_);
-        char line[512];
-        while (std::fgets(line, sizeof line, file_)) {
-            const QString text = QString::fromLocal8Bit(line).trimmed();
-            for (const char *sign : {"beyond EOF", "reading page", "Unrecognized format"})
-                if (text.contains(QLatin1String(sign))) return text;
-        }
-        return {};
-    }
-
-private:
-    void Restore()
-    {
-        if (saved_ < 0) return;
-        std::fflush(stderr);
-        dup2(saved_, 2);
-        close(saved_);
-        saved_ = -1;
-    }
-    std::FILE *file_ = nullptr;
-    int saved_ = -1;
-};
+// The non-ASCII texts kept for judging a Jet 3 file's code page: enough to
+// judge, without reading a large file twice.
+constexpr qint64 Code_Page_Sample_Bytes = 64 * 1024;
 
 struct Column_Plan {
     MdbColumn *col = nullptr;
@@ -210,6 +171,14 @@ QVariant Date_Value(double d)
     return day + QLatin1Char(' ') + QTime(0, 0).addSecs(int(seconds)).toString(QStringLiteral("hh:mm:ss"));
 }
 
+// A replication ID in the standard form {8-4-4-4-12}: three numbers stored
+// little-endian, then eight bytes in their stored order.
+QString Replication_Id_Text(const unsigned char *p)
+{
+    return QString::asprintf("{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", Raw<quint32>(p), unsigned(Raw<quint16>(p + 4)),
+                             unsigned(Raw<quint16>(p + 6)), p[8], p[9], p[10], p[11], p[12], p[13], p[14], p[15]);
+}
+
 QVariant Decimal_Value(const QByteArray &text, int scale)
 {
     bool ok = false;
@@ -235,21 +204,23 @@ public:
         if (header.format == Access_Format::None) throw Unreadable(path_, QStringLiteral("文件头不是 Access 数据库的文件头。"));
         if (header.format == Access_Format::Ace)
             throw Unreadable(path_, QStringLiteral("Access 2007 及以后版本的数据库（.accdb）不能读取。"));
+        file_size_ = header.size;
         const qint64 page = header.format == Access_Format::Jet3 ? Jet3_Page : Jet4_Page;
         // A truncated file ends inside a page, or before its catalog.
         if (header.size % page != 0 || header.size < page * 3)
             throw Unreadable(path_, QStringLiteral("文件长度不对，文件可能不完整。"));
 
-        Reader_Complaints complaints;
         Mdb_Handle h;
         h.mdb = mdb_open(QFile::encodeName(path_).constData(), MDB_NOFLAGS);
         if (!h.mdb) throw Unreadable(path_);
         mdb_ = h.mdb;
         jet4_ = mdb_->f->jet_version == MDB_VER_JET4;
         if (mdb_->f->jet_version != MDB_VER_JET3 && !jet4_) throw Unreadable(path_);
-        if (!jet4_) Set_Jet3_Code_Page(mdb_);
+        Tick();
+        if (!jet4_) Set_Jet3_Code_Page(mdb_, Jet3_Code_Page());
         mdb_set_bind_size(mdb_, Bind_Size);
         if (!mdb_read_catalog(mdb_, MDB_ANY)) throw Unreadable(path_, QStringLiteral("读不出表的目录。"));
+        Tick();
         Check_Catalog_Complete();
 
         std::vector<MdbCatalogEntry *> entries;
@@ -265,21 +236,110 @@ public:
             t->table = mdb_read_table(entry);
             if (!t->table || !mdb_read_columns(t->table))
                 throw Unreadable(path_, QStringLiteral("读不出表“%1”。").arg(QString::fromUtf8(entry->object_name)));
+            if (!Pages_In_File(t->table))
+                throw Unreadable(path_, QStringLiteral("表“%1”的数据页缺失，文件可能不完整。")
+                                            .arg(QString::fromUtf8(entry->object_name)));
             total_ += t->table->num_rows;
             tables.push_back(std::move(t));
+            Tick();
         }
 
         Transaction tx(out);
         for (auto &t : tables) Copy_Table(out, t->table);
-        if (const QString complaint = complaints.Fatal(); !complaint.isEmpty())
-            throw Unreadable(path_, QStringLiteral("文件中有读不出的页（%1）。").arg(complaint));
         tx.Commit();
-        if (progress_) progress_(done_, total_);
+        Tick(true);
     }
 
 private:
-    // The catalog (MSysObjects) read whole: a file cut short loses the
-    // pages of its later entries without any error from the reader.
+    // Reports the reading's progress, after each step and row but at most
+    // ten times a second (and once more at the end). A reading that stops
+    // reporting is taken for stuck in a damaged file.
+    void Tick(bool last = false)
+    {
+        if (!progress_) return;
+        const auto now = std::chrono::steady_clock::now();
+        if (!last && now - reported_ < std::chrono::milliseconds(100)) return;
+        reported_ = now;
+        progress_(done_, std::max(done_, total_));
+    }
+
+    // The code page Jet 3 text is read in: the header's, or GBK when the
+    // header names none or one iconv does not know. Files made on Chinese
+    // systems mostly name the Western 1252 although their text is GBK, so
+    // under 1252 the text itself decides.
+    QByteArray Jet3_Code_Page()
+    {
+        const int page = mdb_->f->code_page;
+        if (page == 1252 && Jet3_Text_Is_Gbk(Jet3_Text_Sample())) return "GBK";
+        const QByteArray name = page > 0 ? "CP" + QByteArray::number(page) : QByteArray();
+        if (!name.isEmpty()) {
+            const iconv_t known = iconv_open("UTF-8", name.constData());
+            if (known != iconv_t(-1)) {
+                iconv_close(known);
+                return name;
+            }
+        }
+        return "GBK";
+    }
+
+    // The names and texts of a Jet 3 file that hold bytes above ASCII, as
+    // stored: read through a handle of its own that takes each byte for the
+    // character of that number (ISO 8859-1), so that it goes back to the
+    // byte unchanged.
+    QList<QByteArray> Jet3_Text_Sample()
+    {
+        QList<QByteArray> texts;
+        qint64 bytes = 0;
+        auto keep = [&](const QByteArray &utf8) {
+            const QByteArray stored = QString::fromUtf8(utf8).toLatin1();
+            if (std::none_of(stored.begin(), stored.end(), [](char c) { return uchar(c) >= 0x80; })) return;
+            texts << stored;
+            bytes += stored.size();
+        };
+        Mdb_Handle h;
+        h.mdb = mdb_open(QFile::encodeName(path_).constData(), MDB_NOFLAGS);
+        if (!h.mdb || !Set_Jet3_Code_Page(h.mdb, "ISO-8859-1")) return texts;
+        mdb_set_bind_size(h.mdb, Bind_Size);
+        if (!mdb_read_catalog(h.mdb, MDB_ANY)) return texts;
+        Tick();
+        std::vector<MdbCatalogEntry *> tables;
+        for (unsigned i = 0; i < h.mdb->num_catalog; ++i) {
+            auto *entry = static_cast<MdbCatalogEntry *>(g_ptr_array_index(h.mdb->catalog, i));
+            keep(entry->object_name);
+            if (entry->object_type == MDB_TABLE && !mdb_is_system_table(entry)) tables.push_back(entry);
+        }
+        for (MdbCatalogEntry *entry : tables) {
+            if (bytes >= Code_Page_Sample_Bytes) break;
+            Mdb_Table t;
+            t.table = mdb_read_table(entry);
+            if (!t.table || !mdb_read_columns(t.table)) continue;
+            Tick();
+            std::vector<Column_Plan> bound;
+            bound.reserve(t.table->num_cols);  // libmdb keeps the address of each length
+            for (unsigned i = 0; i < t.table->num_cols; ++i) {
+                auto *col = static_cast<MdbColumn *>(g_ptr_array_index(t.table->columns, i));
+                keep(col->name);
+                if (col->col_type != MDB_TEXT && col->col_type != MDB_MEMO) continue;
+                Column_Plan &c = bound.emplace_back();
+                c.buffer.assign(Bind_Size + 1, 0);
+                if (mdb_bind_column(t.table, int(i) + 1, c.buffer.data(), &c.length) == -1) bound.pop_back();
+            }
+            if (bound.empty()) continue;
+            mdb_rewind_table(t.table);
+            qint64 rows = 0;
+            while (bytes < Code_Page_Sample_Bytes && rows++ <= qint64(t.table->num_rows) + Rows_Past_Count
+                   && mdb_fetch_row(t.table)) {
+                for (const Column_Plan &c : bound)
+                    if (c.length > 0 && size_t(c.length) < Bind_Size) keep(QByteArray(c.buffer.data(), c.length));
+                Tick();
+            }
+        }
+        return texts;
+    }
+
+    // The catalog (MSysObjects) read whole. Its stored row count can be
+    // stale like any table's, so what tells a catalog cut short is a page
+    // of it past the end of the file.
     void Check_Catalog_Complete()
     {
         MdbCatalogEntry objects;
@@ -290,8 +350,27 @@ private:
         std::snprintf(objects.object_name, sizeof objects.object_name, "%s", "MSysObjects");
         Mdb_Table t;
         t.table = mdb_read_table(&objects);
-        if (!t.table || t.table->num_rows != mdb_->num_catalog)
-            throw Unreadable(path_, QStringLiteral("表的目录不完整。"));
+        if (!t.table || !Pages_In_File(t.table)) throw Unreadable(path_, QStringLiteral("表的目录不完整。"));
+    }
+
+    // Whether the table's usage map, and every data page it names, lie
+    // inside the file. The reader passes over a page past the end without a
+    // word: a lost map reads as a table without pages, a lost data page as
+    // one without its rows.
+    bool Pages_In_File(MdbTableDef *table) const
+    {
+        const guint32 pages = guint32(file_size_ / (jet4_ ? Jet4_Page : Jet3_Page));
+        if (!table->usage_map || table->map_sz == 0) return false;
+        if (mdb_read_alt_pg(mdb_, table->entry->table_pg) != mdb_->fmt->pg_size) return false;
+        const guint32 mapPage = guint32(mdb_get_int32(mdb_->alt_pg_buf, mdb_->fmt->tab_usage_map_offset)) >> 8;
+        if (mapPage == 0 || mapPage >= pages) return false;
+        guint32 last = 0;
+        for (;;) {
+            const gint32 next = mdb_map_find_next(mdb_, table->usage_map, unsigned(table->map_sz), last);
+            if (next == 0) return true;
+            if (next < 0 || guint32(next) <= last || guint32(next) >= pages) return false;
+            last = guint32(next);
+        }
     }
 
     void Copy_Table(Connection &out, MdbTableDef *table)
@@ -321,24 +400,33 @@ private:
         QVariantList values;
         qint64 rows = 0;
         while (mdb_fetch_row(table)) {
-            if (++rows > qint64(table->num_rows) + 1000000)  // a damaged page chain that loops
+            if (++rows > qint64(table->num_rows) + Rows_Past_Count)  // a damaged page chain that loops
                 throw Unreadable(path_, QStringLiteral("表“%1”的数据页已损坏。").arg(name));
             int start = 0;
             size_t size = 0;
             if (mdb_find_row(mdb_, int(table->cur_row) - 1, &start, &size) != 0)
                 throw Unreadable(path_, QStringLiteral("表“%1”的数据页已损坏。").arg(name));
             start &= 0x1FFF;
-            const int n = mdb_crack_row(table, start, size, fields.data());
-            if (n <= 0 || unsigned(n) < table->num_cols)
-                throw Unreadable(path_, QStringLiteral("表“%1”的记录已损坏。").arg(name));
+            // A row keeps the columns the table had when it was written: one
+            // written before a column was added stores fewer, and the later
+            // ones are Null in it (a yes/no one No).
+            const int stored = mdb_crack_row(table, start, size, fields.data());
+            if (stored <= 0) throw Unreadable(path_, QStringLiteral("表“%1”的记录已损坏。").arg(name));
             values.clear();
-            for (unsigned i = 0; i < table->num_cols; ++i) values << Value(cols[i], fields[i], name);
+            for (unsigned i = 0; i < table->num_cols; ++i) {
+                if (cols[i].col->col_num >= stored)
+                    values << (cols[i].col->col_type == MDB_BOOL ? QVariant(0) : QVariant());
+                else
+                    values << Value(cols[i], fields[i], name);
+            }
             out.Execute(insert, values);
-            if (++done_ % Rows_Per_Block == 0 && progress_) progress_(done_, total_);
+            ++done_;
+            Tick();
         }
         // A table whose data pages are missing or damaged gives fewer rows
-        // than its definition counts.
-        if (rows != qint64(table->num_rows))
+        // than its definition counts. More rows than counted is a count left
+        // stale by a file closed uncleanly, never a loss.
+        if (rows < qint64(table->num_rows))
             throw Unreadable(path_, QStringLiteral("表“%1”应有 %2 条记录，读出 %3 条。").arg(name).arg(table->num_rows).arg(rows));
     }
 
@@ -371,6 +459,7 @@ private:
             free(data);
             return bytes;
         }
+        case MDB_REPID: fixed(16); return Replication_Id_Text(p);
         case MDB_NUMERIC: return Decimal_Value(Bound(c, table), Scale(col));
         default: return QString::fromUtf8(Bound(c, table));
         }
@@ -387,8 +476,10 @@ private:
     const Report &progress_;
     MdbHandle *mdb_ = nullptr;
     bool jet4_ = true;
+    qint64 file_size_ = 0;
     qint64 total_ = 0;
     qint64 done_ = 0;
+    std::chrono::steady_clock::time_point reported_;
 };
 
 } // namespace
@@ -408,8 +499,9 @@ namespace {
 // The conversion runs in a child process: libmdb can crash or loop on a
 // damaged file, and that must not take the program with it. The child
 // writes the copy and reports on a pipe, one line a message:
-//   "P <done> <total>"   rows copied so far
+//   "P <done> <total>"   rows copied so far, also while it reads on
 //   "E <text>"           why the file cannot be read (newlines as \x1f)
+// Its error output, libmdb's complaints, comes on a second pipe.
 void Write_Line(int fd, const QByteArray &line)
 {
     const QByteArray data = line + '\n';
@@ -419,6 +511,70 @@ void Write_Line(int fd, const QByteArray &line)
         if (n <= 0) return;
         at += n;
     }
+}
+
+// How long a reading may go without reporting (Set_Access_Stall_Seconds).
+int &Stall_Seconds()
+{
+    static int seconds = 15;
+    return seconds;
+}
+
+// Room for reading a file beyond what the program holds when the reading
+// starts: libmdb's pages and buffers, the columns' buffers, SQLite's cache.
+// An OLE value is read whole, so the file's own size counts too.
+constexpr qint64 Reading_Memory = qint64(1) << 30;
+// The copy can be larger than the Access file (a yes/no value takes a bit
+// there and up to two bytes in the copy, a Chinese character two bytes
+// there and three here), but not without bound.
+constexpr qint64 Copy_Size_Factor = 16;
+constexpr qint64 Copy_Size_Room = qint64(256) << 20;
+
+// The part file of the reading in this child, removed when the program
+// goes away under it.
+char g_part_file[4096];
+
+void On_Program_Gone(int)
+{
+    ::unlink(g_part_file);
+    ::_exit(3);
+}
+
+// What the program's address space holds now, in bytes.
+qint64 Virtual_Size()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly)) return 0;
+    return statm.readLine().split(' ').value(0).toLongLong() * ::sysconf(_SC_PAGESIZE);
+}
+
+// Bounds of the reading child, so that a file that sends libmdb into a
+// loop cannot take the machine's memory or disk: it ends with the program
+// that started it, its memory and the files it writes are limited, and it
+// leaves no core dump.
+void Bound_Child(pid_t program, const QString &part, qint64 accessSize)
+{
+    std::snprintf(g_part_file, sizeof g_part_file, "%s", QFile::encodeName(part).constData());
+    struct sigaction gone {};
+    gone.sa_handler = On_Program_Gone;
+    ::sigaction(SIGTERM, &gone, nullptr);
+    sigset_t term;
+    ::sigemptyset(&term);
+    ::sigaddset(&term, SIGTERM);
+    ::sigprocmask(SIG_UNBLOCK, &term, nullptr);
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (::getppid() != program) On_Program_Gone(0);  // gone before the line above
+
+    if (const qint64 held = Virtual_Size(); held > 0) {
+        const rlimit memory{rlim_t(held + Reading_Memory + 2 * accessSize), rlim_t(held + Reading_Memory + 2 * accessSize)};
+        ::setrlimit(RLIMIT_AS, &memory);
+    }
+    const rlim_t copy = rlim_t(Copy_Size_Factor * accessSize + Copy_Size_Room);
+    const rlimit files{copy, copy};
+    ::setrlimit(RLIMIT_FSIZE, &files);
+    ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with an error
+    const rlimit core{0, 0};
+    ::setrlimit(RLIMIT_CORE, &core);
 }
 
 [[noreturn]] void Run_Child(int fd, const QString &accessPath, const QString &part)
@@ -444,7 +600,60 @@ void Write_Line(int fd, const QByteArray &line)
     ::_exit(code);
 }
 
+// What libmdb writes to stderr while it reads a file: its only word on a
+// page it could not read (past the end of a truncated file) or could not
+// make sense of. It is read as it comes and only the first such complaint
+// is kept: a damaged file can make the reader repeat one without end.
+class Reader_Complaints {
+public:
+    void Take(const char *data, qsizetype size)
+    {
+        for (qsizetype i = 0; i < size; ++i) {
+            if (data[i] == '\n')
+                Line_Ended();
+            else if (line_.size() < 512)
+                line_ += data[i];
+        }
+    }
+    // The first complaint that tells of a page that was not read whole.
+    QString Fatal()
+    {
+        Line_Ended();
+        return fatal_;
+    }
+
+private:
+    void Line_Ended()
+    {
+        if (fatal_.isEmpty()) {
+            const QString text = QString::fromLocal8Bit(line_).trimmed();
+            for (const char *sign : {"beyond EOF", "reading page", "Unrecognized format"})
+                if (text.contains(QLatin1String(sign))) fatal_ = text;
+        }
+        line_.clear();
+    }
+    QByteArray line_;
+    QString fatal_;
+};
+
+// Reads what is there on a pipe that does not block (up to a bound, so
+// that the reading is also watched while it writes without pause); false
+// when it has closed.
+bool Read_Pipe(int fd, const std::function<void(const char *, qsizetype)> &take)
+{
+    char buffer[4096];
+    for (int i = 0; i < 256; ++i) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) return errno == EINTR || errno == EAGAIN;
+        if (n == 0) return false;
+        take(buffer, n);
+    }
+    return true;
+}
+
 } // namespace
+
+void Set_Access_Stall_Seconds(int seconds) { Stall_Seconds() = seconds; }
 
 void Convert_Access_File(const QString &accessPath, const QString &sqlitePath, const Access_Progress &progress)
 {
@@ -452,68 +661,94 @@ void Convert_Access_File(const QString &accessPath, const QString &sqlitePath, c
     // place only when whole, so a failure leaves nothing at sqlitePath.
     const QString part = sqlitePath + QStringLiteral(".part");
     QFile::remove(part);
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) throw Db_Error(Db_Err_General, QStringLiteral("无法启动 Access 数据库的转换。"));
+    const QString cannotStart = QStringLiteral("无法启动 Access 数据库的转换。");
+    int reports[2], complaints[2];
+    if (::pipe2(reports, O_CLOEXEC) != 0) throw Db_Error(Db_Err_General, cannotStart);
+    if (::pipe2(complaints, O_CLOEXEC) != 0) {
+        ::close(reports[0]);
+        ::close(reports[1]);
+        throw Db_Error(Db_Err_General, cannotStart);
+    }
+    const qint64 accessSize = QFileInfo(accessPath).size();
+    const pid_t program = ::getpid();
     std::fflush(nullptr);
     const pid_t pid = ::fork();
-    if (pid < 0) {
-        ::close(fds[0]);
-        ::close(fds[1]);
-        throw Db_Error(Db_Err_General, QStringLiteral("无法启动 Access 数据库的转换。"));
-    }
     if (pid == 0) {
-        ::close(fds[0]);
-        Run_Child(fds[1], accessPath, part);
+        ::close(reports[0]);
+        ::close(complaints[0]);
+        Bound_Child(program, part, accessSize);
+        ::dup2(complaints[1], 2);
+        Run_Child(reports[1], accessPath, part);
     }
-    ::close(fds[1]);
+    ::close(reports[1]);
+    ::close(complaints[1]);
+    ::fcntl(reports[0], F_SETFL, O_NONBLOCK);
+    ::fcntl(complaints[0], F_SETFL, O_NONBLOCK);
+    if (pid < 0) {
+        ::close(reports[0]);
+        ::close(complaints[0]);
+        throw Db_Error(Db_Err_General, cannotStart);
+    }
 
     QByteArray pending, error;
+    Reader_Complaints complaint;
     qint64 done = 0, total = 0;
-    bool cancelled = false, open = true;
-    while (open) {
-        pollfd p{fds[0], POLLIN, 0};
-        const int ready = ::poll(&p, 1, 100);
+    bool cancelled = false, stuck = false, reporting = true, complaining = true;
+    QElapsedTimer quiet;  // since the child last reported
+    quiet.start();
+    const auto takeReports = [&](const char *data, qsizetype size) {
+        quiet.restart();
+        pending.append(data, size);
+        qsizetype end;
+        while ((end = pending.indexOf('\n')) >= 0) {
+            const QByteArray line = pending.left(end);
+            pending.remove(0, end + 1);
+            if (line.startsWith("P ")) {
+                const QList<QByteArray> parts = line.mid(2).split(' ');
+                done = parts.value(0).toLongLong();
+                total = parts.value(1).toLongLong();
+            } else if (line.startsWith("E ")) {
+                error = line.mid(2).replace('\x1f', '\n');
+            }
+        }
+    };
+    const auto takeComplaints = [&](const char *data, qsizetype size) { complaint.Take(data, size); };
+    while (reporting || complaining) {
+        pollfd p[2] = {{reporting ? reports[0] : -1, POLLIN, 0}, {complaining ? complaints[0] : -1, POLLIN, 0}};
+        const int ready = ::poll(p, 2, 100);
         if (ready < 0 && errno != EINTR) break;
         if (ready > 0) {
-            char buffer[4096];
-            const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                open = false;
-            } else {
-                pending.append(buffer, n);
-                qsizetype end;
-                while ((end = pending.indexOf('\n')) >= 0) {
-                    const QByteArray line = pending.left(end);
-                    pending.remove(0, end + 1);
-                    if (line.startsWith("P ")) {
-                        const QList<QByteArray> parts = line.mid(2).split(' ');
-                        done = parts.value(0).toLongLong();
-                        total = parts.value(1).toLongLong();
-                    } else if (line.startsWith("E ")) {
-                        error = line.mid(2).replace('\x1f', '\n');
-                    }
-                }
-            }
+            if (p[0].revents) reporting = Read_Pipe(reports[0], takeReports);
+            if (p[1].revents) complaining = Read_Pipe(complaints[0], takeComplaints);
         }
         // Called also while nothing comes, so that a conversion stuck in a
         // damaged file can be given up.
         if (progress && !progress(done, total)) {
-            ::kill(pid, SIGKILL);
             cancelled = true;
             break;
         }
+        // A reading that reports nothing for long is stuck in a damaged
+        // file (libmdb can loop on one without end).
+        if (reporting && quiet.elapsed() > qint64(Stall_Seconds()) * 1000) {
+            stuck = true;
+            break;
+        }
     }
-    ::close(fds[0]);
+    if (cancelled || stuck) ::kill(pid, SIGKILL);
+    ::close(reports[0]);
+    ::close(complaints[0]);
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    const bool finished = !cancelled && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    if (!finished) {
+    const bool finished = !cancelled && !stuck && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const QString fatal = complaint.Fatal();
+    if (!finished || !fatal.isEmpty()) {
         QFile::remove(part);
         if (cancelled)
             throw Db_Error(Db_Err_General, QStringLiteral("Access 数据库“%1”的转换已取消。").arg(QDir::toNativeSeparators(accessPath)));
+        if (stuck) throw Unreadable(accessPath, QStringLiteral("读取停滞不前（文件中的数据已损坏）。"));
         if (!error.isEmpty()) throw Db_Error(Db_Err_Not_Database, QString::fromUtf8(error));
+        if (!fatal.isEmpty()) throw Unreadable(accessPath, QStringLiteral("文件中有读不出的页（%1）。").arg(fatal));
         throw Unreadable(accessPath, QStringLiteral("读取时出错（文件中的数据已损坏）。"));
     }
     QFile::remove(sqlitePath);

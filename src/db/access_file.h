@@ -24,7 +24,7 @@ Access_Format Access_File_Format(const QString &path);
 // Whether the file's header is an Access header, of any version.
 bool Is_Access_File(const QString &path);
 
-// Called after each block of rows (rows copied so far, rows in all tables)
+// Called as the rows are copied (rows copied so far, rows in all tables)
 // and while the reading waits; false gives the conversion up.
 using Access_Progress = std::function<bool(qint64 done, qint64 total)>;
 
@@ -35,16 +35,27 @@ using Access_Progress = std::function<bool(qint64 done, qint64 total)>;
 //   byte -> BYTE, integer -> INTEGER, long -> LONG, single -> SINGLE,
 //   double -> DOUBLE, currency -> CURRENCY, decimal -> DECIMAL(p,s),
 //   date/time -> DATETIME ('yyyy-MM-dd', with ' hh:mm:ss' when a time is
-//   stored), binary and OLE objects -> BLOB, replication id -> TEXT(38).
-// Null stays Null, apart from "". Jet 4 text is Unicode; Jet 3 text is read
-// in the code page of the file's header, GBK when the header gives none.
+//   stored), binary and OLE objects -> BLOB, replication id -> TEXT(38)
+//   ('{8-4-4-4-12}' in hexadecimal digits).
+// Null stays Null, apart from "". A row written before a column was added
+// to its table has that column Null (a yes/no one No). Jet 4 text is
+// Unicode; Jet 3 text is read in the code page of the file's header, GBK
+// when the header gives none, and when it gives the Western 1252 but the
+// file's names and texts read as GBK text (see jet3_text.h).
 // A file that cannot be read (damaged, truncated, encrypted, not Access,
 // .accdb), or a conversion given up, throws Db_Error naming the file, and
 // no file is left at sqlitePath; a file already there is replaced only by
 // a finished copy. The reading runs in a child process, so that a file
-// that makes the reader crash or loop cannot take the program down.
+// that makes the reader crash or loop cannot take the program down: the
+// child's memory and file sizes are bounded, it ends with the program, and
+// a reading that makes no progress for a while is given up as a damaged
+// file.
 void Convert_Access_File(const QString &accessPath, const QString &sqlitePath,
                          const Access_Progress &progress = {});
+
+// How long, in seconds, a reading may go without progress before it is
+// given up (15 unless set; tests shorten it).
+void Set_Access_Stall_Seconds(int seconds);
 
 // The message for a file that cannot be converted.
 QString Access_Unreadable_Text(const QString &path);

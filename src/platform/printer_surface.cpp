@@ -164,6 +164,12 @@ void Printer_Surface::Set_DrawWidth(int dots)
     drawWidth_ = std::max(1, dots);
 }
 
+void Printer_Surface::Set_Text_Cell(const QRectF &cell)
+{
+    Note(QStringLiteral("TextCell"), {cell});
+    textCell_ = cell;
+}
+
 bool Printer_Surface::Ensure_Job()
 {
     if (jobOpen_) return true;

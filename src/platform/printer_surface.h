@@ -91,6 +91,14 @@ public:
     int DrawWidth() const { return drawWidth_; }
     void Set_DrawWidth(int dots);
 
+    // The box on the paper that the texts printed next belong to (the box of
+    // a form control, a table cell), in twips; an empty rectangle for texts
+    // that stand free, such as page numbers. The devices do not clip to it:
+    // the recording back end keeps it with every text, so that layout tests
+    // can check that each text stays inside its box.
+    const QRectF &Text_Cell() const { return textCell_; }
+    void Set_Text_Cell(const QRectF &cell);
+
     // Printer.Print text: the text's top-left corner at the current position;
     // a line break (CR LF, CR or LF) starts the next line at x 0, one line
     // lower. Afterwards CurrentX is 0 and CurrentY one line below the last
@@ -183,6 +191,7 @@ private:
     QColor foreColor_ = Qt::black;
     QColor fillColor_ = Qt::black;
     int drawWidth_ = 1;
+    QRectF textCell_;
     bool jobOpen_ = false;
     int page_ = 0;
 };

@@ -18,6 +18,16 @@ QString Printer_Call::Describe() const
     return text;
 }
 
+QString Printed_Line::Describe() const
+{
+    auto rect = [](const QRectF &r) {
+        return QStringLiteral("[%1,%2 %3x%4]").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    QString d = text + QLatin1Char(' ') + rect(bounds);
+    d += cell.isEmpty() ? QStringLiteral(" free") : QStringLiteral(" in ") + rect(cell);
+    return d + QStringLiteral(" %1pt job %2 page %3").arg(font.size).arg(place.job).arg(place.page);
+}
+
 Recording_Surface::Recording_Surface(const QString &deviceName) : Printer_Surface(deviceName) {}
 
 Recording_Surface::~Recording_Surface()
@@ -39,6 +49,39 @@ QStringList Recording_Surface::Printed_Texts() const
     for (const Printer_Call &c : calls_)
         if (c.op == QLatin1String("Print") || c.op == QLatin1String("Print_Inline")) out << c.args.value(0).toString();
     return out;
+}
+
+void Recording_Surface::Clear_Calls()
+{
+    calls_.clear();
+    textLines_.clear();
+    rules_.clear();
+}
+
+void Recording_Surface::Out_Text(QPointF topLeft, const QString &line)
+{
+    Printed_Line t;
+    t.text = line;
+    t.bounds = QRectF(topLeft, QSizeF(Measure_Line(Font(), line), Measure_Line_Height(Font())));
+    t.cell = Text_Cell();
+    t.font = Font();
+    t.place = Place();
+    textLines_.append(t);
+}
+
+void Recording_Surface::Out_Line(QPointF from, QPointF to, const QColor &)
+{
+    rules_.append({QLineF(from, to), Place()});
+}
+
+void Recording_Surface::Out_Rect(const QRectF &rect, const QColor &, bool filled)
+{
+    if (filled) return;
+    const Paper_Place place = Place();
+    rules_.append({QLineF(rect.topLeft(), rect.topRight()), place});
+    rules_.append({QLineF(rect.topRight(), rect.bottomRight()), place});
+    rules_.append({QLineF(rect.bottomRight(), rect.bottomLeft()), place});
+    rules_.append({QLineF(rect.bottomLeft(), rect.topLeft()), place});
 }
 
 void Recording_Surface::Note(const QString &op, const QVariantList &args)

@@ -4,7 +4,11 @@
 // call. Its metrics are fixed: a character is FontSize x 10 twips wide
 // (Chinese and other non-ASCII characters twice that) and a line
 // FontSize x 20 twips high, whatever the font; 600 dots per inch.
+// Besides the calls it keeps what lands on the paper: every printed line of
+// text with its bounds and the box it was printed in (Set_Text_Cell), and
+// every ruled line (Line, and the four edges of an unfilled Box).
 // Painter() paints into a QPicture per page, which tests can replay.
+#include <QLineF>
 #include <QList>
 #include <QPicture>
 #include <QSet>
@@ -30,6 +34,30 @@ struct Printer_Call {
     QString Describe() const;
 };
 
+// Where the job and page of a mark on the paper.
+struct Paper_Place {
+    int job = 0;   // 1 for the first print job, ...
+    int page = 0;  // page within the job
+    bool operator==(const Paper_Place &) const = default;
+};
+
+// One line of text on the paper.
+struct Printed_Line {
+    QString text;
+    QRectF bounds;  // its top-left corner, printed width and line height
+    QRectF cell;    // the box it was printed in; empty when it stands free
+    Font_Spec font;
+    Paper_Place place;
+    // "登记书 [1088,1560 480x240] in [1088,1560 8946x292] job 1 page 1", for failure messages.
+    QString Describe() const;
+};
+
+// A ruled line on the paper.
+struct Ruled_Line {
+    QLineF line;
+    Paper_Place place;
+};
+
 class Recording_Surface : public Printer_Surface {
 public:
     explicit Recording_Surface(const QString &deviceName = QStringLiteral("测试打印机"));
@@ -40,7 +68,12 @@ public:
     QList<Printer_Call> Calls(const QString &op) const;
     // The texts printed (Print and Print_Inline), in order.
     QStringList Printed_Texts() const;
-    void Clear_Calls() { calls_.clear(); }
+    // Every non-empty line of text that reached the paper, and every ruled
+    // line, in order.
+    const QList<Printed_Line> &Text_Lines() const { return textLines_; }
+    const QList<Ruled_Line> &Rules() const { return rules_; }
+    // Forgets the calls, texts and rules recorded so far.
+    void Clear_Calls();
 
     int Jobs_Ended() const { return jobsEnded_; }
     int Jobs_Killed() const { return jobsKilled_; }
@@ -72,15 +105,18 @@ protected:
     bool Accepts_Orientation(int code) const override;
     double Measure_Line(const Font_Spec &font, const QString &line) const override;
     double Measure_Line_Height(const Font_Spec &font) const override;
-    void Out_Text(QPointF, const QString &) override {}
-    void Out_Line(QPointF, QPointF, const QColor &) override {}
-    void Out_Rect(const QRectF &, const QColor &, bool) override {}
+    void Out_Text(QPointF topLeft, const QString &line) override;
+    void Out_Line(QPointF from, QPointF to, const QColor &color) override;
+    void Out_Rect(const QRectF &rect, const QColor &color, bool filled) override;
     void Note(const QString &op, const QVariantList &args) override;
 
 private:
     void End_Picture();
+    Paper_Place Place() const { return {jobsStarted_, Page()}; }
 
     QList<Printer_Call> calls_;
+    QList<Printed_Line> textLines_;
+    QList<Ruled_Line> rules_;
     QSet<int> refusedPaper_;
     QSet<int> refusedOrientation_;
     bool openable_ = true;

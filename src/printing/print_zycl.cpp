@@ -12,6 +12,7 @@
 #include "platform/msgbox.h"
 #include "platform/printer_surface.h"
 #include "printing/print_pages.h"
+#include "printing/text_fit.h"
 #include "records/record_globals.h"
 #include "shell/code_lookup.h"
 #include "shell/field_conversion.h"
@@ -97,33 +98,95 @@ void Wrap_Text(Printer_Surface &p, float width, const QString &text, short &coun
     }
 }
 
+namespace {
+// Inset of a cell's text that had to be fitted anew, from the cell's left,
+// right and top edges (that of left-aligned text) and from its bottom edge.
+constexpr double Cell_Inset = 30;
+constexpr double Cell_Bottom_Inset = 10;
+
+// Where the lines of a cell text go by the table's own rule: widths
+// estimated as characters times the width of "中" (header row) or "1".
+QList<Placed_Line> Cell_Lines(const Printer_Surface &p, QPointF p1, QPointF p2, const QString &text, short align)
+{
+    QList<Placed_Line> out;
+    const double w = p.TextWidth(Zycl_Head_Mode ? QStringLiteral("中") : QStringLiteral("1"));
+    const double h = p.TextHeight(QStringLiteral("中"));
+    int n = Count_Lines(text, LF);
+    if (n == 0) n = 1;
+    auto at = [&out](double x, double y, const QString &t) { out.append({QPointF(Round_I(x), Round_I(y)), t}); };
+    if (!text.contains(LF)) {
+        if (align == 0) at(p1.x() + 30, p1.y() + 30, text);
+        else if (align == 4) at(p1.x() + (p2.x() - p1.x() - text.size() * w) / 2, p1.y() + (p2.y() - p1.y() - h) / 2, text);
+        return out;
+    }
+    const double w1 = text.indexOf(LF) * w;
+    const QStringList lines = text.split(LF);
+    for (int i = 1; i <= lines.size(); ++i) {
+        const QString &line = lines[i - 1];
+        if (align == 0) at(p1.x() + 30, p1.y() + 30 + (i - 1) * h + (i - 1) * 20, line);
+        else if (align == 4)
+            at(p1.x() + (p2.x() - p1.x() - w1) / 2, p1.y() + (p2.y() - p1.y() - n * h) / 2 + (i - 1) * h + (i - 1) * 20,
+               line);
+    }
+    return out;
+}
+
+// The same lines placed by their printed widths within the cell less its
+// insets: left-aligned at the inset, or centred as a block whose first line
+// is centred, kept inside; every line 20 twips below the one before, the
+// block at the top or in the middle.
+QList<Placed_Line> Cell_Lines_Measured(const Printer_Surface &p, const QRectF &cell, const QStringList &lines,
+                                       short align)
+{
+    const double h = p.TextHeight(QStringLiteral("中"));
+    const double block = lines.size() * h + (lines.size() - 1) * 20;
+    double widest = 0;
+    for (const QString &l : lines) widest = std::max(widest, p.TextWidth(l));
+    double x = cell.left() + Cell_Inset;
+    double y = cell.top() + Cell_Inset;
+    if (align == 4) {
+        x = cell.left() + (cell.width() - p.TextWidth(lines.value(0))) / 2;
+        x = std::max(cell.left() + Cell_Inset, std::min(x, cell.right() - Cell_Inset - widest));
+        y = cell.top() + (cell.height() - block) / 2;
+    }
+    QList<Placed_Line> out;
+    for (int i = 0; i < lines.size(); ++i) out.append({QPointF(Round_I(x), Round_I(y + i * (h + 20))), lines[i]});
+    return out;
+}
+
+// Whether the lines fit the cell less its insets.
+bool Cell_Lines_Fit(const Printer_Surface &p, const QRectF &cell, const QStringList &lines, short align)
+{
+    QRectF room = cell.adjusted(Cell_Inset, align == 4 ? Cell_Bottom_Inset : Cell_Inset, -Cell_Inset, -Cell_Bottom_Inset);
+    return Lines_Inside(p, Cell_Lines_Measured(p, cell, lines, align), room);
+}
+} // namespace
+
 void Print_Cell(Printer_Surface &p, QPointF p1, QPointF p2, const QString &text, short align,
                 const unsigned char border[4])
 {
-    if (!text.isEmpty()) {
-        const double w = p.TextWidth(Zycl_Head_Mode ? QStringLiteral("中") : QStringLiteral("1"));
-        const double h = p.TextHeight(QStringLiteral("中"));
-        int n = Count_Lines(text, LF);
-        if (n == 0) n = 1;
-        auto at = [&p](double x, double y, const QString &t) {
-            p.Set_CurrentX(Round_I(x));
-            p.Set_CurrentY(Round_I(y));
-            p.Print(t);
-        };
-        if (!text.contains(LF)) {
-            if (align == 0) at(p1.x() + 30, p1.y() + 30, text);
-            else if (align == 4)
-                at(p1.x() + (p2.x() - p1.x() - text.size() * w) / 2, p1.y() + (p2.y() - p1.y() - h) / 2, text);
-        } else {
-            const double w1 = text.indexOf(LF) * w;
-            const QStringList lines = text.split(LF);
-            for (int i = 1; i <= lines.size(); ++i) {
-                const QString &line = lines[i - 1];
-                if (align == 0) at(p1.x() + 30, p1.y() + 30 + (i - 1) * h + (i - 1) * 20, line);
-                else if (align == 4)
-                    at(p1.x() + (p2.x() - p1.x() - w1) / 2, p1.y() + (p2.y() - p1.y() - n * h) / 2 + (i - 1) * h + (i - 1) * 20,
-                       line);
+    const QRectF cell = QRectF(p1, p2).normalized();
+    p.Set_Text_Cell(cell);
+    if (!text.isEmpty() && (align == 0 || align == 4)) {
+        QList<Placed_Line> placed = Cell_Lines(p, p1, p2, text, align);
+        // A text that the table's rule would put (partly) outside its cell, a
+        // long amount or a third line in a row, is fitted anew for this cell:
+        // placed by its printed widths, its font stepped down until it fits,
+        // cut at the floor. The table's font is back for the next cell.
+        if (!Lines_Inside(p, placed, cell)) {
+            const double size = p.FontSize();
+            QStringList lines = text.split(LF);
+            if (!Step_Font_Down(p, [&] { return Cell_Lines_Fit(p, cell, lines, align); })) {
+                const double h = p.TextHeight(QStringLiteral("中"));
+                const double top = align == 4 ? Cell_Bottom_Inset : Cell_Inset;
+                const int room = int((cell.height() - top - Cell_Bottom_Inset + 20) / (h + 20));
+                lines = Cut_Lines(p, lines, cell.width() - 2 * Cell_Inset, room);
             }
+            placed = Cell_Lines_Measured(p, cell, lines, align);
+            Print_Placed(p, placed);
+            p.Set_FontSize(size);
+        } else {
+            Print_Placed(p, placed);
         }
     }
     if (border[0] == 1) p.Line(p1.x(), p1.y(), p2.x(), p1.y());
@@ -243,6 +306,7 @@ void New_Continuation_Page(Printer_Surface &p)
 {
     p.NewPage();
     Zycl_First_Page = false;
+    p.Set_Text_Cell(QRectF());
     p.Set_CurrentX(Page_Number_X);
     p.Set_CurrentY(Page_Number_Y);
     ++Zycl_Page_No;

@@ -100,6 +100,53 @@ TEST(RecordingSurface, RecordsEveryCallWithItsArgumentsAndState)
     EXPECT_TRUE(print.Describe().contains("Print(登记书) @ 1088,1560 宋体 12 bold"));
 }
 
+TEST(RecordingSurface, KeepsWhatLandsOnThePaper)
+{
+    Recording_Surface p;
+    p.Set_FontSize(10);
+    p.Set_Text_Cell(QRectF(100, 200, 1000, 400));
+    p.Set_CurrentX(150);
+    p.Set_CurrentY(250);
+    p.Print("中文\r\nab");
+    p.Set_Text_Cell(QRectF());
+    p.Set_CurrentX(5000);
+    p.Print("4");
+    p.Print("");  // no mark
+    p.Line(0, 0, 100, 0);
+    p.Box(10, 10, 20, 30);
+    p.Fill_Box(1, 2, 3, 4);  // fills, draws no rule
+    p.NewPage();
+    p.Line(5, 5, 5, 50);
+    p.EndDoc();
+
+    const auto &lines = p.Text_Lines();
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0].text, "中文");
+    EXPECT_EQ(lines[0].bounds, QRectF(150, 250, 400, 200));
+    EXPECT_EQ(lines[0].cell, QRectF(100, 200, 1000, 400));
+    EXPECT_EQ(lines[0].font.size, 10);
+    EXPECT_EQ(lines[1].text, "ab");
+    EXPECT_EQ(lines[1].bounds, QRectF(0, 450, 200, 200)) << "the line after a break starts at 0";
+    EXPECT_EQ(lines[2].cell, QRectF());
+    EXPECT_EQ(lines[2].bounds, QRectF(5000, 650, 100, 200));
+    EXPECT_EQ(lines[2].place, (Paper_Place{1, 1}));
+    EXPECT_TRUE(lines[0].Describe().startsWith("中文 [150,250 400x200] in [100,200 1000x400]"));
+
+    const auto &rules = p.Rules();
+    ASSERT_EQ(rules.size(), 6);
+    EXPECT_EQ(rules[0].line, QLineF(0, 0, 100, 0));
+    EXPECT_EQ(rules[1].line, QLineF(10, 10, 20, 10));
+    EXPECT_EQ(rules[4].line, QLineF(10, 30, 10, 10));
+    EXPECT_EQ(rules[5].line, QLineF(5, 5, 5, 50));
+    EXPECT_EQ(rules[5].place, (Paper_Place{1, 2}));
+    EXPECT_EQ(p.Calls("TextCell").size(), 2);
+
+    p.Clear_Calls();
+    EXPECT_TRUE(p.Text_Lines().isEmpty());
+    EXPECT_TRUE(p.Rules().isEmpty());
+    EXPECT_TRUE(p.Calls().isEmpty());
+}
+
 TEST(RecordingSurface, JobsOpenOnFirstOutputAndEndOnEndDoc)
 {
     Recording_Surface p;
