@@ -12,6 +12,7 @@
 #include "common/program_folder.h"
 #include "platform/msgbox.h"
 #include "shell/field_conversion.h"
+#include "shell/program_files.h"
 
 const QString Check_Result_File_Name = QStringLiteral("数据检查结果.txt");
 QString Check_Result_File() { return Program_File(Check_Result_File_Name); }
@@ -157,6 +158,8 @@ bool Check_Result_Writer::Open(const QString &path)
     file_.setFileName(path);
     failed_ = false;
     buffer_.clear();
+    // Emptied through any link: never when it is the database in use.
+    if (Is_Database_In_Use(path)) return false;
     return file_.open(QIODevice::WriteOnly | QIODevice::Truncate);
 }
 

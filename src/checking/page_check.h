@@ -55,7 +55,8 @@ class Check_Result_Writer {
 public:
     Check_Result_Writer();
     ~Check_Result_Writer();
-    // Creates the file, or empties it; false when it cannot be written.
+    // Creates the file, or empties it; false when it cannot be written or is
+    // the registration database in use.
     bool Open(const QString &path);
     bool Is_Open() const;
     // Writes the text followed by lineEnd ("\r\n" or "\r\r\n").

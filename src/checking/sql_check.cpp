@@ -11,6 +11,7 @@
 #include "platform/msgbox.h"
 #include "shell/db_connection.h"
 #include "shell/field_conversion.h"
+#include "shell/program_files.h"
 
 const QString Check_Copy_Name = QStringLiteral("临时.mdb");
 
@@ -20,15 +21,6 @@ QString Check_Report_Path(const QString &dbPath)
 {
     return dbPath.left(qMax(0, int(dbPath.size()) - 3)) + QStringLiteral("Txt");
 }
-
-namespace {
-bool Same_File(const QString &a, const QString &b)
-{
-    const QFileInfo fa(a), fb(b);
-    if (!fa.exists() || !fb.exists()) return false;
-    return fa.canonicalFilePath() == fb.canonicalFilePath();
-}
-} // namespace
 
 QString Check_Refusal(const QString &dbPath)
 {
@@ -170,6 +162,9 @@ bool Copy_To_Temp_DB(Connection &dbConn)
         Msg_Box(QStringLiteral("系统文件DJK.SYS破坏！"), vbInformation + vbYesNo, QStringLiteral("提示"));
         return false;
     }
+    // Registrations the template holds would be checked as the database's own.
+    if (Refuse_Template_With_Registrations())
+        return false;
     if (!QFile::copy(Template_Path(), copy)) {
         QFile::remove(copy);
         throw Check_File_Error(QStringLiteral("无法创建检查用的临时数据库：") + copy);

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <filesystem>
+
 bool File_Exist(const QString &path)
 {
     if (path.isEmpty() || QFileInfo(path).isDir())
@@ -27,4 +29,15 @@ QString Get_Folder_Path(const QString &path)
 {
     const QString parent = Get_Parent_Path(path);
     return parent.isEmpty() ? QStringLiteral("/") : parent;
+}
+
+bool Same_File(const QString &a, const QString &b)
+{
+    const QFileInfo fa(a), fb(b);
+    if (fa.exists() && fb.exists()) {
+        std::error_code ec;
+        return std::filesystem::equivalent(std::filesystem::path(a.toStdU16String()),
+                                           std::filesystem::path(b.toStdU16String()), ec);
+    }
+    return fa.absoluteFilePath() == fb.absoluteFilePath();
 }

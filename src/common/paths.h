@@ -19,3 +19,8 @@ QString Get_File_Name(const QString &path);
 // Get_Parent_Path with "/" in place of an empty result, so that a file
 // directly under the root, and a bare file name, give the root "/".
 QString Get_Folder_Path(const QString &path);
+
+// Whether two paths name the same file. Files that exist are compared as
+// files, so that every name of one counts: symbolic and hard links, other
+// spellings of the path. Otherwise the absolute paths are compared.
+bool Same_File(const QString &a, const QString &b);

@@ -7,13 +7,14 @@
 
 #include <filesystem>
 
+#include "common/paths.h"
 #include "common/program_folder.h"
 #include "platform/msgbox.h"
 #include "platform/row_progress.h"
 #include "shell/db_connection.h"
 #include "shell/globals.h"
+#include "shell/program_files.h"
 
-const QString Export_Work_File_Name = QStringLiteral("Export.mdb");
 const QString Export_Folder_Name = QStringLiteral("导出数据");
 const QString Export_Source_Alias = QStringLiteral("src");
 
@@ -32,16 +33,6 @@ void Show_File_Error(long number, const QString &description)
 
 } // namespace
 
-bool Same_File(const QString &a, const QString &b)
-{
-    const QFileInfo fa(a), fb(b);
-    if (fa.exists() && fb.exists()) {
-        std::error_code ec;
-        return std::filesystem::equivalent(Fs_Path(a), Fs_Path(b), ec);
-    }
-    return fa.absoluteFilePath() == fb.absoluteFilePath();
-}
-
 QString Export_Work_File() { return Program_File(Export_Work_File_Name); }
 
 QString Export_Date_File_Name(const QDate &day)
@@ -58,8 +49,7 @@ void Show_Export_Error(const Db_Error &e) { Show_Error_Box(e.Number, e.Source, e
 
 bool Refuse_Export_Target(const QString &target)
 {
-    const QString dbPath = DB_Conn && DB_Conn->Is_Open() ? DB_Conn->Path() : DB_Full_Path();
-    if (Same_File(target, dbPath) || Same_File(target, Export_Work_File()) || Same_File(target, Template_Path())) {
+    if (Is_Database_In_Use(target) || Same_File(target, Export_Work_File()) || Same_File(target, Template_Path())) {
         Msg_Box(QStringLiteral("导出文件不能是正在使用的登记数据库、模板文件或导出工作文件，请重新指定导出文件！"),
                 vbExclamation, QStringLiteral("提示"));
         return true;
@@ -86,21 +76,41 @@ void Export_File::Close_Work()
 bool Export_File::Make_Work_File()
 {
     const QString source = Template_Path();
+    const QString work = Export_Work_File();
+    // The work file is written over and deleted: never the database in use
+    // (a work file left by a failed export and then chosen as the
+    // registration database, or a link to that database).
+    if (Is_Database_In_Use(work)) {
+        Msg_Box(QStringLiteral("导出工作文件“%1”就是正在使用的登记数据库，不能导出！\n"
+                               "请先在参数设置中另选登记数据库。")
+                    .arg(work),
+                vbExclamation, QStringLiteral("提示"));
+        return false;
+    }
     if (!QFileInfo(source).isFile()) {
         Show_File_Error(File_Not_Found, QStringLiteral("找不到模板文件“%1”").arg(source));
         return false;
     }
+    if (Refuse_Template_With_Registrations())
+        return false;
+    // A work file left by an earlier run goes first, by its name only (the
+    // file a link points to stays as it is), so that the copy makes a new
+    // file and never writes through one that is there.
+    const QFileInfo old(work);
+    if ((old.exists() || old.isSymLink()) && !QFile::remove(work)) {
+        Show_File_Error(File_Access_Error, QStringLiteral("无法删除原有的导出工作文件“%1”").arg(work));
+        return false;
+    }
     std::error_code ec;
-    std::filesystem::copy_file(Fs_Path(source), Fs_Path(Export_Work_File()),
-                               std::filesystem::copy_options::overwrite_existing, ec);
+    std::filesystem::copy_file(Fs_Path(source), Fs_Path(work), std::filesystem::copy_options::none, ec);
     if (ec) {
-        QFile::remove(Export_Work_File());
+        QFile::remove(work);
         Show_File_Error(File_Access_Error, QStringLiteral("无法复制模板文件“%1”到“%2”：%3")
-                                               .arg(source, Export_Work_File(), QString::fromStdString(ec.message())));
+                                               .arg(source, work, QString::fromStdString(ec.message())));
         return false;
     }
     // The template may be read-only; the work file is written.
-    QFile::setPermissions(Export_Work_File(), QFile::permissions(Export_Work_File()) | QFile::WriteOwner);
+    QFile::setPermissions(work, QFile::permissions(work) | QFile::WriteOwner);
     return true;
 }
 
@@ -184,7 +194,15 @@ void Export_File::Finish()
 void Export_File::Abandon()
 {
     Close_Work();
-    QFile::remove(Export_Work_File());
+    Remove_Work_File();
+}
+
+bool Export_File::Remove_Work_File()
+{
+    const QString work = Export_Work_File();
+    if (!QFileInfo(work).exists() && !QFileInfo(work).isSymLink())
+        return true;
+    return !Is_Database_In_Use(work) && QFile::remove(work);
 }
 
 bool Export_File::Copy_Out(const QString &target)
@@ -192,9 +210,11 @@ bool Export_File::Copy_Out(const QString &target)
     // Copied beside the target first, so that a failed copy leaves an
     // existing file there as it was.
     const QString tmp = target + QStringLiteral(".copying");
+    // One left by an earlier run goes by its name only: the copy makes a new
+    // file and never writes through a link.
+    QFile::remove(tmp);
     std::error_code ec;
-    std::filesystem::copy_file(Fs_Path(Export_Work_File()), Fs_Path(tmp),
-                               std::filesystem::copy_options::overwrite_existing, ec);
+    std::filesystem::copy_file(Fs_Path(Export_Work_File()), Fs_Path(tmp), std::filesystem::copy_options::none, ec);
     if (!ec)
         std::filesystem::rename(Fs_Path(tmp), Fs_Path(target), ec);
     if (ec) {
@@ -208,7 +228,7 @@ bool Export_File::Copy_Out(const QString &target)
 
 bool Export_File::Delete_Work_File()
 {
-    if (!QFile::exists(Export_Work_File()) || QFile::remove(Export_Work_File()))
+    if (Remove_Work_File())
         return true;
     Show_File_Error(File_Access_Error, QStringLiteral("无法删除导出工作文件“%1”").arg(Export_Work_File()));
     return false;

@@ -1,7 +1,9 @@
 #pragma once
 // The life of an export file, shared by the exports to database files:
-//  1. the template djk.sys is copied over the work file Export.mdb of the
-//     program folder;
+//  1. the template djk.sys is copied to the work file Export.mdb of the
+//     program folder, in place of one left by an earlier run; refused when
+//     the work file is the registration database in use or the template
+//     holds registrations;
 //  2. a second connection, separate from DB_Conn, is opened on the work
 //     file; the registration database is attached to it read-only as "src"
 //     and one transaction begins;
@@ -33,20 +35,17 @@
 
 class QProgressBar;
 
-// File names of the program folder.
-extern const QString Export_Work_File_Name;   // "Export.mdb"
+// The folder of the program folder that export files go to by default.
 extern const QString Export_Folder_Name;      // "导出数据"
 // The alias under which the registration database is attached to the work file.
 extern const QString Export_Source_Alias;     // "src"
 
+// The work file Export.mdb of the program folder (Export_Work_File_Name).
 QString Export_Work_File();
 // "YYYY年M月D日.mdb" of the day.
 QString Export_Date_File_Name(const QDate &day);
 // The program folder, "/导出数据/" and the day's file name.
 QString Default_Export_Path(const QDate &day = QDate::currentDate());
-
-// Two paths name the same file (also through links or other spellings).
-bool Same_File(const QString &a, const QString &b);
 
 // Whether `target` names the registration database, the work file or the
 // template: a file an export must never write over. Shows the refusal.
@@ -62,8 +61,9 @@ public:
     Export_File(const Export_File &) = delete;
     Export_File &operator=(const Export_File &) = delete;
 
-    // Step 1. False when the template is missing or cannot be copied; the
-    // error box has been shown and nothing is left behind.
+    // Step 1. False when the work file is the database in use, or the
+    // template is missing, holds registrations or cannot be copied; the
+    // message has been shown and nothing is left behind.
     bool Make_Work_File();
     // Step 2. Throws Db_Error.
     void Open();
@@ -100,6 +100,9 @@ private:
     long long Copy_Rows_Counted(const QString &table, const Sql_Part &tail, bool counted);
     // Rolls back what is not committed and closes the connection.
     void Close_Work();
+    // Deletes the work file, never when it is the database in use. True when
+    // it is gone.
+    static bool Remove_Work_File();
 
     Connection work_;
 };

@@ -23,6 +23,7 @@
 #include "shell/dialog_convention.h"
 #include "shell/globals.h"
 #include "shell/main_window.h"
+#include "shell/program_files.h"
 
 const QString Xml_Db_Kind = QStringLiteral("MDB");
 const QString Xml_System_Code = QStringLiteral("DJK");
@@ -51,12 +52,6 @@ struct Wait_Cursor {
 
 QString Db_Path_For_Exchange() { return DB_Conn && DB_Conn->Is_Open() ? DB_Conn->Path() : DB_Full_Path(); }
 
-bool Is_Registration_Database(const QString &path)
-{
-    const QString db = QFileInfo(Db_Path_For_Exchange()).canonicalFilePath();
-    return !db.isEmpty() && QFileInfo(path).canonicalFilePath() == db;
-}
-
 // The file dialog of "...": save or open, with the XML filter, proposing the
 // name in the path box. Empty when cancelled.
 QString Choose_Xml_File(QDialog *dialog, File_Dialog_Kind kind, const QString &title, const QLineEdit *box)
@@ -73,8 +68,8 @@ QString Choose_Xml_File(QDialog *dialog, File_Dialog_Kind kind, const QString &t
 struct Exchange_Place {
     QString connection = Db_Path_For_Exchange();
     QString folder = Program_Folder();
-    QString keyFile = Program_File(QStringLiteral("key.sys"));
-    QString valueFile = Program_File(QStringLiteral("value.sys"));
+    QString keyFile = Program_File(Xml_Key_File_Name);
+    QString valueFile = Program_File(Xml_Value_File_Name);
 };
 
 } // namespace
@@ -137,7 +132,7 @@ void DataXmlExport::Browse()
     if (chosen.isEmpty()) return;
     if (File_Exist(chosen)) {
         // Overwriting deletes the file at once: never the database in use.
-        if (Is_Registration_Database(chosen)) {
+        if (Is_Database_In_Use(chosen)) {
             Msg_Box(QStringLiteral("不能覆盖正在使用的登记库文件！"), vbInformation, Tip);
             return;
         }

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <optional>
 
+#include "common/paths.h"
 #include "db/database.h"
 #include "shell/globals.h"
 
@@ -58,12 +59,6 @@ QList<QPair<QString, QString>> Read_Settings(const QString &path)
         lines.append({line.left(eq).trimmed(), line.mid(eq + 1).trimmed()});
     }
     return lines;
-}
-
-bool Same_File(const QString &a, const QString &b)
-{
-    const QString ca = QFileInfo(a).canonicalFilePath();
-    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
 }
 
 // The shared connection when it is open on that file (so the rest of the

@@ -17,6 +17,7 @@
 #include "shell/db_connection.h"
 #include "shell/field_conversion.h"
 #include "shell/globals.h"
+#include "shell/program_files.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -273,8 +274,7 @@ bool Make_Safety_Copy()
             throw Db_Error(Db_Err_Closed, QStringLiteral("登记数据库没有打开"));
         // Writing the copy over the file in use would take that file away
         // from under the open connection.
-        const QString inUse = QFileInfo(DB_Conn->Path()).canonicalFilePath();
-        if (!inUse.isEmpty() && inUse == QFileInfo(Safety_Copy_Path()).canonicalFilePath())
+        if (Is_Database_In_Use(Safety_Copy_Path()))
             throw Db_Error(Db_Err_General, QStringLiteral("当前使用的登记数据库就是备份文件本身，请另存为其他文件名后再导入。"));
         DB_Conn->Copy_To(Safety_Copy_Path());
         return true;
@@ -404,10 +404,7 @@ Import_Run::Import_Run(const Connection &source)
     if (!DB_Conn || !DB_Conn->Is_Open())
         throw Db_Error(Db_Err_Closed, QStringLiteral("登记数据库没有打开"));
     QString path = source.Path();
-    const QString canonical = QFileInfo(path).canonicalFilePath();
-    if (!canonical.isEmpty()
-        && (canonical == QFileInfo(DB_Conn->Path()).canonicalFilePath()
-            || canonical == QFileInfo(Safety_Copy_Path()).canonicalFilePath())) {
+    if (QFileInfo::exists(path) && (Is_Database_In_Use(path) || Same_File(path, Safety_Copy_Path()))) {
         QTemporaryFile file(QDir::tempPath() + QStringLiteral("/quarnel_import_XXXXXX.mdb"));
         file.setAutoRemove(false);
         if (!file.open())
@@ -754,13 +751,9 @@ bool Check_Source_Tables(const Connection &Source_Conn, const QStringList &table
 bool Refuse_Source_In_Use(const QString &text1)
 {
     if (VB_Trim(text1).isEmpty() || !QFileInfo::exists(text1)) return false;
-    for (const QString &db : {DB_Conn && DB_Conn->Is_Open() ? DB_Conn->Path() : QString(), DB_Full_Path()}) {
-        if (!db.isEmpty() && QFileInfo::exists(db) && Same_File(text1, db)) {
-            Tip(QStringLiteral("导入文件就是当前使用的登记数据库,请重新选择！"));
-            return true;
-        }
-    }
-    return false;
+    if (!Is_Database_In_Use(text1)) return false;
+    Tip(QStringLiteral("导入文件就是当前使用的登记数据库,请重新选择！"));
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -791,7 +784,8 @@ QString Import_Outcome_Text(const Import_Outcome &outcome)
     lines << QStringLiteral("未导入的登记号 %1 个：").arg(outcome.Refused.size());
     for (const Import_Refusal &r : outcome.Refused) lines << Refusal_Line(r);
     QFile file(Import_Result_Path());
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // Emptied through any link: never when it is the database in use.
+    if (!Is_Database_In_Use(file.fileName()) && file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         file.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
         file.close();
         return text + QStringLiteral("\n未导入的登记号及原因见文件：") + Import_Result_Path();

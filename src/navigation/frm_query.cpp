@@ -338,11 +338,18 @@ void Command6_Click()
     Data_All_Refresh();
     form = NewTab_If_Loaded();
     QTreeWidget *records = form ? form->TvmDataList() : nullptr;
-    if (!records || records->topLevelItemCount() == 0)
+    if (!records)
         return;
-    QTreeWidgetItem *first = records->topLevelItem(0);
-    Select_Node_Silently(records, first);
-    TvmDataList_NodeClick(first);
+    QTreeWidgetItem *first = records->topLevelItemCount() > 0 ? records->topLevelItem(0) : nullptr;
+    if (first && first->childCount() == 0) {
+        Select_Node_Silently(records, first);
+        TvmDataList_NodeClick(first);
+        return;
+    }
+    // Nothing to open first: a tree begins with a mining area, and a region
+    // mode lists no registration until a county is chosen. The registration
+    // shown before may be filtered out: none is shown.
+    Clear_Shown_DJ();
 }
 
 void Attach_Query()

@@ -106,7 +106,9 @@ void Show_FrmQuery(QWidget *parent = nullptr);
 // The query button: asks first when the registration shown has unsaved
 // changes (Cancel ends here), empties the conditions, shows the dialog,
 // rebuilds the navigator for its mode (Data_All_Refresh) and, when the
-// record tree holds a node, selects its first node and opens it.
+// record tree's first node is a registration (or "..."), selects and opens
+// it; otherwise (a mining area first, or no node) no registration is shown
+// (Clear_Shown_DJ).
 void Command6_Click();
 
 // Plugs the query button into every form window (and into the one already

@@ -364,7 +364,7 @@ void cobNavigate_Click()
     } else {
         return;
     }
-    positionDJH(Cur_DJH);
+    Open_Cur_DJH();
 }
 
 void Data_All_Refresh()

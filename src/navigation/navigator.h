@@ -34,8 +34,9 @@ QString Current_Mode();
 
 // The refresh entry point (also the selector's click): locks the form,
 // rebuilds the navigator for the mode shown, and selects and opens Cur_DJH
-// when the rebuilt tree holds it (otherwise nothing is selected and the
-// form stays locked).
+// when the rebuilt tree holds it; otherwise no registration is shown
+// (Open_Cur_DJH: nothing selected, the form emptied and locked, Cur_DJH
+// empty).
 void cobNavigate_Click();
 // Rebuilds the navigator for the mode shown after a query; selects nothing.
 void Data_All_Refresh();

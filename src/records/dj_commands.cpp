@@ -42,7 +42,9 @@ void Refresh_DJ_Buttons()
         if (!node) {
             Set_Toolbar_Button(QStringLiteral("DEL"), false);
         } else if (node->text(0) != New_Record_Node_Text()) {
-            Set_Toolbar_Button(QStringLiteral("PRINT"), true);
+            // PRINT prints the form under Cur_DJH: only while the form shows
+            // that registration (none is shown once Cur_DJH is empty).
+            Set_Toolbar_Button(QStringLiteral("PRINT"), !Cur_DJH.isEmpty());
             // A node with children (an area or a mine) stands for no
             // registration, and a node other than the one the form shows
             // (left selected by a rebuild that did not find the registration
@@ -102,7 +104,15 @@ bool Delete_DJ_Data()
         return false;
     }
 
+    QTreeWidgetItem *parent = node->parent();
     Remove_List_Node(list, node);
+    // A mine or mining area left without a node under it goes as well: a
+    // node without children would be taken for a registration.
+    while (parent && parent->childCount() == 0) {
+        QTreeWidgetItem *up = parent->parent();
+        Remove_List_Node(list, parent);
+        parent = up;
+    }
     // The list lost the node of the one registration deleted: when it
     // matched the database before, it still does.
     if (registrations == 1) {
@@ -112,10 +122,17 @@ bool Delete_DJ_Data()
             // Unknown: the next rebuild reads the list.
         }
     }
-    if (list->topLevelItemCount() == 0)
-        return true;
-    Select_Node_Silently(list, list->topLevelItem(0));
-    TvmDataList_NodeClick(list->topLevelItem(0));
+    // The deleted registration never stays on screen: the first node is
+    // opened when it is a registration (or "..."); a tree begins with a
+    // mining area and a region's list may be left empty, and then none is
+    // shown.
+    QTreeWidgetItem *first = list->topLevelItemCount() > 0 ? list->topLevelItem(0) : nullptr;
+    if (first && first->childCount() == 0) {
+        Select_Node_Silently(list, first);
+        TvmDataList_NodeClick(first);
+    } else {
+        Clear_Shown_DJ();
+    }
     return true;
 }
 
@@ -180,6 +197,6 @@ void Install_Record_Hooks()
     // sequence before the rebuild, and the save hook has nothing left to do.
     hooks.Check_DJ_Data = [] { return Check_DJ_Data() && Save_DJ_Data(); };
     hooks.Save_DJ_Data = [] {};
-    hooks.Delete_DJ_Data = [] { Delete_DJ_Data(); };
+    hooks.Delete_DJ_Data = [] { return Delete_DJ_Data(); };
     hooks.Confirm_Leave_DJ = [] { return Confirm_Leave_DJ(); };
 }

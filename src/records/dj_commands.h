@@ -16,18 +16,22 @@ bool Toolbar_Button_Enabled(const QString &key);
 void Set_Toolbar_Button(const QString &key, bool enabled);
 
 // Sets DEL and PRINT from the node selected in the navigator list (its last
-// node is selected, without opening it, when none is): a registration
-// enables both; the new-record node "..." disables DEL and leaves PRINT; a
-// node with children enables PRINT and disables DEL. With an empty list DEL
-// is disabled. Ends with Sync_DJ_Menu.
+// node is selected, without opening it, when none is): the new-record node
+// "..." disables DEL and leaves PRINT; any other node sets PRINT on while a
+// registration is shown (Cur_DJH not empty) and off otherwise, and DEL on
+// only for the node of the registration shown. With an empty list DEL is
+// disabled. Ends with Sync_DJ_Menu.
 void Refresh_DJ_Buttons();
 
 // Deletes the registration of the selected node from 登记, 停办, 报告, 质量,
 // 资源储量 and 坐标 in one transaction, after the question "确定要删除该停办
-// 储量数据吗？" (OK/Cancel). Then removes the node and opens the list's first
-// node. A failure rolls everything back, is shown in the error box and keeps
-// the node. No node, or one with children, deletes nothing and asks nothing.
-// True when the registration was deleted.
+// 储量数据吗？" (OK/Cancel). Then removes the node (and a mine or mining area
+// left empty) and opens the list's first node; when that is no registration
+// (a mining area) or the list is empty, no registration is shown
+// (Clear_Shown_DJ). A failure rolls everything back, is shown in the error
+// box and keeps the node. No node, or one with children, deletes nothing
+// and asks nothing; Cancel changes nothing. True when the registration was
+// deleted.
 bool Delete_DJ_Data();
 
 // The tables that hold rows of a registration, keyed by 登记号, in the order

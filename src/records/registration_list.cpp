@@ -388,17 +388,32 @@ void Get_Data_All()
     }
     // The list may now come from another database, or hold registrations
     // written over by an import: the registration shown is opened again
-    // from its node, so that the node selected, the form and what DEL and
-    // SAVE act on are one registration. A number the list no longer holds
-    // has gone: the form is emptied and stays locked, nothing selected.
+    // from its node.
     Set_Edit_Mode(1);
     navigate_djh();
-    if (!positionDJH(Cur_DJH)) {
-        Select_Node_Silently(List(), nullptr);
-        Forget_Opened_Node();
-        Cur_DJH.clear();
-        clear_data();
-    }
+    Open_Cur_DJH();
+}
+
+void Clear_Shown_DJ()
+{
+    Select_Node_Silently(List(), nullptr);
+    Forget_Opened_Node();
+    Cur_DJH.clear();
+    clear_data();
+    Set_Edit_Mode(1);
+    Set_Toolbar_Button(QStringLiteral("PRINT"), false);
+    Sync_DJ_Menu();
+}
+
+bool Open_Cur_DJH()
+{
+    // The node selected, the form and what the commands act on are one
+    // registration; a number the list does not hold (gone from the
+    // database, or left out by the mode or the query) leaves none shown.
+    if (positionDJH(Cur_DJH))
+        return true;
+    Clear_Shown_DJ();
+    return false;
 }
 
 bool positionDJH(const QString &djh)
@@ -419,7 +434,7 @@ void Refresh_DJH_List()
 {
     Set_Edit_Mode(1);
     navigate_djh();
-    positionDJH(Cur_DJH);
+    Open_Cur_DJH();
 }
 
 void TvmDataList_NodeClick(QTreeWidgetItem *)

@@ -48,10 +48,18 @@ void Select_Node_Silently(QTreeWidget *list, QTreeWidgetItem *node);
 
 // Puts the mode selector on "登记号" (without rebuilding through it), locks
 // the form, builds the list and opens again the registration shown
-// (Cur_DJH, the "..." node for a new one) from its node. When the list no
-// longer holds it, Cur_DJH is emptied, the form cleared and left locked, and
-// no node is selected.
+// (Cur_DJH, the "..." node for a new one) from its node (Open_Cur_DJH).
 void Get_Data_All();
+
+// The rule every rebuild of the navigator ends with: the form shows Cur_DJH
+// and its node is selected, or the form shows none. Selects and opens the
+// node of Cur_DJH (the empty number: the "..." node); when the list does
+// not hold it, Clear_Shown_DJ. True when the node was opened.
+bool Open_Cur_DJH();
+// No registration is shown: no node selected or shown, Cur_DJH empty, the
+// form emptied and locked, and the commands that act on the registration
+// shown off (SAVE, DEL, PRINT with batch printing, "编辑").
+void Clear_Shown_DJ();
 // Builds the list: every 登记号 of 登记 beginning with "3", ascending, then
 // the "..." node; the list alone below the mode selector.
 void navigate_djh();
@@ -59,7 +67,7 @@ void navigate_djh();
 // finds the "..." node) and opens it; nothing when none matches (false).
 bool positionDJH(const QString &djh);
 // The navigator's rebuild in the mode "登记号": locks the form, builds the
-// list, then selects and opens Cur_DJH.
+// list, then Open_Cur_DJH.
 void Refresh_DJH_List();
 
 // Opens the node selected in the list. A node without children: the form is

@@ -29,6 +29,7 @@
 #include "shell/field_conversion.h"
 #include "shell/globals.h"
 #include "shell/main_window.h"
+#include "shell/program_files.h"
 #include "shell/settings.h"
 #include "shell/startup.h"
 
@@ -390,6 +391,13 @@ void FrmPara::Command3_Click()
     QString path = Show_File_Dialog(request, this);
     if (path.isEmpty())
         return;
+    // The program's own files are never the registration database: saves
+    // would go into the template, an export would write over its work file.
+    if (const QString kind = Program_File_Kind(path); !kind.isEmpty()) {
+        Msg_Box(QStringLiteral("指定的文件“%1”是本系统的%2，不能作为登记数据库,请重新选择！").arg(path, kind),
+                vbInformation, QStringLiteral("提示"));
+        return;
+    }
     // An Access file is never the registration database: a new database
     // converted from it is chosen in its place, used once the settings are
     // applied.

@@ -656,10 +656,12 @@ void TabMain::Toolbar_ButtonClick(const QString &key)
     } else if (key == QLatin1String("SAVE")) {
         Save_Sequence();
     } else if (key == QLatin1String("DEL")) {
+        // The navigator is rebuilt after a deletion only: answered 取消 (or
+        // failed), the deletion changes nothing, and a rebuild would reload
+        // the registration shown and drop its unsaved edits.
         const Record_Store_Hooks record = Plug().record;
-        if (record.Delete_DJ_Data)
-            record.Delete_DJ_Data();
-        // Rebuilt even when the deletion was declined.
+        if (!record.Delete_DJ_Data || !record.Delete_DJ_Data())
+            return;
         const Form_Window_Hooks form = Plug().form;
         if (form.cobNavigate_Click)
             form.cobNavigate_Click();

@@ -85,7 +85,7 @@ void Set_Data_Check_Runner(Data_Check_Runner run);
 struct Record_Store_Hooks {
     std::function<bool()> Check_DJ_Data;  // false: it has reported the problem
     std::function<void()> Save_DJ_Data;
-    std::function<void()> Delete_DJ_Data;
+    std::function<bool()> Delete_DJ_Data;  // true: the registration was deleted
     // The question before the registration shown is left with unsaved
     // changes (save, drop or stay); true when the caller may go on.
     std::function<bool()> Confirm_Leave_DJ;

@@ -6,6 +6,7 @@
 
 #include "common/text.h"
 #include "shell/globals.h"
+#include "shell/program_files.h"
 
 const QString Djk_Ini_Name = QStringLiteral("djk.ini");
 const QString Tjk_Ini_Name = QStringLiteral("tjk.ini");
@@ -84,6 +85,12 @@ bool Write_Settings_Lines(const QString &path, const QStringList &lines, QString
     for (const QString &line : lines) {
         bytes += line.toUtf8();
         bytes += "\r\n";
+    }
+    // The file written is the one a link names: never the database in use.
+    if (Is_Database_In_Use(path)) {
+        if (error)
+            *error = QStringLiteral("它是正在使用的登记数据库");
+        return false;
     }
     // Written to a temporary file and renamed, so that a failed write never
     // leaves a half-written settings file behind.

@@ -1,5 +1,6 @@
 #include "shell/startup.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -13,6 +14,7 @@
 #include "shell/access_databases.h"
 #include "shell/db_connection.h"
 #include "shell/globals.h"
+#include "shell/program_files.h"
 #include "shell/settings.h"
 
 namespace {
@@ -58,6 +60,8 @@ bool Create_Database_From_Template(const QString &target)
                 vbCritical, QStringLiteral("错误"));
         return false;
     }
+    if (Refuse_Template_With_Registrations())
+        return false;
     const auto refuse = [&](const QString &reason) {
         Msg_Box(QStringLiteral("无法由模板数据库“%1”创建数据库“%2”：%3").arg(templ, target, reason), vbCritical,
                 QStringLiteral("错误"));
@@ -107,18 +111,36 @@ Startup_Status Choose_Database()
 {
     if (!Replace_Access_Database_At_Start())
         return Startup_End;
+    // A file of the program's own is never the registration database.
+    const auto refuseDefault = [](const QString &kind) {
+        Msg_Box(QStringLiteral("默认登记数据库“%1”是本系统的%2，不能作为登记数据库，程序结束。")
+                    .arg(QDir::toNativeSeparators(DB_Full_Path()), kind),
+                vbCritical, QStringLiteral("错误"));
+        return Startup_End;
+    };
     if (File_Exist(DB_Full_Path())) {
-        if (DB_File != Default_DB_File || DB_Path != Program_Folder()) {
-            if (Check_DB_Version() == Version_Older)
+        const bool isDefault = DB_File == Default_DB_File && DB_Path == Program_Folder();
+        const QString kind = Program_File_Kind(DB_Full_Path());
+        if (kind.isEmpty()) {
+            if (!isDefault && Check_DB_Version() == Version_Older)
                 return Startup_End;
+            return Startup_Go_On;
         }
-        return Startup_Go_On;
+        if (isDefault)
+            return refuseDefault(kind);
+        // The default database is used instead; djk.ini keeps its lines.
+        Msg_Box(QStringLiteral("设置文件 %1 指定的登记数据库“%2”是本系统的%3，不能作为登记数据库！\n"
+                               "本次使用默认数据库。")
+                    .arg(Djk_Ini_Name, QDir::toNativeSeparators(DB_Full_Path()), kind),
+                vbExclamation, QStringLiteral("提示"));
     }
     // Fall back to the default database; djk.ini keeps its lines.
     DB_File = Default_DB_File;
     DB_Path = Program_Folder();
-    if (!File_Exist(DB_Full_Path()) && !Create_Database_From_Template(DB_Full_Path()))
-        return Startup_End;
+    if (!File_Exist(DB_Full_Path()))
+        return Create_Database_From_Template(DB_Full_Path()) ? Startup_Go_On : Startup_End;
+    if (const QString kind = Program_File_Kind(DB_Full_Path()); !kind.isEmpty())
+        return refuseDefault(kind);
     return Startup_Go_On;
 }
 

@@ -26,15 +26,19 @@ void Read_Settings_Files();
 // Decides which database to use: the one the settings name when that file
 // exists (version-checked unless it is djk.mdb of the program folder), else
 // djk.mdb of the program folder, copied from the template djk.sys when
-// missing. Ends when the chosen database is older than the template, or when
-// the template is needed but missing or cannot be copied.
+// missing. A file the settings name that is one of the program's own files
+// (the template, the export's work file, ...) is refused with a message
+// naming it, and the default database is used. Ends when the chosen database
+// is older than the template, when the default database is itself one of the
+// program's files, or when the template is needed but missing, holds
+// registrations or cannot be copied.
 Startup_Status Choose_Database();
 
 // Copies the template djk.sys of the program folder to `target` (a new file,
 // writable by its owner). Never replaces or removes what is already there:
-// when anything stands at `target`, when the template is missing or when
-// the copy fails, a message names the file and the reason and the result is
-// false; no partial file is left.
+// when anything stands at `target`, when the template is missing or holds
+// registrations, or when the copy fails, a message names the file and the
+// reason and the result is false; no partial file is left.
 bool Create_Database_From_Template(const QString &target);
 
 // Opens the shared connection and reads the province code. Ends with

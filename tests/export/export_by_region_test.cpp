@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 
 #include "common/paths.h"
@@ -22,7 +23,9 @@
 #include "export/export_file.h"
 #include "export/number_chooser.h"
 #include "export_fixture.h"
+#include "shell/db_connection.h"
 #include "shell/globals.h"
+#include "shell/program_files.h"
 #include "shell/main_window.h"
 
 TEST(XzqExportPlan, TablesInTheOrderTheyAreFilled)
@@ -215,6 +218,119 @@ TEST_F(XzqExportTest, RefusalsWriteNothing)
     }
     EXPECT_EQ(Read_File(target_), "keep");
     EXPECT_EQ(Count(DB_Full_Path(), "停办"), 4);
+}
+
+// The work file Export.mdb is written over and deleted by every export: when
+// it is the registration database in use (a work file left by a failed
+// export and chosen as the database, or a link to the database) the export
+// is refused with a message naming it, and the database keeps every row
+// under every name. A work file left behind as a link to another file is
+// replaced as a name; the file it points to stays as it was.
+TEST_F(XzqExportTest, TheWorkFileIsNeverTheDatabaseInUse)
+{
+    const QString work = Export_Work_File();
+    const QString refusal = "导出工作文件“" + work + "”就是正在使用的登记数据库，不能导出！\n请先在参数设置中另选登记数据库。";
+    const QString djk = DB_Full_Path();
+    const QStringList stored = Djh_Rows(djk, "停办");
+    struct Case {
+        const char *name;
+        std::function<void()> make;  // makes the work file what the case says
+        bool refused;
+    };
+    const QString other = Copy_Template_As("other.mdb");
+    {
+        Connection c = Connection::Open(other);
+        Add_Reg(c, "停办", "3130101000001", 130101);
+    }
+    const QByteArray otherBytes = Read_File(other);
+    const auto useDatabase = [](const QString &file) {
+        DB_Conn->Close();
+        DB_File = file;
+        DB_Conn = std::make_unique<Connection>(Connection::Open(DB_Full_Path()));
+    };
+    const Case cases[] = {
+        {"the database in use is the work file",
+         [&] {
+             DB_Conn->Close();
+             ASSERT_TRUE(QFile::rename(djk, work));
+             useDatabase(Export_Work_File_Name);
+         },
+         true},
+        {"the work file is a symbolic link to the database", [&] { ASSERT_TRUE(QFile::link(djk, work)); }, true},
+        {"the work file is a hard link to the database",
+         [&] {
+             std::error_code ec;
+             std::filesystem::create_hard_link(djk.toStdString(), work.toStdString(), ec);
+             ASSERT_FALSE(ec) << ec.message();
+         },
+         true},
+        {"the database in use is a symbolic link to the work file",
+         [&] {
+             DB_Conn->Close();
+             ASSERT_TRUE(QFile::rename(djk, work));
+             ASSERT_TRUE(QFile::link(work, djk));
+             useDatabase(QStringLiteral("djk.mdb"));
+         },
+         true},
+        {"a work file left as a link to another file", [&] { ASSERT_TRUE(QFile::link(other, work)); }, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Both routes: the template route and the copy of the whole file.
+        for (const QString code : {"11", ""}) {
+            SCOPED_TRACE(code.toStdString());
+            c.make();
+            const QString inUse = DB_Conn->Path();
+            MsgBox_Test::Clear();
+            QFile::remove(target_);
+            auto d = Open_Dialog(code, code.isEmpty() ? Xzq_Kinds::All_Four : Xzq_Kinds::Stopped_Only);
+            MsgBox_Test::Queue(vbOK);
+            d->Command2_Click(0);
+            const QString question = code.isEmpty() ? "行政区未选择,导出全库数据吗?" : "确定要导出数据吗?";
+            if (c.refused) {
+                EXPECT_EQ(Shown_Texts(), (QStringList{question, refusal}));
+                EXPECT_EQ(MsgBox_Test::Shown().last().title, "提示");
+                EXPECT_FALSE(QFile::exists(target_));
+                EXPECT_TRUE(QFile::exists(work));
+            } else {
+                EXPECT_EQ(Shown_Texts(), (QStringList{question, "数据导出完成！"}));
+                EXPECT_TRUE(QFile::exists(target_));
+                EXPECT_FALSE(QFileInfo(work).exists() || QFileInfo(work).isSymLink());
+            }
+            // Every row of the database, through the connection and in the file.
+            EXPECT_EQ(DB_Conn->Scalar("SELECT count(*) FROM 停办").toInt(), stored.size());
+            EXPECT_EQ(Djh_Rows(inUse, "停办"), stored);
+            EXPECT_EQ(Read_File(other), otherBytes);
+            // Back to the fixture's database for the next case.
+            DB_Conn->Close();
+            if (QFileInfo(djk).isSymLink() || !QFileInfo::exists(djk)) {
+                QFile::remove(djk);
+                ASSERT_TRUE(QFile::rename(work, djk));
+            }
+            QFile::remove(work);
+            useDatabase(QStringLiteral("djk.mdb"));
+        }
+    }
+}
+
+// A template that holds registrations is no template: an export made from
+// it would carry them. The export is refused with a message naming the
+// template and writes nothing.
+TEST_F(XzqExportTest, ATemplateHoldingRegistrationsIsRefused)
+{
+    {
+        Connection t = Connection::Open(Template_Path());
+        Add_Reg(t, "停办", "3130101000001", 130101, false);
+    }
+    auto d = Open_Dialog("11", Xzq_Kinds::Stopped_Only);
+    MsgBox_Test::Queue(vbOK);
+    d->Command2_Click(0);
+    const QStringList shown = Shown_Texts();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[1], "模板数据库“" + Template_Path() + "”中存有登记数据（停办表），不能作为模板使用！\n请重新安装本系统的模板文件。");
+    EXPECT_EQ(MsgBox_Test::Shown()[1].title, "错误");
+    EXPECT_FALSE(QFile::exists(target_));
+    EXPECT_FALSE(QFile::exists(Export_Work_File()));
 }
 
 TEST_F(XzqExportTest, DefaultPathWithoutTheExportFolder)

@@ -860,20 +860,45 @@ TEST_F(QueryFormTest, ConditionsStayInForceForLaterRebuildsUntilTheNextQuery)
     EXPECT_EQ(Query_Conditions, kept);
 }
 
-TEST_F(QueryFormTest, InAMiningAreaModeTheFirstNodeIsAMiningAreaAndTheFormIsLocked)
+// In a mining-area mode the first node of the filtered tree is a mining
+// area, and in a region mode the record tree is empty until a county is
+// chosen: no registration is opened, and the one shown before (which the
+// conditions may leave out) stays shown neither: the form is emptied and
+// locked, and the commands that act on the registration shown are off.
+TEST_F(QueryFormTest, InATreeModeNoRegistrationIsShownAfterTheQuery)
 {
-    Choose_Mode(Mode_Ks_Djh());
-    ASSERT_EQ(Query({{Holder, "张三"}}), 1);
-    ASSERT_GT(Tvm()->topLevelItemCount(), 0);
-    EXPECT_EQ(Selected_Key(Tvm()), "AK01");
-    EXPECT_TRUE(Form_Locked());
-    EXPECT_FALSE(Button(QStringLiteral("DEL")));
-
-    // In a region mode the record tree is empty after the query: nothing opened.
-    Choose_Mode(Mode_Region_Djh());
-    ASSERT_EQ(Query({{Region, "1302"}}), 1);
-    EXPECT_EQ(Tvm()->topLevelItemCount(), 0);
-    EXPECT_EQ(County_Keys(Tv()), QStringList{"C130202"});
+    struct Case {
+        QString mode;
+        Texts texts;
+        int topNodes;  // of the record tree
+        QStringList counties;
+    };
+    const Case cases[] = {
+        {Mode_Ks_Djh(), {{Holder, "张三"}}, 1, {}},
+        {Mode_Region_Djh(), {{Region, "1302"}}, 0, {"C130202"}},
+        {Mode_Region_Ks(), {{Holder, "张三"}}, 0, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mode.toStdString());
+        Query_Conditions = Query_Filter();  // those of the case before
+        Choose_Mode(Mode_Djh());
+        Click(Tvm(), QStringLiteral("3130102082004"));
+        Choose_Mode(c.mode);
+        ASSERT_EQ(Shown_Djh(), QStringLiteral("3130102082004"));
+        ASSERT_EQ(Query(c.texts), 1);
+        EXPECT_EQ(Tvm()->topLevelItemCount(), c.topNodes);
+        if (c.topNodes > 0)
+            EXPECT_EQ(Tvm()->topLevelItem(0)->data(0, Node_Key_Role).toString(), "AK01");
+        if (!c.counties.isEmpty())
+            EXPECT_EQ(County_Keys(Tv()), c.counties);
+        EXPECT_EQ(Selected_Key(Tvm()), "(none)");
+        EXPECT_TRUE(Cur_DJH.isEmpty());
+        EXPECT_TRUE(Shown_Djh().isEmpty());
+        EXPECT_TRUE(Form_Locked());
+        for (const char *key : {"SAVE", "DEL", "PRINT"})
+            EXPECT_FALSE(Button(QString::fromLatin1(key))) << key;
+        EXPECT_FALSE(form_->Command2()->isEnabled());
+    }
 }
 
 TEST_F(QueryFormTest, UnsavedChangesAreAskedAboutBeforeTheDialogOpens)

@@ -138,7 +138,10 @@ TEST_F(NavigatorTest, EveryModeReselectsAndOpensTheCurrentRegistration)
     }
 }
 
-TEST_F(NavigatorTest, RegistrationOutsideTheModeSelectsNothingAndLocks)
+// A rebuild that does not find the registration shown selects nothing and
+// shows none: the form is emptied and locked and Cur_DJH emptied, so that
+// no command acts on a registration the form does not show.
+TEST_F(NavigatorTest, RegistrationOutsideTheModeSelectsNothingAndShowsNone)
 {
     struct Case {
         QString mode;
@@ -163,7 +166,10 @@ TEST_F(NavigatorTest, RegistrationOutsideTheModeSelectsNothingAndLocks)
         EXPECT_EQ(Selected_Key(Tvm()), QStringLiteral("(none)"));
         EXPECT_EQ(Dump(Tvm()).size(), c.nodes);
         EXPECT_TRUE(Form_Locked());
-        EXPECT_EQ(Shown_Djh(), QStringLiteral("3130102082001"));  // still showing the last one
+        EXPECT_TRUE(Cur_DJH.isEmpty());
+        EXPECT_TRUE(Shown_Djh().isEmpty());
+        for (const char *key : {"SAVE", "DEL", "PRINT"})
+            EXPECT_FALSE(Button(QString::fromLatin1(key))) << key;
     }
 }
 

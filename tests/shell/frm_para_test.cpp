@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "db/database.h"
 #include "platform/filedialog.h"
 #include "platform/msgbox.h"
@@ -396,6 +398,78 @@ TEST_F(FrmParaTest, ANewDatabaseIsNeverMadeOverAFileThatIsThere)
     EXPECT_TRUE(QFileInfo::exists(taken));
     EXPECT_FALSE(QFileInfo(taken).isFile());
     EXPECT_EQ(Djk_Text(), Path("djk.mdb"));
+}
+
+// None of the program's own files is taken for the registration database,
+// by whatever name it is chosen: the message names the file, and the dialog
+// stays on the database it had (nothing is made from the template either).
+TEST_F(FrmParaTest, TheProgramsOwnFilesAreRefusedAsTheRegistrationDatabase)
+{
+    const QString work = Make_Djk(QStringLiteral("Export.mdb"));  // a work file an export left
+    Put_File(Path("key.sys"), "登记=登记号\n");
+    Put_File(Path("value.sys"), "MaxRows=1\n");
+    Put_File(Path(Djk_Ini_Name), "\r\n\r\n");
+    QDir().mkpath(Path("sub"));
+    ASSERT_TRUE(QFile::link(Path("djk.sys"), Path("sub/link.mdb")));
+    std::error_code ec;
+    std::filesystem::create_hard_link(work.toStdString(), Path("sub/hard.mdb").toStdString(), ec);
+    ASSERT_FALSE(ec) << ec.message();
+    const struct {
+        QString chosen;
+        QString kind;
+    } cases[] = {
+        {Path("djk.sys"), "模板数据库"},
+        {work, "导出工作文件"},
+        {Path("key.sys"), "XML交换配置文件"},
+        {Path("value.sys"), "XML交换配置文件"},
+        {Path(Djk_Ini_Name), "设置文件"},
+        {Path(Tjk_Ini_Name), "设置文件"},  // missing: it would be made from the template
+        {Path("sub/link.mdb"), "模板数据库"},
+        {Path("sub/hard.mdb"), "导出工作文件"},
+        {Path("sub/../djk.sys"), "模板数据库"},
+    };
+    FrmPara &d = Open_Dialog();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.chosen.toStdString());
+        MsgBox_Test::Clear();
+        MsgBox_Test::Queue(vbYes);  // were it asked whether to make a new database
+        Choose_Djk(c.chosen);
+        ASSERT_EQ(MsgBox_Test::Shown().size(), 1);
+        EXPECT_EQ(MsgBox_Test::Shown()[0].text,
+                  QStringLiteral("指定的文件“%1”是本系统的%2，不能作为登记数据库,请重新选择！").arg(c.chosen, c.kind));
+        EXPECT_EQ(MsgBox_Test::Shown()[0].title, QStringLiteral("提示"));
+        EXPECT_EQ(MsgBox_Test::Shown()[0].flags, vbInformation);
+        EXPECT_EQ(Djk_Text(), Path("djk.mdb"));
+        EXPECT_TRUE(d.Check1()->isHidden());
+    }
+    EXPECT_FALSE(QFileInfo::exists(Path(Tjk_Ini_Name)));
+    d.Text1()->setText(QStringLiteral("110000"));
+    MsgBox_Test::Clear();
+    Press_OK();
+    EXPECT_TRUE(Closed_With_OK());
+    EXPECT_TRUE(MsgBox_Test::Shown().isEmpty());
+    EXPECT_EQ(DB_Conn->Path(), Path("djk.mdb"));
+    EXPECT_EQ(DB_File, QStringLiteral("djk.mdb"));
+}
+
+// A template that holds registrations makes no new database: they would
+// come with it.
+TEST_F(FrmParaTest, ANewDatabaseIsNotMadeFromATemplateHoldingRegistrations)
+{
+    {
+        Connection t = Connection::Open(Path("djk.sys"));
+        t.Execute(QStringLiteral("INSERT INTO 停办 (登记号) VALUES ('3110101082001')"));
+    }
+    FrmPara &d = Open_Dialog();
+    MsgBox_Test::Queue(vbYes);
+    Choose_Djk(Path("new.mdb"));
+    EXPECT_EQ(Texts(MsgBox_Test::Shown()),
+              (QStringList{Msg_Create, QStringLiteral("模板数据库“%1”中存有登记数据（停办表），不能作为模板使用！\n"
+                                                      "请重新安装本系统的模板文件。")
+                                           .arg(Path("djk.sys"))}));
+    EXPECT_FALSE(QFileInfo::exists(Path("new.mdb")));
+    EXPECT_EQ(Djk_Text(), Path("djk.mdb"));
+    EXPECT_TRUE(d.Check1()->isHidden());
 }
 
 // ---------------------------------------------------------------------------

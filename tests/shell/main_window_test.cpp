@@ -504,17 +504,25 @@ TEST_F(MainWindowTest, SaveSequence)
     }
 }
 
-TEST_F(MainWindowTest, ToolbarDeleteRebuildsTheNavigatorMenuDeleteDoesNot)
+// The toolbar's DEL rebuilds the navigator after a deletion only: a
+// deletion answered 取消 (or failed) changes nothing, not even the form.
+TEST_F(MainWindowTest, ToolbarDeleteRebuildsTheNavigatorAfterADeletionOnlyMenuDeleteNever)
 {
-    QStringList calls;
-    Record_Hooks().Delete_DJ_Data = [&] { calls << "delete"; };
-    Form_Hooks().cobNavigate_Click = [&] { calls << "cobNavigate_Click"; };
-    TabMain *w = Main_Window();
-    w->Toolbar_ButtonClick("DEL");
-    EXPECT_EQ(calls, QStringList({"delete", "cobNavigate_Click"}));
-    calls.clear();
-    w->MENU_DJ_Click(3);
-    EXPECT_EQ(calls, QStringList({"delete"}));
+    for (const bool deleted : {true, false}) {
+        SCOPED_TRACE(deleted ? "deleted" : "cancelled");
+        QStringList calls;
+        Record_Hooks().Delete_DJ_Data = [&] {
+            calls << "delete";
+            return deleted;
+        };
+        Form_Hooks().cobNavigate_Click = [&] { calls << "cobNavigate_Click"; };
+        TabMain *w = Main_Window();
+        w->Toolbar_ButtonClick("DEL");
+        EXPECT_EQ(calls, deleted ? QStringList({"delete", "cobNavigate_Click"}) : QStringList({"delete"}));
+        calls.clear();
+        w->MENU_DJ_Click(3);
+        EXPECT_EQ(calls, QStringList({"delete"}));
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -2,8 +2,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <filesystem>
 #include <functional>
 
+#include "common/paths.h"
 #include "common/program_folder.h"
 #include "db/database.h"
 #include "platform/msgbox.h"
@@ -315,6 +317,108 @@ TEST_F(StartupTest, TheTemplateIsNeverCopiedOverWhatIsThere)
     EXPECT_EQ(File_Bytes(target), File_Bytes(Path("djk.sys")));
     EXPECT_TRUE(QFileInfo(target).permissions() & QFile::WriteOwner);
     EXPECT_EQ(QDir(Program_Folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(), 2);
+}
+
+// None of the program's own files is ever the registration database, by
+// whatever name djk.ini reaches it: start-up says so naming the file, uses
+// the default database and leaves djk.ini as it is. A default database that
+// is itself one of them ends start-up.
+TEST_F(StartupTest, TheProgramsOwnFilesAreNeverTheRegistrationDatabase)
+{
+    const QString Default_Instead = QStringLiteral("\n本次使用默认数据库。");
+    const auto refusal = [&](const QString &file, const QString &kind) {
+        return QStringLiteral("设置文件 djk.ini 指定的登记数据库“%1”是本系统的%2，不能作为登记数据库！").arg(Path(file), kind)
+               + Default_Instead;
+    };
+    const auto defaultRefusal = [&](const QString &kind) {
+        return QStringLiteral("默认登记数据库“%1”是本系统的%2，不能作为登记数据库，程序结束。").arg(Path("djk.mdb"), kind);
+    };
+    struct Case {
+        const char *what;
+        QString named;                  // the file djk.ini names, in the program folder
+        std::function<void()> put;      // makes the files of the case
+        QStringList shown;
+        Startup_Status status;
+    };
+    const auto hardLink = [&](const QString &from, const QString &to) {
+        std::error_code ec;
+        std::filesystem::create_hard_link(Path(from).toStdString(), Path(to).toStdString(), ec);
+        ASSERT_FALSE(ec) << ec.message();
+    };
+    const Case cases[] = {
+        {"the template", "djk.sys", [] {}, {refusal("djk.sys", "模板数据库")}, Startup_Go_On},
+        {"a work file an export left", "Export.mdb", [&] { Database("Export.mdb", "9.9"); },
+         {refusal("Export.mdb", "导出工作文件")}, Startup_Go_On},
+        {"the XML key file", "key.sys", [&] { Put("key.sys", "登记=登记号\n"); },
+         {refusal("key.sys", "XML交换配置文件")}, Startup_Go_On},
+        {"the XML value file", "value.sys", [&] { Put("value.sys", "MaxRows=1\n"); },
+         {refusal("value.sys", "XML交换配置文件")}, Startup_Go_On},
+        {"djk.ini itself", "djk.ini", [] {}, {refusal("djk.ini", "设置文件")}, Startup_Go_On},
+        {"a symbolic link to the template", "sub/link.mdb",
+         [&] {
+             QDir(Program_Folder()).mkpath("sub");
+             ASSERT_TRUE(QFile::link(Path("djk.sys"), Path("sub/link.mdb")));
+         },
+         {refusal("sub/link.mdb", "模板数据库")}, Startup_Go_On},
+        {"a hard link to the work file", "sub/hard.mdb",
+         [&] {
+             Database("Export.mdb", "9.9");
+             QDir(Program_Folder()).mkpath("sub");
+             hardLink("Export.mdb", "sub/hard.mdb");
+         },
+         {refusal("sub/hard.mdb", "导出工作文件")}, Startup_Go_On},
+        {"a default database that is a link to the template", "djk.mdb",
+         [&] { ASSERT_TRUE(QFile::link(Path("djk.sys"), Path("djk.mdb"))); }, {defaultRefusal("模板数据库")},
+         Startup_End},
+        {"the template, and a default database that is a link to it", "djk.sys",
+         [&] { ASSERT_TRUE(QFile::link(Path("djk.sys"), Path("djk.mdb"))); },
+         {refusal("djk.sys", "模板数据库"), defaultRefusal("模板数据库")}, Startup_End},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString &name : QDir(Program_Folder()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System))
+            QFileInfo(Path(name)).isDir() ? (void)QDir(Path(name)).removeRecursively() : (void)QFile::remove(Path(name));
+        Reset_Shell_Globals();
+        MsgBox_Test::Clear();
+        With_Template();
+        c.put();
+        const QString named = Path(c.named);
+        const QByteArray ini = (Get_Parent_Path(named) + "\r\n" + Get_File_Name(named) + "\r\n").toUtf8();
+        Put("djk.ini", ini);
+        const QByteArray templ = Bytes("djk.sys");
+
+        EXPECT_EQ(Run_Startup(), c.status);
+
+        EXPECT_EQ(Texts(), c.shown);
+        EXPECT_EQ(DB_Conn->Is_Open(), c.status == Startup_Go_On);
+        if (c.status == Startup_Go_On) {
+            EXPECT_EQ(DB_Path, Program_Folder());
+            EXPECT_EQ(DB_File, "djk.mdb");
+            EXPECT_FALSE(QFileInfo(Path("djk.mdb")).isSymLink());
+        }
+        EXPECT_EQ(Bytes("djk.ini"), ini);
+        EXPECT_EQ(Bytes("djk.sys"), templ);
+        DB_Conn->Close();
+    }
+}
+
+// A template that holds registrations makes no database: they would be in
+// every database made from it.
+TEST_F(StartupTest, ATemplateHoldingRegistrationsMakesNoDatabase)
+{
+    With_Template();
+    {
+        Connection t = Connection::Open(Path("djk.sys"));
+        t.Execute("INSERT INTO 登记 (登记号) VALUES ('3110101082001')");
+        t.Execute("INSERT INTO 资源储量 (登记号, 矿产代码) VALUES ('3110101082001', 10101)");
+    }
+    EXPECT_EQ(Run_Startup(), Startup_End);
+    EXPECT_EQ(Texts(), QStringList{"模板数据库“" + Path("djk.sys") +
+                                   "”中存有登记数据（登记、资源储量表），不能作为模板使用！\n请重新安装本系统的模板文件。"});
+    EXPECT_EQ(MsgBox_Test::Shown()[0].title, "错误");
+    EXPECT_EQ(MsgBox_Test::Shown()[0].flags, vbCritical);
+    EXPECT_FALSE(QFileInfo::exists(Path("djk.mdb")));
+    EXPECT_FALSE(DB_Conn->Is_Open());
 }
 
 // A djk.mdb that start-up cannot open is somebody's database all the same:
