@@ -17,6 +17,7 @@
 #include "form/form_globals.h"
 #include "form/form_host.h"
 #include "form/page_picture.h"
+#include "form/region_picker.h"
 #include "form/scroll_bar.h"
 #include "form/text_box.h"
 #include "platform/twips.h"
@@ -78,6 +79,8 @@ NewTab::NewTab(QWidget *parent) : QWidget(parent)
 
 NewTab::~NewTab()
 {
+    // Helpers that read the window's controls end before the controls do.
+    Detach_Region_Picker(*this);
     // Destroyed without being closed (the main window went away at once):
     // the window is gone all the same.
     if (loaded_ && !unloaded_) {

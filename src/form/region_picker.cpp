@@ -58,6 +58,9 @@ private:
     QTreeWidgetItem *Add(QTreeWidgetItem *parent, const QString &key, const QString &text);
 
     QPointer<NewTab> form_;
+    // The tree this picker watches, compared by address only: its focus may
+    // be lost while the window is being destroyed.
+    const QObject *tree_ = nullptr;
     QHash<QString, QTreeWidgetItem *> nodes_;
     int running_ = 0;
     int generation_ = 0;
@@ -177,12 +180,12 @@ void Region_Picker::Node_Click(QTreeWidgetItem *node)
 
 bool Region_Picker::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusOut && form_ && watched == form_->TreeView2()) {
+    if (event->type() == QEvent::FocusOut && watched == tree_ && watched->isWidgetType()) {
         // Losing the focus to another control closes the tree; a message box
         // or another window taking the activation does not.
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            form_->TreeView2()->hide();
+            static_cast<QWidget *>(watched)->hide();
     }
     return QObject::eventFilter(watched, event);
 }
@@ -205,6 +208,7 @@ void Region_Picker::Attach()
     tree->header()->setStretchLastSection(false);
     tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     tree->setIndentation(Px(225));
+    tree_ = tree;
     tree->installEventFilter(this);
     connect(tree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *node) { Expand(node); });
     connect(tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { Node_Click(node); });
@@ -241,6 +245,13 @@ void Command7_Click(NewTab &form)
     tree->show();
     tree->raise();
     Load_Xzq_Picker(form);
+}
+
+void Detach_Region_Picker(NewTab &form)
+{
+    // Its filter and connections read the window's controls: they end here,
+    // before the window's members and controls go.
+    delete Picker_Of(form);
 }
 
 void Load_Xzq_Picker(NewTab &form)

@@ -35,6 +35,9 @@ void Command7_Click(NewTab &form);
 // placeholder. A database error is shown in the error box and leaves the
 // nodes read so far.
 void Load_Xzq_Picker(NewTab &form);
+// Ends the picker of the window (its event filter and connections); the
+// window calls it first when it is destroyed.
+void Detach_Region_Picker(NewTab &form);
 // Expanding a node: a city's placeholder is replaced by its counties.
 void TreeView2_Expand(NewTab &form, QTreeWidgetItem *node);
 // Clicking a node: a node without children (a county, or a city that has

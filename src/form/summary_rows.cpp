@@ -332,6 +332,14 @@ Zycl_Group_Cells Get_Zycl_Rows(Connection &conn, const QString &djh, qint32 mine
     return Group_Cells(conn, djh, rows, mineralCode, statObject, isMean, oreType, oreGrade);
 }
 
+bool Zycl_Listed_Keys::First(qint32 mineralCode, qint16 statObject, bool isMean, const QString &oreType,
+                             const QString &oreGrade)
+{
+    const double type = isMean ? 0 : Val(oreType);
+    const double grade = isMean ? 0 : Val(oreGrade);
+    return listed_.insert({mineralCode, statObject, isMean, type, grade}).second;
+}
+
 // ---------------------------------------------------------------------------
 // The body
 
@@ -370,6 +378,7 @@ void Build_Zycl_Body(Connection &conn, const QString &djh, Zycl_Body &body)
     body.Spans.clear();
 
     Quality_Key prev;
+    Zycl_Listed_Keys listed;
     std::optional<Reserve_Rows> reserveRows;
     Zycl_Group_Cells group;
     QString quality;
@@ -423,6 +432,8 @@ void Build_Zycl_Body(Connection &conn, const QString &djh, Zycl_Body &body)
                 emitGroup();
                 const bool mean = Key_Flag(meanV);
                 group = Group_Cells(conn, djh, reserveRows, mineral(), stat(), mean ? -1 : 0, type, grade);
+                if (!listed.First(mineral(), stat(), mean, type, grade))
+                    group.Lines = {};
                 quality = Zycl_Quality_Head(conn, mineral(), mean, type, grade) + line;
             }
             prev = Quality_Key{mineral(), stat(), type, grade, Key_Flag(meanV)};

@@ -7,6 +7,8 @@
 #include <QtGlobal>
 
 #include <array>
+#include <set>
+#include <tuple>
 #include <vector>
 
 class Connection;
@@ -102,6 +104,21 @@ Zycl_Group_Cells Get_Zycl_Rows(Connection &conn, const QString &djh, qint32 mine
                                qint16 statObject, qint16 isMean, const QString &oreType,
                                const QString &oreGrade);
 
+// Each key's reserve rows are listed once, with the first group of the key,
+// however its quality rows are numbered (a key whose rows are split by
+// another key's form two groups): an ordinary group lists the rows of its
+// mineral, object, ore type and grade (type and grade read as the numbers
+// the reserve rows hold), a mean group the sums of its mineral and object.
+// The summary and the printed table list the same rows once.
+class Zycl_Listed_Keys {
+public:
+    // True for the first group of its key, false for every later one.
+    bool First(qint32 mineralCode, qint16 statObject, bool isMean, const QString &oreType, const QString &oreGrade);
+
+private:
+    std::set<std::tuple<qint32, qint16, bool, double, double>> listed_;
+};
+
 // ---------------------------------------------------------------------------
 // The body
 
@@ -118,7 +135,8 @@ std::vector<Zycl_Span> Zycl_Body_Spans(const std::vector<Zycl_Row> &rows);
 // rows of djh are read once for all groups but mean ones), one group of
 // rows per run of equal mineral, statistical object, ore type, ore grade and
 // mean flag (a "10002" row right after a "10001" row joins its group), one
-// body row per reserve line of the group (one row when it has none).
+// body row per reserve line of the group (one row when it has none; a later
+// group of a key already listed has none, see Zycl_Listed_Keys).
 //
 // A failure reading the quality rows, or a Null 矿产代码, 统计对象 or
 // 均值标识, ends the rebuild: `body` keeps the rows added so far (spans

@@ -8,6 +8,7 @@
 #include "common/numbers.h"
 #include "db/database.h"
 #include "form/control_desc.h"
+#include "form/summary_rows.h"
 #include "form/sketch_draw.h"
 #include "platform/msgbox.h"
 #include "platform/printer_surface.h"
@@ -255,6 +256,11 @@ void Print_Zycl_Table(Printer_Surface &p, const NewTab &)
     QString prevType, prevGrade, lines;
     bool prevMean = false;
     int read = 0;
+    Zycl_Listed_Keys listed;
+    auto group = [&] {
+        Print_Zycl_Group(p, prevMineral, prevObject, prevMean, Ore_Cell_Text(prevMineral, prevMean, prevType, prevGrade, lines),
+                         prevType, prevGrade, listed.First(prevMineral, prevObject, prevMean, prevType, prevGrade));
+    };
     auto flag = [](const QVariant &v) {
         if (v.isNull()) throw Db_Error(94, QStringLiteral("无效使用 Null"));
         return v.toDouble() != 0;
@@ -271,8 +277,7 @@ void Print_Zycl_Table(Printer_Surface &p, const NewTab &)
         const bool mean = flag(rs.Value(QStringLiteral("均值标识")));
         if (prevMineral != 0 &&
             (mineral != prevMineral || object != prevObject || type != prevType || grade != prevGrade || mean != prevMean)) {
-            Print_Zycl_Group(p, prevMineral, prevObject, prevMean, Ore_Cell_Text(prevMineral, prevMean, prevType, prevGrade, lines),
-                             prevType, prevGrade);
+            group();
             lines.clear();
         }
         lines += Get_Field_Str(rs.Field(QStringLiteral("组分名"))) + QLatin1Char(' ') +
@@ -285,9 +290,7 @@ void Print_Zycl_Table(Printer_Surface &p, const NewTab &)
         prevMean = mean;
         ++read;
     }
-    if (read > 0)
-        Print_Zycl_Group(p, prevMineral, prevObject, prevMean, Ore_Cell_Text(prevMineral, prevMean, prevType, prevGrade, lines),
-                         prevType, prevGrade);
+    if (read > 0) group();
     p.EndDoc();
 }
 
@@ -316,7 +319,7 @@ void New_Continuation_Page(Printer_Surface &p)
 } // namespace
 
 void Print_Zycl_Group(Printer_Surface &p, qint32 mineral, qint16 statObject, bool mean, const QString &oreText,
-                      const QString &oreType, const QString &oreGrade)
+                      const QString &oreType, const QString &oreGrade, bool listReserves)
 {
     // A failing query shows the error box and leaves its part of the group empty.
     auto query = [](const QString &sql, const QVariantList &params) -> Recordset {
@@ -345,7 +348,9 @@ void Print_Zycl_Group(Printer_Surface &p, qint32 mineral, qint16 statObject, boo
     const bool metalShown = Jsdw_Flag(mineral, statObject) != 0;
 
     std::vector<Row_Values> rows;
-    if (mean) {
+    if (!listReserves) {
+        // The key's rows stand with its first group.
+    } else if (mean) {
         Row_Values lines[6];
         for (int k = 0; k < 3; ++k) {
             const Category &c = Categories[k];

@@ -46,5 +46,7 @@ void Wrap_Text(Printer_Surface &printer, float width, const QString &text, short
 // controls, inside its open print job, and ends the job.
 void Print_Zycl_Table(Printer_Surface &printer, const NewTab &form);
 void Print_Zycl_Head(Printer_Surface &printer, bool continuation);
+// A group whose key's reserve rows are listed already (listReserves false)
+// prints its ore text without reserve rows (Zycl_Listed_Keys).
 void Print_Zycl_Group(Printer_Surface &printer, qint32 mineral, qint16 statObject, bool mean, const QString &oreText,
-                      const QString &oreType, const QString &oreGrade);
+                      const QString &oreType, const QString &oreGrade, bool listReserves = true);

@@ -156,7 +156,7 @@ void Keep_Shown_Values(QList<Kn_Field> &fields, const QString &table)
         const auto column = found->constFind(f.info->Name);
         if (column == found->cend())
             continue;
-        const bool untouched = f.box >= 0 ? texts.value(f.info->Name) == column->texts
+        const bool untouched = f.box >= 0 ? column->Untouched(texts.value(f.info->Name))
                                           : Coord_Kept.untouched[0] && Bounds_Columns().contains(f.column);
         if (untouched) {
             f.value = column->stored;

@@ -61,6 +61,9 @@ extern Coord_Kept_Texts Coord_Kept;
 struct Shown_Column {
     QVariant stored;
     QStringList texts;
+    // Whether the boxes bound to the column still hold the texts shown: then
+    // the column goes back as stored.
+    bool Untouched(const QStringList &now) const { return now == texts; }
 };
 struct Shown_Registration {
     QString djh;  // the number it was read under; empty: nothing kept

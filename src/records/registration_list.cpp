@@ -53,49 +53,43 @@ namespace {
 
 QTreeWidgetItem *Make_List_Node(const QString &text, const QString &key) { return new List_Node(text, key); }
 
-int Subtree_Size(const QTreeWidgetItem *item)
-{
-    int n = 1;
-    for (int i = 0; i < item->childCount(); ++i)
-        n += Subtree_Size(item->child(i));
-    return n;
-}
-
 // Keeps the number of nodes of a list as nodes are added and removed, so
-// that the status bar's count costs nothing per registration shown.
+// that the status bar's count costs nothing per registration shown. It
+// counts through the list's model alone: the model resets while the list
+// that owns it is being destroyed, when the list can no longer be asked.
 class Node_Counter : public QObject {
 public:
-    explicit Node_Counter(QTreeWidget *list) : QObject(list), list_(list)
+    explicit Node_Counter(QTreeWidget *list) : QObject(list), model_(list->model())
     {
         setObjectName(QStringLiteral("Node_Counter"));
-        QAbstractItemModel *model = list->model();
-        connect(model, &QAbstractItemModel::rowsInserted, this,
+        connect(model_, &QAbstractItemModel::rowsInserted, this,
                 [this](const QModelIndex &parent, int first, int last) { count_ += Rows(parent, first, last); });
-        connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+        connect(model_, &QAbstractItemModel::rowsAboutToBeRemoved, this,
                 [this](const QModelIndex &parent, int first, int last) { count_ -= Rows(parent, first, last); });
-        connect(model, &QAbstractItemModel::modelReset, this, [this] { Recount(); });
+        connect(model_, &QAbstractItemModel::modelReset, this, [this] { Recount(); });
         Recount();
     }
     int Count() const { return count_; }
 
 private:
-    int Rows(const QModelIndex &parent, int first, int last) const
+    int Subtree(const QModelIndex &node) const
     {
-        const QAbstractItemModel *model = list_->model();
-        int n = 0;
-        for (int row = first; row <= last; ++row)
-            if (const QTreeWidgetItem *item = list_->itemFromIndex(model->index(row, 0, parent)))
-                n += Subtree_Size(item);
+        int n = 1;
+        const int rows = model_->rowCount(node);
+        for (int row = 0; row < rows; ++row)
+            n += Subtree(model_->index(row, 0, node));
         return n;
     }
-    void Recount()
+    int Rows(const QModelIndex &parent, int first, int last) const
     {
-        count_ = 0;
-        for (int i = 0; i < list_->topLevelItemCount(); ++i)
-            count_ += Subtree_Size(list_->topLevelItem(i));
+        int n = 0;
+        for (int row = first; row <= last; ++row)
+            n += Subtree(model_->index(row, 0, parent));
+        return n;
     }
+    void Recount() { count_ = Rows(QModelIndex(), 0, model_->rowCount() - 1); }
 
-    QTreeWidget *list_;
+    QAbstractItemModel *model_;
     int count_ = 0;
 };
 

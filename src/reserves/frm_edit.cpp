@@ -242,6 +242,7 @@ void FrmEdit::Init_EditFlex(int dataRows)
         grid_->setItem(r, 0, number);
     }
     codes_ = QVector<std::array<qint32, 9>>(grid_->rowCount() + 2, std::array<qint32, 9>{});
+    runs_ = QVector<QPair<QString, QString>>(grid_->rowCount() + 2);
     // Seven rows show, the title row included; the grid scrolls for the rest.
     const int columns = Px(Column0_Width) + 7 * Px(Column_Width);
     const int frame = 2 * grid_->frameWidth();
@@ -255,6 +256,8 @@ void FrmEdit::Clear_Code_Array()
 {
     for (auto &row : codes_)
         row.fill(0);
+    for (auto &run : runs_)
+        run = {};
 }
 
 void FrmEdit::Load_dic_List1(qint16 tableNo, QListWidget *list, const QString &codeTable)
@@ -276,12 +279,15 @@ void FrmEdit::Load_Edit_Rows()
             Set_TextMatrix(r, c, rows[i].Text[c]);
         for (int c = 1; c <= 5; ++c)
             Set_Code_Array(r, c, rows[i].Code[c]);
+        runs_[r] = {rows[i].Mean_Type, rows[i].Mean_Grade};
     }
 }
 
 Row_Key FrmEdit::Key_Of_Row(int row) const
 {
-    return Row_Key{Code_Array(row, 1), qint16(Code_Array(row, 3)), Code_Array(row, 4), qint16(Code_Array(row, 5))};
+    const QPair<QString, QString> run = row >= 0 && row < runs_.size() ? runs_[row] : QPair<QString, QString>();
+    return Row_Key{Code_Array(row, 1), qint16(Code_Array(row, 3)), Code_Array(row, 4), qint16(Code_Array(row, 5)),
+                   run.first, run.second};
 }
 
 bool FrmEdit::Is_Mean_Row(int row) const { return TextMatrix(row, 6) == Mean_Content_Text(); }
@@ -531,6 +537,8 @@ void FrmEdit::Open_Kszl()
             Set_TextMatrix(row, c, QString());
             Set_Code_Array(row, c, 0);
         }
+        // The run the dialog saved.
+        runs_[row] = {Row_Mean_Type, Row_Mean_Grade};
     }
 }
 
@@ -638,11 +646,13 @@ void FrmEdit::Insert_Row()
             Set_TextMatrix(t, c, TextMatrix(t - 1, c));
             Set_Code_Array(t, c, Code_Array(t - 1, c));
         }
+        runs_[t] = runs_[t - 1];
     }
     for (int c = 1; c <= 7; ++c) {
         Set_TextMatrix(r, c, QString());
         Set_Code_Array(r, c, 0);
     }
+    runs_[r] = {};
     Renumber();
     command1_->hide();
     Set_Row_Buttons(false);

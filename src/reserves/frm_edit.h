@@ -114,6 +114,8 @@ private:
     std::array<QPushButton *, 3> command2_{};
     QLabel *label1_ = nullptr;
     QVector<std::array<qint32, 9>> codes_;  // Code_Array by grid row
+    // Mean rows: the descriptions of their run, by grid row.
+    QVector<QPair<QString, QString>> runs_;
     int repeatRow_ = 0;
 };
 

@@ -51,6 +51,14 @@ FrmKszl::FrmKszl(const QString &djh, QWidget *parent) : QDialog(parent), djh_(dj
     Build_Controls();
     loadType_ = Row_Ore_Type;
     loadGrade_ = Row_Ore_Grade;
+    shown_.assign(Kszl_Lines, Empty_Shown_Row(3));
+    // A mean grid row (no codes, its cell marked) hands over the
+    // descriptions of its run.
+    if (Kszl_Result == Mean_Content_Text() && loadType_ == 0 && loadGrade_ == 0) {
+        runKnown_ = true;
+        runType_ = Row_Mean_Type;
+        runGrade_ = Row_Mean_Grade;
+    }
     Load_Kszl();
 }
 
@@ -170,6 +178,31 @@ bool FrmKszl::Mean_Mode() const { return check1_->isChecked(); }
 
 bool FrmKszl::Changed() const { return command1_[0]->isEnabled(); }
 
+Row_Key FrmKszl::Key() const
+{
+    Row_Key key = Handed_Over_Key();
+    key.Mean_Type = runType_;
+    key.Mean_Grade = runGrade_;
+    return key;
+}
+
+QStringList FrmKszl::Line_Texts(int line) const
+{
+    return {Box_Text(3 * line - 1), Box_Text(3 * line), Box_Text(3 * line + 1)};
+}
+
+bool FrmKszl::Line_Untouched(int line) const { return shown_[line - 1].Untouched(Line_Texts(line)); }
+
+void FrmKszl::Remember_Shown()
+{
+    for (int line = 1; line <= Kszl_Lines; ++line) {
+        const QStringList texts = Line_Texts(line);
+        for (int k = 0; k < 3; ++k)
+            shown_[line - 1].Boxes[k].texts = QStringList{texts[k]};
+    }
+    shownDescriptions_ = {Box_Text(0), Box_Text(1)};
+}
+
 int FrmKszl::Index_Of(QObject *box) const
 {
     for (int i = 0; i < Box_Count; ++i)
@@ -209,7 +242,15 @@ void FrmKszl::Load_Kszl()
 bool FrmKszl::Read_Stored(Stored_Quality &stored)
 {
     try {
-        stored = Read_Quality_Rows(*DB_Conn, djh_, Handed_Over_Key(), Mean_Mode());
+        // Average content without a run handed over shows the first run of
+        // the mineral and object, if any.
+        if (Mean_Mode() && !runKnown_) {
+            Row_Key key = Handed_Over_Key();
+            runKnown_ = First_Mean_Run(*DB_Conn, djh_, key);
+            runType_ = key.Mean_Type;
+            runGrade_ = key.Mean_Grade;
+        }
+        stored = Mean_Mode() && !runKnown_ ? Stored_Quality() : Read_Quality_Rows(*DB_Conn, djh_, Key(), Mean_Mode());
         loadFailed_ = false;
     } catch (const Db_Error &e) {
         // Rows that could not be shown are never replaced: the dialog
@@ -232,6 +273,7 @@ void FrmKszl::Show_Stored(const Stored_Quality &stored)
         Set_Box_Text(3 * n - 1, line ? line->Name : QString());
         Set_Box_Text(3 * n, line ? line->Value : QString());
         Set_Box_Text(3 * n + 1, line ? line->Unit : QString());
+        shown_[n - 1] = line ? stored.Rows[n - 1] : Empty_Shown_Row(3);
     }
     QString type, grade;
     if (shown > 0) {
@@ -242,6 +284,7 @@ void FrmKszl::Show_Stored(const Stored_Quality &stored)
     Set_Box_Text(0, type.isEmpty() ? QString::number(Row_Ore_Type) : type);
     Set_Box_Text(1, grade.isEmpty() ? QString::number(Row_Ore_Grade) : grade);
     filling_ = was;
+    Remember_Shown();
 }
 
 void FrmKszl::Check1_Click()
@@ -277,6 +320,9 @@ void FrmKszl::Check1_Click()
     if (storedCount_ > 0) {
         Show_Stored(stored);
         command1_[0]->setEnabled(false);
+    } else {
+        // Nothing stored in this mode: the lines are new ones.
+        shown_.assign(Kszl_Lines, Empty_Shown_Row(3));
     }
     command1_[1]->setEnabled(storedCount_ > 0);
 }
@@ -285,7 +331,12 @@ bool FrmKszl::Check_Kszl_Input()
 {
     if (Mean_Mode() && VB_Trim(Box_Text(0)).isEmpty() && VB_Trim(Box_Text(1)).isEmpty())
         Msg_Box(QStringLiteral("请填写平均组分含量描述信息：矿石类型/矿石品级！"), vbInformation, Reserves_Title());
+    // A line the user did not change goes back as stored, however its boxes
+    // show it (a stored 0 or Null shows as an empty value box): only changed
+    // lines must be complete, only changed values numbers.
     for (int line = 1; line <= Kszl_Lines; ++line) {
+        if (Line_Untouched(line))
+            continue;
         int empty = 0;
         for (int c = 0; c < 3; ++c)
             empty += Box_Text(3 * line - 1 + c).isEmpty() ? 1 : 0;
@@ -298,7 +349,7 @@ bool FrmKszl::Check_Kszl_Input()
     // before anything is replaced.
     for (int line = 1; line <= Kszl_Lines; ++line) {
         const QString value = Box_Text(3 * line);
-        if (!VB_Trim(value).isEmpty() && !Is_Numeric(value)) {
+        if (!shown_[line - 1].Untouched(1, value) && !VB_Trim(value).isEmpty() && !Is_Numeric(value)) {
             Msg_Box(Numeric_Message(), vbInformation, Reserves_Title());
             boxes_[3 * line]->setFocus();
             return false;
@@ -321,17 +372,45 @@ void FrmKszl::Save_Kszl()
     std::vector<Quality_Line> lines;
     for (int line = 1; line <= Kszl_Lines; ++line)
         lines.push_back({Box_Text(3 * line - 1), Box_Text(3 * line), Box_Text(3 * line + 1), {}, {}});
+    const bool descriptionsChanged = Box_Text(0) != shownDescriptions_[0] || Box_Text(1) != shownDescriptions_[1];
+    bool rowsShown = false;
+    for (const Shown_Row &row : shown_)
+        rowsShown = rowsShown || row.Rowid != 0;
     int written = 0;
     try {
-        written = Save_Quality_Rows(*DB_Conn, djh_, Handed_Over_Key(), mean, lines, Box_Text(0), Box_Text(1),
-                                    Row_Order_Base);
+        written = Save_Quality_Rows(*DB_Conn, djh_, Key(), mean, lines, shown_, Box_Text(0), Box_Text(1),
+                                    descriptionsChanged, Row_Order_Base);
     } catch (const Db_Error &e) {
         Show_Error_Box(e.Number, e.Source, e.Description);
         return;
     }
     storedCount_ = written;
+    if (mean) {
+        // The run is now the one the rows carry; the mineral rows dialog
+        // takes its descriptions back.
+        if (descriptionsChanged || !rowsShown) {
+            runType_ = Box_Text(0);
+            runGrade_ = Box_Text(1);
+        }
+        runKnown_ = true;
+        Row_Mean_Type = runType_;
+        Row_Mean_Grade = runGrade_;
+    }
+    shownDescriptions_ = {Box_Text(0), Box_Text(1)};
     // With nothing stored the row shows no mark.
     Kszl_Result = written == 0 ? QString() : mean ? Mean_Content_Text() : Has_Data_Text();
+    // Rows stored in one mode fix the mode, as they do when the dialog opens.
+    bool switchable = written == 0 && !(loadType_ == 0 && loadGrade_ == 0);
+    if (switchable) {
+        try {
+            const Row_Key typed{Row_Mineral_Code, Row_Stat_Object, loadType_, loadGrade_};
+            switchable = Read_Quality_Rows(*DB_Conn, djh_, typed, false).Lines.empty();
+        } catch (const Db_Error &e) {
+            Show_Error_Box(e.Number, e.Source, e.Description);
+            switchable = false;
+        }
+    }
+    check1_->setEnabled(switchable);
     command1_[0]->setEnabled(false);
     command1_[1]->setEnabled(true);
 }
@@ -343,7 +422,7 @@ void FrmKszl::Delete_Kszl()
     if (Msg_Box(question, vbQuestion + vbOKCancel, Reserves_Title()) == vbCancel)
         return;
     try {
-        Delete_Quality_Rows(*DB_Conn, djh_, Handed_Over_Key(), Mean_Mode(), Row_Order_Base);
+        Delete_Quality_Rows(*DB_Conn, djh_, Key(), Mean_Mode(), Row_Order_Base);
     } catch (const Db_Error &e) {
         Show_Error_Box(e.Number, e.Source, e.Description);
         return;

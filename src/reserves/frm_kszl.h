@@ -6,15 +6,24 @@
 // descriptions of the ore types and grades. The dialog reads the hand-over
 // values of reserve_rows.h and answers through Kszl_Result.
 //
-// Saving checks every line first (complete lines, numeric values) and then
-// replaces the stored rows in one transaction, so a refused or failed save
-// leaves them as they were. A save replaces only rows the user has seen:
-// switching "平均含量" shows the stored rows of the mode switched to, and
-// after a failed read 保 存 and 删 除 stay disabled.
+// Saving checks the lines the user changed (complete lines, numeric values)
+// and then writes them into the stored rows they were shown from, in one
+// transaction, so a refused or failed save leaves the rows as they were. A
+// box the user did not change is not written: its stored value stays as it
+// is, whatever the box shows of it. A save touches only rows the user has
+// seen: switching "平均含量" shows the stored rows of the mode switched to,
+// average content shows one run of mean rows (the grid row's, or the first
+// one), and after a failed read 保 存 and 删 除 stay disabled. Once a save
+// has stored rows, "平均含量" no longer switches: the rows of the other
+// mode would belong to another key and could not share this grid row's
+// display numbers.
 #include <QDialog>
 #include <QString>
 
 #include <array>
+#include <vector>
+
+#include "reserves/reserve_rows.h"
 
 class QCheckBox;
 class QLabel;
@@ -22,7 +31,6 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
-struct Stored_Quality;
 
 class FrmKszl : public QDialog {
     Q_OBJECT
@@ -79,6 +87,13 @@ private:
     void Box_Changed(int index);
     bool Mean_Mode() const;
     int Index_Of(QObject *box) const;
+    // The key the dialog reads and writes: the one handed over, with the
+    // descriptions of its run in average mode.
+    Row_Key Key() const;
+    QStringList Line_Texts(int line) const;  // line 1 to 10: name, value, unit
+    bool Line_Untouched(int line) const;
+    // The boxes show what they were filled with: remember it.
+    void Remember_Shown();
 
     QString djh_;
     std::array<QWidget *, Box_Count> boxes_{};
@@ -93,4 +108,12 @@ private:
     qint16 loadGrade_ = 0;
     int storedCount_ = 0;   // rows of the current mode read last
     bool loadFailed_ = false;  // the last read failed: no save, no delete
+    // The rows the ten lines show (rowid 0: none) and the two descriptions
+    // as shown.
+    std::vector<Shown_Row> shown_;
+    std::array<QString, 2> shownDescriptions_;
+    // Average content: whether the run of mean rows is known and its two
+    // descriptions (the grid row's run when it is a mean row).
+    bool runKnown_ = false;
+    QString runType_, runGrade_;
 };

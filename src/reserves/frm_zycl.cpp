@@ -171,6 +171,16 @@ int FrmZycl::Index_Of(QObject *box) const
 
 bool FrmZycl::Changed() const { return command1_[0]->isEnabled(); }
 
+std::vector<Reserve_Line> FrmZycl::Lines() const
+{
+    std::vector<Reserve_Line> lines(Zycl_Lines);
+    for (int i = 0; i < Box_Count; ++i)
+        lines[Line_Of(i) - 1][K_Of(i)] = boxes_[i]->text();
+    return lines;
+}
+
+bool FrmZycl::Box_Untouched(int i) const { return shown_[Line_Of(i) - 1].Untouched(K_Of(i), boxes_[i]->text()); }
+
 // ---------------------------------------------------------------------------
 
 void FrmZycl::Load_Zycl()
@@ -179,8 +189,9 @@ void FrmZycl::Load_Zycl()
     for (QLineEdit *box : boxes_)
         box->clear();
     std::vector<Reserve_Line> rows;
+    std::vector<Shown_Row> shown;
     try {
-        rows = Read_Reserve_Rows(*DB_Conn, djh_, Handed_Over_Key());
+        rows = Read_Reserve_Rows(*DB_Conn, djh_, Handed_Over_Key(), &shown);
         loadFailed_ = false;
     } catch (const Db_Error &e) {
         // Rows that could not be shown are never replaced: the dialog
@@ -189,7 +200,9 @@ void FrmZycl::Load_Zycl()
         Show_Error_Box(e.Number, e.Source, e.Description);
     }
     storedCount_ = int(rows.size());
+    shown_.assign(Zycl_Lines, Empty_Shown_Row(Zycl_Boxes_Per_Line));
     for (int n = 1; n <= std::min(storedCount_, Zycl_Lines); ++n) {
+        shown_[n - 1] = shown[n - 1];
         for (int k = 0; k < Zycl_Boxes_Per_Line; ++k) {
             QLineEdit *box = boxes_[Index_At(n, k)];
             const QString &text = rows[n - 1][k];
@@ -198,6 +211,7 @@ void FrmZycl::Load_Zycl()
             if (text.size() > box->maxLength())
                 box->setMaxLength(int(text.size()));
             box->setText(text);
+            shown_[n - 1].Boxes[k].texts = QStringList{box->text()};
         }
     }
     loading_ = false;
@@ -338,14 +352,16 @@ void FrmZycl::List2_Click(int list)
 
 bool FrmZycl::Check_Amounts()
 {
+    const std::vector<Reserve_Line> lines = Lines();
     for (int line = 1; line <= Zycl_Lines; ++line) {
-        Reserve_Line values;
-        for (int k = 0; k < Zycl_Boxes_Per_Line; ++k)
-            values[k] = boxes_[Index_At(line, k)]->text();
+        const Reserve_Line &values = lines[line - 1];
         if (!Line_Has_Code(values))
             continue;  // not written
         for (int k = 0; k < Zycl_Boxes_Per_Line; ++k) {
-            if (Is_Code_Box(k) || VB_Trim(values[k]).isEmpty() || Is_Numeric(values[k]))
+            // A box the user did not change is not written (a disabled box
+            // never is): what it holds stays as stored.
+            if (Is_Code_Box(k) || Box_Untouched(Index_At(line, k)) || VB_Trim(values[k]).isEmpty()
+                || Is_Numeric(values[k]))
                 continue;
             Msg_Box(Numeric_Message(), vbInformation, Reserves_Title());
             if (boxes_[Index_At(line, k)]->isEnabled())
@@ -369,15 +385,14 @@ bool FrmZycl::Check_Zycl_Input()
     // An amount that is no number would be lost by the database.
     if (!Check_Amounts())
         return false;
-    if (!Compare_Zycl_TJK()
+    // The question claims a difference: it is asked only when the lines were
+    // compared with the statistics database and one was not found there.
+    if (Compare_Zycl_TJK() == Zycl_Comparison::Differs
         && Msg_Box(QStringLiteral("当前登记号对应储量数据与储量库不一致，是否继续?"), vbInformation + vbYesNo,
                    Reserves_Title())
                == vbNo)
         return false;
-    std::vector<Reserve_Line> lines(Zycl_Lines);
-    for (int i = 0; i < Box_Count; ++i)
-        lines[Line_Of(i) - 1][K_Of(i)] = boxes_[i]->text();
-    const QStringList failures = Base_Reserve_Failures(lines);
+    const QStringList failures = Base_Reserve_Failures(Lines());
     if (!failures.isEmpty()) {
         Msg_Box(failures.join(QStringLiteral("\r\n")), vbExclamation, Reserves_Title());
         return false;
@@ -399,39 +414,33 @@ bool FrmZycl::Open_TJK_Connection(const QString &path)
     }
 }
 
-bool FrmZycl::Compare_Zycl_TJK()
+Zycl_Comparison FrmZycl::Compare_Zycl_TJK()
 {
     if (djh_.size() != 13)
-        return false;
+        return Zycl_Comparison::Not_Made;
     if (TJK_Path.isEmpty() && TJK_File.isEmpty())
-        return false;  // no statistics database configured
+        return Zycl_Comparison::Not_Made;  // no statistics database configured
     if (!Open_TJK_Connection(TJK_Full_Path()))
-        return false;
-    std::vector<Reserve_Line> lines(Zycl_Lines);
-    for (int i = 0; i < Box_Count; ++i)
-        lines[Line_Of(i) - 1][K_Of(i)] = boxes_[i]->text();
-    bool same = false;
+        return Zycl_Comparison::Not_Made;
+    Zycl_Comparison found = Zycl_Comparison::Not_Made;
     try {
-        same = Reserves_Match_Statistics(*DB_Conn, *tjk_, djh_, Handed_Over_Key(), Row_Combo_Code, Row_Combo_Name,
-                                         lines, QDate::currentDate().year());
+        found = Reserves_Match_Statistics(*DB_Conn, *tjk_, djh_, Handed_Over_Key(), Row_Combo_Code, Row_Combo_Name,
+                                          Lines(), QDate::currentDate().year());
     } catch (const Db_Error &e) {
         Msg_Box(e.Description, vbInformation, Reserves_Title());
-        same = false;
+        found = Zycl_Comparison::Not_Made;
     }
     tjk_->Close();
     tjk_.reset();
-    return same;
+    return found;
 }
 
 void FrmZycl::Save_Zycl()
 {
-    std::vector<Reserve_Line> lines(Zycl_Lines);
-    for (int i = 0; i < Box_Count; ++i)
-        lines[Line_Of(i) - 1][K_Of(i)] = boxes_[i]->text();
     int written = 0;
     try {
-        written = Save_Reserve_Rows(*DB_Conn, djh_, Handed_Over_Key(), lines, Row_Combo_Name, Row_Combo_Code,
-                                    Row_Order_Base);
+        written = Save_Reserve_Rows(*DB_Conn, djh_, Handed_Over_Key(), Lines(), shown_, Row_Combo_Name,
+                                    Row_Combo_Code, Row_Order_Base);
     } catch (const Db_Error &e) {
         Show_Error_Box(e.Number, e.Source, e.Description);
         return;
@@ -454,6 +463,8 @@ void FrmZycl::Delete_Zycl()
         return;
     }
     storedCount_ = 0;
+    // The boxes keep their texts; a later save adds their rows anew.
+    shown_.assign(Zycl_Lines, Empty_Shown_Row(Zycl_Boxes_Per_Line));
     Zycl_Result.clear();
     command1_[0]->setEnabled(false);
     command1_[1]->setEnabled(false);

@@ -5,15 +5,23 @@
 // from pick lists (codes used in a column are not offered again; partner
 // codes 111↔111b, 121↔121b, 122↔122b are filled in), amount boxes follow the
 // units of the mineral. 保 存 compares the codes with the statistics
-// database, requires base reserves not below reserves and replaces the
-// stored rows in one transaction; 删 除 removes them. When the stored rows
-// could not be read, 保 存 and 删 除 stay disabled. The dialog reads the
-// hand-over values of reserve_rows.h and answers through Zycl_Result.
+// database (and asks only when it found them differ), requires base
+// reserves not below reserves and writes the lines into the stored rows
+// they were shown from in one transaction; 删 除 removes them. A box the
+// user did not change (a disabled one never is) is neither checked nor
+// written: its stored value stays as it is, whatever the box shows of it.
+// When the stored rows could not be read, 保 存 and 删 除 stay disabled. The
+// dialog reads the hand-over values of reserve_rows.h and answers through
+// Zycl_Result.
 #include <QDialog>
 #include <QString>
 
 #include <array>
 #include <memory>
+#include <vector>
+
+#include "reserves/reserve_rows.h"
+#include "reserves/zycl_compare.h"
 
 class Connection;
 class QLineEdit;
@@ -51,7 +59,7 @@ public:
     void Command5_Click();
     void List2_Click(int list);  // the list's current item
     bool Check_Zycl_Input();
-    bool Compare_Zycl_TJK();
+    Zycl_Comparison Compare_Zycl_TJK();
     bool Open_TJK_Connection(const QString &path);
     void Save_Zycl();
     void Delete_Zycl();
@@ -73,6 +81,9 @@ private:
     QList<QWidget *> Tab_Chain() const;
     bool Check_Amounts();
     int Index_Of(QObject *box) const;
+    std::vector<Reserve_Line> Lines() const;
+    // Whether box i still holds the text it was shown with.
+    bool Box_Untouched(int i) const;
 
     QString djh_;
     std::array<QLineEdit *, Box_Count> boxes_{};
@@ -83,5 +94,6 @@ private:
     int openList_ = 0;
     int storedCount_ = 0;  // rows read by the last load
     bool loadFailed_ = false;  // the load could not read the rows: no save, no delete
+    std::vector<Shown_Row> shown_;  // the rows the seven lines show (rowid 0: none)
     std::unique_ptr<Connection> tjk_;
 };

@@ -17,6 +17,8 @@
 #include <array>
 #include <vector>
 
+#include "records/record_globals.h"
+
 class Connection;
 
 // ---------------------------------------------------------------------------
@@ -29,6 +31,10 @@ extern qint32 Row_Mineral_Code;  // 矿产代码 of the grid row
 extern qint16 Row_Stat_Object;   // 统计对象
 extern qint32 Row_Ore_Type;      // ore-type code, 0 for none
 extern qint16 Row_Ore_Grade;     // ore-grade code, 0 for none
+// A mean grid row: the two descriptions of its run (矿石类型 and 矿石品级 as
+// stored). The quality dialog hands back those of the run it saved.
+extern QString Row_Mean_Type;
+extern QString Row_Mean_Grade;
 extern QString Row_Combo_Name;   // 矿产组合 (the text of grid column 2)
 extern qint16 Row_Combo_Code;    // 矿产组合码
 extern qint32 Row_Order_Base;    // base of 显示序号: grid row number × 100
@@ -61,10 +67,22 @@ constexpr int Order_Number(int row, int position) { return row * 100 + position;
 // The row key
 
 struct Row_Key {
+    Row_Key() = default;
+    Row_Key(qint32 mineral, qint16 stat, qint32 type, qint16 grade, QString meanType = {}, QString meanGrade = {})
+        : Mineral(mineral), Stat(stat), Type(type), Grade(grade), Mean_Type(std::move(meanType)),
+          Mean_Grade(std::move(meanGrade))
+    {
+    }
+
     qint32 Mineral = 0;
     qint16 Stat = 0;
     qint32 Type = 0;
     qint16 Grade = 0;
+    // Mean rows only: the descriptions of their run. A mineral and object
+    // may hold several runs of mean rows with different descriptions; each
+    // is a row of its own in the mineral rows dialog, and what one of them
+    // does leaves the others alone.
+    QString Mean_Type, Mean_Grade;
     bool operator==(const Row_Key &) const = default;
 };
 
@@ -78,13 +96,21 @@ struct Sql_Condition {
     QVariantList Params;
 };
 
-// 质量 rows of a key. Typed (mean false): 登记号, 矿产代码, 统计对象, 矿石类型
-// and 矿石品级 (compared as the texts of the codes' decimal digits) and
-// 均值标识 no — the component rows and the key row. Mean: 登记号, 矿产代码,
-// 统计对象 and 均值标识 yes — the mean rows of the mineral and object.
-Sql_Condition Quality_Key_Condition(const QString &djh, const Row_Key &key, bool mean);
+// 质量 rows of a key, told apart as the mineral rows dialog tells its rows
+// apart: each row's 矿产代码, 统计对象, 矿石类型 and 矿石品级 read as numbers
+// (the leading number of the stored text, so "022102" is the code 22102).
+// Typed (mean false): the four codes and 均值标识 no — the component rows
+// and the key row. Mean: 矿产代码, 统计对象, 均值标识 yes and the run's two
+// descriptions (Null reads as empty). The condition names the rows found
+// (by rowid), so every statement on a key takes the rows the dialogs show.
+Sql_Condition Quality_Key_Condition(Connection &conn, const QString &djh, const Row_Key &key, bool mean);
 // 资源储量 rows of a key: the four codes as numbers and 扣矿区编号 Null.
 Sql_Condition Reserve_Key_Condition(const QString &djh, const Row_Key &key);
+
+// The descriptions of the first run of mean rows (in 显示序号 order) of a
+// mineral and object into key.Mean_Type and key.Mean_Grade; false when the
+// mineral and object have no mean rows.
+bool First_Mean_Run(Connection &conn, const QString &djh, Row_Key &key);
 
 // ---------------------------------------------------------------------------
 // The mineral rows of a registration
@@ -95,6 +121,7 @@ Sql_Condition Reserve_Key_Condition(const QString &djh, const Row_Key &key);
 struct Mineral_Row {
     std::array<QString, 8> Text;
     std::array<qint32, 6> Code{};
+    QString Mean_Type, Mean_Grade;  // a mean row: the descriptions of its run
 };
 
 // One row per unbroken run of 质量 rows (in 显示序号 order) with the same
@@ -123,6 +150,25 @@ QStringList Code_List_Items(Connection &conn, qint16 tableNo, const QString &cod
 QStringList Ore_Code_Items(Connection &conn, int index, qint32 mineral);
 
 // ---------------------------------------------------------------------------
+// Lines of the two sub-dialogs as they were shown
+
+// The stored row a line of a sub-dialog shows, box by box: the stored value
+// and the text the box was shown with (Shown_Column of the record store). A
+// box that still holds that text is untouched: a save does not write it, so
+// its stored value stays byte for byte, however the box shows it (a number
+// cut to its shown digits, a 0 or a Null shown empty, a text in a number
+// column). A line without a stored row has rowid 0 and boxes shown empty.
+struct Shown_Row {
+    qint64 Rowid = 0;
+    QVariant Order;  // 显示序号 as stored
+    std::vector<Shown_Column> Boxes;
+
+    bool Untouched(int box, const QString &text) const;
+    bool Untouched(const QStringList &texts) const;  // every box
+};
+Shown_Row Empty_Shown_Row(int boxes);
+
+// ---------------------------------------------------------------------------
 // Quality rows
 
 struct Quality_Line {
@@ -130,26 +176,34 @@ struct Quality_Line {
     QString Type, Grade;  // 矿石类型 and 矿石品级 as read (not written from here)
     // Whether the line is written: a box holds more than blanks.
     bool Filled() const;
+    QStringList Texts() const { return {Name, Value, Unit}; }
 };
 
 struct Stored_Quality {
     std::vector<Quality_Line> Lines;  // every stored row, in 显示序号 order
+    std::vector<Shown_Row> Rows;      // the same rows as lines show them
 };
 
 // The 质量 rows of a key in 显示序号 order; values through the four-decimal
 // reader (0 and Null give the empty text).
 Stored_Quality Read_Quality_Rows(Connection &conn, const QString &djh, const Row_Key &key, bool mean);
 
-// Replaces the key's rows (component rows and key row, or the mean rows of
-// the mineral and object) by the filled lines, line i stored with 显示序号
-// base + i (i from 1). Mean rows carry the two descriptions as 矿石类型 and
-// 矿石品级; component rows the key's codes. When no component row is left for
-// a key that still has reserve rows, the key row is written again so that
-// the reserves stay reachable. One transaction; returns the rows written.
+// Saves the lines of the quality dialog (line i at 显示序号 base + i, i from
+// 1) into the rows they were shown from (`shown`, line by line): a filled
+// line writes into its row the boxes the user changed and nothing else; a
+// line that is no longer filled loses its row; a filled line without a row
+// adds one. Rows the lines were not shown from are never touched. Added
+// rows take the 矿石类型 and 矿石品级 of the rows shown (mean rows: the
+// descriptions when they were changed or no row is shown; component rows:
+// the codes' digits when no row is shown); mean rows all take the two
+// descriptions when they were changed. When no component row is left for a
+// key that still has reserve rows, the key row is written again so that
+// the reserves stay reachable. One transaction; afterwards `shown` tells
+// what the lines show now. Returns the rows the lines hold.
 int Save_Quality_Rows(Connection &conn, const QString &djh, const Row_Key &key, bool mean,
-                      const std::vector<Quality_Line> &lines, const QString &typeText,
-                      const QString &gradeText, int base);
-// Deletes the same rows (keeping the key row where reserves remain).
+                      const std::vector<Quality_Line> &lines, std::vector<Shown_Row> &shown,
+                      const QString &typeText, const QString &gradeText, bool descriptionsChanged, int base);
+// Deletes the key's rows (keeping the key row where reserves remain).
 void Delete_Quality_Rows(Connection &conn, const QString &djh, const Row_Key &key, bool mean, int base);
 
 // Adds the key row (no component; 均值标识 no; 显示序号 base + 1) when 质量
@@ -167,16 +221,20 @@ constexpr bool Is_Code_Box(int k) { return k % 3 == 0; }
 bool Line_Has_Code(const Reserve_Line &line);
 
 // The key's 资源储量 rows (扣矿区编号 Null) in 显示序号 order, each field as
-// display text ("0" shows as the empty text).
-std::vector<Reserve_Line> Read_Reserve_Rows(Connection &conn, const QString &djh, const Row_Key &key);
+// display text ("0" shows as the empty text); with `shown`, the same rows
+// as lines show them.
+std::vector<Reserve_Line> Read_Reserve_Rows(Connection &conn, const QString &djh, const Row_Key &key,
+                                            std::vector<Shown_Row> *shown = nullptr);
 
-// Replaces the key's reserve rows by the lines that hold a code (line i
-// stored with 显示序号 base + i), with the combination on every row, then
-// adds the key row to 质量 when it is needed. One transaction; returns the
-// rows written.
+// Saves the lines of the reserves dialog (line i at 显示序号 base + i) into
+// the rows they were shown from, as Save_Quality_Rows does: a line that
+// holds a code writes its changed boxes into its row, or adds a row with
+// the combination; a line without a code loses its row. Then adds the key
+// row to 质量 when it is needed. One transaction; afterwards `shown` tells
+// what the lines show now. Returns the rows the lines hold.
 int Save_Reserve_Rows(Connection &conn, const QString &djh, const Row_Key &key,
-                      const std::vector<Reserve_Line> &lines, const QString &comboName,
-                      qint16 comboCode, int base);
+                      const std::vector<Reserve_Line> &lines, std::vector<Shown_Row> &shown,
+                      const QString &comboName, qint16 comboCode, int base);
 void Delete_Reserve_Rows(Connection &conn, const QString &djh, const Row_Key &key);
 
 // ---------------------------------------------------------------------------

@@ -39,14 +39,14 @@ Mine_Numbers Read_Mine_Numbers(Connection &reg, const QString &djh)
     return m;
 }
 
-bool Reserves_Match_Statistics(Connection &reg, Connection &tjk, const QString &djh, const Row_Key &key,
+Zycl_Comparison Reserves_Match_Statistics(Connection &reg, Connection &tjk, const QString &djh, const Row_Key &key,
                                qint16 comboCode, const QString &comboName, const std::vector<Reserve_Line> &lines,
                                int currentYear)
 {
     const int year = Statistics_Year(djh, currentYear);
     const Mine_Numbers mine = Read_Mine_Numbers(reg, djh);
     if (mine.Area.isEmpty() || mine.Class == 0)
-        return false;
+        return Zycl_Comparison::Not_Made;
     // Texts compare without regard to letter case, as the statistics files do.
     const QString sql = QStringLiteral(
         "SELECT 1 FROM KCL_ZYCL WHERE ND = ? AND KQBH = ? COLLATE NOCASE AND DJFLBH = ? AND KCDM = ? AND TJDX = ? "
@@ -60,10 +60,10 @@ bool Reserves_Match_Statistics(Connection &reg, Connection &tjk, const QString &
                                       int(key.Grade), line[k], Amount_Of(line[k + 1]), Amount_Of(line[k + 2]),
                                       int(comboCode), comboName};
             if (tjk.Scalar(sql, params).isNull())
-                return false;
+                return Zycl_Comparison::Differs;
         }
     }
-    return true;
+    return Zycl_Comparison::Same;
 }
 
 QStringList Base_Reserve_Failures(const std::vector<Reserve_Line> &lines)

@@ -10,6 +10,11 @@
 
 class Connection;
 
+// What a comparison with the statistics database found: nothing compared
+// (no statistics database, or nothing to look the lines up by), every line
+// there, or a line that is not.
+enum class Zycl_Comparison { Not_Made, Same, Differs };
+
 // The statistics year of a registration: characters 8 and 9 of the number
 // (the two year digits, read as a leading number, 0 when there is none) give
 // 2000 + yy when yy is at most the current year's last two digits, else
@@ -27,9 +32,10 @@ Mine_Numbers Read_Mine_Numbers(Connection &reg, const QString &djh);
 // Whether every filled code box of the lines has its row in KCL_ZYCL of the
 // statistics database `tjk` (year, area, class, the key, reserve class 19001,
 // the code, the line's metal and ore amounts of that code, the
-// combination). False without the mine's area or class number. Failures of
-// the statements are thrown as Db_Error.
-bool Reserves_Match_Statistics(Connection &reg, Connection &tjk, const QString &djh, const Row_Key &key,
+// combination): Same, or Differs at the first code without its row.
+// Not_Made without the mine's area or class number, by which the rows are
+// found. Failures of the statements are thrown as Db_Error.
+Zycl_Comparison Reserves_Match_Statistics(Connection &reg, Connection &tjk, const QString &djh, const Row_Key &key,
                                qint16 comboCode, const QString &comboName,
                                const std::vector<Reserve_Line> &lines, int currentYear);
 

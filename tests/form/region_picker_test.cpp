@@ -316,6 +316,36 @@ TEST_F(RegionPickerTest, LosingTheFocusClosesTheTree)
     EXPECT_FALSE(Tree()->isVisible());
 }
 
+// The window closed, then destroyed, while the picker's tree is open, with
+// and without the focus: the picker's filter and connections end with the
+// window (a sanitizer build catches any read of the destroyed window).
+class RegionPickerCloseTest : public RegionPickerTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RegionPickerCloseTest, ClosingTheWindowWithTheTreeOpenEndsThePicker)
+{
+    Open(Stored);
+    Press_Button();
+    if (GetParam()) {
+        Click("B6202");
+        ASSERT_EQ(QApplication::focusWidget(), Tree());
+    }
+    ASSERT_TRUE(Tree()->isVisible());
+    QPointer<QObject> picker = form_->findChild<QObject *>(QStringLiteral("Region_Picker"));
+    ASSERT_TRUE(picker);
+    QPointer<NewTab> window(form_);
+    EXPECT_TRUE(form_->close());
+    QApplication::processEvents();
+    delete window.data();
+    QApplication::processEvents();
+    EXPECT_FALSE(window);
+    EXPECT_FALSE(picker);
+    EXPECT_TRUE(MsgBox_Test::Shown().isEmpty());
+    form_ = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(TreeFocus, RegionPickerCloseTest, ::testing::Bool(),
+                         [](const auto &info) { return info.param ? "Focused" : "OpenOnly"; });
+
 TEST_F(RegionPickerTest, Picture)
 {
     const QString dir = qEnvironmentVariable("SCREENSHOT_DIR");

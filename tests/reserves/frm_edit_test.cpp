@@ -21,6 +21,8 @@
 #include "form/summary_rows.h"
 #include "form/summary_table.h"
 #include "platform/msgbox.h"
+#include "platform/recording_surface.h"
+#include "printing/print_zycl.h"
 #include "reserves/frm_kszl.h"
 #include "reserves/frm_zycl.h"
 #include "reserves/mineral_tree.h"
@@ -683,6 +685,135 @@ TEST_F(FrmEditTest, StatusTextOfTheReservesDialogs)
         untouched(d);
     }
     Destroy_Main_Window();
+}
+
+} // namespace
+
+namespace {
+
+// Each 资源储量 row of a key shows once in the review page's summary and on
+// the printed reserves table, however the key's 质量 rows are numbered; one
+// grid row's rows never share display numbers with another's.
+class ListedOnceTest : public FrmEditTest {
+protected:
+    void Copper_Reserves()
+    {
+        Add(R_Row{.code1 = "122", .metal1 = 100, .ore1 = 20, .order = 101});
+        Add(R_Row{.code1 = QVariant(), .metal1 = QVariant(), .ore1 = QVariant(), .code3 = "333", .metal3 = 7,
+                  .ore3 = 8, .order = 102});
+    }
+    // How often the summary and the printed table show the code.
+    int Summary_Cells(const QString &code)
+    {
+        Zycl_Body body;
+        Build_Zycl_Body(Db(), DJH, body);
+        int n = 0;
+        for (const Zycl_Row &row : body.Rows)
+            n += int(std::count(row.begin(), row.end(), code));
+        return n;
+    }
+    int Printed(const QString &code)
+    {
+        Cur_DJH = DJH;
+        Reset_Zycl_Print_Globals();
+        Recording_Surface r;
+        const auto form = std::make_unique<NewTab>();
+        Print_Zycl_Table(r, *form);
+        return int(r.Printed_Texts().count(code));
+    }
+};
+
+TEST_F(ListedOnceTest, ComponentsSavedFixTheModeSoTheRowStaysOneRow)
+{
+    // Reserves brought without quality rows; the user adds copper's row and
+    // its components, then tries average content in the same session.
+    Copper_Reserves();
+    auto d = Open();
+    Pick_Node(*d, 1, {"B22000", "C22001"});
+    Pick_Item(*d, 1, 2, "2.");
+    Pick_Item(*d, 1, 4, "22101.");
+    Pick_Item(*d, 1, 5, "201.");
+    When_Modal<FrmKszl>([](FrmKszl *k) {
+        EXPECT_TRUE(k->Check1()->isEnabled());
+        k->Set_Box_Text(2, "Cu"), k->Set_Box_Text(3, "1.2"), k->Set_Box_Text(4, "%");
+        k->Set_Box_Text(5, "Au"), k->Set_Box_Text(6, "0.5"), k->Set_Box_Text(7, "g/t");
+        k->Command1_Click(0);
+        EXPECT_FALSE(k->Check1()->isEnabled());
+        QTest::mouseClick(k->Check1(), Qt::LeftButton);
+        if (k->Check1()->isChecked()) {
+            k->Set_Box_Text(0, "硫化矿为主");
+            k->Command1_Click(0);
+        }
+        k->Command1_Click(2);
+    });
+    d->Click_Cell(1, 6);
+    d->Command1()->click();
+    EXPECT_EQ(d->TextMatrix(1, 6), "有");
+    d->Command2(1)->click();
+    d.reset();
+
+    FrmEdit again(DJH);
+    int copper = 0;
+    for (int r = 1; r < again.Rows(); ++r)
+        copper += again.TextMatrix(r, 1) == "铜矿" ? 1 : 0;
+    EXPECT_EQ(copper, 1);
+    EXPECT_EQ(again.TextMatrix(1, 7), "有");
+    for (const char *code : {"122", "333"}) {
+        EXPECT_EQ(Summary_Cells(code), 1) << code;
+        EXPECT_EQ(Printed(code), 1) << code;
+    }
+}
+
+TEST_F(ListedOnceTest, StoredRowsSplitIntoSeveralRunsListTheirReservesOnce)
+{
+    struct Case {
+        const char *what;
+        std::vector<Q_Row> quality;
+        int shown;  // how often 122 shows: its row once, and once more as a mean group's sum
+    } cases[] = {
+        {"a key split by another key",
+         {Q_Row{.order = 101}, Q_Row{.mineral = 23001, .order = 201}, Q_Row{.name = "Au", .order = 301}}, 1},
+        {"a key written as 22101 and as 022101",
+         {Q_Row{.order = 101}, Q_Row{.type = "022101", .name = "Au", .order = 102}}, 1},
+        {"component rows and mean rows sharing display numbers",
+         {Q_Row{.order = 101}, Q_Row{.type = "硫化矿为主", .grade = "", .mean = -1, .order = 101},
+          Q_Row{.name = "Au", .order = 102}, Q_Row{.type = "硫化矿为主", .grade = "", .mean = -1, .name = "Ag", .order = 102}},
+         2},
+        {"two runs of mean rows",
+         {Q_Row{.order = 101}, Q_Row{.type = "硫化", .grade = "", .mean = -1, .order = 201},
+          Q_Row{.type = "氧化", .grade = "", .mean = -1, .order = 301}},
+         2},
+    };
+    for (const Case &c : cases) {
+        Db().Execute("DELETE FROM 质量");
+        Db().Execute("DELETE FROM 资源储量");
+        Copper_Reserves();
+        for (const Q_Row &q : c.quality)
+            Add(q);
+        EXPECT_EQ(Summary_Cells("122"), c.shown) << c.what;
+        EXPECT_EQ(Printed("122"), c.shown) << c.what;
+        EXPECT_EQ(Summary_Cells("333"), c.shown) << c.what;
+        EXPECT_EQ(Printed("333"), c.shown) << c.what;
+    }
+}
+
+TEST_F(ListedOnceTest, InsertingARowKeepsTwoMeanRunsOnTheirOwnNumbers)
+{
+    Add(Q_Row{.order = 101});
+    Add(Q_Row{.type = "硫化", .grade = "g", .mean = -1, .order = 201});
+    Add(Q_Row{.type = "硫化", .grade = "g", .mean = -1, .name = "Ag", .order = 202});
+    Add(Q_Row{.type = "氧化", .grade = "g", .mean = -1, .order = 301});
+    auto d = Open();
+    d->Click_Cell(1, 6);
+    d->Command2(2)->click();
+    EXPECT_EQ(Quality_Rows(), (QStringList{"22001|0|22101|201|0|Cu|1.5|%|201", "22001|0|硫化|g|-1|Cu|1.5|%|301",
+                                           "22001|0|硫化|g|-1|Ag|1.5|%|302", "22001|0|氧化|g|-1|Cu|1.5|%|401"}));
+    // Deleting one run leaves the other.
+    d->Click_Cell(4, 6);
+    MsgBox_Test::Queue(vbOK);
+    d->Command2(0)->click();
+    EXPECT_EQ(Quality_Rows(), (QStringList{"22001|0|22101|201|0|Cu|1.5|%|101", "22001|0|硫化|g|-1|Cu|1.5|%|201",
+                                           "22001|0|硫化|g|-1|Ag|1.5|%|202"}));
 }
 
 } // namespace

@@ -225,26 +225,36 @@ TEST_F(FrmKszlTest, TheAverageSwitchShowsTheStoredMeanRowsSoASaveReplacesOnlyWha
     EXPECT_EQ(Quality_Rows(), eleven);
 }
 
-TEST_F(FrmKszlTest, SwitchingTheModeShowsTheRowsStoredForTheModeSwitchedTo)
+TEST_F(FrmKszlTest, SwitchingTheModeShowsTheRowsStoredForTheModeSwitchedToUntilASaveFixesIt)
 {
+    // Copper's mean rows stand at grid row 1; grid row 2 is a typed row
+    // with nothing stored.
+    Add(Q_Row{.type = "d", .grade = "g", .mean = -1, .name = "Zn", .value = 2, .order = 101});
     Hand(Copper, 200);
     FrmKszl d(DJH);
     Fill(d, 1, "Cu", "1", "%");
-    d.Command1_Click(0);
-    // No mean rows stored: what the lines hold stays.
-    d.Check1()->click();
-    EXPECT_EQ(d.Box_Text(2), "Cu");
-    EXPECT_FALSE(d.Command1(1)->isEnabled());
-    Fill(d, 1, "Zn", "2", "%");
-    d.Command1_Click(0);
-    d.Check1()->click();
-    EXPECT_EQ(d.Box_Text(2), "Cu");
-    EXPECT_EQ(d.Box_Text(3), "1");
-    EXPECT_TRUE(d.Command1(1)->isEnabled());
     d.Check1()->click();
     EXPECT_EQ(d.Box_Text(2), "Zn");
+    EXPECT_TRUE(d.Command1(1)->isEnabled());
     EXPECT_FALSE(d.Changed());
-    EXPECT_EQ(Quality_Rows(), (QStringList{"22001|0|22101|201|0|Cu|1|%|201", "22001|0|22101|201|-1|Zn|2|%|201"}));
+    // No component rows stored: what the lines hold stays.
+    d.Check1()->click();
+    EXPECT_EQ(d.Box_Text(2), "Zn");
+    EXPECT_FALSE(d.Command1(1)->isEnabled());
+    Fill(d, 1, "Cu", "1", "%");
+    d.Command1_Click(0);
+    // Stored component rows fix the mode, as they do when the dialog opens:
+    // mean rows saved now would be another key's rows on this grid row's
+    // display numbers.
+    EXPECT_FALSE(d.Check1()->isEnabled());
+    d.Check1()->click();
+    EXPECT_FALSE(d.Check1()->isChecked());
+    EXPECT_EQ(Quality_Rows(), (QStringList{"22001|0|d|g|-1|Zn|2|%|101", "22001|0|22101|201|0|Cu|1|%|201"}));
+    // With the components removed again the mode is free.
+    Fill(d, 1, "", "", "");
+    d.Command1_Click(0);
+    EXPECT_TRUE(d.Check1()->isEnabled());
+    EXPECT_EQ(Quality_Rows(), (QStringList{"22001|0|d|g|-1|Zn|2|%|101"}));
 }
 
 TEST_F(FrmKszlTest, ADialogWhoseRowsCouldNotBeReadNeitherSavesNorDeletes)

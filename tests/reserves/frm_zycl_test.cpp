@@ -205,7 +205,7 @@ TEST_F(FrmZyclTest, AmountBoxesWarnOfTextsThatAreNoNumbers)
     EXPECT_EQ(d.Kn5Data(Box(1, 2))->text(), "12a");
 }
 
-TEST_F(FrmZyclTest, SaveWithoutStatisticsAsksThenStoresTheLinesAndTheKeyRow)
+TEST_F(FrmZyclTest, SaveWithoutStatisticsStoresTheLinesAndTheKeyRow)
 {
     Zycl_Result = "";
     FrmZycl d(DJH);
@@ -214,15 +214,9 @@ TEST_F(FrmZyclTest, SaveWithoutStatisticsAsksThenStoresTheLinesAndTheKeyRow)
     Type(d, 2, 2, "20");
     Type(d, 5, 6, "333");
     Type(d, 5, 8, "3.5");
-    MsgBox_Test::Queue(vbNo);
+    // Nothing to compare with, so no question about a difference.
     d.Command1_Click(0);
-    EXPECT_EQ(Shown_Texts(), (QStringList{Differs}));
-    EXPECT_EQ(MsgBox_Test::Shown()[0].flags, vbInformation + vbYesNo);
-    EXPECT_TRUE(Reserve_Rows().isEmpty());
-    EXPECT_TRUE(d.Changed());
-
-    MsgBox_Test::Queue(vbYes);
-    d.Command1_Click(0);
+    EXPECT_TRUE(MsgBox_Test::Shown().isEmpty());
     EXPECT_EQ(Zycl_Result, "有");
     EXPECT_EQ(Reserve_Rows(), (QStringList{"22001|0|22101|201|122|100|20|~|~|~|~|~|~|2|主要矿产|302|~",
                                            "22001|0|22101|201|~|~|~|~|~|~|333|~|3.5|2|主要矿产|305|~"}));
@@ -244,26 +238,26 @@ TEST_F(FrmZyclTest, AStatisticsDatabaseThatAgreesAsksNothing)
         Type(d, 1, 0, "122");
         Type(d, 1, 1, "100");
         Type(d, 1, 2, "20");
-        EXPECT_TRUE(d.Compare_Zycl_TJK());
+        EXPECT_EQ(d.Compare_Zycl_TJK(), Zycl_Comparison::Same);
         d.Command1_Click(0);
         EXPECT_TRUE(MsgBox_Test::Shown().isEmpty());
         EXPECT_EQ(Reserve_Rows(djh).size(), 1);
         Type(d, 1, 2, "21");
-        EXPECT_FALSE(d.Compare_Zycl_TJK());
+        EXPECT_EQ(d.Compare_Zycl_TJK(), Zycl_Comparison::Differs);
     }
     // Not configured, a registration number of another length, a file that
-    // does not open: no match and no message.
+    // does not open: nothing compared and no message.
     FrmZycl d(djh);
     TJK_File = QStringLiteral("missing.mdb");
-    EXPECT_FALSE(d.Compare_Zycl_TJK());
+    EXPECT_EQ(d.Compare_Zycl_TJK(), Zycl_Comparison::Not_Made);
     TJK_Path.clear();
     TJK_File.clear();
-    EXPECT_FALSE(d.Compare_Zycl_TJK());
+    EXPECT_EQ(d.Compare_Zycl_TJK(), Zycl_Comparison::Not_Made);
     EXPECT_TRUE(MsgBox_Test::Shown().isEmpty());
     FrmZycl shortNumber(QStringLiteral("31100001520"));
     TJK_Path = dir_.path();
     TJK_File = QStringLiteral("tjk.mdb");
-    EXPECT_FALSE(shortNumber.Compare_Zycl_TJK());
+    EXPECT_EQ(shortNumber.Compare_Zycl_TJK(), Zycl_Comparison::Not_Made);
     EXPECT_TRUE(MsgBox_Test::Shown().isEmpty());
 }
 
@@ -273,7 +267,7 @@ TEST_F(FrmZyclTest, AStatisticsFileWithoutItsTableIsReported)
     Connection::Open(TJK_Full_Path()).Execute("DROP TABLE KCL_ZYCL");
     FrmZycl d(djh);
     Type(d, 1, 0, "122");
-    EXPECT_FALSE(d.Compare_Zycl_TJK());
+    EXPECT_EQ(d.Compare_Zycl_TJK(), Zycl_Comparison::Not_Made);
     ASSERT_EQ(MsgBox_Test::Shown().size(), 1);
     EXPECT_EQ(MsgBox_Test::Shown()[0].title, "提示");
     EXPECT_TRUE(MsgBox_Test::Shown()[0].text.contains("KCL_ZYCL")) << MsgBox_Test::Shown()[0].text.toStdString();

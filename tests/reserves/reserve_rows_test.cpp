@@ -108,6 +108,41 @@ TEST_F(ReserveRowsTest, CodeListsAndOreCodeLists)
     EXPECT_EQ(coal.last(), "13. 未分类煤");
 }
 
+TEST_F(ReserveRowsTest, KeyConditionsReadTheStoredCodesAsTheGridReadsThem)
+{
+    // Ore types stored in other forms than the plain digits belong to the
+    // key the grid shows for them; descriptions tell runs of mean rows apart.
+    const struct {
+        const char *type;
+        const char *grade;
+        int mean;
+        bool ofKey;
+    } rows[] = {
+        {"22102", "201", 0, true},   {"022102", "201", 0, true}, {" 22102", "0201", 0, true},
+        {"22102", "202", 0, false},  {"22103", "201", 0, false}, {"22102", "201", -1, false},
+        {"d", "g", -1, false},
+    };
+    int order = 101;
+    for (const auto &r : rows)
+        Add(Q_Row{.type = r.type, .grade = r.grade, .mean = r.mean, .name = r.type, .order = order++});
+    const Stored_Quality typed = Read_Quality_Rows(Db(), DJH, Row_Key{22001, 0, 22102, 201}, false);
+    QStringList names;
+    for (const Quality_Line &line : typed.Lines)
+        names << line.Name;
+    EXPECT_EQ(names, (QStringList{"22102", "022102", " 22102"}));
+    EXPECT_EQ(Load_Mineral_Rows(Db(), DJH)[1].Code[4], 22102);
+
+    const Stored_Quality run = Read_Quality_Rows(Db(), DJH, Row_Key{22001, 0, 0, 0, "d", "g"}, true);
+    ASSERT_EQ(run.Lines.size(), 1u);
+    EXPECT_EQ(run.Lines[0].Name, "d");
+    Row_Key first{22001, 0, 0, 0};
+    ASSERT_TRUE(First_Mean_Run(Db(), DJH, first));
+    EXPECT_EQ(first.Mean_Type, "22102");
+    EXPECT_EQ(first.Mean_Grade, "201");
+    Row_Key none{23001, 0, 0, 0};
+    EXPECT_FALSE(First_Mean_Run(Db(), DJH, none));
+}
+
 // ---------------------------------------------------------------------------
 // Quality rows
 
@@ -123,11 +158,18 @@ TEST_F(ReserveRowsTest, QualitySaveStoresKeysOrderNumbersAndTextsAsTyped)
 {
     const Row_Key key{22001, 0, 22102, 202};
     Add(Q_Row{.order = 101});  // another key: untouched
+    std::vector<Shown_Row> shown;  // nothing stored for the key
     const int written = Save_Quality_Rows(
         Db(), DJH, key, false,
         Lines({{1, {" Cu ", "1.25", "%"}}, {2, {"Au", "", "g/t"}}, {4, {"S", " 12 ", ""}}, {10, {"Mo", "0", "%"}}}),
-        QString(), QString(), 1200);
+        shown, QString(), QString(), false, 1200);
     EXPECT_EQ(written, 4);
+    // The lines now show the rows added.
+    ASSERT_EQ(shown.size(), size_t(Kszl_Lines));
+    EXPECT_NE(shown[0].Rowid, 0);
+    EXPECT_EQ(shown[2].Rowid, 0);
+    EXPECT_EQ(shown[3].Order, 1204);
+    EXPECT_TRUE(shown[3].Untouched({"S", " 12 ", ""}));
     EXPECT_EQ(Quality_Rows(), (Rows{"22001|0|22101|201|0|Cu|1.5|%|101", "22001|0|22102|202|0| Cu |1.25|%|1201",
                                     "22001|0|22102|202|0|Au|~|g/t|1202", "22001|0|22102|202|0|S|12||1204",
                                     "22001|0|22102|202|0|Mo|0|%|1210"}));
@@ -145,9 +187,12 @@ TEST_F(ReserveRowsTest, MeanSaveReplacesOnlyTheMeanRowsOfTheMineralAndObject)
     Add(Q_Row{.order = 101});
     Add(Q_Row{.type = "old", .grade = "old", .mean = -1, .order = 201});
     Add(Q_Row{.mineral = 23001, .type = "x", .grade = "y", .mean = -1, .order = 301});
-    const int written = Save_Quality_Rows(Db(), DJH, Row_Key{22001, 0, 0, 0}, true,
-                                          Lines({{1, {"Cu", "0.8", "%"}}, {3, {"Ag", "3", "g/t"}}}), "硫化矿石为主",
-                                          "工业品级", 200);
+    const Row_Key mean{22001, 0, 0, 0, "old", "old"};
+    std::vector<Shown_Row> shown = Read_Quality_Rows(Db(), DJH, mean, true).Rows;
+    ASSERT_EQ(shown.size(), 1u);
+    const int written = Save_Quality_Rows(Db(), DJH, mean, true,
+                                          Lines({{1, {"Cu", "0.8", "%"}}, {3, {"Ag", "3", "g/t"}}}), shown,
+                                          "硫化矿石为主", "工业品级", true, 200);
     EXPECT_EQ(written, 2);
     EXPECT_EQ(Quality_Rows(), (Rows{"22001|0|22101|201|0|Cu|1.5|%|101", "22001|0|硫化矿石为主|工业品级|-1|Cu|0.8|%|201",
                                     "22001|0|硫化矿石为主|工业品级|-1|Ag|3|g/t|203", "23001|0|x|y|-1|Cu|1.5|%|301"}));
@@ -158,7 +203,8 @@ TEST_F(ReserveRowsTest, RemovingTheLastComponentsOfAKeyWithReservesKeepsItsKeyRo
     Add(Q_Row{.order = 301});
     Add(Q_Row{.name = "Au", .order = 302});
     Add(R_Row{.order = 301});
-    EXPECT_EQ(Save_Quality_Rows(Db(), DJH, Copper, false, Lines({}), QString(), QString(), 300), 0);
+    std::vector<Shown_Row> shown = Read_Quality_Rows(Db(), DJH, Copper, false).Rows;
+    EXPECT_EQ(Save_Quality_Rows(Db(), DJH, Copper, false, Lines({}), shown, QString(), QString(), false, 300), 0);
     EXPECT_EQ(Quality_Rows(), (Rows{"22001|0|22101|201|0|~|~|~|301"}));
     // Deleting instead keeps it as well; a key without reserves loses all.
     Add(Q_Row{.mineral = 23001, .type = "23101", .order = 401});
@@ -173,12 +219,15 @@ TEST_F(ReserveRowsTest, AFailedQualitySaveLeavesTheStoredRows)
     Add(Q_Row{.order = 101});
     Add(Q_Row{.name = "Au", .order = 102});
     const Rows before = Quality_Rows();
+    std::vector<Shown_Row> shown = Read_Quality_Rows(Db(), DJH, Copper, false).Rows;
+    const std::vector<Shown_Row> read = shown;
     // 组分名 holds 50 characters; the second line is too long.
     EXPECT_THROW(Save_Quality_Rows(Db(), DJH, Copper, false,
                                    Lines({{1, {"Cu", "1", "%"}}, {2, {QString(51, QLatin1Char('x')), "1", "%"}}}),
-                                   QString(), QString(), 100),
+                                   shown, QString(), QString(), false, 100),
                  Db_Error);
     EXPECT_EQ(Quality_Rows(), before);
+    EXPECT_EQ(shown[1].Rowid, read[1].Rowid);  // what the lines show stays
 }
 
 // ---------------------------------------------------------------------------
@@ -198,13 +247,18 @@ TEST_F(ReserveRowsTest, ReserveSaveWritesCodedLinesAndTheKeyRowOnce)
     lines[1] = Line("122", " 12 ", "", "122b", "15", "3.5");
     lines[3] = Line("", "7", "8");  // amounts without a code: not written
     lines[4] = Line("   ", "", "", "", "", "", "333", "", "0.25");
-    EXPECT_EQ(Save_Reserve_Rows(Db(), DJH, Copper, lines, "共生矿产", 3, 300), 2);
+    // The stored 121 row shows on line 1, which is emptied.
+    std::vector<Shown_Row> shown;
+    ASSERT_EQ(Read_Reserve_Rows(Db(), DJH, Copper, &shown).size(), 1u);
+    EXPECT_EQ(Save_Reserve_Rows(Db(), DJH, Copper, lines, shown, "共生矿产", 3, 300), 2);
     EXPECT_EQ(Reserve_Rows(), (Rows{"22001|0|22101|201|122|12|~|122b|15|3.5|~|~|~|3|共生矿产|302|~",
                                     "22001|0|22101|201|~|~|~|~|~|~|333|~|0.25|3|共生矿产|305|~",
                                     "22001|0|22101|201|111|100|20|~|~|~|~|~|~|2|主要矿产|999|K1"}));
     EXPECT_EQ(Quality_Rows(), (Rows{"22001|0|22101|201|0|~|~|~|301"}));
     // A second save adds no second key row; the lines come back closed up.
-    Save_Reserve_Rows(Db(), DJH, Copper, lines, "共生矿产", 3, 300);
+    const Rows saved = Reserve_Rows();
+    Save_Reserve_Rows(Db(), DJH, Copper, lines, shown, "共生矿产", 3, 300);
+    EXPECT_EQ(Reserve_Rows(), saved);
     EXPECT_EQ(Quality_Rows().size(), 1);
     const std::vector<Reserve_Line> back = Read_Reserve_Rows(Db(), DJH, Copper);
     ASSERT_EQ(back.size(), 2u);
@@ -218,12 +272,14 @@ TEST_F(ReserveRowsTest, KeyWithComponentRowsGetsNoKeyRowAndAFailedSaveChangesNot
     Add(R_Row{.order = 101});
     std::vector<Reserve_Line> lines(Zycl_Lines);
     lines[0] = Line("111", "1", "2");
-    Save_Reserve_Rows(Db(), DJH, Copper, lines, "主要矿产", 2, 100);
+    std::vector<Shown_Row> shown;
+    Read_Reserve_Rows(Db(), DJH, Copper, &shown);
+    Save_Reserve_Rows(Db(), DJH, Copper, lines, shown, "主要矿产", 2, 100);
     EXPECT_EQ(Quality_Rows(), (Rows{"22001|0|22101|201|0|Cu|1.5|%|101"}));
 
     const Rows reserves = Reserve_Rows();
     lines[1] = Line("12345678901", "1", "2");  // longer than 储量类型 holds
-    EXPECT_THROW(Save_Reserve_Rows(Db(), DJH, Copper, lines, "主要矿产", 2, 100), Db_Error);
+    EXPECT_THROW(Save_Reserve_Rows(Db(), DJH, Copper, lines, shown, "主要矿产", 2, 100), Db_Error);
     EXPECT_EQ(Reserve_Rows(), reserves);
 }
 
@@ -236,11 +292,12 @@ TEST_F(ReserveRowsTest, DeletingAMineralRowTakesItsKindOfQualityRowsAndItsOrdina
     Add(Q_Row{.type = "d", .grade = "g", .mean = -1, .order = 201});
     Add(R_Row{});
     Add(R_Row{.deducted = "K1"});
-    Delete_Mineral_Row(Db(), DJH, Row_Key{22001, 0, 0, 0}, true);
-    EXPECT_EQ(Quality_Rows(), (Rows{"22001|0|22101|201|0|Cu|1.5|%|101"}));
+    Add(Q_Row{.type = "d2", .grade = "g", .mean = -1, .order = 301});  // another run of mean rows: stays
+    Delete_Mineral_Row(Db(), DJH, Row_Key{22001, 0, 0, 0, "d", "g"}, true);
+    EXPECT_EQ(Quality_Rows(), (Rows{"22001|0|22101|201|0|Cu|1.5|%|101", "22001|0|d2|g|-1|Cu|1.5|%|301"}));
     EXPECT_EQ(Reserve_Rows().size(), 2);
     Delete_Mineral_Row(Db(), DJH, Copper, false);
-    EXPECT_TRUE(Quality_Rows().isEmpty());
+    EXPECT_EQ(Quality_Rows(), (Rows{"22001|0|d2|g|-1|Cu|1.5|%|301"}));
     EXPECT_EQ(Reserve_Rows(), (Rows{"22001|0|22101|201|122|100|20|~|~|~|~|~|~|2|主要矿产|101|K1"}));
 }
 
@@ -252,7 +309,9 @@ TEST_F(ReserveRowsTest, RenumberingGivesEachKeyItsRowBaseAndKeepsPositions)
     Add(Q_Row{.type = "d", .grade = "g", .mean = -1, .order = 1301});
     Add(R_Row{.order = 305});
     Renumber_Quality_Rows(Db(), DJH,
-                          {{Copper, false, 4}, {Row_Key{23001, 0, 23101, 201}, false, 13}, {Row_Key{22001, 0, 0, 0}, true, 1}});
+                          {{Copper, false, 4},
+                           {Row_Key{23001, 0, 23101, 201}, false, 13},
+                           {Row_Key{22001, 0, 0, 0, "d", "g"}, true, 1}});
     EXPECT_EQ(Quality_Rows(), (Rows{"22001|0|d|g|-1|Cu|1.5|%|101", "22001|0|22101|201|0|Cu|1.5|%|405",
                                     "23001|0|23101|201|0|Cu|1.5|%|1301", "23001|0|23101|201|0|Cu|1.5|%|1303"}));
     EXPECT_EQ(Reserve_Rows().first().section('|', 15, 15), "305");  // reserves keep theirs

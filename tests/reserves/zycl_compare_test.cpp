@@ -71,7 +71,7 @@ protected:
         tjk_.Execute(QStringLiteral("INSERT INTO KCL_ZYCL VALUES (?, ?, ?, 22001, 0, 22101, 201, 19001, ?, ?, ?, 2, '主要矿产')"),
                      {year, area, cls, code, metal, ore});
     }
-    bool Match(const QString &djh, std::vector<Reserve_Line> lines, qint16 combo = 2,
+    Zycl_Comparison Match(const QString &djh, std::vector<Reserve_Line> lines, qint16 combo = 2,
                const QString &comboName = QStringLiteral("主要矿产"))
     {
         return Reserves_Match_Statistics(Db(), tjk_, djh, Row_Key{22001, 0, 22101, 201}, combo, comboName, lines, 2025);
@@ -91,20 +91,21 @@ TEST_F(StatisticsTest, ReserveLinesAgreeWithTheStatisticsRowsOfTheirYear)
     struct Case {
         const char *what;
         std::vector<Reserve_Line> lines;
-        bool same;
+        Zycl_Comparison found;
     } cases[] = {
-        {"both codes of a line", {Line("122", "100", "20", "122b", "150", "")}, true},
-        {"letter case of a code", {Line("", "", "", "122B", "150.0", "0")}, true},
-        {"another amount", {Line("122", "100", "21")}, false},
-        {"the row of another year", {Line("", "", "", "", "", "", "333", "7", "8")}, false},
-        {"an empty metal box asks for 0, not Null", {Line("111", "", "5")}, false},
-        {"no code at all", {Line("", "5", "6")}, true},
-        {"a later line missing", {Line("122", "100", "20"), Line("121", "1", "1")}, false},
+        {"both codes of a line", {Line("122", "100", "20", "122b", "150", "")}, Zycl_Comparison::Same},
+        {"letter case of a code", {Line("", "", "", "122B", "150.0", "0")}, Zycl_Comparison::Same},
+        {"another amount", {Line("122", "100", "21")}, Zycl_Comparison::Differs},
+        {"the row of another year", {Line("", "", "", "", "", "", "333", "7", "8")}, Zycl_Comparison::Differs},
+        {"an empty metal box asks for 0, not Null", {Line("111", "", "5")}, Zycl_Comparison::Differs},
+        {"no code at all", {Line("", "5", "6")}, Zycl_Comparison::Same},
+        {"a later line missing", {Line("122", "100", "20"), Line("121", "1", "1")}, Zycl_Comparison::Differs},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(Match(DJH_2015, c.lines), c.same) << c.what;
-    EXPECT_FALSE(Match(DJH_2015, {Line("122", "100", "20")}, 3)) << "another combination code";
-    EXPECT_FALSE(Match(DJH_2015, {Line("122", "100", "20")}, 2, "共生矿产")) << "another combination";
+        EXPECT_EQ(Match(DJH_2015, c.lines), c.found) << c.what;
+    EXPECT_EQ(Match(DJH_2015, {Line("122", "100", "20")}, 3), Zycl_Comparison::Differs) << "another combination code";
+    EXPECT_EQ(Match(DJH_2015, {Line("122", "100", "20")}, 2, "共生矿产"), Zycl_Comparison::Differs)
+        << "another combination";
 }
 
 TEST_F(StatisticsTest, TheMineMustHaveItsAreaAndClassNumbers)
@@ -112,13 +113,14 @@ TEST_F(StatisticsTest, TheMineMustHaveItsAreaAndClassNumbers)
     Stat_Row(2008, "122", 100, 20, "000123", 2005);
     Stat_Row(2008, "122", 100, 20, "", 2000);
     const std::vector<Reserve_Line> lines{Line("122", "100", "20")};
-    EXPECT_FALSE(Match(DJH, lines)) << "no 停办 row";
+    // Without them nothing is compared.
+    EXPECT_EQ(Match(DJH, lines), Zycl_Comparison::Not_Made) << "no 停办 row";
     Add_Mine(DJH, "000123", QVariant());
-    EXPECT_FALSE(Match(DJH, lines)) << "Null mine number";
+    EXPECT_EQ(Match(DJH, lines), Zycl_Comparison::Not_Made) << "Null mine number";
     Db().Execute("UPDATE 停办 SET 所属矿山编号 = 5");
-    EXPECT_TRUE(Match(DJH, lines)) << "class 2005, year 2008";
+    EXPECT_EQ(Match(DJH, lines), Zycl_Comparison::Same) << "class 2005, year 2008";
     Db().Execute("UPDATE 停办 SET 矿区编号 = NULL, 所属矿山编号 = 0");
-    EXPECT_FALSE(Match(DJH, lines)) << "no area number";
+    EXPECT_EQ(Match(DJH, lines), Zycl_Comparison::Not_Made) << "no area number";
     const Mine_Numbers m = Read_Mine_Numbers(Db(), DJH);
     EXPECT_EQ(m.Area, "");
     EXPECT_EQ(m.Class, 2000);

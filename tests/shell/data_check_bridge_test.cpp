@@ -424,8 +424,18 @@ TEST_F(DataCheckTest, RequestsFromAnotherProcessChangeNothing)
         outsider.setProcessEnvironment(env);
         outsider.start(kFakeChecker, {channel});
         // Serve the bridge's events while the outsider runs.
-        while (!outsider.waitForFinished(10))
+        // The exit may be picked up inside processEvents(), after which
+        // waitForFinished() answers false for ever: wait on the state.
+        QElapsedTimer outsiderClock;
+        outsiderClock.start();
+        while (outsider.state() != QProcess::NotRunning && outsiderClock.elapsed() < 60000) {
+            outsider.waitForFinished(10);
             QCoreApplication::processEvents();
+        }
+        if (outsider.state() != QProcess::NotRunning) {
+            outsider.kill();
+            outsider.waitForFinished(5000);
+        }
         QFile f(Path("outsider.log"));
         if (f.open(QIODevice::ReadOnly))
             for (const QString &line : QString::fromUtf8(f.readAll()).split('\n'))
