@@ -37,7 +37,7 @@
 #include "db/database.h"
 #include "export/export_by_number.h"
 #include "export/number_chooser.h"
-#include "export/region_picker.h"
+#include "export/xzq_picker.h"
 #include "export/xml_dialogs.h"
 #include "export/xml_exchange.h"
 #include "form/form_globals.h"

@@ -10,7 +10,7 @@
 #include "form/sketch_options.h"
 #include "form/summary_table.h"
 #include "import/delete_by_number.h"
-#include "import/import_by_region.h"
+#include "import/import_by_region_dialog.h"
 #include "import/import_dialogs.h"
 #include "navigation/frm_query.h"
 #include "navigation/navigator.h"

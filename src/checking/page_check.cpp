@@ -139,7 +139,7 @@ void Count_Check_Records(Connection &conn, const QString &table, bool &hasRows, 
             count = found;
         }
     } catch (const Db_Error &e) {
-        Show_Error_Box(e.Number, e.Source, e.Description);
+        Show_Db_Error(e);
     }
 }
 
@@ -247,7 +247,7 @@ void Page_Checker::Trap(const Db_Error &e)
     const QString key = QString::number(e.Number) + QLatin1Char('\n') + e.Source + QLatin1Char('\n') + e.Description;
     if (shownErrors_.contains(key)) return;
     shownErrors_.insert(key);
-    Show_Error_Box(e.Number, e.Source, e.Description);
+    Show_Db_Error(e);
 }
 
 bool Page_Checker::Open_Rows(const QString &table, Recordset &rows)

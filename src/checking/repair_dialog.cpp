@@ -77,7 +77,7 @@ void FrmClearLX_PJ::Clear()
         Clear_Ore_Codes(*DB_Conn, [this] { Step(); });
     } catch (const Db_Error &e) {
         // Nothing was changed: the repair runs in one transaction.
-        Show_Error_Box(e.Number, e.Source, e.Description);
+        Show_Db_Error(e);
         progressBar1_->hide();
         for (QPushButton *b : command1_) b->setEnabled(true);
         return;

@@ -127,7 +127,7 @@ void FrmCheckData::Start()
     } catch (const Db_Error &e) {
         report.Close();
         busy.Done();
-        Show_Error_Box(e.Number, e.Source, e.Description);
+        Show_Db_Error(e);
         return;
     } catch (const Check_File_Error &e) {
         report.Close();

@@ -15,7 +15,6 @@
 
 #include "coordinates/cell_editor.h"
 #include "coordinates/coord_globals.h"
-#include "records/record_globals.h"
 #include "shell/main_window.h"
 
 bool Key_Commit = false;

@@ -1,7 +1,11 @@
 #pragma once
 // State of the coordinates subsystem that other parts of the program read
 // or write: the pending grid command of the edit pop-up, the grid it is for,
-// and the longitude/latitude bounds of the mining-right area.
+// the longitude/latitude bounds of the mining-right area, and the stored
+// texts the grids were loaded from.
+#include <QString>
+#include <QVariant>
+
 #include <cstdint>
 
 // Longitude and latitude bounds of the mining-right area, in the order the
@@ -24,6 +28,26 @@ extern int16_t Edit_Action;
 
 // The grid (0 or 1) whose right click showed the edit pop-up.
 extern int16_t Cur_Area_Flex;
+
+// Stored corner-point texts that could not be read when the registration was
+// shown (or pre-filled from an occupation registration). Such a grid shows
+// empty; were it saved as it is, the stored coordinates would be lost. So
+// the stored text is kept here unchanged and a save writes it back while the
+// grid is untouched, with the bounds the first page's row held (the empty
+// grid has none). An edit of the grid forgets its text; clearing the form
+// (showing another registration or a new one) forgets both.
+//
+// Every stored text is kept as well, readable or not: a grid the user has
+// not touched goes back as the very text it was loaded from (the text the
+// grid would make of its rows may differ in form, and a save changes no
+// byte the user did not change), and grid 0 with the stored bounds.
+struct Coord_Kept_Texts {
+    QString text[2];            // 0 矿权坐标, 1 计算坐标; empty: nothing kept
+    bool untouched[2] = {};     // the grid shows stored[i] and has not been edited since
+    QVariant stored[2];         // the stored texts the grids were loaded from (Null kept)
+    QVariant shownBounds[4];    // 东经起, 东经止, 北纬起, 北纬止 of the row the first page shows
+};
+extern Coord_Kept_Texts Coord_Kept;
 
 // Puts the globals above back to their start values.
 void Reset_Coordinates_Globals();

@@ -7,7 +7,7 @@
 #include <QString>
 
 #include "export/export_layout.h"
-#include "export/region_picker.h"
+#include "export/xzq_picker.h"
 
 class QGroupBox;
 class QProgressBar;

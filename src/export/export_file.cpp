@@ -45,8 +45,6 @@ QString Default_Export_Path(const QDate &day)
     return Program_Folder() + QLatin1Char('/') + Export_Folder_Name + QLatin1Char('/') + Export_Date_File_Name(day);
 }
 
-void Show_Export_Error(const Db_Error &e) { Show_Error_Box(e.Number, e.Source, e.Description); }
-
 bool Refuse_Export_Target(const QString &target)
 {
     if (Is_Database_In_Use(target) || Same_File(target, Export_Work_File()) || Same_File(target, Template_Path())) {
@@ -239,7 +237,7 @@ bool Copy_Whole_Db_To(const QString &target)
     try {
         DB_Conn->Copy_To(target);
     } catch (const Db_Error &e) {
-        Show_Export_Error(e);
+        Show_Db_Error(e);
         return false;
     }
     return true;

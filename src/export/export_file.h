@@ -22,7 +22,7 @@
 //     Export_File f;
 //     if (!f.Make_Work_File()) return;           // message shown
 //     try { f.Open(); ...; f.Copy_Rows(...); f.Finish(); }
-//     catch (const Db_Error &e) { Show_Export_Error(e); f.Abandon(); return; }
+//     catch (const Db_Error &e) { Show_Db_Error(e); f.Abandon(); return; }
 //     bool ok = f.Copy_Out(path);                // message shown on failure
 //     f.Delete_Work_File();
 #include <QDate>
@@ -31,7 +31,7 @@
 #include <memory>
 
 #include "db/database.h"
-#include "export/region_picker.h"
+#include "shell/region_sql.h"
 
 class QProgressBar;
 
@@ -50,9 +50,6 @@ QString Default_Export_Path(const QDate &day = QDate::currentDate());
 // Whether `target` names the registration database, the work file or the
 // template: a file an export must never write over. Shows the refusal.
 bool Refuse_Export_Target(const QString &target);
-
-// The error box for a database failure.
-void Show_Export_Error(const Db_Error &e);
 
 class Export_File {
 public:

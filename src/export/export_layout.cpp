@@ -163,7 +163,7 @@ bool Export_Dialog::Write_Export(const QString &target, const std::function<void
             file.Finish();
         } catch (const Db_Error &e) {
             pbar_->hide();
-            Show_Export_Error(e);
+            Show_Db_Error(e);
             file.Abandon();
             return false;
         }

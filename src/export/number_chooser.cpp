@@ -179,7 +179,7 @@ bool Number_Chooser::Fill(Connection conn, const QString &sql, bool sourceButton
         for (rs.Move_First(); !rs.Eof(); rs.Move_Next())
             numbers << Get_Field_Str(rs.Field(0));
     } catch (const Db_Error &e) {
-        Show_Error_Box(e.Number, e.Source, e.Description);
+        Show_Db_Error(e);
         numbers.clear();
         ok = false;
     }

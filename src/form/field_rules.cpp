@@ -54,8 +54,6 @@ bool Can_Take_Focus(const NewTab &form, const Text_Box *box)
     return box && box->editor()->isEnabled() && box->isVisibleTo(&form);
 }
 
-void Error_Box(const Db_Error &e) { Show_Error_Box(e.Number, e.Source, e.Description); }
-
 void Mark_Changed()
 {
     Set_Toolbar_Button(QStringLiteral("SAVE"), true);
@@ -113,7 +111,7 @@ void Test_Number(NewTab &form)
         if (!usable)
             orphans = DJH_Orphan_Tables(box->text());
     } catch (const Db_Error &e) {
-        Error_Box(e);
+        Show_Db_Error(e);
         return;
     }
     if (usable)
@@ -139,7 +137,7 @@ void Build_Number(NewTab &form)
     try {
         djh = New_DJH_For_Region(code);
     } catch (const Db_Error &e) {
-        Error_Box(e);
+        Show_Db_Error(e);
         return;
     }
     const QPointer<NewTab> alive(&form);

@@ -248,7 +248,7 @@ void NewTab::Load_Combos()
         Load_Name_Combo(30, Combo1(0), table);
         Load_Name_Combo(25, Combo5(1), table);
     } catch (const Db_Error &e) {
-        Show_Error_Box(e.Number, e.Source, e.Description);
+        Show_Db_Error(e);
     }
 }
 

@@ -105,7 +105,7 @@ void Region_Picker::Load()
                                            "ORDER BY DM"),
                             {p});
     } catch (const Db_Error &e) {
-        Show_Error_Box(e.Number, e.Source, e.Description);
+        Show_Db_Error(e);
         return;
     }
     const QPointer<Region_Picker> self(this);
@@ -115,7 +115,7 @@ void Region_Picker::Load()
             d = Get_Field_Str(rs.Field(QStringLiteral("DM")));
             name = Get_Field_Str(rs.Field(QStringLiteral("MC")));
         } catch (const Db_Error &e) {
-            Show_Error_Box(e.Number, e.Source, e.Description);
+            Show_Db_Error(e);
             return;
         }
         const QString two = d.left(2);
@@ -159,7 +159,7 @@ void Region_Picker::Expand(QTreeWidgetItem *node)
             Add(node, QStringLiteral("C") + Get_Field_Str(rs.Field(QStringLiteral("DM"))),
                 Get_Field_Str(rs.Field(QStringLiteral("MC"))));
     } catch (const Db_Error &e) {
-        Show_Error_Box(e.Number, e.Source, e.Description);
+        Show_Db_Error(e);
     }
 }
 

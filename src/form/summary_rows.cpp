@@ -317,7 +317,7 @@ Zycl_Group_Cells Group_Cells(Connection &conn, const QString &djh, std::optional
         else
             Read_Mean_Lines(conn, djh, mineralCode, statObject, metalFlag, out);
     } catch (const Db_Error &e) {
-        Show_Error_Box(e.Number, e.Source, e.Description);
+        Show_Db_Error(e);
     }
     Restore_Pointer();
     return out;

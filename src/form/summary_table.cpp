@@ -213,7 +213,7 @@ void Refresh_Zycl_After_Edit(NewTab &form)
     try {
         view_zycl(form, Cur_DJH);
     } catch (const Db_Error &e) {
-        Show_Error_Box(e.Number, e.Source, e.Description);
+        Show_Db_Error(e);
     }
 }
 

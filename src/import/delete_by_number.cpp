@@ -47,7 +47,7 @@ bool Delete_Registrations(const QStringList &numbers, bool all, const std::funct
         transaction.Commit();
         return true;
     } catch (const Db_Error &e) {
-        Show_Error_Box(e.Number, e.Source, e.Description);
+        Show_Db_Error(e);
         return false;
     }
 }

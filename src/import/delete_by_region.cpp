@@ -66,7 +66,7 @@ void Forget_Deleted_Current_Registration()
     try {
         if (DJH_Exists(Cur_DJH)) return;
     } catch (const Db_Error &e) {
-        Show_Error_Box(e.Number, e.Source, e.Description);
+        Show_Db_Error(e);
         return;
     }
     Cur_DJH.clear();

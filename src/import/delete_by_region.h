@@ -13,7 +13,7 @@
 #include <QString>
 #include <QVariantList>
 
-#include "export/region_picker.h"
+#include "shell/region_sql.h"
 
 class Connection;
 

@@ -91,7 +91,7 @@ void DBDelete::Command2_Click(int index)
         QApplication::restoreOverrideCursor();
     } catch (const Db_Error &e) {
         busy_ = false;
-        Show_Error_Box(e.Number, e.Source, e.Description);  // restores the cursor
+        Show_Db_Error(e);  // restores the cursor
         return;
     }
     busy_ = false;

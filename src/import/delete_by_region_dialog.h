@@ -4,7 +4,7 @@
 // tables, from the registration database in use.
 #include <QDialog>
 
-#include "export/region_picker.h"
+#include "export/xzq_picker.h"
 
 class QGroupBox;
 class QLabel;

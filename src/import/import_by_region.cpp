@@ -2,8 +2,6 @@
 
 #include "db/database.h"
 #include "import/delete_by_region.h"
-#include "import/delete_by_region_dialog.h"
-#include "import/import_by_region_dialog.h"
 #include "import/import_conflict.h"
 #include "import/import_source.h"
 #include "shell/globals.h"
@@ -12,12 +10,6 @@
 namespace {
 
 } // namespace
-
-void Register_Region_Import_Dialogs()
-{
-    Register_Command(QStringLiteral("DataImportXzq"), [] { Show_DataImportXzq(); });
-    Register_Command(QStringLiteral("DBDelete"), [] { Show_DBDelete(); });
-}
 
 QList<Xzq_Import_Step> Import_Xzq_Plan(Xzq_Kinds kinds)
 {

@@ -10,15 +10,11 @@
 #include <QString>
 #include <QStringList>
 
-#include "export/region_picker.h"
+#include "shell/region_sql.h"
 
 class Connection;
 class QProgressBar;
 struct Table_Copy;
-
-// Plugs "DataImportXzq" (行政区数据导入) and "DBDelete" (数据删除) into the
-// main window.
-void Register_Region_Import_Dialogs();
 
 // One table copy of the import plan: `Table` selected through kind table
 // `Kind` (a kind table is selected through itself).

@@ -12,6 +12,7 @@
 #include "common/text.h"
 #include "export/export_layout.h"
 #include "import/delete_by_region.h"
+#include "import/delete_by_region_dialog.h"
 #include "import/import_by_region.h"
 #include "import/import_source.h"
 #include "platform/dialog_look.h"
@@ -156,4 +157,10 @@ void Show_DataImportXzq()
 {
     DataImportXzq dialog(Main_Window_If_Loaded());
     dialog.exec();
+}
+
+void Register_Region_Import_Dialogs()
+{
+    Register_Command(QStringLiteral("DataImportXzq"), [] { Show_DataImportXzq(); });
+    Register_Command(QStringLiteral("DBDelete"), [] { Show_DBDelete(); });
 }

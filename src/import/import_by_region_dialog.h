@@ -5,7 +5,7 @@
 #include <QDialog>
 
 #include "db/database.h"
-#include "export/region_picker.h"
+#include "export/xzq_picker.h"
 
 class QGroupBox;
 class QLineEdit;
@@ -53,3 +53,7 @@ private:
 
 // Opens DataImportXzq modally over the main window.
 void Show_DataImportXzq();
+
+// Plugs "DataImportXzq" (行政区数据导入) and "DBDelete" (数据删除) into the
+// main window.
+void Register_Region_Import_Dialogs();

@@ -1,6 +1,5 @@
 #include "import/import_conflict.h"
 
-#include "export/region_picker.h"
 #include "import/import_source.h"
 #include "platform/dialog_look.h"
 #include "platform/msgbox.h"
@@ -9,6 +8,7 @@
 #include "shell/dialog_convention.h"
 #include "shell/field_conversion.h"
 #include "shell/globals.h"
+#include "shell/region_sql.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -146,8 +146,6 @@ void Show_FrmMsgbox(QWidget *parent)
 
 namespace {
 
-void Error_Box(const Db_Error &e) { Show_Error_Box(e.Number, e.Source, e.Description); }
-
 } // namespace
 
 void Import_Xzq_Join_Ask(const QString &table, const QString &kindTable, const Ask_Import_Context &context)
@@ -183,7 +181,7 @@ void Import_Xzq_Join_Ask(const QString &table, const QString &kindTable, const A
         rows = db.Query(sql, params);
         plan = Plan_Row_Copy(table, db.Columns(table), db.Columns(Import_Source_Alias() + QLatin1Char('.') + table));
     } catch (const Db_Error &e) {
-        Error_Box(e);
+        Show_Db_Error(e);
         return;
     }
     const int count = rows.Record_Count();
@@ -208,7 +206,7 @@ void Import_Xzq_Join_Ask(const QString &table, const QString &kindTable, const A
             djh = rows.Has_Field(QStringLiteral("登记号")) ? Get_Field_Str(rows.Field(QStringLiteral("登记号")))
                                                           : QString();
         } catch (const Db_Error &e) {
-            Error_Box(e);
+            Show_Db_Error(e);
         }
         if (djh.size() == 13) {
             if (djh != previous) {
@@ -249,15 +247,15 @@ void Import_Xzq_Join_Ask(const QString &table, const QString &kindTable, const A
                             db.Execute(QStringLiteral("DELETE FROM main.\"%1\" WHERE \"登记号\" = ?").arg(table), {djh});
                     }
                 } catch (const Db_Error &e) {
-                    Error_Box(e);
+                    Show_Db_Error(e);
                 }
             }
             if (import) {
                 try {
-                    const auto values = Row_Copy_Values(plan, rows, value + 1, [](const Db_Error &e) { Error_Box(e); });
+                    const auto values = Row_Copy_Values(plan, rows, value + 1, [](const Db_Error &e) { Show_Db_Error(e); });
                     Insert_Row(db, table, values);
                 } catch (const Db_Error &e) {
-                    Error_Box(e);
+                    Show_Db_Error(e);
                 }
             }
         }

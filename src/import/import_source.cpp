@@ -1,7 +1,6 @@
 #include "import/import_source.h"
 
 #include "export/export_file.h"
-#include "export/region_picker.h"
 
 #include "common/paths.h"
 #include "common/program_folder.h"
@@ -18,6 +17,7 @@
 #include "shell/field_conversion.h"
 #include "shell/globals.h"
 #include "shell/program_files.h"
+#include "shell/region_sql.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -34,8 +34,6 @@ namespace {
 const QString Tip_Title = QStringLiteral("提示");
 
 void Tip(const QString &text, int flags = vbInformation) { Msg_Box(text, flags, Tip_Title); }
-
-void Error_Box(const Db_Error &e) { Show_Error_Box(e.Number, e.Source, e.Description); }
 
 bool Is_Integer_Type(int t) { return t == Ado_SmallInt || t == Ado_Integer || t == Ado_UnsignedTinyInt || t == Ado_BigInt; }
 bool Is_Real_Type(int t) { return t == Ado_Single || t == Ado_Double || t == Ado_Currency || t == 14 || t == 131; }
@@ -474,7 +472,7 @@ bool Run_Import(const Connection &Source_Conn, QProgressBar *pbar, const std::fu
         return true;
     } catch (const Db_Error &e) {
         if (pbar) pbar->hide();
-        Error_Box(e);
+        Show_Db_Error(e);
         return false;
     }
 }
@@ -562,7 +560,7 @@ Table_Copy_Result Copy_Table(const Table_Copy &copy)
                                   .toLongLong());
     } catch (const Db_Error &e) {
         if (copy.On_Failure != Row_Failure::Report_And_Go_On) throw;
-        Error_Box(e);
+        Show_Db_Error(e);
         result.Selected = -1;
         return result;
     }
@@ -585,7 +583,7 @@ Table_Copy_Result Copy_Table(const Table_Copy &copy)
                         copy.Params);
     } catch (const Db_Error &e) {
         if (copy.On_Failure != Row_Failure::Report_And_Go_On) throw;
-        Error_Box(e);
+        Show_Db_Error(e);
         return result;
     }
 
@@ -598,7 +596,7 @@ Table_Copy_Result Copy_Table(const Table_Copy &copy)
         try {
             std::function<void(const Db_Error &)> fieldFailed;
             if (copy.On_Failure == Row_Failure::Report_And_Go_On)
-                fieldFailed = [](const Db_Error &e) { Error_Box(e); };
+                fieldFailed = [](const Db_Error &e) { Show_Db_Error(e); };
             else if (copy.On_Failure == Row_Failure::Refuse_Row)
                 fieldFailed = [](const Db_Error &e) { throw Refused{e}; };
             QList<QPair<QString, QVariant>> values = Row_Copy_Values(plan, rows, n, fieldFailed);
@@ -624,7 +622,7 @@ Table_Copy_Result Copy_Table(const Table_Copy &copy)
             switch (copy.On_Failure) {
             case Row_Failure::Stop: throw;
             case Row_Failure::Refuse_Row: Row_Refused(copy, rows, e); break;
-            case Row_Failure::Report_And_Go_On: Error_Box(e); break;
+            case Row_Failure::Report_And_Go_On: Show_Db_Error(e); break;
             }
         }
     }

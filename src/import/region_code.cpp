@@ -259,7 +259,7 @@ bool DataModification::Replace_Xzqdm(const QString &newCode, const QString &oldC
         transaction.Commit();
         return true;
     } catch (const Db_Error &e) {
-        Show_Error_Box(e.Number, e.Source, e.Description);
+        Show_Db_Error(e);
         return false;
     }
 }

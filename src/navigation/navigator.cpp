@@ -49,8 +49,6 @@ QTreeWidget *Tv()
     return form ? form->TvDataList() : nullptr;
 }
 
-void Show_Db_Error(const Db_Error &e) { Show_Error_Box(e.Number, e.Source, e.Description); }
-
 // Runs a builder; a database error (a damaged or foreign database) is shown
 // in the error box and leaves the tree empty.
 template <typename Build>

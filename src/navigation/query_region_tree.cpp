@@ -5,12 +5,6 @@
 #include "shell/field_conversion.h"
 #include "shell/globals.h"
 
-namespace {
-
-void Show_Db_Error(const Db_Error &e) { Show_Error_Box(e.Number, e.Source, e.Description); }
-
-} // namespace
-
 Query_Region_Tree::Query_Region_Tree(QWidget *parent) : Region_Key_Tree(parent)
 {
     connect(this, &QTreeWidget::itemExpanded, this, &Query_Region_Tree::Expand_Node);

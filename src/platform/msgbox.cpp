@@ -1,6 +1,7 @@
 #include "platform/msgbox.h"
 
 #include "common/numbers.h"
+#include "db/database.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -133,6 +134,8 @@ void Show_Error_Box(long number, const QString &source, const QString &descripti
                 QStringLiteral("\r") + description,
             vbOKOnly, QStringLiteral("Error"));
 }
+
+void Show_Db_Error(const Db_Error &e) { Show_Error_Box(e.Number, e.Source, e.Description); }
 
 namespace MsgBox_Test {
 void Begin()

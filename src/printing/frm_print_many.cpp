@@ -106,7 +106,7 @@ void FrmPrintMany::Fill_List1()
         for (rs.Move_First(); !rs.Eof(); rs.Move_Next()) list1_->addItem(rs.Value(0).toString());
         CloseRs(rs);
     } catch (const Db_Error &e) {
-        Show_Error_Box(e.Number, e.Source, e.Description);
+        Show_Db_Error(e);
     }
 }
 

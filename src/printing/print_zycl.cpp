@@ -1,7 +1,5 @@
 #include "printing/print_zycl.h"
 
-#include <QGuiApplication>
-
 #include <algorithm>
 #include <cmath>
 
@@ -50,12 +48,6 @@ void Set_Border(unsigned char top, unsigned char right, unsigned char bottom, un
 }
 
 void Cell(Printer_Surface &p, const QString &text, short align) { Print_Cell(p, Cell_P1, Cell_P2, text, align, Cell_Border); }
-
-void Show_Error(const Db_Error &e)
-{
-    while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
-    Show_Error_Box(e.Number, e.Source, e.Description);
-}
 
 // The remainder's next part: at most three lines.
 QString Take_Three(QString &rest)
@@ -326,7 +318,7 @@ void Print_Zycl_Group(Printer_Surface &p, qint32 mineral, qint16 statObject, boo
         try {
             if (DB_Conn && DB_Conn->Is_Open()) return DB_Conn->Query(sql, params);
         } catch (const Db_Error &e) {
-            Show_Error(e);
+            Show_Db_Error(e);
         }
         return Recordset();
     };

@@ -113,7 +113,7 @@ bool Check_Kn_Values()
         try {
             columns = DB_Conn->Columns(table);
         } catch (const Db_Error &e) {
-            Show_Error_Box(e.Number, e.Source, e.Description);
+            Show_Db_Error(e);
             return false;
         }
         // What the save will write: a value left as it was shown goes back as
@@ -140,7 +140,7 @@ bool Check_Kn_Values()
             try {
                 Checked_Column_Value(*f.info, f.value);
             } catch (const Db_Error &e) {
-                Show_Error_Box(e.Number, e.Source, e.Description);
+                Show_Db_Error(e);
                 Point_At(*form, array, f.box);
                 return false;
             }
@@ -183,7 +183,7 @@ bool Check_DJ_Data()
                 orphans = DJH_Orphan_Tables(Box_Text(b1[n]));
         } catch (const Db_Error &e) {
             // The stored numbers cannot be read: nothing may be written.
-            Show_Error_Box(e.Number, e.Source, e.Description);
+            Show_Db_Error(e);
             return Fail();
         }
         if (rule != 0) {

@@ -100,7 +100,7 @@ bool Delete_DJ_Data()
         registrations = Delete_DJ_Rows(conn, djh);
         transaction.Commit();
     } catch (const Db_Error &e) {
-        Show_Error_Box(e.Number, e.Source, e.Description);
+        Show_Db_Error(e);
         return false;
     }
 

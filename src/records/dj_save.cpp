@@ -113,7 +113,7 @@ bool Save_DJ_Data()
         // Rolled back: the registration stays unsaved and SAVE stays on.
         DJ_Is_New = 0;
         DJ_Check_Failed = -1;
-        Show_Error_Box(e.Number, e.Source, e.Description);
+        Show_Db_Error(e);
         Normal_Pointer();
         return false;
     }

@@ -140,7 +140,7 @@ void Frm_Yyzy::Load_List()
         }
         list_->addTopLevelItems(rows);
     } catch (const Db_Error &e) {
-        Show_Error_Box(e.Number, e.Source, e.Description);
+        Show_Db_Error(e);
     }
     list_->setCurrentItem(nullptr);
     list_->clearSelection();
@@ -210,7 +210,7 @@ void Register_Para_Dialogs()
         try {
             Get_Data_All();
         } catch (const Db_Error &e) {
-            Show_Error_Box(e.Number, e.Source, e.Description);
+            Show_Db_Error(e);
         }
     };
 }

@@ -19,7 +19,7 @@ void Fill_Step(F &&step)
     try {
         step();
     } catch (const Db_Error &e) {
-        Show_Error_Box(e.Number, e.Source, e.Description);
+        Show_Db_Error(e);
     }
 }
 

@@ -5,7 +5,6 @@ bool Filling_Form = false;
 qint16 DJ_Is_New = 0;
 qint16 DJ_Check_Failed = 0;
 QString Coord_Text;
-Coord_Kept_Texts Coord_Kept;
 Shown_Registration DJ_Shown;
 
 void Reset_Records_Globals()

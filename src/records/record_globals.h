@@ -9,6 +9,8 @@
 #include <QVariant>
 #include <QtGlobal>
 
+#include "coordinates/coord_globals.h"
+
 // The number under which the registration on the form was loaded or first
 // numbered; empty for a new registration until it gets a number; the saved
 // number after every save. The save finds the stored rows by it, so a
@@ -29,26 +31,6 @@ extern qint16 DJ_Check_Failed;
 // The multi-line grid text that setting up a coordinate grid loads into it;
 // the empty text leaves the grid empty. Start value: empty.
 extern QString Coord_Text;
-
-// Stored corner-point texts that could not be read when the registration was
-// shown (or pre-filled from an occupation registration). Such a grid shows
-// empty; were it saved as it is, the stored coordinates would be lost. So
-// the stored text is kept here unchanged and a save writes it back while the
-// grid is untouched, with the bounds the first page's row held (the empty
-// grid has none). An edit of the grid forgets its text; clearing the form
-// (showing another registration or a new one) forgets both.
-//
-// Every stored text is kept as well, readable or not: a grid the user has
-// not touched goes back as the very text it was loaded from (the text the
-// grid would make of its rows may differ in form, and a save changes no
-// byte the user did not change), and grid 0 with the stored bounds.
-struct Coord_Kept_Texts {
-    QString text[2];            // 0 矿权坐标, 1 计算坐标; empty: nothing kept
-    bool untouched[2] = {};     // the grid shows stored[i] and has not been edited since
-    QVariant stored[2];         // the stored texts the grids were loaded from (Null kept)
-    QVariant shownBounds[4];    // 东经起, 东经止, 北纬起, 北纬止 of the row the first page shows
-};
-extern Coord_Kept_Texts Coord_Kept;
 
 // The registration the form shows, as its rows were read: for each table
 // and column written from the form, the stored value and the texts the

@@ -38,8 +38,6 @@ constexpr int Cell_Button_Width = 345, Cell_Button_Height = 315;
 constexpr int Tree_Width = 3500, Tree_Height = 2000;
 constexpr int List_Width = 2060, List_Height = 1500;
 
-void Show_Db_Error(const Db_Error &e) { Show_Error_Box(e.Number, e.Source, e.Description); }
-
 } // namespace
 
 QStringList FrmEdit::Column_Titles()

@@ -257,7 +257,7 @@ bool FrmKszl::Read_Stored(Stored_Quality &stored)
         // cannot save or delete until a read succeeds.
         stored = Stored_Quality();
         loadFailed_ = true;
-        Show_Error_Box(e.Number, e.Source, e.Description);
+        Show_Db_Error(e);
     }
     storedCount_ = int(stored.Lines.size());
     return !loadFailed_;
@@ -381,7 +381,7 @@ void FrmKszl::Save_Kszl()
         written = Save_Quality_Rows(*DB_Conn, djh_, Key(), mean, lines, shown_, Box_Text(0), Box_Text(1),
                                     descriptionsChanged, Row_Order_Base);
     } catch (const Db_Error &e) {
-        Show_Error_Box(e.Number, e.Source, e.Description);
+        Show_Db_Error(e);
         return;
     }
     storedCount_ = written;
@@ -406,7 +406,7 @@ void FrmKszl::Save_Kszl()
             const Row_Key typed{Row_Mineral_Code, Row_Stat_Object, loadType_, loadGrade_};
             switchable = Read_Quality_Rows(*DB_Conn, djh_, typed, false).Lines.empty();
         } catch (const Db_Error &e) {
-            Show_Error_Box(e.Number, e.Source, e.Description);
+            Show_Db_Error(e);
             switchable = false;
         }
     }
@@ -424,7 +424,7 @@ void FrmKszl::Delete_Kszl()
     try {
         Delete_Quality_Rows(*DB_Conn, djh_, Key(), Mean_Mode(), Row_Order_Base);
     } catch (const Db_Error &e) {
-        Show_Error_Box(e.Number, e.Source, e.Description);
+        Show_Db_Error(e);
         return;
     }
     Kszl_Result.clear();
@@ -518,7 +518,7 @@ void FrmKszl::Load_Kszl_List(int index)
                 list->addItem(Get_Field_Str(rs.Field(QStringLiteral("品质单位名"))));
         }
     } catch (const Db_Error &e) {
-        Show_Error_Box(e.Number, e.Source, e.Description);
+        Show_Db_Error(e);
     }
 }
 

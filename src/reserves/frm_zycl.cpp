@@ -197,7 +197,7 @@ void FrmZycl::Load_Zycl()
         // Rows that could not be shown are never replaced: the dialog
         // cannot save or delete.
         loadFailed_ = true;
-        Show_Error_Box(e.Number, e.Source, e.Description);
+        Show_Db_Error(e);
     }
     storedCount_ = int(rows.size());
     shown_.assign(Zycl_Lines, Empty_Shown_Row(Zycl_Boxes_Per_Line));
@@ -232,7 +232,7 @@ void FrmZycl::Set_Zycl_Units()
             ore = Get_Field_Str(rs.Field(1));
         }
     } catch (const Db_Error &e) {
-        Show_Error_Box(e.Number, e.Source, e.Description);
+        Show_Db_Error(e);
     }
     for (int i = 0; i < Box_Count; ++i) {
         const int k = K_Of(i);
@@ -442,7 +442,7 @@ void FrmZycl::Save_Zycl()
         written = Save_Reserve_Rows(*DB_Conn, djh_, Handed_Over_Key(), Lines(), shown_, Row_Combo_Name,
                                     Row_Combo_Code, Row_Order_Base);
     } catch (const Db_Error &e) {
-        Show_Error_Box(e.Number, e.Source, e.Description);
+        Show_Db_Error(e);
         return;
     }
     storedCount_ = written;
@@ -459,7 +459,7 @@ void FrmZycl::Delete_Zycl()
     try {
         Delete_Reserve_Rows(*DB_Conn, djh_, Handed_Over_Key());
     } catch (const Db_Error &e) {
-        Show_Error_Box(e.Number, e.Source, e.Description);
+        Show_Db_Error(e);
         return;
     }
     storedCount_ = 0;

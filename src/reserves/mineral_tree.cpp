@@ -37,7 +37,7 @@ void Mineral_Code_Tree::Load_Kclb_Tree()
     try {
         rs = Conn().Query(QStringLiteral("SELECT DISTINCT 矿产类别 FROM cb06 ORDER BY 矿产类别"));
     } catch (const Db_Error &e) {
-        Show_Error_Box(e.Number, e.Source, e.Description);
+        Show_Db_Error(e);
         return;
     }
     QTreeWidgetItem *root = Add_Node(nullptr, QStringLiteral("A"), QStringLiteral("矿产类别"));
@@ -52,7 +52,7 @@ void Mineral_Code_Tree::Load_Kclb_Tree()
         try {
             name = Get_Code_Name(Conn(), qint32(category.toLongLong()));
         } catch (const Db_Error &e) {
-            Show_Error_Box(e.Number, e.Source, e.Description);
+            Show_Db_Error(e);
         }
         if (QTreeWidgetItem *node = Add_Node(root, QStringLiteral("B") + category, name))
             Add_Node(node, QStringLiteral("C") + QString::number(running++), Category_Placeholder());
@@ -92,7 +92,7 @@ void Mineral_Code_Tree::Load_Minerals(QTreeWidgetItem *category)
                 Add_Node(node, QStringLiteral("D") + mineral, Mineral_Placeholder());
         }
     } catch (const Db_Error &e) {
-        Show_Error_Box(e.Number, e.Source, e.Description);
+        Show_Db_Error(e);
     }
 }
 
@@ -112,7 +112,7 @@ void Mineral_Code_Tree::Load_Objects(QTreeWidgetItem *mineral)
             Add_Node(mineral, QStringLiteral("D") + code + object, text);
         }
     } catch (const Db_Error &e) {
-        Show_Error_Box(e.Number, e.Source, e.Description);
+        Show_Db_Error(e);
     }
 }
 

@@ -11,11 +11,11 @@
 #include "common/program_folder.h"
 #include "db/access_file.h"
 #include "platform/msgbox.h"
+#include "shell/database_file.h"
 #include "shell/db_connection.h"
 #include "shell/field_conversion.h"
 #include "shell/globals.h"
 #include "shell/settings.h"
-#include "shell/startup.h"
 
 namespace {
 

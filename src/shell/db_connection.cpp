@@ -19,8 +19,6 @@ namespace {
 const QString Registration_Table = QStringLiteral("查明");
 const QString Version_Table = QStringLiteral("数据库参数");
 
-void Show_Db_Error(const Db_Error &e) { Show_Error_Box(e.Number, e.Source, e.Description); }
-
 } // namespace
 
 QString Template_Path() { return Program_File(Template_File_Name); }

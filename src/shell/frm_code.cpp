@@ -142,7 +142,7 @@ bool FrmCode::Show_Code_Table(const QString &tableName)
         grid_->clear();
         grid_->setRowCount(0);
         grid_->setColumnCount(0);
-        Show_Error_Box(e.Number, e.Source, e.Description);  // puts the pointer back
+        Show_Db_Error(e);  // puts the pointer back
         return false;
     }
 

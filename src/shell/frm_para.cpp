@@ -24,6 +24,7 @@
 #include "platform/dialog_look.h"
 #include "platform/msgbox.h"
 #include "shell/access_databases.h"
+#include "shell/database_file.h"
 #include "shell/db_connection.h"
 #include "shell/dialog_convention.h"
 #include "shell/field_conversion.h"
@@ -31,7 +32,6 @@
 #include "shell/main_window.h"
 #include "shell/program_files.h"
 #include "shell/settings.h"
-#include "shell/startup.h"
 
 namespace {
 
@@ -53,8 +53,6 @@ QRect Tab_Twips(int left, int top, int width, int height)
 {
     return Twips_Rect(left, top - Tab_Header_Twips, width, height);
 }
-
-void Show_Db_Error(const Db_Error &e) { Show_Error_Box(e.Number, e.Source, e.Description); }
 
 QString Main_Tag()
 {

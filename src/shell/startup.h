@@ -34,13 +34,6 @@ void Read_Settings_Files();
 // registrations or cannot be copied.
 Startup_Status Choose_Database();
 
-// Copies the template djk.sys of the program folder to `target` (a new file,
-// writable by its owner). Never replaces or removes what is already there:
-// when anything stands at `target`, when the template is missing or holds
-// registrations, or when the copy fails, a message names the file and the
-// reason and the result is false; no partial file is left.
-bool Create_Database_From_Template(const QString &target);
-
 // Opens the shared connection and reads the province code. Ends with
 // "数据库打开错误！…" when the database cannot be opened or has no table 查明.
 Startup_Status Open_Database();

@@ -21,7 +21,7 @@
 #include "checking/repair_dialog.h"
 #include "common/program_folder.h"
 #include "export/number_chooser.h"
-#include "export/region_picker.h"
+#include "export/xzq_picker.h"
 #include "export/xml_dialogs.h"
 #include "export/xml_exchange.h"
 #include "form/text_box.h"

@@ -7,7 +7,7 @@
 
 #include "common/program_folder.h"
 #include "db/database.h"
-#include "export/region_picker.h"
+#include "export/xzq_picker.h"
 #include "shell/globals.h"
 
 QStringList Dump_Tree(QTreeWidget *tree)

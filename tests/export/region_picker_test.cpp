@@ -7,7 +7,7 @@
 #include <QTimer>
 
 #include "db/database.h"
-#include "export/region_picker.h"
+#include "export/xzq_picker.h"
 #include "export_fixture.h"
 #include "shell/globals.h"
 

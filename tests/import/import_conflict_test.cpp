@@ -3,7 +3,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "export/region_picker.h"
+#include "export/xzq_picker.h"
 #include "import/import_conflict.h"
 #include "import/import_source.h"
 #include "import_source_fixture.h"

@@ -10,6 +10,7 @@
 #include "db/database.h"
 #include "platform/msgbox.h"
 #include "platform/printers.h"
+#include "shell/database_file.h"
 #include "shell/db_connection.h"
 #include "shell/globals.h"
 #include "shell/settings.h"

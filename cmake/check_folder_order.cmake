@@ -1,0 +1,36 @@
+# Fails when a file of a source folder includes a header of a folder listed
+# after its own: a folder may use only itself and the folders before it.
+#
+#   cmake -DFOLDERS=common,db,... -DSOURCE_DIR=<repository> -P check_folder_order.cmake
+if(NOT FOLDERS OR NOT SOURCE_DIR)
+  message(FATAL_ERROR "usage: cmake -DFOLDERS=a,b,... -DSOURCE_DIR=<dir> -P check_folder_order.cmake")
+endif()
+string(REPLACE "," ";" folders "${FOLDERS}")
+
+set(faults 0)
+set(checked 0)
+foreach(folder IN LISTS folders)
+  list(FIND folders ${folder} own)
+  file(GLOB_RECURSE files ${SOURCE_DIR}/src/${folder}/*.h ${SOURCE_DIR}/src/${folder}/*.cpp)
+  foreach(file IN LISTS files)
+    math(EXPR checked "${checked} + 1")
+    file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"][a-z_]+/")
+    foreach(line IN LISTS includes)
+      string(REGEX MATCH "include[ \t]*[<\"]([a-z_]+)/" _ "${line}")
+      list(FIND folders "${CMAKE_MATCH_1}" used)
+      if(used GREATER own)
+        file(RELATIVE_PATH shown ${SOURCE_DIR} ${file})
+        message(SEND_ERROR "${shown}: ${line}\n  ${folder} comes before ${CMAKE_MATCH_1}; "
+                           "it may include only ${folder} and the folders listed before it")
+        math(EXPR faults "${faults} + 1")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+if(checked EQUAL 0)
+  message(FATAL_ERROR "no source files found under ${SOURCE_DIR}/src")
+endif()
+if(faults GREATER 0)
+  message(FATAL_ERROR "${faults} include(s) of a later folder")
+endif()
+message(STATUS "${checked} files checked: every include names its own folder or an earlier one")
