@@ -42,6 +42,15 @@ int Ansi_Len(const QString &text)
     return n;
 }
 
+int Char_Len(const QString &text)
+{
+    int n = 0;
+    for (qsizetype i = 0; i < text.size(); ++i, ++n)
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+    return n;
+}
+
 QString Remove_CrLf(const QString &text)
 {
     QString out;

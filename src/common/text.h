@@ -9,6 +9,10 @@
 // cannot write counts as the one "?" it would become.
 int Ansi_Len(const QString &text);
 
+// The number of characters of a text as a database column counts them: a
+// character outside the Basic Multilingual Plane (a surrogate pair) is one.
+int Char_Len(const QString &text);
+
 // The text with every carriage return and line feed removed.
 QString Remove_CrLf(const QString &text);
 

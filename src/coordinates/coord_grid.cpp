@@ -181,13 +181,3 @@ bool Load_Flex_Data(Coord_Grid &grid, const QString &coordText)
     }
     return ok;
 }
-
-QString Coord_Grid_Key(const Coord_Grid &grid)
-{
-    QString key = grid.degree ? QStringLiteral("D") : QStringLiteral("P");
-    for (const QStringList &row : grid.rows) {
-        key += QChar(0x1e);
-        key += row.join(QChar(0x1f));
-    }
-    return key;
-}

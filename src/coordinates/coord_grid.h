@@ -70,7 +70,3 @@ bool Init_Flex_Model(Coord_Grid &grid, const QString &coordText);
 // comma, an end line has fewer than three commas after its star, there are
 // more lines than announced, or the announced count is negative.
 bool Load_Flex_Data(Coord_Grid &grid, const QString &coordText);
-
-// A text that identifies the grid's contents (mode, every cell), for
-// remembering which contents a message was already shown for.
-QString Coord_Grid_Key(const Coord_Grid &grid);

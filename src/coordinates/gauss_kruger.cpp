@@ -105,9 +105,11 @@ Lon_Lat GK_To_LonLat(double X, double Y, const GK_Error_Sink &onZoneError)
 
 GK_Zone_Error_Once::GK_Zone_Error_Once(GK_Error_Sink show) : show_(std::move(show)) {}
 
-void GK_Zone_Error_Once::Begin(const QString &contents)
+void GK_Zone_Error_Once::Begin()
 {
-    current_ = contents;
+    met_ = std::move(meeting_);
+    meeting_.clear();
+    shown_ = false;
 }
 
 GK_Error_Sink GK_Zone_Error_Once::Sink()
@@ -117,16 +119,18 @@ GK_Error_Sink GK_Zone_Error_Once::Sink()
 
 void GK_Zone_Error_Once::Reset()
 {
-    hasComplained_ = false;
-    complained_.clear();
+    met_.clear();
+    meeting_.clear();
+    shown_ = false;
 }
 
 void GK_Zone_Error_Once::Report(const QString &message)
 {
-    if (hasComplained_ && complained_ == current_)
+    const bool known = met_.contains(message) || meeting_.contains(message);
+    meeting_.insert(message);
+    if (known || shown_)
         return;
-    complained_ = current_;
-    hasComplained_ = true;
+    shown_ = true;
     if (show_)
         show_(message);
 }

@@ -3,6 +3,7 @@
 // zones told apart by the size of Y) to longitude and latitude.
 #include <functional>
 
+#include <QSet>
 #include <QString>
 
 struct Lon_Lat {
@@ -26,17 +27,18 @@ QString GK_Zone_Error_Text(double X, double Y);
 // Shows the zone message in a box with an OK button and the application's title.
 void Show_GK_Zone_Error(const QString &message);
 
-// Shows the zone message at most once for the same grid contents. The
-// sketch is redrawn on every paint; without this a plane point in no zone
-// would bring the box back at each redraw. The caller starts each pass over
-// the grids with Begin (the key of the contents, e.g. Coord_Grid_Key of both
-// grids) and hands Sink() to GK_To_LonLat; within a pass and in later passes
-// over the same contents only the first message is shown. Changed contents
-// show it again.
+// Shows the zone message once for each point in no zone. The sketch is
+// redrawn after every committed cell; without this a point in no zone would
+// bring the box back at each redraw, while the user goes on typing other
+// cells (the keys meant for them then go to the box). The caller starts each
+// pass over the grids with Begin and hands Sink() to GK_To_LonLat. A point
+// is reported when it is met in a pass and was not met in the pass before
+// (at most one box a pass): a point left in the grids is not reported again,
+// one taken out and entered again is.
 class GK_Zone_Error_Once {
 public:
     explicit GK_Zone_Error_Once(GK_Error_Sink show = Show_GK_Zone_Error);
-    void Begin(const QString &contents);
+    void Begin();
     GK_Error_Sink Sink();
     // Forgets what was complained about (the next message shows again).
     void Reset();
@@ -45,7 +47,7 @@ private:
     void Report(const QString &message);
 
     GK_Error_Sink show_;
-    QString current_;
-    QString complained_;
-    bool hasComplained_ = false;
+    QSet<QString> met_;       // messages of the pass before
+    QSet<QString> meeting_;   // messages of this pass
+    bool shown_ = false;      // a box was shown in this pass
 };

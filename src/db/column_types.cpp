@@ -2,6 +2,7 @@
 #include "db/database.h"
 
 #include "common/numbers.h"
+#include "common/text.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -179,7 +180,9 @@ QVariant Checked_Column_Value(const Column_Info &column, const QVariant &value)
     const int type = column.Type;
     if (Is_Text_Type(type) || Is_Memo_Type(type)) {
         const QString text = Text_Of(value);
-        if (Is_Text_Type(type) && column.Defined_Size > 0 && text.size() > column.Defined_Size)
+        // Characters as the column's CHECK counts them (length()): one
+        // for a character outside the BMP, not its two UTF-16 units.
+        if (Is_Text_Type(type) && column.Defined_Size > 0 && Char_Len(text) > column.Defined_Size)
             throw Db_Error(Db_Err_Too_Long,
                            QStringLiteral("字段“%1”的值太长（最多 %2 个字符）")
                                .arg(column.Name)

@@ -332,6 +332,11 @@ public:
     QVariant Current(const QString &column) const;
     void Set(const QString &column, const QVariant &value);
     // An empty value (Is_Empty_Field_Value) leaves the field as it is.
+    // A value read from this row that goes back as it was read: the row the
+    // writer found keeps the field as it is (storage class and bytes, which
+    // a value in memory may not carry whole), and a row it adds takes the
+    // value as it is bound, without Set's checks and conversions.
+    void Set_Stored(const QString &column, const QVariant &value);
     // Writes the pending fields; afterwards the writer refers to the written row.
     void Update();
 

@@ -78,6 +78,19 @@ void Record_Writer::Set(const QString &column, const QVariant &value)
     pending_.append({c->Name, v});
 }
 
+void Record_Writer::Set_Stored(const QString &column, const QVariant &value)
+{
+    const Column_Info *c = Find_Column(columns_, column);
+    if (!c) throw No_Column(table_, column);
+    for (qsizetype i = 0; i < pending_.size(); ++i)
+        if (pending_[i].first == c->Name) {
+            pending_.removeAt(i);
+            break;
+        }
+    if (!isNew_) return;
+    pending_.append({c->Name, value});
+}
+
 void Record_Writer::Update()
 {
     if (isNew_) {

@@ -105,8 +105,11 @@ void Test_Number(NewTab &form)
     if (!box || !DB_Conn || !DB_Conn->Is_Open())
         return;
     bool usable = true;
+    QStringList orphans;
     try {
         usable = DJH_Usable(box->text());
+        if (!usable)
+            orphans = DJH_Orphan_Tables(box->text());
     } catch (const Db_Error &e) {
         Show_Db_Error(e);
         return;
@@ -114,7 +117,7 @@ void Test_Number(NewTab &form)
     if (usable)
         Nav_Refresh = true;
     else
-        Msg_Box(Duplicate_Number_Message(box->toolTip()), vbInformation, QStringLiteral("提示"));
+        Msg_Box(Duplicate_Number_Message(box->toolTip(), orphans), vbInformation, QStringLiteral("提示"));
 }
 
 // A new registration gets its number as soon as its region code is
@@ -372,6 +375,12 @@ bool Field_Rules::Combo_Key(QComboBox *combo, QKeyEvent *key)
 }
 
 } // namespace
+
+QString Duplicate_Number_Message(const QString &column, const QStringList &orphanTables)
+{
+    return QStringLiteral("【") + column + QStringLiteral("】重复") + DJH_Tables_Note(orphanTables)
+           + QStringLiteral("，请重新填写！");
+}
 
 // ---------------------------------------------------------------------------
 

@@ -15,6 +15,7 @@
 // coordinate grids have their own owners.
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 class NewTab;
@@ -66,8 +67,6 @@ void Move_Focus(QWidget *from, bool next);
 // The texts of the rules' messages.
 inline QString Numeric_Message() { return QStringLiteral("请填写数值型数据！"); }
 inline QString Postcode_Message() { return QStringLiteral("请填写6位数值型数据！"); }
-// For the number box, whose tool-tip is its column.
-inline QString Duplicate_Number_Message(const QString &column)
-{
-    return QStringLiteral("【") + column + QStringLiteral("】重复，请重新填写！");
-}
+// For the number box, whose tool-tip is its column; a number refused for
+// rows that 登记 lacks names their tables (DJH_Orphan_Tables).
+QString Duplicate_Number_Message(const QString &column, const QStringList &orphanTables = {});

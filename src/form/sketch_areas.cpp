@@ -94,7 +94,9 @@ QVector<Sketch_Area> Read_Sketch_Grid(const Coord_Grid &grid, int index, const G
         if (c2.isEmpty() || c3.isEmpty())
             return {};
         const QString kind = grid.TextMatrix(r, 5);
-        if (Is_End_Kind(kind)) {
+        // A "*" in column 1 makes the row an area end from the moment it is
+        // typed, before its 性质 is: its elevations are never a point.
+        if (grid.Is_End_Row(r) || Is_End_Kind(kind)) {
             if (open.size() < 3)
                 return {};
             const Sketch_Kind k = VB_Trim(kind) == QLatin1String("-1") ? Sketch_Kind::Hollow : Sketch_Kind::Main;

@@ -43,7 +43,9 @@ struct Sketch_Area {
     QVector<Sketch_Point> points;
 };
 
-// The areas of one grid; empty when the grid yields nothing. A grid is never
+// The areas of one grid; empty when the grid yields nothing. A row is an
+// area end when column 1 holds "*" or its 性质 is "0", "-1" or "1" (hollow
+// for "-1", main otherwise); every other row is a point. A grid is never
 // read in part: one bad row (an empty coordinate, a text that is not a
 // number, a point out of range, an area of fewer than three points, a first
 // row that mixes plane and degree values) and the whole grid yields nothing,

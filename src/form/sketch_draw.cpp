@@ -277,7 +277,7 @@ void Draw_Area_Map(Sketch_Target &target, const Coord_Grid &grid0, const Coord_G
                    quint8 mode)
 {
     GK_Zone_Error_Once &zone = Zone_Message();
-    zone.Begin(Coord_Grid_Key(grid0) + QChar(0x1f) + Coord_Grid_Key(grid1));
+    zone.Begin();
     const QVector<Sketch_Area> areas0 = Read_Sketch_Grid(grid0, 0, zone.Sink());
     const QVector<Sketch_Area> areas1 = Read_Sketch_Grid(grid1, 1, zone.Sink());
 

@@ -133,6 +133,10 @@ bool Check_Kn_Values()
                 Point_At(*form, array, f.box);
                 return false;
             }
+            // A value shown and left untouched goes back as it is stored: the
+            // column held it, whatever the writer would make of its text.
+            if (f.kept)
+                continue;
             try {
                 Checked_Column_Value(*f.info, f.value);
             } catch (const Db_Error &e) {
@@ -172,15 +176,18 @@ bool Check_DJ_Data()
     const int n = Find_Box(b1, QStringLiteral("登记号"));
     if (n >= 0) {
         int rule = 0;
+        QStringList orphans;
         try {
             rule = DJH_Rule_Broken(Box_Text(b1[n]));
+            if (rule == 4)
+                orphans = DJH_Orphan_Tables(Box_Text(b1[n]));
         } catch (const Db_Error &e) {
             // The stored numbers cannot be read: nothing may be written.
             Show_Db_Error(e);
             return Fail();
         }
         if (rule != 0) {
-            Msg_Box(DJH_Rule_Message(rule, Box_Column(b1[n])), vbInformation, Tip_Title);
+            Msg_Box(DJH_Rule_Message(rule, Box_Column(b1[n]), orphans), vbInformation, Tip_Title);
             Point_At(*form, kn1, n);
             return Fail();
         }

@@ -27,17 +27,21 @@ void Save_Kn_Table(Connection &conn, const QList<QWidget *> &boxes, const QStrin
     const QList<Column_Info> columns = conn.Columns(table);
     QList<Kn_Field> fields = Kn_Row_Fields(boxes, table, columns, keyColumn, key);
     Keep_Shown_Values(fields, table);
-    // The bounds of an untouched mining-right grid are those of the row it
-    // was loaded with.
-    if (Coord_Kept.untouched[0]) {
-        const char16_t *bounds[] = {u"东经起", u"东经止", u"北纬起", u"北纬止"};
-        for (Kn_Field &f : fields)
-            for (int k = 0; k < 4; ++k)
-                if (f.box < 0 && f.column == QString::fromUtf16(bounds[k]))
-                    f.value = Coord_Kept.shownBounds[k];
-    }
+    // The bounds of an untouched mining-right grid that was not read from
+    // this registration's row (a pre-fill) are those of the row it shows.
+    if (Coord_Kept.untouched[0])
+        for (Kn_Field &f : fields) {
+            const qsizetype k = Bounds_Columns().indexOf(f.column);
+            if (!f.kept && f.box < 0 && k >= 0)
+                f.value = Coord_Kept.shownBounds[k];
+        }
+    // A value shown and left untouched goes back as it is stored, past the
+    // conversions a typed text goes through.
     for (const Kn_Field &f : fields)
-        writer.Set(f.column, f.value);
+        if (f.kept)
+            writer.Set_Stored(f.column, f.value);
+        else
+            writer.Set(f.column, f.value);
     writer.Update();
 }
 
@@ -78,10 +82,15 @@ bool Save_DJ_Data()
     form->Area_Grid_Changed(1);
     // A grid the user has not touched goes back as the stored text it was
     // loaded from (also one that could not be read and showed empty), and
-    // grid 0 with the row's bounds (Save_Kn_Table).
+    // grid 0 with the row's bounds (Save_Kn_Table). The grids of the
+    // registration shown leave their column as it is stored, bytes and
+    // storage class; a row the save adds has nothing there, as they showed.
+    bool keepColumn[2] = {};
     for (int i = 0; i < 2; ++i)
-        if (Coord_Kept.untouched[i])
+        if (Coord_Kept.untouched[i]) {
             coords[i] = Coord_Kept.stored[i];
+            keepColumn[i] = Shown_Registration_Is_Current();
+        }
 
     try {
         Connection conn = *DB_Conn;
@@ -95,8 +104,10 @@ bool Save_DJ_Data()
         conn.Execute(QStringLiteral("UPDATE 资源储量 SET 登记号 = ? WHERE 登记号 = ?"), {key, Cur_DJH});
         Save_Kn_Table(conn, form->Boxes(QStringLiteral("Kn6Data")), QStringLiteral("坐标"),
                       QStringLiteral("登记号"), key);
-        conn.Execute(QStringLiteral("UPDATE 坐标 SET 矿权坐标 = ? WHERE 登记号 = ?"), {coords[0], key});
-        conn.Execute(QStringLiteral("UPDATE 坐标 SET 计算坐标 = ? WHERE 登记号 = ?"), {coords[1], key});
+        if (!keepColumn[0])
+            conn.Execute(QStringLiteral("UPDATE 坐标 SET 矿权坐标 = ? WHERE 登记号 = ?"), {coords[0], key});
+        if (!keepColumn[1])
+            conn.Execute(QStringLiteral("UPDATE 坐标 SET 计算坐标 = ? WHERE 登记号 = ?"), {coords[1], key});
         transaction.Commit();
     } catch (const Db_Error &e) {
         // Rolled back: the registration stays unsaved and SAVE stays on.

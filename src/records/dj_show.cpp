@@ -95,6 +95,10 @@ void Show_DJ_Data()
         fill(QStringLiteral("Kn3Data"));
         Fill_Step([&] { form->view_zycl(djh); });
         fill(QStringLiteral("Kn6Data"));
+        // Without a 坐标 row both grids show empty; untouched, they change
+        // nothing stored (the bounds of 停办 stay as they are).
+        if (!rows.isEmpty() && rows.last().first == QLatin1String("Kn6Data") && rows.last().second.Eof())
+            Coord_Kept.untouched[0] = Coord_Kept.untouched[1] = true;
     }
     // What was shown, once every box holds its text, so that a save without
     // an edit writes the rows back as they were.

@@ -3,6 +3,7 @@
 #include "common/numbers.h"
 #include "db/database.h"
 #include "platform/msgbox.h"
+#include "records/dj_commands.h"
 #include "records/dj_form.h"
 #include "records/record_globals.h"
 #include "shell/globals.h"
@@ -44,9 +45,38 @@ bool DJH_Exists(Connection &conn, const QString &djh)
 
 bool DJH_Exists(const QString &djh) { return DJH_Exists(*DB_Conn, djh); }
 
+QStringList DJH_Tables_Holding(Connection &conn, const QString &djh)
+{
+    // One statement for all tables; the names are the program's own.
+    QStringList probes;
+    for (const QString &table : DJ_Record_Tables())
+        probes << QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE 登记号 = ?1)").arg(Sql_Name(table));
+    const Recordset rs = conn.Query(QStringLiteral("SELECT ") + probes.join(QStringLiteral(", ")), {djh});
+    QStringList held;
+    for (int i = 0; i < DJ_Record_Tables().size(); ++i)
+        if (rs.Value(i).toLongLong() != 0)
+            held << DJ_Record_Tables()[i];
+    return held;
+}
+
+QStringList DJH_Tables_Holding(const QString &djh) { return DJH_Tables_Holding(*DB_Conn, djh); }
+
+QStringList DJH_Orphan_Tables(const QString &djh)
+{
+    const QStringList held = DJH_Tables_Holding(djh);
+    return held.contains(QStringLiteral("登记")) ? QStringList() : held;
+}
+
+QString DJH_Tables_Note(const QStringList &tables)
+{
+    if (tables.isEmpty())
+        return {};
+    return QStringLiteral("（表：") + tables.join(QStringLiteral("、")) + QStringLiteral("）");
+}
+
 bool DJH_Usable(const QString &djh)
 {
-    const bool taken = DJH_Exists(djh);
+    const bool taken = !DJH_Tables_Holding(djh).isEmpty();
     const DJ_Form *form = Current_DJ_Form();
     const QTreeWidget *list = form ? form->TvmDataList() : nullptr;
     const QTreeWidgetItem *node = list ? list->currentItem() : nullptr;
@@ -69,8 +99,11 @@ int DJH_Rule_Broken(const QString &djh)
     return 0;
 }
 
-QString DJH_Rule_Message(int rule, const QString &column)
+QString DJH_Rule_Message(int rule, const QString &column, const QStringList &orphanTables)
 {
+    if (rule == 4 && !orphanTables.isEmpty())
+        return QStringLiteral("登记号在数据库中已经存在") + DJH_Tables_Note(orphanTables)
+               + QStringLiteral("，请重新输入！");
     switch (rule) {
     case 1:
         return QStringLiteral("【") + column + QStringLiteral("】请填写13位代码！");

@@ -4,6 +4,7 @@
 // first ten: the prefix), then a 3-digit serial within the prefix.
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 class Connection;
@@ -28,10 +29,25 @@ QString New_DJH_For_Region(const QString &regionCode, const QDate &today = QDate
 bool DJH_Exists(const QString &djh);
 bool DJH_Exists(Connection &conn, const QString &djh);
 
-// Whether the number may be given to the registration on the form: free in
-// 登记, or — while a registration node (not the new-record node "...") is
-// selected in the navigator — the number of that registration (Cur_DJH).
+// The tables of a registration (DJ_Record_Tables, in that order) that hold
+// rows under the number. Throws Db_Error.
+QStringList DJH_Tables_Holding(const QString &djh);
+QStringList DJH_Tables_Holding(Connection &conn, const QString &djh);
+
+// Whether the number may be given to the registration on the form: held by
+// no table of a registration, or — while a registration node (not the
+// new-record node "...") is selected in the navigator — the number of that
+// registration (Cur_DJH). Rows under a number that 登记 lacks (left by
+// another installation or an import) make it unusable too: a save under it
+// would collide with them or take them over.
 bool DJH_Usable(const QString &djh);
+
+// For a number DJH_Usable refuses: the tables that hold rows under it when
+// 登记 does not (they are named in the refusal), else nothing. Throws
+// Db_Error.
+QStringList DJH_Orphan_Tables(const QString &djh);
+// The note naming such tables in a refusal, "（表：停办、质量）"; empty for none.
+QString DJH_Tables_Note(const QStringList &tables);
 
 // The first validity rule a number text breaks, in the order they are
 // checked, or 0 when it keeps them all:
@@ -42,4 +58,7 @@ bool DJH_Usable(const QString &djh);
 int DJH_Rule_Broken(const QString &djh);
 
 // The message for a broken rule; `column` is the number box's column name.
-QString DJH_Rule_Message(int rule, const QString &column = QStringLiteral("登记号"));
+// A number refused for rows that 登记 lacks names their tables
+// (orphanTables, DJH_Orphan_Tables).
+QString DJH_Rule_Message(int rule, const QString &column = QStringLiteral("登记号"),
+                         const QStringList &orphanTables = {});

@@ -55,9 +55,11 @@ void Split_Dates(const QList<QWidget *> &boxes, const Recordset &rs)
             const QString stored = Get_Field_Str(rs.Field(column));
             if (stored.isEmpty())
                 return;
-            Set_Box_Text(boxes[i], Get_Date_Part(stored, QStringLiteral("年")));
-            Set_Box_Text(boxes[i + 1], Get_Date_Part(stored, QStringLiteral("月")));
-            Set_Box_Text(boxes[i + 2], Get_Date_Part(stored, QStringLiteral("日")));
+            // Blanks around the parts (a date stored padded) are not part of
+            // the date; untouched, the stored text goes back as it is.
+            Set_Box_Text(boxes[i], VB_Trim(Get_Date_Part(stored, QStringLiteral("年"))));
+            Set_Box_Text(boxes[i + 1], VB_Trim(Get_Date_Part(stored, QStringLiteral("月"))));
+            Set_Box_Text(boxes[i + 2], VB_Trim(Get_Date_Part(stored, QStringLiteral("日"))));
         });
         i += 2;
     }
@@ -82,9 +84,8 @@ void Select_Group(const QList<QCheckBox *> &group, const Recordset &rs)
 // or Null column): a kept mining-right text is saved back with them.
 void Keep_Row_Bounds(const Recordset &rs)
 {
-    const char16_t *columns[] = {u"东经起", u"东经止", u"北纬起", u"北纬止"};
     for (int k = 0; k < 4; ++k) {
-        const QString column = QString::fromUtf16(columns[k]);
+        const QString &column = Bounds_Columns()[k];
         Coord_Kept.shownBounds[k] = rs.Has_Field(column) ? rs.Value(column) : QVariant();
     }
 }

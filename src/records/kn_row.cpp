@@ -18,6 +18,13 @@ const Column_Info *Find_Info(const QList<Column_Info> &columns, const QString &n
 
 } // namespace
 
+const QStringList &Bounds_Columns()
+{
+    static const QStringList columns = {QStringLiteral("东经起"), QStringLiteral("东经止"), QStringLiteral("北纬起"),
+                                        QStringLiteral("北纬止")};
+    return columns;
+}
+
 QString Join_Phone_Text(const QString &area, const QString &number) { return area + QLatin1Char('-') + number; }
 
 QPair<QString, QString> Split_Phone_Text(const QString &stored)
@@ -84,16 +91,11 @@ QList<Kn_Field> Kn_Row_Fields(const QList<QWidget *> &boxes, const QString &tabl
         p.info = Find_Info(columns, Phone_Column);
         fields.append(p);
 
-        const std::pair<const char16_t *, double> bounds[] = {
-            {u"东经起", KQ_Bounds.lon_min},
-            {u"东经止", KQ_Bounds.lon_max},
-            {u"北纬起", KQ_Bounds.lat_min},
-            {u"北纬止", KQ_Bounds.lat_max},
-        };
-        for (const auto &[name, v] : bounds) {
+        const double bounds[] = {KQ_Bounds.lon_min, KQ_Bounds.lon_max, KQ_Bounds.lat_min, KQ_Bounds.lat_max};
+        for (int k = 0; k < 4; ++k) {
             Kn_Field b;
-            b.column = QString::fromUtf16(name);
-            b.value = v;
+            b.column = Bounds_Columns()[k];
+            b.value = bounds[k];
             b.info = Find_Info(columns, b.column);
             fields.append(b);
         }
@@ -130,21 +132,35 @@ void Remember_Shown_Row(const QList<QWidget *> &boxes, const QString &table, con
     for (auto it = texts.cbegin(); it != texts.cend(); ++it)
         if (rs.Has_Field(it.key()))
             shown.insert(it.key(), {rs.Value(it.key()), it.value()});
+    // The bounds come from the mining-right grid, not from a box: they are
+    // kept while that grid is untouched.
+    if (table == QStringLiteral("停办"))
+        for (const QString &column : Bounds_Columns())
+            if (rs.Has_Field(column))
+                shown.insert(column, {rs.Value(column), {}});
 }
+
+bool Shown_Registration_Is_Current() { return !DJ_Shown.djh.isEmpty() && DJ_Shown.djh == Cur_DJH; }
 
 void Keep_Shown_Values(QList<Kn_Field> &fields, const QString &table)
 {
-    if (DJ_Shown.djh.isEmpty() || DJ_Shown.djh != Cur_DJH)
+    if (!Shown_Registration_Is_Current())
         return;
     const auto found = DJ_Shown.tables.constFind(table);
     if (found == DJ_Shown.tables.cend())
         return;
     const QHash<QString, QStringList> texts = Box_Texts(fields);
     for (Kn_Field &f : fields) {
-        if (f.box < 0 || !f.info)
+        if (!f.info)
             continue;
         const auto column = found->constFind(f.info->Name);
-        if (column != found->cend() && column->Untouched(texts.value(f.info->Name)))
+        if (column == found->cend())
+            continue;
+        const bool untouched = f.box >= 0 ? column->Untouched(texts.value(f.info->Name))
+                                          : Coord_Kept.untouched[0] && Bounds_Columns().contains(f.column);
+        if (untouched) {
             f.value = column->stored;
+            f.kept = true;
+        }
     }
 }

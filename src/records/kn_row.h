@@ -15,6 +15,11 @@ struct Kn_Field {
     QString text;        // the text it was made from
     int box = -1;        // the box to focus for it (first box of a date or telephone); -1 none
     const Column_Info *info = nullptr;  // null when the table has no such column
+    // The value the row was shown with, going back untouched: `value` is
+    // the stored value, which the save hands to the writer as stored
+    // (Record_Writer::Set_Stored) and the check before saving does not test
+    // against the column.
+    bool kept = false;
 };
 
 // The fields of the row, in the order they are written: every box in index
@@ -31,10 +36,20 @@ QList<Kn_Field> Kn_Row_Fields(const QList<QWidget *> &boxes, const QString &tabl
 // rules of the check boxes and combos have run.
 void Remember_Shown_Row(const QList<QWidget *> &boxes, const QString &table, const QList<Column_Info> &columns,
                         const Recordset &rs, const QString &djh);
-// Gives every field of the table that the boxes write back its stored value
-// when the registration is still the one shown (Cur_DJH) and all the texts
-// written to its column are those it was shown with.
+// Keeps (Kn_Field::kept, with its stored value) every field of the table
+// that the boxes write when the registration is still the one shown
+// (Cur_DJH) and all the texts written to its column are those it was shown
+// with; for 停办 also the bounds of the mining-right area while its grid is
+// untouched (Coord_Kept).
 void Keep_Shown_Values(QList<Kn_Field> &fields, const QString &table);
+
+// Whether the form still shows the registration it was last filled with
+// from the database (DJ_Shown is that of Cur_DJH).
+bool Shown_Registration_Is_Current();
+
+// The four bound columns of 停办 the mining-right grid gives: 东经起, 东经止,
+// 北纬起, 北纬止 (the order of KQ_Bounds).
+const QStringList &Bounds_Columns();
 
 // The stored telephone of the area-code and number texts: area, "-", number.
 QString Join_Phone_Text(const QString &area, const QString &number);

@@ -27,6 +27,24 @@ TEST(Ansi_Len, GbkByteCount)
         EXPECT_EQ(Ansi_Len(QString::fromUtf8(c.text)), c.bytes) << c.text;
 }
 
+TEST(Char_Len, CharactersAsTheDatabaseCountsThem)
+{
+    const struct {
+        QString text;
+        int chars;
+    } cases[] = {
+        {"", 0},
+        {"J1", 2},
+        {"矿区编号", 4},
+        {QString::fromUtf8("😀"), 1},          // outside the BMP: one, not two units
+        {QString::fromUtf8("𠀀𠀁𠀂a"), 4},
+        {QString(QChar(0xD840)), 1},           // a lone surrogate
+        {QString(QChar(0xD840)) + "x", 2},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Char_Len(c.text), c.chars) << c.text.toStdString();
+}
+
 TEST(Remove_CrLf, DropsLineBreaksOnly)
 {
     EXPECT_EQ(Remove_CrLf("\r\n\r\n\n\r"), "");

@@ -88,18 +88,6 @@ TEST(CoordGridLoad, ModeSwitchOnlyRetitles)
     EXPECT_EQ(grid.Data(), data);
 }
 
-TEST(CoordGridLoad, KeyFollowsContentsAndMode)
-{
-    Coord_Grid a = Coord_Grid::With_Rows({{"1", "2", "3"}});
-    Coord_Grid b = a;
-    EXPECT_EQ(Coord_Grid_Key(a), Coord_Grid_Key(b));
-    b.Set_TextMatrix(1, 3, "4");
-    EXPECT_NE(Coord_Grid_Key(a), Coord_Grid_Key(b));
-    Coord_Grid c = a;
-    Set_Degree_Mode(c, false);
-    EXPECT_NE(Coord_Grid_Key(a), Coord_Grid_Key(c));
-}
-
 TEST(CoordGridLoad, PlaneGridRoundTrip)
 {
     Coord_Grid grid = Coord_Grid::With_Rows({

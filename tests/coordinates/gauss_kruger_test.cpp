@@ -66,26 +66,36 @@ TEST(GaussKruger, ZoneLimitsAndPassThrough)
     EXPECT_TRUE(MsgBox_Test::Shown().isEmpty());
 }
 
-TEST(GaussKruger, ZoneMessageShownOnceForTheSameContents)
+TEST(GaussKruger, ZoneMessageShownOncePerPointInNoZone)
 {
+    // Each redraw is one pass over the points the grids hold at that moment.
     QStringList shown;
     GK_Zone_Error_Once once([&](const QString &m) { shown << m; });
-    const auto redraw = [&](const QString &contents) {
-        once.Begin(contents);
-        GK_To_LonLat(3500000, 5000000, once.Sink());
-        GK_To_LonLat(3600000, 5000000, once.Sink());
+    const auto redraw = [&](const QList<std::pair<double, double>> &points) {
+        once.Begin();
+        for (const auto &[x, y] : points)
+            GK_To_LonLat(x, y, once.Sink());
     };
-    redraw("grid A");
-    EXPECT_EQ(shown, QStringList({"错误坐标系统:3500000|5000000"}));
-    redraw("grid A");
-    redraw("grid A");
+    const std::pair<double, double> a{3500000, 5000000}, b{3600000, 5000000}, good{4000000, 39500000};
+    redraw({a, b});
+    EXPECT_EQ(shown, QStringList({"错误坐标系统:3500000|5000000"}));  // one box a pass
+    // Further cells committed around the same points: no box again.
+    redraw({a, b});
+    redraw({a, b, good});
+    redraw({good, a, b});
     EXPECT_EQ(shown.size(), 1);
-    redraw("grid B");
-    EXPECT_EQ(shown.size(), 2);
-    redraw("grid A");
+    // A new point in no zone is reported once.
+    const std::pair<double, double> c{3700000, 5000000};
+    redraw({a, b, c});
+    redraw({a, b, c});
+    EXPECT_EQ(shown, QStringList({"错误坐标系统:3500000|5000000", "错误坐标系统:3700000|5000000"}));
+    // A point taken out and entered again is reported again.
+    redraw({b, c});
+    redraw({a, b, c});
     EXPECT_EQ(shown.size(), 3);
+    EXPECT_EQ(shown.last(), "错误坐标系统:3500000|5000000");
     once.Reset();
-    redraw("grid A");
+    redraw({a, b, c});
     EXPECT_EQ(shown.size(), 4);
 }
 

@@ -182,6 +182,69 @@ TEST_F(DbTest, TooLongTextFailsForItsColumnAndTheRestOfTheRowIsWritten)
     EXPECT_EQ(c.Scalar(QStringLiteral("SELECT length(名称) FROM 登记")).toInt(), 50);
 }
 
+TEST_F(DbTest, TextLengthCountsCharactersAsTheColumnDoes)
+{
+    // A character outside the BMP is one character to the column's CHECK
+    // (two UTF-16 units in memory).
+    Connection c = Make_Db();
+    QString outside;
+    for (int i = 0; i < 13; ++i) {
+        const char32_t ch = char32_t(0x20000 + i);
+        outside += QString::fromUcs4(&ch, 1);
+    }
+    Column_Info number = c.Columns(QStringLiteral("登记")).first();
+    ASSERT_EQ(number.Defined_Size, 13);
+    EXPECT_EQ(Checked_Column_Value(number, outside).toString(), outside);
+    Record_Writer w(c, QStringLiteral("登记"), {});
+    w.Set(QStringLiteral("登记号"), outside);
+    w.Update();
+    EXPECT_EQ(c.Scalar(QStringLiteral("SELECT length(登记号) FROM 登记")).toInt(), 13);
+    const char32_t one = 0x20000;
+    EXPECT_THROW(Checked_Column_Value(number, outside + QString::fromUcs4(&one, 1)), Db_Error);
+}
+
+TEST_F(DbTest, StoredValueGoesBackWithItsBytesAndStorageClass)
+{
+    Connection c = Make_Db();
+    c.Execute(QStringLiteral("INSERT INTO 登记 (登记号, 名称, 备注, 面积, 序号, 年份) VALUES "
+                             "('1', CAST(X'E4B8AD80FF' AS TEXT), X'00FF', '', 130107.5, 40000)"));
+    const QString dump = QStringLiteral("SELECT typeof(名称) || hex(名称), typeof(备注) || hex(备注), "
+                                        "typeof(面积) || hex(面积), typeof(序号) || quote(序号), "
+                                        "typeof(年份) || quote(年份) FROM 登记 WHERE 登记号 = ?");
+    const auto row = [&](const QString &djh) {
+        const Recordset r = c.Query(dump, {djh});
+        QStringList out;
+        for (int i = 0; i < 5; ++i)
+            out << r.Value(i).toString();
+        return out;
+    };
+    const QStringList stored = row(QStringLiteral("1"));
+    EXPECT_EQ(stored, QStringList({"textE4B8AD80FF", "blob00FF", "text", "real130107.5", "integer40000"}));
+    const Recordset read = c.Query(QStringLiteral("SELECT * FROM 登记 WHERE 登记号 = '1'"));
+    const QStringList columns = {"名称", "备注", "面积", "序号", "年份"};
+
+    // The row found keeps every field handed back as it was read, bytes
+    // the value in memory no longer holds included.
+    Record_Writer same(c, QStringLiteral("登记"), {{QStringLiteral("登记号"), QStringLiteral("1")}});
+    for (const QString &column : columns) {
+        same.Set(column, QStringLiteral("7"));  // a pending value the stored one replaces
+        same.Set_Stored(column, read.Value(column));
+    }
+    same.Update();
+    EXPECT_EQ(row(QStringLiteral("1")), stored);
+
+    // A row the writer adds takes the values as they are, without the
+    // checks and conversions of Set (which would round the real, refuse
+    // 40000 for INTEGER and "" for DOUBLE, and make the blob a text).
+    Record_Writer added(c, QStringLiteral("登记"), {{QStringLiteral("登记号"), QStringLiteral("2")}});
+    for (const QString &column : columns)
+        added.Set_Stored(column, read.Value(column));
+    added.Update();
+    const QStringList copy = row(QStringLiteral("2"));
+    EXPECT_EQ(copy.mid(1), stored.mid(1));
+    EXPECT_EQ(copy[0], "textE4B8ADEFBFBDEFBFBD");  // the text as it was read
+}
+
 TEST_F(DbTest, TooLongTextInAStatementNamesTheColumn)
 {
     Connection c = Make_Db();

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QPicture>
@@ -109,15 +110,16 @@ TEST(SketchReading, GridsThatYieldNothing)
         {"second area's end row without elevations",
          rect + QList<QStringList>{P("5", "116.1", "40.1"), P("6", "116.2", "40.1"), P("7", "116.2", "40.2"),
                                    End("", "100", "B", "1")}},
-        {"性质 +1 makes the end row a point row",
+        // Without "*" in column 1, only 性质 "0", "-1" or "1" ends an area.
+        {"性质 +1 without \"*\" is a point row",
          {P("1", "116.0000", "40.0000"), P("2", "116.0600", "40.0000"), P("3", "116.0600", "40.0300"),
-          End("0", "100", "", "+1")}},
-        {"性质 1.0 makes the end row a point row",
+          {"4", "0", "100", "", "+1"}}},
+        {"性质 1.0 without \"*\" is a point row",
          {P("1", "116.0000", "40.0000"), P("2", "116.0600", "40.0000"), P("3", "116.0600", "40.0300"),
-          End("0", "100", "", "1.0")}},
-        {"empty 性质 makes the end row a point row",
-         {P("1", "116.0000", "40.0000"), P("2", "116.0600", "40.0000"), P("3", "116.0600", "40.0300"),
-          End("0", "100", "", "")}},
+          {"4", "0", "100", "", "1.0"}}},
+        {"an end row being typed: \"*\" and 起标高, 止标高 still empty",
+         {P("1", Plane_X, Plane_Y), P("2", "4428000.00", "39513345.00"), P("3", "4429000.00", "39513345.00"),
+          End("700", "", "", "")}},
         {"a point that is not a number", {P("1", "116.0000", "40.0000"), P("2", "116.06a0", "40.0000"),
                                           P("3", "116.0600", "40.0300"), End("0", "100", "", "1")}},
         {"latitude 0", {P("1", "116.0000", "0.0000"), P("2", "116.0600", "40.0000"),
@@ -172,6 +174,23 @@ TEST(SketchReading, GridsThatYieldAreas)
         {"性质 0 is a main area", {P("1", "116.0000", "40.0000"), P("2", "116.0600", "40.0000"),
                                    P("3", "116.0600", "40.0300"), End("0", "100", "", "0")},
          {{Sketch_Kind::Main, "", 4}}},
+        // "*" in column 1 ends the area whatever its 性质 holds yet.
+        {"\"*\" with an empty 性质 ends a main area",
+         {P("1", "116.0000", "40.0000"), P("2", "116.0600", "40.0000"), P("3", "116.0600", "40.0300"),
+          End("0", "100", "", "")},
+         {{Sketch_Kind::Main, "", 4}}},
+        {"\"*\" with 性质 +1 ends a main area",
+         {P("1", "116.0000", "40.0000"), P("2", "116.0600", "40.0000"), P("3", "116.0600", "40.0300"),
+          End("0", "100", "B", "+1")},
+         {{Sketch_Kind::Main, "B", 4}}},
+        {"\" * \" with 性质 -1 ends a hollow area",
+         {P("1", "116.0000", "40.0000"), P("2", "116.0600", "40.0000"), P("3", "116.0600", "40.0300"),
+          {" * ", "0", "100", "", "-1"}},
+         {{Sketch_Kind::Hollow, "", 4}}},
+        {"a plane grid's end row whose elevations are no point in any zone",
+         {P("1", Plane_X, Plane_Y), P("2", "4428000.00", "39513345.00"), P("3", "4429000.00", "39513345.00"),
+          End("700", "450", "", "")},
+         {{Sketch_Kind::Main, "", 4}}},
         {"three points after the last end row close a main area without label",
          Example_Rows("KQ") + QList<QStringList>{P("5", "116.1", "40.1"), P("6", "116.2", "40.1"),
                                                  P("7", "116.2", "40.2")},
@@ -193,7 +212,10 @@ TEST(SketchReading, GridsThatYieldAreas)
          {{Sketch_Kind::Main, "", 5}}},
     };
     for (const auto &tc : cases) {
-        const QVector<Sketch_Area> areas = Read_Sketch_Grid(Grid(tc.rows), 1);
+        QStringList messages;
+        const QVector<Sketch_Area> areas =
+            Read_Sketch_Grid(Grid(tc.rows), 1, [&](const QString &m) { messages << m; });
+        EXPECT_TRUE(messages.isEmpty()) << tc.name;
         ASSERT_EQ(areas.size(), tc.areas.size()) << tc.name;
         for (int i = 0; i < areas.size(); ++i) {
             EXPECT_EQ(areas[i].grid, 1) << tc.name;
@@ -211,7 +233,7 @@ TEST(SketchReading, GridsThatYieldAreas)
     EXPECT_EQ(example[0].points, expected);
 
     // A plane ring: the first corner converted, the repeated corner keeps its number.
-    const QVector<Sketch_Area> plane = Read_Sketch_Grid(Grid(cases[5].rows), 0);
+    const QVector<Sketch_Area> plane = Read_Sketch_Grid(Grid(cases[9].rows), 0);
     ASSERT_EQ(plane.size(), 1);
     EXPECT_EQ(plane[0].points.first(), (Sketch_Point{cLon, cLat, "1"}));
     EXPECT_EQ(plane[0].points.last(), (Sketch_Point{cLon, cLat, "4"}));
@@ -827,4 +849,65 @@ TEST_F(SketchForm, GridEditRedrawsAndTheMenuChangesTheSketch)
         QApplication::processEvents();
         EXPECT_TRUE(page->grab().save(dir + "/sketch-page2.png"));
     }
+}
+
+TEST_F(SketchForm, TypingAnAreaEndRowInPlaneCoordinatesRaisesNoBox)
+{
+    Main_Window();
+    NewTab *f = Open();
+    Area_Flex *g = Grid_Of(f, 0);
+    ASSERT_NE(g, nullptr);
+    f->Check1(0)->setChecked(false);  // plane coordinates
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    MsgBox_Test::Clear();
+
+    // Each value replaces what the editor offers, then the key moves on.
+    const auto enter = [](const QString &text, Qt::Key key) {
+        if (auto *line = qobject_cast<QLineEdit *>(QApplication::focusWidget()))
+            line->selectAll();
+        for (const QChar ch : text)
+            QTest::keyClick(QApplication::focusWidget(), char(ch.unicode()));
+        QTest::keyClick(QApplication::focusWidget(), key);
+        QApplication::processEvents();
+    };
+    const QModelIndex first = g->model()->index(0, 0);
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(first).center());
+    const QStringList rows[] = {{"1", "3800000", "39500000"}, {"2", "3800000", "39501000"},
+                                {"3", "3801000", "39501000"}};
+    for (const QStringList &row : rows) {
+        enter(row[0], Qt::Key_Return);
+        enter(row[1], Qt::Key_Tab);
+        enter(row[2], Qt::Key_Return);
+    }
+    // The area-end row: its elevations 700 and 450 are no point in any zone.
+    enter("*", Qt::Key_Return);
+    enter("700", Qt::Key_Tab);
+    enter("450", Qt::Key_Tab);
+    EXPECT_TRUE(MsgBox_Test::Shown().isEmpty());
+    enter("A", Qt::Key_Tab);
+    enter("1", Qt::Key_Tab);
+    EXPECT_TRUE(MsgBox_Test::Shown().isEmpty());
+    const QList<QStringList> area = {{"1", "3800000", "39500000", "", ""},
+                                     {"2", "3800000", "39501000", "", ""},
+                                     {"3", "3801000", "39501000", "", ""},
+                                     {"*", "700", "450", "A", "1"}};
+    EXPECT_EQ(g->To_Model().Data().mid(0, 4), area);
+    // The area is drawn.
+    Page_Picture *page = f->KNPIC(2);
+    EXPECT_GT(Opaque_Pixels(page->Image().toImage(), page->Image().rect()), 0);
+
+    // A point in no zone is reported once, not again at each cell after it.
+    enter("5", Qt::Key_Return);
+    enter("3800000", Qt::Key_Tab);
+    enter("5000000", Qt::Key_Return);
+    enter("6", Qt::Key_Return);
+    enter("3800100", Qt::Key_Tab);
+    enter("39500000", Qt::Key_Return);
+    QStringList shown;
+    for (const MsgBox_Test::Box &box : MsgBox_Test::Shown())
+        shown << box.text;
+    EXPECT_EQ(shown, QStringList({"错误坐标系统:3800000|5000000"}));
+    EXPECT_EQ(g->To_Model().Data().mid(4, 2), (QList<QStringList>{{"5", "3800000", "5000000", "", ""},
+                                                                  {"6", "3800100", "39500000", "", ""}}));
 }

@@ -482,7 +482,7 @@ TEST_F(CommandsTest, FailedSaveThroughTheToolbarKeepsTheEdits)
         Refresh_DJH_List();
     };
     Choose(A);
-    DB_Conn->Execute("CREATE TRIGGER no_coords BEFORE UPDATE OF 计算坐标 ON 坐标 BEGIN SELECT RAISE(ABORT, '坐标已锁定'); END");
+    DB_Conn->Execute("CREATE TRIGGER no_coords BEFORE UPDATE ON 坐标 BEGIN SELECT RAISE(ABORT, '坐标已锁定'); END");
     form_->Type("Kn1Data", 0, "3110101082009");
     Main_Window()->Toolbar_ButtonClick("SAVE");
     EXPECT_EQ(rebuilds, 0);

@@ -98,6 +98,55 @@ TEST_F(NumberTest, ExistsAndUsable)
     }
 }
 
+TEST_F(NumberTest, RowsUnderANumberWithoutARegistrationMakeItUnusable)
+{
+    // Rows other installations and imports leave under numbers that 登记
+    // lacks: a save under such a number would collide with them (停办, 报告,
+    // 坐标 are keyed by it) or take them over (质量, 资源储量).
+    Add_Registration("3110101082001");
+    QTreeWidget *list = form_->TvmDataList();
+    Select_Node_Silently(list, Add_List_Node(list, "3110101082001", "3110101082001"));
+    Cur_DJH = "3110101082001";
+    struct Case {
+        QString djh;
+        QStringList tables;  // the tables that hold rows under it
+    };
+    const Case cases[] = {
+        {"3110101082011", {"停办"}},
+        {"3110101082012", {"报告"}},
+        {"3110101082013", {"坐标"}},
+        {"3110101082014", {"质量"}},
+        {"3110101082015", {"资源储量"}},
+        {"3110101082016", {"停办", "质量", "资源储量"}},
+    };
+    for (const Case &c : cases)
+        for (const QString &table : c.tables)
+            DB_Conn->Execute(QStringLiteral("INSERT INTO %1 (登记号) VALUES (?)").arg(table), {c.djh});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.djh.toStdString());
+        EXPECT_EQ(DJH_Tables_Holding(c.djh), c.tables);
+        EXPECT_FALSE(DJH_Usable(c.djh));
+        EXPECT_EQ(DJH_Rule_Broken(c.djh), 4);
+        EXPECT_EQ(DJH_Orphan_Tables(c.djh), c.tables);
+    }
+    EXPECT_EQ(DJH_Rule_Message(4, "登记号", {"停办", "质量", "资源储量"}),
+              "登记号在数据库中已经存在（表：停办、质量、资源储量），请重新输入！");
+    // A registration's own rows: its number, in every table, is its own.
+    for (const char *table : {"报告", "坐标", "质量", "资源储量"})
+        DB_Conn->Execute(QStringLiteral("INSERT INTO %1 (登记号) VALUES ('3110101082001')").arg(table));
+    EXPECT_EQ(DJH_Tables_Holding("3110101082001"),
+              (QStringList{"登记", "停办", "报告", "质量", "资源储量", "坐标"}));
+    EXPECT_TRUE(DJH_Usable("3110101082001"));
+    EXPECT_TRUE(DJH_Orphan_Tables("3110101082001").isEmpty());
+    // Another registration's number keeps the plain message.
+    Add_Registration("3110101082002");
+    EXPECT_FALSE(DJH_Usable("3110101082002"));
+    EXPECT_TRUE(DJH_Orphan_Tables("3110101082002").isEmpty());
+    EXPECT_EQ(DJH_Rule_Message(4, "登记号", DJH_Orphan_Tables("3110101082002")), "登记号在数据库中已经存在，请重新输入！");
+    EXPECT_TRUE(DJH_Usable("3110101082003"));
+    EXPECT_TRUE(DJH_Tables_Holding("3110101082003").isEmpty());
+}
+
 TEST_F(NumberTest, ValidityRules)
 {
     Add_Registration("3110101082002");

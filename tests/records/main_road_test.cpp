@@ -283,14 +283,15 @@ namespace {
 
 // --- Show and save without an edit ------------------------------------------
 
-// Every stored row of a table, value by value with its storage class (a
-// real with every digit it has), keyed by rowid.
+// Every stored row of a table, value by value with its storage class and
+// its bytes (a real with every digit it has, a text or blob in hex), keyed
+// by rowid.
 QStringList Dump_Table(const QString &table)
 {
     const QList<Column_Info> columns = DB_Conn->Columns(table);
     QString select = QStringLiteral("SELECT rowid");
     for (const Column_Info &c : columns)
-        select += QStringLiteral(", typeof(%1), quote(%1), %1").arg(Sql_Name(c.Name));
+        select += QStringLiteral(", typeof(%1), hex(%1), %1").arg(Sql_Name(c.Name));
     QStringList rows;
     for (Recordset rs = DB_Conn->Query(select + QStringLiteral(" FROM %1 ORDER BY rowid").arg(Sql_Name(table)));
          !rs.Eof(); rs.Move_Next()) {
@@ -442,3 +443,246 @@ TEST_F(MainRoadTest, RegistrationsShownAndSavedWithoutAnEditStayByteForByte)
 }
 
 } // namespace
+
+namespace {
+
+// --- Rows as other installations and imports leave them -------------------
+
+// Ten and six characters outside the BMP: at and within the limit of a
+// TEXT(10) column, which counts characters (twice as many UTF-16 units).
+QString Outside_Bmp(int n)
+{
+    QString t;
+    for (int i = 0; i < n; ++i) {
+        const char32_t c = char32_t(0x20000 + i);
+        t += QString::fromUcs4(&c, 1);
+    }
+    return t;
+}
+
+// The dump of each record table, row by row.
+QHash<QString, QStringList> Dump_Record_Tables()
+{
+    QHash<QString, QStringList> d;
+    for (const QString &table : Record_Tables)
+        d[table] = Dump_Table(table);
+    return d;
+}
+
+const QString Stored_A = QStringLiteral("3130102082101");  // no 报告 and no 坐标 row
+const QString Stored_B = QStringLiteral("3130102082102");  // every row
+const QString Stored_C = QStringLiteral("3130102082103");  // 登记 and 停办 only, bounds stored
+const QString Orphan_Tb = QStringLiteral("3130102082201");     // a 停办 row alone
+const QString Orphan_Zycl = QStringLiteral("3130102082202");   // 质量 and 资源储量 rows alone
+
+void Insert_Stored_Registrations()
+{
+    // A: values the boxes show in another form than they are stored in.
+    DB_Conn->Execute("INSERT INTO 登记 (登记号, 填表人, 填表负责人, 填表日期, 核实意见, 核实日期, 填报单位) "
+                     "VALUES (?, ?, ?, ' 2005年3月1日 ', X'00FF41', '2008年 5月', CAST(X'E4B8AD80FF41' AS TEXT))",
+                     {Stored_A, Outside_Bmp(10), Outside_Bmp(6)});
+    DB_Conn->Execute("INSERT INTO 停办 (登记号, 采矿权人, 通讯地址, 行政区代码, 所属矿山编号, 矿体总数, 方位, 至县直距, "
+                     "投产日期, 电话号码, 东经起, 东经止, 北纬起, 北纬止, 总厚度) "
+                     "VALUES (?, CAST(X'E4B8AD80' AS TEXT), X'E59CB0FF', 130107.5, 2.5, 40000, '', '', "
+                     "'  1998年7月  ', '13912345678', 116.5, '', NULL, 40, 3)",
+                     {Stored_A});
+    // B: every row, bounds that are not those of its grid, an unreadable
+    // residual-reserves text kept as a blob.
+    DB_Conn->Execute("INSERT INTO 登记 (登记号, 填表人, 审定日期) VALUES (?, '王五', '2009年12月31日 ')", {Stored_B});
+    DB_Conn->Execute("INSERT INTO 停办 (登记号, 采矿权人, 行政区代码, 矿体总数, 剥离系数, 东经起, 东经止, 北纬起, 北纬止) "
+                     "VALUES (?, '某矿业公司', 130102, 32768.0, '', 1.25, 2.5, 0, '')",
+                     {Stored_B});
+    DB_Conn->Execute("INSERT INTO 报告 (登记号, 评审日期, 未用原因1码, 未用原因2码) VALUES (?, ' 2008年5月 ', '', 3.5)",
+                     {Stored_B});
+    DB_Conn->Execute("INSERT INTO 坐标 (登记号, 矿权面积, 矿权坐标, 计算坐标) VALUES (?, '', "
+                     "'1,3,1,116.3025,39.5810,2,116.3140,39.5810,3,116.3140,39.5705,850,420,主矿体,1,', X'00FF')",
+                     {Stored_B});
+    DB_Conn->Execute("INSERT INTO 质量 (登记号, 矿产代码, 统计对象, 矿石类型, 矿石品级, 组分名, 组分值, 显示序号) "
+                     "VALUES (?, 101, 1.5, '原生矿', X'FF', '铜', '', 100)",
+                     {Stored_B});
+    DB_Conn->Execute("INSERT INTO 资源储量 (登记号, 矿产代码, 统计对象, 矿石类型, 矿石品级, 金属量1, 显示序号) "
+                     "VALUES (?, 101, 1, 2.5, 40000, '', 100)",
+                     {Stored_B});
+    // C: the bounds of a registration that has neither a 报告 nor a 坐标 row.
+    DB_Conn->Execute("INSERT INTO 登记 (登记号, 填表人) VALUES (?, '赵六')", {Stored_C});
+    DB_Conn->Execute("INSERT INTO 停办 (登记号, 采矿权人, 行政区代码, 东经起, 东经止, 北纬起, 北纬止) "
+                     "VALUES (?, '另一公司', 130103, 116.25, 116.5, 39.5, 39.75)",
+                     {Stored_C});
+    // Rows under numbers that 登记 lacks.
+    DB_Conn->Execute("INSERT INTO 停办 (登记号, 采矿权人, 行政区代码, 东经起) VALUES (?, '旧矿', 130104, 117.5)", {Orphan_Tb});
+    DB_Conn->Execute("INSERT INTO 质量 (登记号, 矿产代码, 统计对象, 矿石类型, 组分名, 组分值) "
+                     "VALUES (?, 102, 1, '原生矿', '铅', 2.5)",
+                     {Orphan_Zycl});
+    DB_Conn->Execute("INSERT INTO 资源储量 (登记号, 矿产代码, 统计对象, 矿石类型, 矿石品级, 金属量1) "
+                     "VALUES (?, 102, 1, 1, 1, 1500.5)",
+                     {Orphan_Zycl});
+}
+
+// Whether a dumped row holds nothing but its number: every other value Null
+// or the empty text.
+bool Only_Number(const QString &row)
+{
+    const QStringList cells = row.split(QStringLiteral(" | ")).mid(1);
+    for (const QString &cell : cells) {
+        const QString value = cell.section(QLatin1Char('='), 1);
+        if (cell.startsWith(QStringLiteral("登记号=")))
+            continue;
+        if (value != QStringLiteral("null:") && value != QStringLiteral("text:"))
+            return false;
+    }
+    return true;
+}
+
+TEST_F(MainRoadTest, RowsAsOtherInstallationsLeaveThemGoBackUnchanged)
+{
+    Insert_Stored_Registrations();
+    const QHash<QString, QStringList> before = Dump_Record_Tables();
+
+    main_->Toolbar_ButtonClick(QStringLiteral("NEW"));
+    QApplication::processEvents();
+    form_ = NewTab_If_Loaded();
+    ASSERT_NE(form_, nullptr);
+
+    // Shown as the field rules read them.
+    Click_Node(Stored_A);
+    EXPECT_EQ(Text("Kn1Data", 1), Outside_Bmp(10));
+    EXPECT_EQ(QStringList({Text("Kn1Data", 3), Text("Kn1Data", 4), Text("Kn1Data", 5)}),
+              QStringList({"2005", "3", "1"}));
+    EXPECT_EQ(QStringList({Text("Kn1Data", 10), Text("Kn1Data", 11), Text("Kn1Data", 12)}),
+              QStringList({"2008", "5", ""}));
+    EXPECT_EQ(Text("Kn2Data", 1), "130107.5");
+    EXPECT_EQ(Text("Kn2Data", 13), "2.5");
+    EXPECT_EQ(Text("Kn2Data", 15), "");
+    form_->Select_Page(1);
+    Save_Picture(QStringLiteral("stored_values_other_installations"));
+
+    for (const QString &djh : {Stored_A, Stored_B, Stored_C}) {
+        SCOPED_TRACE(djh.toStdString());
+        MsgBox_Test::Clear();
+        Click_Node(djh);
+        ASSERT_EQ(Cur_DJH, djh);
+        ASSERT_EQ(Text("Kn1Data", 0), djh);
+        EXPECT_FALSE(main_->Button_Enabled("SAVE"));
+        main_->Toolbar_ButtonClick(QStringLiteral("SAVE"));
+        EXPECT_EQ(DJ_Check_Failed, 0);
+        for (const MsgBox_Test::Box &box : MsgBox_Test::Shown())
+            EXPECT_TRUE(box.text.contains(QStringLiteral("统计库")) || box.text.contains(QStringLiteral("无法读出")))
+                << box.text.toStdString();
+        EXPECT_EQ(Cur_DJH, djh);
+        EXPECT_FALSE(main_->Button_Enabled("SAVE"));
+    }
+    // Every stored row as it was; the rows the saves had to add (报告 and
+    // 坐标 of A and C) hold nothing but their number.
+    const QHash<QString, QStringList> after = Dump_Record_Tables();
+    for (const QString &table : Record_Tables) {
+        SCOPED_TRACE(table.toStdString());
+        const QStringList &was = before[table];
+        const QStringList &is = after[table];
+        ASSERT_GE(is.size(), was.size());
+        for (int i = 0; i < was.size(); ++i)
+            EXPECT_EQ(is[i], was[i]);
+        QStringList added;
+        for (int i = int(was.size()); i < is.size(); ++i) {
+            EXPECT_TRUE(Only_Number(is[i])) << is[i].toStdString();
+            added << is[i].section(QStringLiteral("登记号=text:"), 1).section(QLatin1Char(' '), 0, 0);
+        }
+        const QString hexA = QString::fromLatin1(Stored_A.toLatin1().toHex().toUpper());
+        const QString hexC = QString::fromLatin1(Stored_C.toLatin1().toHex().toUpper());
+        if (table == QStringLiteral("报告") || table == QStringLiteral("坐标"))
+            EXPECT_EQ(added, QStringList({hexA, hexC}));
+        else
+            EXPECT_TRUE(added.isEmpty());
+    }
+}
+
+TEST_F(MainRoadTest, StoredValuesTheFieldRulesRefuseGetTheirOwnMessage)
+{
+    struct Case {
+        const char *name;
+        QString djh;
+        const char *sql;  // further rows or changes for the registration
+        QString message;
+    };
+    const Case cases[] = {
+        {"a month 13", "3130102082301", "UPDATE 登记 SET 填表日期 = '2005年13月1日' WHERE 登记号 = ?",
+         "【填表日期】应填写日期型数值！"},
+        {"a text in a number column", "3130102082302", "UPDATE 停办 SET 方位 = '东北' WHERE 登记号 = ?",
+         "请填写数值型数据！"},
+        {"a negative longitude", "3130102082303",
+         "INSERT INTO 坐标 (登记号, 矿权坐标) VALUES (?, "
+         "'1,3,1,-116.3025,39.5810,2,116.3140,39.5810,3,116.3140,39.5705,850,420,主矿体,1,')",
+         "第1行<经度坐标>列数据超范围..."},
+    };
+    for (const Case &c : cases) {
+        DB_Conn->Execute("INSERT INTO 登记 (登记号) VALUES (?)", {c.djh});
+        DB_Conn->Execute("INSERT INTO 停办 (登记号, 行政区代码) VALUES (?, 130102)", {c.djh});
+        DB_Conn->Execute(QString::fromUtf8(c.sql), {c.djh});
+    }
+    const QHash<QString, QStringList> before = Dump_Record_Tables();
+    main_->Toolbar_ButtonClick(QStringLiteral("NEW"));
+    QApplication::processEvents();
+    form_ = NewTab_If_Loaded();
+    ASSERT_NE(form_, nullptr);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Click_Node(c.djh);
+        MsgBox_Test::Clear();
+        main_->Toolbar_ButtonClick(QStringLiteral("SAVE"));
+        EXPECT_EQ(DJ_Check_Failed, -1);
+        ASSERT_EQ(MsgBox_Test::Shown().size(), 1);
+        EXPECT_EQ(MsgBox_Test::Shown()[0].text, c.message);
+        EXPECT_NE(MsgBox_Test::Shown()[0].title, "Error");
+    }
+    EXPECT_EQ(Dump_Record_Tables(), before);
+}
+
+TEST_F(MainRoadTest, RenameOntoANumberOtherRowsHoldIsRefusedNamingThem)
+{
+    Insert_Stored_Registrations();
+    const QHash<QString, QStringList> before = Dump_Record_Tables();
+    main_->Toolbar_ButtonClick(QStringLiteral("NEW"));
+    QApplication::processEvents();
+    form_ = NewTab_If_Loaded();
+    ASSERT_NE(form_, nullptr);
+
+    const struct {
+        QString djh;
+        QString tables;
+    } cases[] = {
+        {Orphan_Tb, "（表：停办）"},
+        {Orphan_Zycl, "（表：质量、资源储量）"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.djh.toStdString());
+        // The edit of the case before is left unsaved.
+        if (main_->Button_Enabled("SAVE")) {
+            MsgBox_Test::Queue(vbNo);
+            Click_Node(Stored_A);
+        }
+        Click_Node(Stored_C);
+        ASSERT_EQ(Text("Kn1Data", 0), Stored_C);
+        MsgBox_Test::Clear();
+        // The whole number typed over the shown one.
+        form_->Select_Page(0);
+        auto *line = qobject_cast<QLineEdit *>(Editor("Kn1Data", 0));
+        ASSERT_NE(line, nullptr);
+        line->setFocus();
+        line->selectAll();
+        QTest::keyClicks(line, c.djh);
+        QApplication::processEvents();
+        EXPECT_EQ(Text("Kn1Data", 0), c.djh);
+        ASSERT_EQ(MsgBox_Test::Shown().size(), 1);
+        EXPECT_EQ(MsgBox_Test::Shown()[0].text, "【登记号】重复" + c.tables + "，请重新填写！");
+
+        MsgBox_Test::Clear();
+        main_->Toolbar_ButtonClick(QStringLiteral("SAVE"));
+        EXPECT_EQ(DJ_Check_Failed, -1);
+        ASSERT_EQ(MsgBox_Test::Shown().size(), 1);
+        EXPECT_EQ(MsgBox_Test::Shown()[0].text, "登记号在数据库中已经存在" + c.tables + "，请重新输入！");
+        EXPECT_TRUE(main_->Button_Enabled("SAVE"));
+        EXPECT_EQ(Dump_Record_Tables(), before);
+    }
+}
+
+} // namespace
+

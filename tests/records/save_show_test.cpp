@@ -314,8 +314,9 @@ TEST_F(SaveShowTest, FailureHalfWayLeavesTheDatabaseAsItWas)
 {
     Stored_Registration("3110101082001");
     Choose("3110101082001");
-    // The last write of the save fails.
-    DB_Conn->Execute("CREATE TRIGGER no_coords BEFORE UPDATE OF 计算坐标 ON 坐标 BEGIN SELECT RAISE(ABORT, '坐标已锁定'); END");
+    // The last table of the save cannot be written (its untouched corner-point
+    // texts are not written again; its row takes the new number).
+    DB_Conn->Execute("CREATE TRIGGER no_coords BEFORE UPDATE ON 坐标 BEGIN SELECT RAISE(ABORT, '坐标已锁定'); END");
     form_->Type("Kn1Data", 0, "3110101082009");
     form_->Type("Kn1Data", 1, "张三");
     ASSERT_TRUE(Toolbar_Button_Enabled("SAVE"));
