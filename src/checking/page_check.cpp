@@ -117,6 +117,14 @@ bool Is_Empty_Text(const Field &field)
     }
 }
 
+// The same for a column of a walk's row, told from the stored value where
+// that can tell (a long text is never made into a QString to be found full).
+bool Is_Empty_Text(const Recordset &rows, int column)
+{
+    if (const std::optional<bool> empty = rows.Stored_Empty(column)) return *empty;
+    return Is_Empty_Text(rows.Field(column));
+}
+
 // The integer part of a number's text: what stands before the first ".".
 QString Integer_Part(const QString &text)
 {
@@ -352,6 +360,31 @@ QString Page_Checker::Text_Of(const Recordset &rows, const QString &column)
     }
 }
 
+// The 登记号 of a walk's row, made into text when a finding first needs it
+// (most rows have none). A row without the column shows that at once, as
+// it always did before any rule of the row.
+class Page_Checker::Row_Key {
+public:
+    Row_Key(Page_Checker &checker, const Recordset &rows) : checker_(checker), rows_(rows)
+    {
+        if (!rows.Has_Field(kDjh)) (*this)();
+    }
+    const QString &operator()() const
+    {
+        if (!made_) {
+            text_ = checker_.Text_Of(rows_, kDjh);
+            made_ = true;
+        }
+        return text_;
+    }
+
+private:
+    Page_Checker &checker_;
+    const Recordset &rows_;
+    mutable QString text_;
+    mutable bool made_ = false;
+};
+
 template <class Test> bool Page_Checker::Breaks(const Test &test)
 {
     try {
@@ -362,9 +395,9 @@ template <class Test> bool Page_Checker::Breaks(const Test &test)
     }
 }
 
-template <class Test> void Page_Checker::Rule(const QString &djh, const Test &test, const QString &ruleText)
+template <class Key, class Test> void Page_Checker::Rule(const Key &djh, const Test &test, const QString &ruleText)
 {
-    if (Breaks(test)) Rule_Line(djh, ruleText);
+    if (Breaks(test)) Rule_Line(djh(), ruleText);
 }
 
 template <class Per_Row>
@@ -434,7 +467,7 @@ void Page_Checker::Required_Fields_Walk(const QString &table, const QString &lis
         }
         QStringList missing;
         for (int i : required)
-            if (Is_Empty_Text(rows.Field(i))) missing << columns[i].Name;
+            if (Is_Empty_Text(rows, i)) missing << columns[i].Name;
         if (missing.isEmpty()) return;
         QString keyText;
         try {
@@ -466,8 +499,9 @@ void Page_Checker::Check_Cover_Page(const QString &table1, const QString &table2
     // The region code lies within the range of region codes.
     Begin_Part();
     Walk_Rows(table2, {kDjh, QStringLiteral("行政区代码")}, [&](const Recordset &rows) {
+        const Row_Key djh(*this, rows);
         Rule(
-            Text_Of(rows, kDjh),
+            djh,
             [&] { return Outside(rows.Field(QStringLiteral("行政区代码")), 110000, 659999); },
             QStringLiteral("),行政区代码范围应处于110000至659999之间。"));
     });
@@ -492,7 +526,7 @@ void Page_Checker::Check_Page_One(const QString &table1, const QString &table2, 
                                      QStringLiteral("经济类型码"),
                                      QStringLiteral("方位")};
     Walk_Rows(table1, ruleColumns, [&](const Recordset &rows) {
-        const QString djh = Text_Of(rows, kDjh);
+        const Row_Key djh(*this, rows);
         Rule(
             djh, [&] { return Outside(rows.Field(QStringLiteral("矿区编号")), 110000000, 659999999); },
             QStringLiteral("),矿山基本情况,矿区编号范围应处于110000000至659999999之间。"));
@@ -502,7 +536,7 @@ void Page_Checker::Check_Page_One(const QString &table1, const QString &table2, 
         // reported by the error box alone.
         try {
             if (Get_Field_Str(rows.Field(QStringLiteral("所属矿山编号"))).size() > 3)
-                Rule_Line(djh, QStringLiteral("),矿山基本情况,所属矿山编号应为3位数字。"));
+                Rule_Line(djh(), QStringLiteral("),矿山基本情况,所属矿山编号应为3位数字。"));
         } catch (const Db_Error &e) {
             Trap(e);
         }
@@ -513,16 +547,16 @@ void Page_Checker::Check_Page_One(const QString &table1, const QString &table2, 
         const auto centre = [&](const QString &column, const QString &axis, std::initializer_list<int> lengths) {
             QString text;
             if (Breaks([&] { return (text = Get_Field_Str(rows.Field(column))).isEmpty(); })) {
-                Rule_Line(djh, QStringLiteral("),矿区基本情况 中心点") + axis + QStringLiteral("坐标没有填写。"));
+                Rule_Line(djh(), QStringLiteral("),矿区基本情况 中心点") + axis + QStringLiteral("坐标没有填写。"));
             } else if (Breaks([&] {
                            const std::optional<double> v = Number_Of(rows.Field(column));
                            return v && *v == 0;
                        })) {
-                Rule_Line(djh, QStringLiteral("),矿区基本情况 ") + axis + QStringLiteral("坐标错填为0"));
+                Rule_Line(djh(), QStringLiteral("),矿区基本情况 ") + axis + QStringLiteral("坐标错填为0"));
             } else {
                 const int length = int(Integer_Part(text).size());
                 if (std::find(lengths.begin(), lengths.end(), length) == lengths.end())
-                    Rule_Line(djh, QStringLiteral("),矿区基本情况 中心点") + axis + QStringLiteral("坐标有误。"));
+                    Rule_Line(djh(), QStringLiteral("),矿区基本情况 中心点") + axis + QStringLiteral("坐标有误。"));
             }
         };
         centre(QStringLiteral("中心点X坐标"), QStringLiteral("X"), {7, 2, 1});
@@ -580,7 +614,7 @@ void Page_Checker::Zycl_Rules(const QString &table)
     const QStringList columns = {kDjh, kKcdm, cReserve, cBasic, cResource, m1, m2, m3, o1, o2, o3};
     QHash<QString, int> places;
     Walk_Rows(table, columns, [&](const Recordset &rows) {
-        const QString djh = Text_Of(rows, kDjh);
+        const Row_Key djh(*this, rows);
         // The mineral's text is made for a finding only; a row without the
         // column reports that at once, as every row always did.
         QString mineralText;
@@ -646,13 +680,13 @@ void Page_Checker::Zycl_Rules(const QString &table)
                 const bool u3 = unknown(cResource, resourceCodes);
                 return u1 || u2 || u3;
             }))
-            Rule_Line(djh, withMineral() + QStringLiteral("储量编码、基础储量编码、资源量编码与词表不符。"));
+            Rule_Line(djh(), withMineral() + QStringLiteral("储量编码、基础储量编码、资源量编码与词表不符。"));
         if (Breaks(pairRule("111", "111b")))
-            Rule_Line(djh, withMineral() + QStringLiteral("编码为111的储量(包括金属和矿石储量)应小于编码为111b的基础储量。"));
+            Rule_Line(djh(), withMineral() + QStringLiteral("编码为111的储量(包括金属和矿石储量)应小于编码为111b的基础储量。"));
         if (Breaks(pairRule("122", "122b")))
-            Rule_Line(djh, withMineral() + QStringLiteral("编码为122的储量(包括金属和矿石储量)应小于编码为122b的基础储量。"));
+            Rule_Line(djh(), withMineral() + QStringLiteral("编码为122的储量(包括金属和矿石储量)应小于编码为122b的基础储量。"));
         if (Breaks(pairRule("121", "121b")))
-            Rule_Line(djh, withMineral() + QStringLiteral("编码为121的储量(包括金属和矿石储量)应小于编码为121b的资源储量。"));
+            Rule_Line(djh(), withMineral() + QStringLiteral("编码为121的储量(包括金属和矿石储量)应小于编码为121b的资源储量。"));
         Rule(
             djh, [&] { return allZero({m1, m2, m3, o1, o2, o3}); },
             QStringLiteral("),残留矿产资源储量 一条资源储量记录中至少有一条储量、基础储量、资源量的金属或矿石量不为0。"));

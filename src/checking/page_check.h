@@ -108,8 +108,10 @@ private:
     // Whether the test holds; a test that fails shows its error and counts
     // as holding (the rule is broken).
     template <class Test> bool Breaks(const Test &test);
-    // Writes the rule line when the test breaks the rule.
-    template <class Test> void Rule(const QString &djh, const Test &test, const QString &ruleText);
+    class Row_Key;
+    // Writes the rule line, for the 登记号 djh() gives, when the test breaks
+    // the rule.
+    template <class Key, class Test> void Rule(const Key &djh, const Test &test, const QString &ruleText);
     void Trap(const Db_Error &e);
     // A column's text (Get_Field_Str); "" after showing the error when it
     // cannot be read.

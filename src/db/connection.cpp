@@ -690,16 +690,26 @@ void Connection::For_Each_Row(const QString &sql, const QVariantList &params,
     d->set = st.Entry().set;
     const int n = int(d->set->columns.size());
     std::vector<int> types;
-    bool typed = Read_Types(st.Entry(), types);
-    d->values.resize(size_t(n));
     d->rowCount = 1;
+    if (!Read_Types(st.Entry(), types)) {
+        // A column without a declared type takes its type from the first
+        // row's values, all read at once.
+        for (int i = 0; i < n; ++i) d->values.push_back(Read_Value(h, i, types[size_t(i)]));
+        Type_Untyped_Columns(*d, types);
+    }
+    d->values.resize(size_t(n));
+    d->liveTypes = types.data();
+    d->liveRead.assign(size_t(n), 0);
+    // A copy of the row kept past the walk holds the last values read, never
+    // the finished statement.
+    struct Unlive {
+        Recordset_Data &d;
+        ~Unlive() { d.live = nullptr; }
+    } unlive{*d};
+    d->live = h;
     Recordset row = Recordset_Access::Make(d);
     for (; rc == SQLITE_ROW; rc = st.Step()) {
-        for (int i = 0; i < n; ++i) d->values[size_t(i)] = Read_Value(h, i, types[size_t(i)]);
-        if (!typed) {
-            Type_Untyped_Columns(*d, types);
-            typed = true;
-        }
+        std::fill(d->liveRead.begin(), d->liveRead.end(), 0);
         row.Move_First();
         perRow(row);
     }
@@ -973,4 +983,14 @@ void Transaction::Commit()
 {
     conn_.Commit();
     done_ = true;
+}
+
+const QVariant &Recordset_Data::Live_At(int column) const
+{
+    const size_t i = size_t(column);
+    if (!liveRead[i]) {
+        values[i] = Read_Value(live, column, liveTypes[i]);
+        liveRead[i] = 1;
+    }
+    return values[i];
 }

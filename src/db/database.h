@@ -14,6 +14,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,14 @@ public:
 
     // Column descriptions (name, type, size) of the fields, usable at EOF.
     const QList<Column_Info> &Columns() const;
+
+    // For the row of a walk (Connection::For_Each_Row): whether the value
+    // reads as an empty text, told from how SQLite stores it without making
+    // it into a value: Null and a zero-length text in a text column are
+    // empty, a number or a longer text in a text column is not. Nothing when
+    // only the value itself can tell (rows held in memory, dates, blobs,
+    // texts in other columns).
+    std::optional<bool> Stored_Empty(int index) const;
 
     // Builds a recordset from given columns and rows (tests, in-memory results).
     static Recordset From_Rows(QList<Column_Info> columns, std::vector<QVariantList> rows);

@@ -26,14 +26,22 @@ struct Recordset_Data {
     std::shared_ptr<const Column_Set> set;
     // Every value in one array, row after row: a row costs no allocation of
     // its own, which counts for results of tens of thousands of rows.
-    std::vector<QVariant> values;
+    mutable std::vector<QVariant> values;
     int rowCount = 0;
+    // The one row a walk (Connection::For_Each_Row) stands on: its values
+    // are read from the statement when first asked for, so that a column
+    // only tested for emptiness is never made into a QString.
+    sqlite3_stmt *live = nullptr;
+    const int *liveTypes = nullptr;
+    mutable std::vector<unsigned char> liveRead;
 
     const QList<Column_Info> &Columns() const { return set->columns; }
     const QVariant &At(int row, int column) const
     {
+        if (live) return Live_At(column);
         return values[size_t(row) * size_t(set->columns.size()) + size_t(column)];
     }
+    const QVariant &Live_At(int column) const;
 };
 
 struct Recordset_Access {

@@ -4,6 +4,8 @@
 #include <QDate>
 #include <QDateTime>
 
+#include <sqlite3.h>
+
 void Column_Set::Build_Index()
 {
     index.clear();
@@ -139,6 +141,30 @@ int Recordset::Checked_Index(const QString &name) const
 }
 
 ::Field Recordset::Field(const QString &name) const { return Field(Checked_Index(name)); }
+
+std::optional<bool> Recordset::Stored_Empty(int index) const
+{
+    const Recordset_Data &d = *data_;
+    // A value already read is asked of itself: SQLite's storage class of a
+    // column is not to be trusted after its value was converted.
+    if (!d.live || index < 0 || index >= int(d.Columns().size()) || d.liveRead[size_t(index)]) return std::nullopt;
+    switch (sqlite3_column_type(d.live, index)) {
+    case SQLITE_NULL: return true;
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT: return false;  // a number, or its text in a text column
+    case SQLITE_TEXT:
+        switch (d.liveTypes[index]) {
+        case Ado_VarWChar:
+        case Ado_LongVarWChar:
+        case 129:
+        case 130:
+        case 200:
+        case 201: return sqlite3_column_bytes(d.live, index) == 0;
+        default: return std::nullopt;
+        }
+    default: return std::nullopt;
+    }
+}
 
 const QVariant &Recordset::Value(int index) const
 {

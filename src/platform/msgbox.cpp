@@ -147,6 +147,12 @@ void Begin()
 }
 void Queue(int answer) { seam().queue.append(answer); }
 QList<Box> Shown() { return seam().shown; }
+QStringList Shown_Texts()
+{
+    QStringList texts;
+    for (const Box &b : seam().shown) texts << b.text;
+    return texts;
+}
 int Pending() { return seam().queue.size(); }
 void Clear() { seam().shown.clear(); }
 void End()

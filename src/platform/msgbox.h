@@ -4,6 +4,7 @@
 // answers are queued and every box shown is recorded, so no test ever blocks.
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // Button sets, icons and default-button flags; add them together.
 enum {
@@ -44,6 +45,7 @@ struct Box {
 void Begin();                 // activates the seam, clears queue and record
 void Queue(int answer);       // next answer (first queued, first used)
 QList<Box> Shown();           // every box since Begin, in order
+QStringList Shown_Texts();    // the texts of those boxes, in order
 int Pending();                // queued answers not yet used
 void Clear();                 // clears the record (queue kept)
 void End();                   // deactivates the seam

@@ -7,6 +7,7 @@
 #include "records/dj_check.h"
 #include "records/dj_commands.h"
 #include "records/dj_form.h"
+#include "records/djh_number.h"
 #include "records/kn_fill.h"
 #include "records/kn_row.h"
 #include "records/record_globals.h"
@@ -19,9 +20,9 @@
 #include <QTreeWidget>
 
 void Save_Kn_Table(Connection &conn, const QList<QWidget *> &boxes, const QString &table,
-                   const QString &keyColumn, const QString &key)
+                   const QString &keyColumn, const QString &key, const QString &rowsOf)
 {
-    Record_Writer writer(conn, table, {{keyColumn, Cur_DJH}});
+    Record_Writer writer(conn, table, {{keyColumn, rowsOf}});
     if (writer.Is_New() && table == QStringLiteral("登记"))
         DJ_Is_New = -1;
     const QList<Column_Info> columns = conn.Columns(table);
@@ -43,12 +44,6 @@ void Save_Kn_Table(Connection &conn, const QList<QWidget *> &boxes, const QStrin
         else
             writer.Set(f.column, f.value);
     writer.Update();
-}
-
-void Save_Kn_Table(const QList<QWidget *> &boxes, const QString &table, const QString &keyColumn,
-                   const QString &key)
-{
-    Save_Kn_Table(*DB_Conn, boxes, table, keyColumn, key);
 }
 
 bool Save_DJ_Data()
@@ -95,15 +90,21 @@ bool Save_DJ_Data()
     try {
         Connection conn = *DB_Conn;
         Transaction transaction(conn);
-        Save_Kn_Table(conn, kn1, QStringLiteral("登记"), QStringLiteral("登记号"), key);
-        Save_Kn_Table(conn, form->Boxes(QStringLiteral("Kn2Data")), QStringLiteral("停办"),
-                      QStringLiteral("登记号"), key);
-        Save_Kn_Table(conn, form->Boxes(QStringLiteral("Kn3Data")), QStringLiteral("报告"),
-                      QStringLiteral("登记号"), key);
-        conn.Execute(QStringLiteral("UPDATE 质量 SET 登记号 = ? WHERE 登记号 = ?"), {key, Cur_DJH});
-        conn.Execute(QStringLiteral("UPDATE 资源储量 SET 登记号 = ? WHERE 登记号 = ?"), {key, Cur_DJH});
-        Save_Kn_Table(conn, form->Boxes(QStringLiteral("Kn6Data")), QStringLiteral("坐标"),
-                      QStringLiteral("登记号"), key);
+        // The rows the save changes are those of the registration on the
+        // form: Cur_DJH's while 登记 holds it. Rows under a number without a
+        // 登记 row were never shown (the form stays empty for it) and are
+        // left alone: the registration is new and takes its own number,
+        // which the check has found held by no table.
+        const QString rowsOf = !Cur_DJH.isEmpty() && DJH_Exists(conn, Cur_DJH) ? Cur_DJH : key;
+        const QString column = QStringLiteral("登记号");
+        Save_Kn_Table(conn, kn1, QStringLiteral("登记"), column, key, rowsOf);
+        Save_Kn_Table(conn, form->Boxes(QStringLiteral("Kn2Data")), QStringLiteral("停办"), column, key, rowsOf);
+        Save_Kn_Table(conn, form->Boxes(QStringLiteral("Kn3Data")), QStringLiteral("报告"), column, key, rowsOf);
+        if (rowsOf != key) {
+            conn.Execute(QStringLiteral("UPDATE 质量 SET 登记号 = ? WHERE 登记号 = ?"), {key, rowsOf});
+            conn.Execute(QStringLiteral("UPDATE 资源储量 SET 登记号 = ? WHERE 登记号 = ?"), {key, rowsOf});
+        }
+        Save_Kn_Table(conn, form->Boxes(QStringLiteral("Kn6Data")), QStringLiteral("坐标"), column, key, rowsOf);
         if (!keepColumn[0])
             conn.Execute(QStringLiteral("UPDATE 坐标 SET 矿权坐标 = ? WHERE 登记号 = ?"), {coords[0], key});
         if (!keepColumn[1])

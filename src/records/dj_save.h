@@ -20,10 +20,9 @@ class QWidget;
 bool Save_DJ_Data();
 
 // Writes one array of boxes into the row of `table` whose key column holds
-// Cur_DJH, adding the row when there is none (for 登记 that marks the
-// registration new: DJ_Is_New = -1); the key column receives `key`. Throws
-// Db_Error; the caller owns the transaction.
+// `rowsOf` (the number of the registration whose rows the save changes),
+// adding the row when there is none (for 登记 that marks the registration
+// new: DJ_Is_New = -1); the key column receives `key`. Throws Db_Error; the
+// caller owns the transaction.
 void Save_Kn_Table(Connection &conn, const QList<QWidget *> &boxes, const QString &table,
-                   const QString &keyColumn, const QString &key);
-void Save_Kn_Table(const QList<QWidget *> &boxes, const QString &table, const QString &keyColumn,
-                   const QString &key);
+                   const QString &keyColumn, const QString &key, const QString &rowsOf);

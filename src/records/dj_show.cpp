@@ -46,6 +46,17 @@ void clear_data()
     Filling_Form = false;
 }
 
+void Show_Node_Count()
+{
+    DJ_Form *form = Current_DJ_Form();
+    QTreeWidget *list = form ? form->TvmDataList() : nullptr;
+    TabMain *main = Main_Window_If_Loaded();
+    if (!list || !main)
+        return;
+    main->Set_Panel_Text(3, QStringLiteral("共有") + QString::number(List_Node_Count(list) - 1) + QStringLiteral("个项目"));
+    main->SBar()->repaint();
+}
+
 void Show_DJ_Data()
 {
     DJ_Form *form = Current_DJ_Form();
@@ -55,11 +66,7 @@ void Show_DJ_Data()
     if (!list)
         return;
 
-    const int nodes = List_Node_Count(list);
-    if (TabMain *main = Main_Window_If_Loaded()) {
-        main->Set_Panel_Text(3, QStringLiteral("共有") + QString::number(nodes - 1) + QStringLiteral("个项目"));
-        main->SBar()->repaint();
-    }
+    Show_Node_Count();
 
     QTreeWidgetItem *node = list->currentItem();
     if (!node)

@@ -12,3 +12,7 @@ void Show_DJ_Data();
 // Empties every box, check box, combo, both grids, the sketch and the
 // reserves table of the form (Filling_Form is true meanwhile).
 void clear_data();
+
+// Writes the navigator list's count of items ("共有N个项目", the "..." node
+// left out) into the status bar.
+void Show_Node_Count();

@@ -35,7 +35,13 @@ qint16 Get_Max_DJH_Serial(const QString &prefix) { return Get_Max_DJH_Serial(*DB
 QString New_DJH_For_Region(const QString &regionCode, const QDate &today)
 {
     const QString prefix = DJH_Prefix_For(regionCode, today);
-    return prefix + Format_Number(Get_Max_DJH_Serial(prefix) + 1, QStringLiteral("000"));
+    int serial = Get_Max_DJH_Serial(prefix) + 1;
+    // A serial held by rows without a 登记 row (left by another installation
+    // or an import) is passed over, as an import passes over it: the number
+    // offered is one the save takes.
+    while (serial <= 999 && !DJH_Tables_Holding(prefix + Format_Number(serial, QStringLiteral("000"))).isEmpty())
+        ++serial;
+    return prefix + Format_Number(serial, QStringLiteral("000"));
 }
 
 bool DJH_Exists(Connection &conn, const QString &djh)
@@ -76,13 +82,16 @@ QString DJH_Tables_Note(const QStringList &tables)
 
 bool DJH_Usable(const QString &djh)
 {
-    const bool taken = !DJH_Tables_Holding(djh).isEmpty();
+    const QStringList held = DJH_Tables_Holding(djh);
+    const bool taken = !held.isEmpty();
     const DJ_Form *form = Current_DJ_Form();
     const QTreeWidget *list = form ? form->TvmDataList() : nullptr;
     const QTreeWidgetItem *node = list ? list->currentItem() : nullptr;
     if (!node || node->text(0) == QLatin1String("..."))
         return !taken;
-    return !taken || djh == Cur_DJH;
+    // The number of the registration on the form is its own while 登记 holds
+    // it; rows under it without a 登记 row belong to no registration shown.
+    return !taken || (djh == Cur_DJH && held.contains(QStringLiteral("登记")));
 }
 
 int DJH_Rule_Broken(const QString &djh)

@@ -22,7 +22,8 @@ qint16 Get_Max_DJH_Serial(const QString &prefix);
 qint16 Get_Max_DJH_Serial(Connection &conn, const QString &prefix);
 
 // The number a new registration of the region receives: the prefix and the
-// highest serial plus one, at least three digits ("001").
+// highest serial plus one, at least three digits ("001"), passing over
+// serials that rows of the other tables hold without a 登记 row.
 QString New_DJH_For_Region(const QString &regionCode, const QDate &today = QDate::currentDate());
 
 // Whether 登记 holds a row with that number.
@@ -37,8 +38,9 @@ QStringList DJH_Tables_Holding(Connection &conn, const QString &djh);
 // Whether the number may be given to the registration on the form: held by
 // no table of a registration, or — while a registration node (not the
 // new-record node "...") is selected in the navigator — the number of that
-// registration (Cur_DJH). Rows under a number that 登记 lacks (left by
-// another installation or an import) make it unusable too: a save under it
+// registration (Cur_DJH) while 登记 holds it. Rows under a number that 登记
+// lacks (left by another installation or an import) make it unusable too,
+// also when it is Cur_DJH (the form shows nothing of them): a save under it
 // would collide with them or take them over.
 bool DJH_Usable(const QString &djh);
 

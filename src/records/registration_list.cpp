@@ -394,6 +394,9 @@ void Clear_Shown_DJ()
     Forget_Opened_Node();
     Cur_DJH.clear();
     clear_data();
+    // The count of the list as it now is; the last showing wrote that of
+    // the list before the rebuild.
+    Show_Node_Count();
     Set_Edit_Mode(1);
     Set_Toolbar_Button(QStringLiteral("PRINT"), false);
     Sync_DJ_Menu();

@@ -594,3 +594,47 @@ TEST_F(DbTest, WalkingRowsGivesWhatAQueryHoldsOneRowAtATime)
     c.Set_Cache_Kib(65536);
     EXPECT_EQ(c.Cache_Kib(), 65536);
 }
+
+// A walk reads a value only when it is asked for and tells an empty text
+// from the stored value alone: whichever columns were read on the rows
+// before, each row gives its own values as the query holds them, and an
+// emptiness told without reading is the value's.
+TEST_F(DbTest, WalkingRowsReadsEachValueFromItsOwnRow)
+{
+    Connection c = Make_Db();
+    const QStringList stored = {"NULL",  "''",    "'x'",  "0",     "1.5", "X''",
+                                "X'00'", "'  '",  "'2008-01-02'", "'长'", "-7"};
+    for (int r = 0; r < stored.size(); ++r) {
+        const QString v = stored[r];
+        c.Execute(QStringLiteral("INSERT INTO 登记 (登记号, 名称, 备注, 面积, 序号, 日期) VALUES (?, %1, %1, %1, %1, %1)")
+                      .arg(v),
+                  {QString::number(r)});
+    }
+    // The last column has no declared type: it takes its type from the
+    // first row, as a query's does.
+    const QString sql = QStringLiteral("SELECT 名称, 备注, 面积, 序号, 日期, 登记号, 名称 || '' AS k FROM 登记 ORDER BY rowid");
+    const Recordset whole = c.Query(sql);
+    for (int pass = 0; pass < 3; ++pass) {
+        Recordset expected = whole;
+        expected.Move_First();
+        int r = 0;
+        c.For_Each_Row(sql, {}, [&](const Recordset &row) {
+            for (int i = 0; i < row.Field_Count(); ++i) {
+                if ((r + i + pass) % 3 == 0) continue;  // not read on this row
+                const QVariant &want = expected.Value(i);
+                const bool wantEmpty = want.isNull() || (want.metaType().id() == QMetaType::QString && want.toString().isEmpty());
+                const std::optional<bool> told = row.Stored_Empty(i);
+                if (told) EXPECT_EQ(*told, wantEmpty) << stored[r].toStdString() << " column " << i;
+                EXPECT_EQ(row.Value(i), want) << stored[r].toStdString() << " column " << i;
+                EXPECT_EQ(row.Value(i).metaType(), want.metaType()) << stored[r].toStdString() << " column " << i;
+                EXPECT_FALSE(row.Stored_Empty(i).has_value()) << "asked again after reading";
+            }
+            EXPECT_EQ(row.Columns()[6].Type, whole.Columns()[6].Type);
+            expected.Move_Next();
+            ++r;
+        });
+        EXPECT_EQ(r, stored.size());
+    }
+    // The emptiness of rows held by a query is never told from storage.
+    EXPECT_FALSE(whole.Stored_Empty(0).has_value());
+}

@@ -68,7 +68,7 @@ TEST_F(DjhExportTest, OneNumberOfSeveral)
     Choose(d->Chooser(), {2});
     MsgBox_Test::Queue(vbYes);
     QTest::mouseClick(d->Command2(0), Qt::LeftButton);
-    EXPECT_EQ(Shown_Texts(), (QStringList{"确定要导出数据吗?", "数据导出完成！"}));
+    EXPECT_EQ(MsgBox_Test::Shown_Texts(), (QStringList{"确定要导出数据吗?", "数据导出完成！"}));
     for (const char *table : {"登记", "停办", "报告", "坐标"})
         EXPECT_EQ(Djh_Rows(target_, table), QStringList{"3110101000003"}) << table;
     EXPECT_EQ(Count(target_, "质量"), 2);
@@ -110,7 +110,7 @@ TEST_F(DjhExportTest, RefusalsAndTheSecondExport)
 {
     auto d = Open_Dialog();
     d->Command2_Click(0);
-    EXPECT_EQ(Shown_Texts(), QStringList{"请先指定导出数据登记号！"});
+    EXPECT_EQ(MsgBox_Test::Shown_Texts(), QStringList{"请先指定导出数据登记号！"});
     Choose(d->Chooser(), {0});
     MsgBox_Test::Clear();
     d->Text1()->setText(" ");
@@ -120,7 +120,7 @@ TEST_F(DjhExportTest, RefusalsAndTheSecondExport)
     d->Text1()->setText(target_);
     MsgBox_Test::Queue(vbNo);
     d->Command2_Click(0);
-    EXPECT_EQ(Shown_Texts(),
+    EXPECT_EQ(MsgBox_Test::Shown_Texts(),
               (QStringList{"请先指定导出文件名！", "指定的导出文件路径不存在！", "确定要导出数据吗?"}));
     EXPECT_FALSE(QFile::exists(target_));
     EXPECT_FALSE(QFile::exists(Export_Work_File()));
@@ -131,7 +131,7 @@ TEST_F(DjhExportTest, RefusalsAndTheSecondExport)
     Choose(d->Chooser(), {1});
     MsgBox_Test::Queue(vbYes);
     d->Command2_Click(0);
-    EXPECT_EQ(Shown_Texts(),
+    EXPECT_EQ(MsgBox_Test::Shown_Texts(),
               (QStringList{"确定要导出数据吗?", "数据导出完成！", "文件已经存在,是否覆盖?", "数据导出完成！"}));
     EXPECT_EQ(Djh_Rows(target_, "登记"), (QStringList{"3110101000001", "3110101000002"}));
     EXPECT_EQ(d->Chooser()->Chosen_Count(), 2);  // the choice stays
@@ -147,14 +147,14 @@ TEST_F(DjhExportTest, TheDatabaseInUseIsRefusedBeforeTheOverwriteQuestion)
     Choose(d->Chooser(), {0});
     d->Text1()->setText(DB_Full_Path());
     d->Command2_Click(0);
-    EXPECT_EQ(Shown_Texts(), QStringList{refusal});
+    EXPECT_EQ(MsgBox_Test::Shown_Texts(), QStringList{refusal});
 
     MsgBox_Test::Clear();
     d->Text1()->setText(target_);
     FileDialog_Test::Scope files;
     FileDialog_Test::Queue(DB_Full_Path());
     d->Command3_Click();
-    EXPECT_EQ(Shown_Texts(), QStringList{refusal});
+    EXPECT_EQ(MsgBox_Test::Shown_Texts(), QStringList{refusal});
     EXPECT_EQ(d->Text1()->text(), target_);
     EXPECT_EQ(Djh_Rows(DB_Full_Path(), "登记"), before);
     EXPECT_FALSE(QFile::exists(Export_Work_File()));
@@ -193,7 +193,7 @@ TEST_F(DjhExportTest, FiftyThousandRegistrationsInOneGo)
     ASSERT_EQ(d->Chooser()->Chosen_Count(), 50003);
     MsgBox_Test::Queue(vbYes);
     d->Command2_Click(0);
-    EXPECT_EQ(Shown_Texts().last(), "数据导出完成！");
+    EXPECT_EQ(MsgBox_Test::Shown_Texts().last(), "数据导出完成！");
     EXPECT_EQ(Count(target_, "登记"), 50003);
     EXPECT_EQ(Count(target_, "资源储量"), 100000 + 6);
 }

@@ -100,7 +100,7 @@ TEST_F(XzqExportTest, NoRegionStoppedOnly)
     auto d = Open_Dialog("", Xzq_Kinds::Stopped_Only);
     MsgBox_Test::Queue(vbOK);
     QTest::mouseClick(d->Command2(0), Qt::LeftButton);
-    EXPECT_EQ(Shown_Texts(), (QStringList{"行政区未选择,导出全库数据吗?", "数据导出完成！"}));
+    EXPECT_EQ(MsgBox_Test::Shown_Texts(), (QStringList{"行政区未选择,导出全库数据吗?", "数据导出完成！"}));
     EXPECT_EQ(Djh_Rows(target_, "停办"),
               (QStringList{"3110101000001", "3110102000001", "3120101000001", "1110101000009"}));
     EXPECT_EQ(Djh_Rows(target_, "登记"), (QStringList{"3110101000001", "3110102000001", "3120101000001"}));
@@ -117,7 +117,7 @@ TEST_F(XzqExportTest, RegionStoppedOnlyTakesCommonRowsOfClosedMinesOnly)
     auto d = Open_Dialog("110100", Xzq_Kinds::Stopped_Only);
     MsgBox_Test::Queue(vbOK);
     d->Command2_Click(0);
-    EXPECT_EQ(Shown_Texts(), (QStringList{"确定要导出数据吗?", "数据导出完成！"}));
+    EXPECT_EQ(MsgBox_Test::Shown_Texts(), (QStringList{"确定要导出数据吗?", "数据导出完成！"}));
     EXPECT_EQ(Djh_Rows(target_, "停办"), (QStringList{"3110101000001", "3110102000001", "1110101000009"}));
     EXPECT_EQ(Djh_Rows(target_, "登记"), (QStringList{"3110101000001", "3110102000001"}));
     EXPECT_EQ(Djh_Rows(target_, "资源储量"),
@@ -131,7 +131,7 @@ TEST_F(XzqExportTest, RegionAllFourKinds)
     auto d = Open_Dialog("11", Xzq_Kinds::All_Four);
     MsgBox_Test::Queue(vbOK);
     d->Command2_Click(0);
-    EXPECT_EQ(Shown_Texts(), (QStringList{"确定要导出数据吗?", "数据导出完成！"}));
+    EXPECT_EQ(MsgBox_Test::Shown_Texts(), (QStringList{"确定要导出数据吗?", "数据导出完成！"}));
     EXPECT_EQ(Djh_Rows(target_, "查明"), (QStringList{"1110101000001", "3110101000001"}));
     EXPECT_EQ(Djh_Rows(target_, "占用"), (QStringList{"2110201000001"}));
     EXPECT_EQ(Count(target_, "压覆"), 0);
@@ -145,7 +145,7 @@ TEST_F(XzqExportTest, NoRegionAllFourCopiesTheDatabaseFile)
     auto d = Open_Dialog("  ", Xzq_Kinds::All_Four);
     MsgBox_Test::Queue(vbOK);
     d->Command2_Click(0);
-    EXPECT_EQ(Shown_Texts(), (QStringList{"行政区未选择,导出全库数据吗?", "数据导出完成！"}));
+    EXPECT_EQ(MsgBox_Test::Shown_Texts(), (QStringList{"行政区未选择,导出全库数据吗?", "数据导出完成！"}));
     Connection out = Connection::Open(target_, true);
     EXPECT_EQ(out.Scalar("SELECT 省代码 FROM 参数表").toInt(), 110000);  // the database's own
     EXPECT_EQ(Count(target_, "停办"), 4);
@@ -158,7 +158,7 @@ TEST_F(XzqExportTest, CodeWithoutALevelExportsEverythingWithoutAsking)
     auto d = Open_Dialog("11011", Xzq_Kinds::All_Four);
     MsgBox_Test::Queue(vbOK);
     d->Command2_Click(0);
-    EXPECT_EQ(Shown_Texts(), (QStringList{"确定要导出数据吗?", "数据导出完成！"}));
+    EXPECT_EQ(MsgBox_Test::Shown_Texts(), (QStringList{"确定要导出数据吗?", "数据导出完成！"}));
     Connection out = Connection::Open(target_, true);
     EXPECT_EQ(out.Scalar("SELECT 省代码 FROM 参数表").toInt(), 430000);  // the template route
     EXPECT_EQ(Count(target_, "停办"), 4);
@@ -177,7 +177,7 @@ TEST_F(XzqExportTest, TheBarFollowsTheRowsOfEachTable)
                      [&](int v) { seen.append({v, d->PBar()->maximum()}); });
     MsgBox_Test::Queue(vbOK);
     d->Command2_Click(0);
-    EXPECT_EQ(Shown_Texts(), (QStringList{"确定要导出数据吗?", "数据导出完成！"}));
+    EXPECT_EQ(MsgBox_Test::Shown_Texts(), (QStringList{"确定要导出数据吗?", "数据导出完成！"}));
     // 质量 has 6,002 rows: steps between the start and the end of its bar.
     int between = 0;
     for (const auto &[value, max] : seen)
@@ -212,7 +212,7 @@ TEST_F(XzqExportTest, RefusalsWriteNothing)
         for (int a : c.answers)
             MsgBox_Test::Queue(a);
         d->Command2_Click(0);
-        EXPECT_EQ(Shown_Texts(), c.shown) << c.code.toStdString() << " " << c.path.toStdString();
+        EXPECT_EQ(MsgBox_Test::Shown_Texts(), c.shown) << c.code.toStdString() << " " << c.path.toStdString();
         EXPECT_FALSE(QFile::exists(Export_Work_File()));
         EXPECT_FALSE(QFile::exists(Program_Folder() + "/导出数据/new.mdb"));
     }
@@ -288,12 +288,12 @@ TEST_F(XzqExportTest, TheWorkFileIsNeverTheDatabaseInUse)
             d->Command2_Click(0);
             const QString question = code.isEmpty() ? "行政区未选择,导出全库数据吗?" : "确定要导出数据吗?";
             if (c.refused) {
-                EXPECT_EQ(Shown_Texts(), (QStringList{question, refusal}));
+                EXPECT_EQ(MsgBox_Test::Shown_Texts(), (QStringList{question, refusal}));
                 EXPECT_EQ(MsgBox_Test::Shown().last().title, "提示");
                 EXPECT_FALSE(QFile::exists(target_));
                 EXPECT_TRUE(QFile::exists(work));
             } else {
-                EXPECT_EQ(Shown_Texts(), (QStringList{question, "数据导出完成！"}));
+                EXPECT_EQ(MsgBox_Test::Shown_Texts(), (QStringList{question, "数据导出完成！"}));
                 EXPECT_TRUE(QFile::exists(target_));
                 EXPECT_FALSE(QFileInfo(work).exists() || QFileInfo(work).isSymLink());
             }
@@ -325,7 +325,7 @@ TEST_F(XzqExportTest, ATemplateHoldingRegistrationsIsRefused)
     auto d = Open_Dialog("11", Xzq_Kinds::Stopped_Only);
     MsgBox_Test::Queue(vbOK);
     d->Command2_Click(0);
-    const QStringList shown = Shown_Texts();
+    const QStringList shown = MsgBox_Test::Shown_Texts();
     ASSERT_EQ(shown.size(), 2);
     EXPECT_EQ(shown[1], "模板数据库“" + Template_Path() + "”中存有登记数据（停办表），不能作为模板使用！\n请重新安装本系统的模板文件。");
     EXPECT_EQ(MsgBox_Test::Shown()[1].title, "错误");
@@ -339,7 +339,7 @@ TEST_F(XzqExportTest, DefaultPathWithoutTheExportFolder)
     DataExportXzq d;
     d.Picker()->Code_Box()->setText("11");
     d.Command2_Click(0);
-    EXPECT_EQ(Shown_Texts(), QStringList{"指定的导出文件路径不存在！"});
+    EXPECT_EQ(MsgBox_Test::Shown_Texts(), QStringList{"指定的导出文件路径不存在！"});
 }
 
 TEST_F(XzqExportTest, MissingTemplateIsReportedAndNothingIsWritten)
@@ -398,7 +398,7 @@ TEST_F(XzqExportTest, ChooseTheExportFile)
     MsgBox_Test::Queue(vbYes);
     d.Command3_Click();
     EXPECT_EQ(d.Text1()->text(), target_);
-    EXPECT_EQ(Shown_Texts(), (QStringList{"文件已经存在,是否覆盖?", "文件已经存在,是否覆盖?"}));
+    EXPECT_EQ(MsgBox_Test::Shown_Texts(), (QStringList{"文件已经存在,是否覆盖?", "文件已经存在,是否覆盖?"}));
 }
 
 TEST_F(XzqExportTest, TargetThatCannotBeWrittenIsReportedOnBothRoutes)
@@ -433,7 +433,7 @@ TEST_F(XzqExportTest, FiftyThousandRegistrationsOfARegionInOneGo)
     });
     MsgBox_Test::Queue(vbOK);
     d->Command2_Click(0);
-    EXPECT_EQ(Shown_Texts(), (QStringList{"确定要导出数据吗?", "数据导出完成！"}));
+    EXPECT_EQ(MsgBox_Test::Shown_Texts(), (QStringList{"确定要导出数据吗?", "数据导出完成！"}));
     EXPECT_EQ(Count(target_, "停办"), 50000);
     EXPECT_EQ(Count(target_, "登记"), 50000);
     EXPECT_EQ(Count(target_, "质量"), 100000);

@@ -23,14 +23,6 @@ QStringList Dump_Tree(QTreeWidget *tree)
     return lines;
 }
 
-QStringList Shown_Texts()
-{
-    QStringList t;
-    for (const auto &b : MsgBox_Test::Shown())
-        t << b.text;
-    return t;
-}
-
 QString ExportDbTest::Export_Folder_File(const QString &name)
 {
     QDir(Program_Folder()).mkpath(QStringLiteral("导出数据"));

@@ -14,7 +14,6 @@ class QTreeWidget;
 // The tree as lines: two blanks per level, the text and the key in [].
 QStringList Dump_Tree(QTreeWidget *tree);
 // The texts of the message boxes shown, in order.
-QStringList Shown_Texts();
 
 class ExportDbTest : public RegistrationDbTest {
 protected:

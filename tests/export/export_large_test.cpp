@@ -49,7 +49,7 @@ TEST_F(LargeExport, WholeProvinceOfAllKinds)
     d.Text1()->setText(target_);
     MsgBox_Test::Queue(vbOK);
     d.Command2_Click(0);
-    ASSERT_EQ(Shown_Texts().last(), "数据导出完成！");
+    ASSERT_EQ(MsgBox_Test::Shown_Texts().last(), "数据导出完成！");
     for (const char *kind : {"停办", "查明", "占用", "压覆"})
         EXPECT_EQ(Count(target_, kind),
                   Rows(QStringLiteral("SELECT count(*) FROM %1 WHERE substr(行政区代码,1,2) = '%2'").arg(kind, province)))
@@ -73,7 +73,7 @@ TEST_F(LargeExport, AllButOneNumber)
     d.Chooser()->Command1_Click(0);
     MsgBox_Test::Queue(vbYes);
     d.Command2_Click(0);
-    ASSERT_EQ(Shown_Texts().last(), "数据导出完成！");
+    ASSERT_EQ(MsgBox_Test::Shown_Texts().last(), "数据导出完成！");
     EXPECT_EQ(Count(target_, "登记"), Rows("SELECT count(*) FROM 登记 WHERE substr(登记号,1,1) = '3'") - 1);
 }
 

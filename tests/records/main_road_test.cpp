@@ -125,6 +125,28 @@ protected:
         }
         QApplication::processEvents();
     }
+    // Clicks the node of a region in a region mode's tree of regions.
+    void Click_Region(const QString &code)
+    {
+        QTreeWidget *tree = form_->TvDataList();
+        QTreeWidgetItem *node = nullptr;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            if ((*it)->data(0, Node_Key_Role).toString() == QLatin1Char('C') + code)
+                node = *it;
+        ASSERT_NE(node, nullptr) << code.toStdString();
+        tree->scrollToItem(node);
+        QApplication::processEvents();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
+        QApplication::processEvents();
+    }
+    // Puts the navigator's mode selector on `mode` as the user does.
+    void Choose_Mode(const QString &mode)
+    {
+        QComboBox *selector = form_->cobNavigate();
+        selector->setCurrentIndex(selector->findText(mode));
+        emit selector->activated(selector->currentIndex());
+        QApplication::processEvents();
+    }
     QStringList Texts()
     {
         QStringList t;
@@ -686,3 +708,104 @@ TEST_F(MainRoadTest, RenameOntoANumberOtherRowsHoldIsRefusedNamingThem)
 
 } // namespace
 
+namespace {
+
+// --- Rows under a number that 登记 lacks ------------------------------------
+
+// A save changes the rows of the registration the form shows, and no other:
+// rows under a number without a 登记 row (the form shows nothing of them)
+// are never taken over, whether the number is the one the navigator chose,
+// one the region code builds, or none yet.
+TEST_F(MainRoadTest, RowsUnderANumberWithoutARegistrationAreNeverTakenOver)
+{
+    Insert_Stored_Registrations();
+    // The serial a region code would build first is held by a 资源储量 row
+    // alone; a 停办 row has an empty number.
+    const QString prefix = DJH_Prefix_For(QStringLiteral("130104"));
+    DB_Conn->Execute("INSERT INTO 资源储量 (登记号, 矿产代码, 统计对象, 金属量1) VALUES (?, 102, 1, 12.5)",
+                     {prefix + "001"});
+    DB_Conn->Execute("INSERT INTO 停办 (登记号, 采矿权人, 行政区代码) VALUES ('', '无号矿', 130105)");
+    const QHash<QString, QStringList> before = Dump_Record_Tables();
+    const auto storedRowsKept = [&] {
+        const QHash<QString, QStringList> after = Dump_Record_Tables();
+        for (const QString &table : Record_Tables) {
+            SCOPED_TRACE(table.toStdString());
+            ASSERT_GE(after[table].size(), before[table].size());
+            for (int i = 0; i < before[table].size(); ++i)
+                EXPECT_EQ(after[table][i], before[table][i]);
+        }
+    };
+    const auto rowsUnder = [](const QString &table, const QString &djh) {
+        return DB_Conn->Scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE 登记号 = ?").arg(table), {djh}).toInt();
+    };
+
+    main_->Toolbar_ButtonClick(QStringLiteral("NEW"));
+    QApplication::processEvents();
+    form_ = NewTab_If_Loaded();
+    ASSERT_NE(form_, nullptr);
+
+    // 1. The region tree lists the lone 停办 row's number; the form shows
+    // nothing for it. Its own number typed in is refused, naming the table.
+    Choose_Mode(QStringLiteral("行政区-->登记号"));
+    Click_Region(QStringLiteral("130104"));
+    Click_Node(Orphan_Tb);
+    ASSERT_EQ(Cur_DJH, Orphan_Tb);
+    EXPECT_EQ(Text("Kn1Data", 0), "");
+    EXPECT_EQ(Text("Kn2Data", 0), "");
+    MsgBox_Test::Clear();
+    Type("Kn1Data", 0, Orphan_Tb);
+    ASSERT_EQ(MsgBox_Test::Shown().size(), 1);
+    EXPECT_EQ(MsgBox_Test::Shown()[0].text, "【登记号】重复（表：停办），请重新填写！");
+    Type("Kn2Data", 0, "新矿业公司");
+    MsgBox_Test::Clear();
+    main_->Toolbar_ButtonClick(QStringLiteral("SAVE"));
+    EXPECT_EQ(DJ_Check_Failed, -1);
+    ASSERT_EQ(MsgBox_Test::Shown().size(), 1);
+    EXPECT_EQ(MsgBox_Test::Shown()[0].text, "登记号在数据库中已经存在（表：停办），请重新输入！");
+    EXPECT_EQ(Dump_Record_Tables(), before);
+
+    // 2. The same node, the number built from a region code: the serial the
+    // 资源储量 row holds is passed over, and the save adds a registration of
+    // its own.
+    MsgBox_Test::Queue(vbNo);
+    Choose_Mode(QStringLiteral("登记号"));
+    Choose_Mode(QStringLiteral("行政区-->登记号"));
+    Click_Region(QStringLiteral("130104"));
+    Click_Node(Orphan_Tb);
+    ASSERT_EQ(Cur_DJH, Orphan_Tb);
+    ASSERT_EQ(Text("Kn1Data", 0), "");
+    MsgBox_Test::Clear();
+    Type("Kn2Data", 1, "130104");
+    const QString built = prefix + "002";
+    EXPECT_EQ(Text("Kn1Data", 0), built);
+    EXPECT_TRUE(MsgBox_Test::Shown().isEmpty());
+    Type("Kn2Data", 0, "新矿业公司");
+    main_->Toolbar_ButtonClick(QStringLiteral("SAVE"));
+    EXPECT_EQ(DJ_Check_Failed, 0);
+    EXPECT_TRUE(MsgBox_Test::Shown().isEmpty());
+    storedRowsKept();
+    EXPECT_EQ(rowsUnder("登记", built), 1);
+    EXPECT_EQ(rowsUnder("停办", built), 1);
+    EXPECT_EQ(DB_Conn->Scalar("SELECT 采矿权人 FROM 停办 WHERE 登记号 = ?", {built}).toString(), "新矿业公司");
+    EXPECT_EQ(rowsUnder("停办", Orphan_Tb), 1);
+    EXPECT_EQ(rowsUnder("登记", Orphan_Tb), 0);
+
+    // 3. A new registration from "..." whose number is typed whole: the row
+    // with an empty number stays as it is.
+    Choose_Mode(QStringLiteral("登记号"));
+    Click_Node("...");
+    ASSERT_EQ(Cur_DJH, "");
+    const QString typed = QStringLiteral("3130105082001");
+    Type("Kn1Data", 0, typed);
+    Type("Kn2Data", 0, "另一新公司");
+    MsgBox_Test::Clear();
+    main_->Toolbar_ButtonClick(QStringLiteral("SAVE"));
+    EXPECT_EQ(DJ_Check_Failed, 0);
+    EXPECT_TRUE(MsgBox_Test::Shown().isEmpty());
+    storedRowsKept();
+    EXPECT_EQ(rowsUnder("登记", typed), 1);
+    EXPECT_EQ(rowsUnder("停办", typed), 1);
+    EXPECT_EQ(rowsUnder("停办", ""), 1);
+}
+
+} // namespace

@@ -86,13 +86,6 @@ protected:
         list->scrollToItem(item);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
     }
-    static QStringList Shown_Texts()
-    {
-        QStringList texts;
-        for (const auto &b : MsgBox_Test::Shown())
-            texts << b.text;
-        return texts;
-    }
     MsgBox_Test::Scope boxes_;
 };
 
@@ -199,7 +192,7 @@ TEST_F(FrmEditTest, PickersOpenUnderTheCellOrAboveIt)
     d->Set_TextMatrix(4, 1, "?");
     d->Click_Cell(4, 4);
     d->Command1_Click();
-    EXPECT_EQ(Shown_Texts(), (QStringList{"请先选择矿产名称！"}));
+    EXPECT_EQ(MsgBox_Test::Shown_Texts(), (QStringList{"请先选择矿产名称！"}));
 }
 
 TEST_F(FrmEditTest, ListPicksWriteTheRowAndMoveItsStoredRows)
@@ -243,7 +236,7 @@ TEST_F(FrmEditTest, CoalStatisticalGroupsAndDuplicateRowsAreRefused)
     EXPECT_EQ(d->Code_Array(1, 5), 14);
     // Type 10002 would make row 1 equal to row 2.
     Pick_Item(*d, 1, 4, "10002.");
-    EXPECT_EQ(Shown_Texts(), (QStringList{"数据与第【2】行重复！请重新输入！"}));
+    EXPECT_EQ(MsgBox_Test::Shown_Texts(), (QStringList{"数据与第【2】行重复！请重新输入！"}));
     EXPECT_EQ(MsgBox_Test::Shown()[0].flags, vbExclamation);
     EXPECT_FALSE(d->List1(1)->isVisible());
     EXPECT_EQ(d->Code_Array(1, 4), 10001);
@@ -280,18 +273,18 @@ TEST_F(FrmEditTest, SubDialogsNeedTheirColumnsAndAskForAverageContent)
     Pick_Node(*d, 1, {"B22000", "C22001"});
     d->Click_Cell(1, 6);
     d->Command1()->click();
-    EXPECT_EQ(Shown_Texts(), (QStringList{"请先填写以下数据：\n矿产组合"}));
+    EXPECT_EQ(MsgBox_Test::Shown_Texts(), (QStringList{"请先填写以下数据：\n矿产组合"}));
     d->Click_Cell(1, 7);
     MsgBox_Test::Clear();
     d->Command1()->click();
-    EXPECT_EQ(Shown_Texts(), (QStringList{"请先填写以下数据：\n矿产组合、矿石类型"}));
+    EXPECT_EQ(MsgBox_Test::Shown_Texts(), (QStringList{"请先填写以下数据：\n矿产组合、矿石类型"}));
 
     Pick_Item(*d, 1, 2, "2.");
     d->Click_Cell(1, 6);
     MsgBox_Test::Clear();
     MsgBox_Test::Queue(vbCancel);
     d->Command1()->click();  // no type and grade: average content?
-    EXPECT_EQ(Shown_Texts(), (QStringList{"矿石类型/矿石品级未选择，确定是要填写平均组分含量吗？"}));
+    EXPECT_EQ(MsgBox_Test::Shown_Texts(), (QStringList{"矿石类型/矿石品级未选择，确定是要填写平均组分含量吗？"}));
     EXPECT_EQ(MsgBox_Test::Shown()[0].flags, vbInformation + vbOKCancel);
 
     // OK: the quality dialog opens in average mode with the hand-over values.
@@ -366,7 +359,7 @@ TEST_F(FrmEditTest, AFullGridTakesNoFurtherRow)
     auto d = Open();
     d->Click_Cell(3, 6);
     d->Command2(2)->click();
-    EXPECT_EQ(Shown_Texts(), (QStringList{"数据已达到最大，无法再插入行！"}));
+    EXPECT_EQ(MsgBox_Test::Shown_Texts(), (QStringList{"数据已达到最大，无法再插入行！"}));
     EXPECT_EQ(d->TextMatrix(3, 1), "铜矿");
     EXPECT_EQ(Quality_Rows()[2].section('|', 8), "301");
 }
@@ -383,7 +376,7 @@ TEST_F(FrmEditTest, DeleteRemovesTheRowsStoredRowsAndRenumbersTheRest)
     d->Click_Cell(1, 2);
     MsgBox_Test::Queue(vbCancel);
     d->Command2(0)->click();
-    EXPECT_EQ(Shown_Texts(), (QStringList{"确定要删除第1行资源储量数据吗？"}));
+    EXPECT_EQ(MsgBox_Test::Shown_Texts(), (QStringList{"确定要删除第1行资源储量数据吗？"}));
     EXPECT_EQ(Quality_Rows().size(), 4);
     d->Command2(0)->click();
     // The mean row moves up to row 1, the gold row to row 2.
@@ -413,7 +406,7 @@ TEST_F(FrmEditTest, RowsWithoutStoredDataAreNamedBeforeEveryCommand)
         d->Click_Cell(1, 2);
         MsgBox_Test::Queue(vbCancel);
         d->Command2(button)->click();
-        EXPECT_EQ(Shown_Texts(), (QStringList{"以下数据无矿石质量/资源储量数据，将不保存：\n银矿、煤"})) << button;
+        EXPECT_EQ(MsgBox_Test::Shown_Texts(), (QStringList{"以下数据无矿石质量/资源储量数据，将不保存：\n银矿、煤"})) << button;
         EXPECT_TRUE(d->isVisible());
         EXPECT_EQ(d->TextMatrix(2, 1), "银矿");
     }
@@ -422,8 +415,8 @@ TEST_F(FrmEditTest, RowsWithoutStoredDataAreNamedBeforeEveryCommand)
     MsgBox_Test::Queue(vbOK);
     MsgBox_Test::Queue(vbCancel);
     d->Command2(0)->click();
-    EXPECT_EQ(Shown_Texts().size(), 2);
-    EXPECT_EQ(Shown_Texts()[1], "确定要删除第1行资源储量数据吗？");
+    EXPECT_EQ(MsgBox_Test::Shown_Texts().size(), 2);
+    EXPECT_EQ(MsgBox_Test::Shown_Texts()[1], "确定要删除第1行资源储量数据吗？");
     // Exit: the unsaved rows are gone at the next opening.
     d->Command2(1)->click();
     EXPECT_FALSE(d->isVisible());
@@ -472,14 +465,14 @@ TEST_F(FrmEditTest, EscAndTheCloseBoxLeaveAsExitDoesAndEscClosesAnOpenPickerAlon
         d->MSFlexGrid1()->setFocus();
         MsgBox_Test::Queue(vbCancel);
         c.leave();
-        EXPECT_EQ(Shown_Texts(), QStringList{question}) << c.what;
+        EXPECT_EQ(MsgBox_Test::Shown_Texts(), QStringList{question}) << c.what;
         EXPECT_TRUE(d->isVisible()) << c.what;
         EXPECT_EQ(d->TextMatrix(2, 1), "银矿") << c.what;
     }
     MsgBox_Test::Clear();
     MsgBox_Test::Queue(vbOK);
     QTest::keyClick(d->MSFlexGrid1(), Qt::Key_Escape);
-    EXPECT_EQ(Shown_Texts(), QStringList{question});
+    EXPECT_EQ(MsgBox_Test::Shown_Texts(), QStringList{question});
     EXPECT_FALSE(d->isVisible());
 
     // Without such rows Esc closes at once.

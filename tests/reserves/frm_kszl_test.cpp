@@ -41,13 +41,6 @@ protected:
         d.Set_Box_Text(3 * line, value);
         d.Set_Box_Text(3 * line + 1, unit);
     }
-    static QStringList Shown_Texts()
-    {
-        QStringList texts;
-        for (const auto &b : MsgBox_Test::Shown())
-            texts << b.text;
-        return texts;
-    }
     MsgBox_Test::Scope boxes_;
 };
 
@@ -102,7 +95,7 @@ TEST_F(FrmKszlTest, ValueBoxesWarnOfTextsThatAreNoNumbers)
     for (const Case &c : cases) {
         MsgBox_Test::Clear();
         d.Set_Box_Text(c.box, c.text);
-        EXPECT_EQ(Shown_Texts(), c.warns ? QStringList{"请填写数值型数据！"} : QStringList{})
+        EXPECT_EQ(MsgBox_Test::Shown_Texts(), c.warns ? QStringList{"请填写数值型数据！"} : QStringList{})
             << c.box << " " << c.text.toStdString();
         if (c.warns)
             EXPECT_EQ(MsgBox_Test::Shown()[0].title, "提示");
@@ -163,7 +156,7 @@ TEST_F(FrmKszlTest, AverageContentStoresMeanRowsWithTheDescriptions)
     d.Set_Box_Text(0, "   ");
     MsgBox_Test::Clear();
     d.Command1_Click(0);
-    EXPECT_EQ(Shown_Texts(), (QStringList{"请填写平均组分含量描述信息：矿石类型/矿石品级！"}));
+    EXPECT_EQ(MsgBox_Test::Shown_Texts(), (QStringList{"请填写平均组分含量描述信息：矿石类型/矿石品级！"}));
     EXPECT_EQ(Quality_Rows(), (QStringList{"22001|0|   ||-1|Cu|0.9|%|201"}));
 }
 
@@ -221,7 +214,7 @@ TEST_F(FrmKszlTest, TheAverageSwitchShowsTheStoredMeanRowsSoASaveReplacesOnlyWha
     d.Check1()->click();
     d.Set_Box_Text(3, "2");
     d.Command1_Click(0);
-    EXPECT_EQ(Shown_Texts(), QStringList{"该矿石已存有11组组分含量数据，本窗口只能显示前10组，不能保存！"});
+    EXPECT_EQ(MsgBox_Test::Shown_Texts(), QStringList{"该矿石已存有11组组分含量数据，本窗口只能显示前10组，不能保存！"});
     EXPECT_EQ(Quality_Rows(), eleven);
 }
 
@@ -472,7 +465,7 @@ TEST_F(FrmKszlTest, ClosingAsksOnlyWithUnsavedChanges)
     MsgBox_Test::Queue(vbCancel);
     d.close();
     EXPECT_TRUE(d.isVisible());
-    EXPECT_EQ(Shown_Texts(), (QStringList{"矿石质量信息已经修改，将不保存，确定要退出吗？"}));
+    EXPECT_EQ(MsgBox_Test::Shown_Texts(), (QStringList{"矿石质量信息已经修改，将不保存，确定要退出吗？"}));
     EXPECT_EQ(d.Box_Text(2), "Cu");
     MsgBox_Test::Queue(vbOK);
     d.Command1_Click(2);

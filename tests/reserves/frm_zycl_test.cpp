@@ -57,13 +57,6 @@ protected:
             texts << list->item(i)->text();
         return texts;
     }
-    static QStringList Shown_Texts()
-    {
-        QStringList texts;
-        for (const auto &b : MsgBox_Test::Shown())
-            texts << b.text;
-        return texts;
-    }
     // A statistics database holding the row of one code for this key, and
     // the mine of a registration of 2015.
     QString Matching_Statistics()
@@ -199,7 +192,7 @@ TEST_F(FrmZyclTest, AmountBoxesWarnOfTextsThatAreNoNumbers)
     for (const Case &c : cases) {
         MsgBox_Test::Clear();
         Type(d, c.line, c.k, c.text);
-        EXPECT_EQ(Shown_Texts(), c.warns ? QStringList{"请填写数值型数据！"} : QStringList{})
+        EXPECT_EQ(MsgBox_Test::Shown_Texts(), c.warns ? QStringList{"请填写数值型数据！"} : QStringList{})
             << c.line << "/" << c.k << " " << c.text.toStdString();
     }
     EXPECT_EQ(d.Kn5Data(Box(1, 2))->text(), "12a");
@@ -304,7 +297,7 @@ TEST_F(FrmZyclTest, ChecksThatStopTheSaveLeaveTheStoredRows)
         MsgBox_Test::Clear();
         MsgBox_Test::Queue(vbYes);
         d.Command1_Click(0);
-        EXPECT_EQ(Shown_Texts(), c.messages) << c.what;
+        EXPECT_EQ(MsgBox_Test::Shown_Texts(), c.messages) << c.what;
         EXPECT_EQ(Reserve_Rows(djh), before) << c.what;
         while (MsgBox_Test::Pending())
             Msg_Box(QString());
@@ -375,7 +368,7 @@ TEST_F(FrmZyclTest, MoreStoredRowsThanLinesAreNotReplaced)
     FrmZycl d(DJH);
     Type(d, 1, 1, "7");
     d.Command1_Click(0);
-    EXPECT_EQ(Shown_Texts(), (QStringList{"该矿石已存有8行资源储量数据，本窗口只能显示前7行，不能保存！"}));
+    EXPECT_EQ(MsgBox_Test::Shown_Texts(), (QStringList{"该矿石已存有8行资源储量数据，本窗口只能显示前7行，不能保存！"}));
     EXPECT_EQ(Reserve_Rows().size(), 8);
 }
 
@@ -388,7 +381,7 @@ TEST_F(FrmZyclTest, DeleteAsksThenRemovesTheKeysRowsOnly)
     FrmZycl d(DJH);
     MsgBox_Test::Queue(vbCancel);
     d.Command1_Click(1);
-    EXPECT_EQ(Shown_Texts(), (QStringList{"确定要删除资源储量数据吗？"}));
+    EXPECT_EQ(MsgBox_Test::Shown_Texts(), (QStringList{"确定要删除资源储量数据吗？"}));
     EXPECT_EQ(Reserve_Rows().size(), 2);
     MsgBox_Test::Queue(vbOK);
     d.Command1_Click(1);
@@ -413,7 +406,7 @@ TEST_F(FrmZyclTest, ClosingWithChangesAsks)
     MsgBox_Test::Queue(vbCancel);
     d.close();
     EXPECT_TRUE(d.isVisible());
-    EXPECT_EQ(Shown_Texts(), (QStringList{"资源储量信息已经修改，将不保存，确定要退出吗？"}));
+    EXPECT_EQ(MsgBox_Test::Shown_Texts(), (QStringList{"资源储量信息已经修改，将不保存，确定要退出吗？"}));
     MsgBox_Test::Queue(vbOK);
     d.Command1_Click(2);
     EXPECT_FALSE(d.isVisible());

@@ -97,13 +97,6 @@ protected:
         d.Command1()->click();
         EXPECT_TRUE(ran) << row << "/" << col;
     }
-    static QStringList Shown_Texts()
-    {
-        QStringList texts;
-        for (const auto &b : MsgBox_Test::Shown())
-            texts << b.text;
-        return texts;
-    }
     MsgBox_Test::Scope boxes_;
 };
 
@@ -150,7 +143,7 @@ TEST_F(UntouchedRowsTest, EditingOneLineLeavesEveryOtherStoredValueAsItWas)
                 k->Command1_Click(0);
             else
                 static_cast<FrmZycl *>(dialog)->Command1_Click(0);
-            EXPECT_TRUE(Shown_Texts().isEmpty()) << c.what << ": " << Shown_Texts().join(" / ").toStdString();
+            EXPECT_TRUE(MsgBox_Test::Shown_Texts().isEmpty()) << c.what << ": " << MsgBox_Test::Shown_Texts().join(" / ").toStdString();
         };
         if (c.col == 6)
             Through<FrmKszl>(*d, c.row, c.col, [&](FrmKszl *k) { act(k); });
@@ -202,7 +195,7 @@ TEST_F(UntouchedRowsTest, EditingOneLineLeavesEveryOtherStoredValueAsItWas)
                 z->Command1_Click(0);
             });
         }
-        EXPECT_TRUE(Shown_Texts().isEmpty()) << cell.row << "/" << cell.col;
+        EXPECT_TRUE(MsgBox_Test::Shown_Texts().isEmpty()) << cell.row << "/" << cell.col;
         EXPECT_EQ(Table_Dump(Db(), "质量"), quality) << cell.row << "/" << cell.col;
         EXPECT_EQ(Table_Dump(Db(), "资源储量"), reserves) << cell.row << "/" << cell.col;
     }
@@ -283,7 +276,7 @@ TEST_F(UntouchedRowsTest, ABoxTheUserCannotEditIsNeitherCheckedNorWritten)
         EXPECT_EQ(z->Kn5Data(1)->text(), "约120");
         z->Kn5Data(2)->setText("35");
         z->Command1_Click(0);
-        EXPECT_TRUE(Shown_Texts().isEmpty()) << Shown_Texts().join(" / ").toStdString();
+        EXPECT_TRUE(MsgBox_Test::Shown_Texts().isEmpty()) << MsgBox_Test::Shown_Texts().join(" / ").toStdString();
         EXPECT_FALSE(z->Changed());
     });
     EXPECT_EQ(Db().Scalar("SELECT typeof(金属量1) || ':' || 金属量1 || '|' || 矿石量1 FROM 资源储量 WHERE 矿产代码 = 11001")
@@ -302,7 +295,7 @@ TEST_F(UntouchedRowsTest, TheStatisticsQuestionFollowsOnlyAComparisonThatFoundAD
         z.Kn5Data(2)->setText(ore);
         MsgBox_Test::Queue(vbNo);
         z.Command1_Click(0);
-        const QStringList shown = Shown_Texts();
+        const QStringList shown = MsgBox_Test::Shown_Texts();
         while (MsgBox_Test::Pending())
             Msg_Box(QString());
         return shown;

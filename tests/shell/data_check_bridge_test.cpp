@@ -86,13 +86,6 @@ protected:
                 args << line.section(':', 2);
         return args;
     }
-    QStringList Shown_Texts()
-    {
-        QStringList texts;
-        for (const auto &b : MsgBox_Test::Shown())
-            texts << b.text;
-        return texts;
-    }
 
     QString log_;
     QStringList events_;
@@ -219,7 +212,7 @@ TEST_F(DataCheckTest, UnreadableHandBackFileShowsNothing)
     Write_Check_Info("<DataSoures><DataSoure>");
     Show_Checked_Registration();
     EXPECT_TRUE(events_.isEmpty());
-    EXPECT_EQ(Shown_Texts(), QStringList({"读取配置信息失败"}));
+    EXPECT_EQ(MsgBox_Test::Shown_Texts(), QStringList({"读取配置信息失败"}));
 }
 
 // ---------------------------------------------------------------------------
@@ -297,7 +290,7 @@ TEST_F(DataCheckTest, CheckerThatCannotStartOrCrashesIsReported)
     MsgBox_Test::Clear();
     qputenv("FAKE_CHECKER_ACTIONS", "crash");
     Run_Data_Check(1, QStringLiteral("登记库停办"));
-    EXPECT_EQ(Shown_Texts(), QStringList({"数据检查组件异常结束。"}));
+    EXPECT_EQ(MsgBox_Test::Shown_Texts(), QStringList({"数据检查组件异常结束。"}));
 }
 
 TEST_F(DataCheckTest, CheckEndsWithTheNamedRegistrationOpen)
@@ -353,7 +346,7 @@ TEST_F(DataCheckTest, DamagedHandBackDuringACheckOpensNothing)
     qputenv("FAKE_CHECKER_ACTIONS", "xml:3110101252007;show;xmlbad;show");
     Run_Data_Check(1, QStringLiteral("登记库停办"));
     EXPECT_EQ(events_, QStringList({"Cur_DJH=3110101252007", "cobNavigate_Click"}));
-    EXPECT_EQ(Shown_Texts(), QStringList({"读取配置信息失败"}));
+    EXPECT_EQ(MsgBox_Test::Shown_Texts(), QStringList({"读取配置信息失败"}));
 }
 
 struct Refused_Case {
@@ -482,7 +475,7 @@ TEST_F(DataCheckTest, ASecondCheckWhileOneRunsIsRefused)
     });
     Run_Data_Check(1, QStringLiteral("登记库停办"));
     EXPECT_TRUE(tried);
-    EXPECT_EQ(Shown_Texts(), QStringList({"数据检查组件正在运行，请在它结束后再试。"}));
+    EXPECT_EQ(MsgBox_Test::Shown_Texts(), QStringList({"数据检查组件正在运行，请在它结束后再试。"}));
 }
 
 } // namespace
