@@ -5,12 +5,15 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <vector>
 
 #include "db/database.h"
 #include "form/new_tab.h"
@@ -116,12 +119,18 @@ void FrmPrintMany::Move_Selected(QListWidget *from, QListWidget *to)
     // The selected numbers go over from the last one up. Both lists are
     // filled in one go: taking items out one by one from the middle of a
     // long list costs the square of its length.
+    // The selection is read once by its ranges: asking each item whether it
+    // is selected searches every range again.
+    std::vector<char> selected(size_t(from->count()), 0);
+    for (const QItemSelectionRange &range : from->selectionModel()->selection())
+        for (int i = range.top(); i <= range.bottom(); ++i)
+            if (i >= 0 && i < from->count()) selected[size_t(i)] = 1;
     QStringList moved, kept;
     const int current = from->currentRow();
     int currentAfter = -1;  // the row of the current number among those kept
     int keptBelow = -1;     // the first number kept below a moved current one
     for (int i = 0; i < from->count(); ++i) {
-        if (from->item(i)->isSelected()) {
+        if (selected[size_t(i)]) {
             moved.prepend(from->item(i)->text());
             continue;
         }
