@@ -941,12 +941,12 @@ Connection Open_Cached_Copy(const QString &path, const QString &cacheFolder, con
             indexFresh();
         Replace_File(fresh, copy);
         // Copies of earlier states of the same file, and of files no longer
-        // in use, are of no more use. One still open stays readable to its
-        // connection until that closes.
+        // in use, are of no more use, nor copies left unfinished. One still
+        // open stays readable to its connection until that closes.
         QStringList kept;
         for (const QString &file : keep)
             if (!file.isEmpty()) kept << Cache_Stem(file) + QLatin1Char('-');
-        for (const QString &old : dir.entryList({QStringLiteral("*.sqlite")}, QDir::Files)) {
+        for (const QString &old : dir.entryList({QStringLiteral("*.sqlite"), QStringLiteral("*.sqlite.new")}, QDir::Files)) {
             const bool keepIt = old == name || std::any_of(kept.begin(), kept.end(), [&](const QString &k) {
                                     return old.startsWith(k) && !old.startsWith(stem);
                                 });

@@ -461,6 +461,9 @@ TEST_F(AccessDatabasesTest, ACachedStatisticsCopyWithoutItsIndexesGainsThemOnce)
     });
     const QString access = Access_File(QStringLiteral("stats/tjk.mdb"));
     const QDir cache(Statistics_Cache_Folder());
+    // A copy left unfinished by an earlier run goes with the next one made.
+    ASSERT_TRUE(cache.mkpath(QStringLiteral(".")));
+    Put_File(cache.filePath(QStringLiteral("0123456789abcdef-1-1.sqlite.new")), "half");
     // Made with the copy; a file without KCL_ZYCL has no index of it.
     Open_Statistics_Database(access).Close();
     ASSERT_EQ(cache.entryList(QDir::Files).size(), 1);
