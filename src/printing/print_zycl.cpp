@@ -74,7 +74,10 @@ void Wrap_Text(Printer_Surface &p, float width, const QString &text, short &coun
     result.clear();
     QString line;
     count = 1;
-    for (QChar c : text) {
+    // Character by character; a surrogate pair is one character.
+    for (qsizetype i = 0; i < text.size();) {
+        const QString c = text.mid(i, Char_Size(text, i));
+        i += c.size();
         if (c == LF) {
             result += c;
             line.clear();
@@ -82,7 +85,7 @@ void Wrap_Text(Printer_Surface &p, float width, const QString &text, short &coun
         } else if (p.TextWidth(line) >= width) {
             result += LF;
             result += c;
-            line = QString(c);
+            line = c;
             ++count;
         } else {
             result += c;

@@ -45,7 +45,9 @@ TEST(ZyclPrimitives, CountAndWrapLines)
         const char *in, *out;
         short count;
     } cases[] = {{1000, "", "", 1}, {1000, "ab\ncd", "ab\ncd", 2}, {1, "abc", "a\nb\nc", 3}, {200, "12345", "12\n34\n5", 3},
-                 {300, "中国人", "中国\n人", 2}};
+                 {300, "中国人", "中国\n人", 2},
+                 // A character outside the Basic Multilingual Plane is one character.
+                 {300, "𠮷𠮷𠮷", "𠮷𠮷\n𠮷", 2}};
     for (const auto &c : cases) {
         short n = 0;
         QString out;
