@@ -256,20 +256,15 @@ void Print_Zycl_Table(Printer_Surface &p, const NewTab &)
         Print_Zycl_Group(p, prevMineral, prevObject, prevMean, Ore_Cell_Text(prevMineral, prevMean, prevType, prevGrade, lines),
                          prevType, prevGrade, listed.First(prevMineral, prevObject, prevMean, prevType, prevGrade));
     };
-    auto flag = [](const QVariant &v) {
-        if (v.isNull()) throw Db_Error(94, QStringLiteral("无效使用 Null"));
-        return v.toDouble() != 0;
-    };
-    auto whole = [](const QVariant &v) {
-        if (v.isNull()) throw Db_Error(94, QStringLiteral("无效使用 Null"));
-        return Round_Even(v.toDouble());
-    };
+    // The keys are read as the review page's summary reads them, so that the
+    // paper lists the groups the screen lists: a key stored as text by its
+    // leading number; a Null key, or one beyond its range, ends the table.
     for (rs.Move_First(); !rs.Eof(); rs.Move_Next()) {
-        const qint32 mineral = qint32(whole(rs.Value(QStringLiteral("矿产代码"))));
-        const qint16 object = qint16(whole(rs.Value(QStringLiteral("统计对象"))));
+        const qint32 mineral = Zycl_Mineral_Key(rs.Value(QStringLiteral("矿产代码")));
+        const qint16 object = Zycl_Object_Key(rs.Value(QStringLiteral("统计对象")));
         const QString type = Get_Field_Str(rs.Field(QStringLiteral("矿石类型")));
         const QString grade = Get_Field_Str(rs.Field(QStringLiteral("矿石品级")));
-        const bool mean = flag(rs.Value(QStringLiteral("均值标识")));
+        const bool mean = Zycl_Mean_Key(rs.Value(QStringLiteral("均值标识")));
         if (prevMineral != 0 &&
             (mineral != prevMineral || object != prevObject || type != prevType || grade != prevGrade || mean != prevMean)) {
             group();
