@@ -342,11 +342,13 @@ void Print_Zycl_Group(Printer_Surface &p, qint32 mineral, qint16 statObject, boo
         // The key's rows stand with its first group.
     } else if (mean) {
         Row_Values lines[6];
+        // Codes compare without regard to case, as in the review page's
+        // summary: "111b" and "111B" are one code with one sum.
         for (int k = 0; k < 3; ++k) {
             const Category &c = Categories[k];
             const QString sql = QStringLiteral("SELECT %1 AS 代码, SUM(%2) AS 金属合计, SUM(%3) AS 矿石合计 FROM 资源储量 "
                                                "WHERE 矿产代码 = ? AND 统计对象 = ? AND 登记号 = ? AND 原登记号 IS NULL "
-                                               "GROUP BY %1 ORDER BY %1")
+                                               "GROUP BY %1 COLLATE NOCASE ORDER BY %1 COLLATE NOCASE")
                                     .arg(QString::fromUtf8(c.code), QString::fromUtf8(c.metal), QString::fromUtf8(c.ore));
             Recordset rs = query(sql, {mineral, statObject, Cur_DJH});
             int n = 0;

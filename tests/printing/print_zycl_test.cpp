@@ -346,3 +346,32 @@ TEST_F(ZyclTable, OddKeysPrintAsTheSummaryShowsThem)
         EXPECT_EQ(groups, int(body.Rows.size()));
     }
 }
+
+// Codes as other installations leave them, in either case: the sums of a
+// mean group take "111b" and "111B" together, as codes compare in the
+// review page's summary, one line with one sum.
+TEST_F(ZyclTable, MeanSumsTakeCodesOfEitherCaseTogether)
+{
+    Quality(11004, "平均", "全部", true, "U", 0.04, 1);
+    const QVariantList rows[] = {{"111b", 1.5, 10}, {"111B", 2, 20}, {"122b", 4, 40}};
+    int order = 0;
+    for (const QVariantList &r : rows)
+        DB_Conn->Execute("INSERT INTO 资源储量 (登记号,矿产代码,统计对象,矿石类型,矿石品级,基础储量类型,金属量2,矿石量2,显示序号) "
+                         "VALUES (?,11004,0,0,0,?,?,?,?)",
+                         {DJH, r[0], r[1], r[2], ++order});
+    Zycl_Body body;
+    Build_Zycl_Body(*DB_Conn, DJH, body);
+    ASSERT_EQ(body.Rows.size(), 2u);
+    EXPECT_EQ(body.Rows[0][6].toLower(), "111b");
+    EXPECT_TRUE(body.Rows[0][7].endsWith("\n30"));  // the ore sum under the metal sum
+
+    Print_Form_Page(*rec_, *Open(), "KNPIC", 3, QString(), false);
+    const QStringList texts = rec_->Printed_Texts();
+    QStringList codes;
+    for (const QString &t : texts)
+        if (t.compare("111b", Qt::CaseInsensitive) == 0 || t == "122b") codes << t.toLower();
+    EXPECT_EQ(codes, (QStringList{"111b", "122b"}));
+    EXPECT_TRUE(texts.contains("3.5"));
+    EXPECT_TRUE(texts.contains("30"));
+    EXPECT_FALSE(texts.contains("20"));
+}
