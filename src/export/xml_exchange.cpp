@@ -19,6 +19,7 @@
 
 #include "common/paths.h"
 #include "db/database.h"
+#include "shell/field_conversion.h"
 #include "shell/globals.h"
 
 namespace {
@@ -42,6 +43,14 @@ struct Xml_Failure {
 };
 
 [[noreturn]] void Fail(char result, const QString &text) { throw Xml_Failure{result, text}; }
+
+// A text whose stored bytes are not UTF-8 (left so by another writer): kept
+// as those bytes, which the file carries in base64 and the import stores
+// again as a text of the same bytes.
+struct Raw_Text {
+    QByteArray Bytes;
+    bool operator==(const Raw_Text &other) const { return Bytes == other.Bytes; }
+};
 
 // "name=value" lines of a settings file of ours; a missing file gives none.
 QList<QPair<QString, QString>> Read_Settings(const QString &path)
@@ -190,6 +199,12 @@ void Write_Field(QXmlStreamWriter &w, const QString &name, const QVariant &value
         w.writeCharacters(QString::fromLatin1(value.toByteArray().toBase64()));
         break;
     default: {
+        if (value.metaType() == QMetaType::fromType<Raw_Text>()) {
+            w.writeAttribute(QStringLiteral("type"), QStringLiteral("text"));
+            w.writeAttribute(QStringLiteral("encoding"), QStringLiteral("base64"));
+            w.writeCharacters(QString::fromLatin1(value.value<Raw_Text>().Bytes.toBase64()));
+            break;
+        }
         const QString text = value.toString();
         w.writeAttribute(QStringLiteral("type"), QStringLiteral("text"));
         if (Xml_Can_Carry(text)) {
@@ -217,6 +232,7 @@ std::optional<QVariant> Read_Value(const QString &type, const QString &encoding,
         const auto decoded = QByteArray::fromBase64Encoding(text.trimmed().toLatin1(),
                                                             QByteArray::AbortOnBase64DecodingErrors);
         if (!decoded) return std::nullopt;
+        if (!decoded.decoded.isValidUtf8()) return QVariant::fromValue(Raw_Text{*decoded});
         return QVariant(QString::fromUtf8(*decoded));
     }
     if (!encoding.isEmpty()) return std::nullopt;
@@ -315,6 +331,9 @@ QHash<QString, QStringList> Row_Orders(Connection &conn, const QStringList &tabl
 // key.sys.
 struct Registration_Rows {
     QList<QPair<QString, Recordset>> tables;
+    // Per table: the texts stored as bytes that are not UTF-8, by row and
+    // field (row × field count + field).
+    QList<QHash<qint64, QByteArray>> raw;
     int total = 0;
 };
 
@@ -333,22 +352,48 @@ public:
             // for every registration.
             queries_.append({t, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4")
                                     .arg(names.join(','), Sql_Name(t), Sql_Name(key), order.join(','))});
+            // The stored bytes of one value, found by its row's place in the same order.
+            bytes_.append(QStringLiteral(" AS BLOB) FROM %1 WHERE %2 = ? ORDER BY %3 LIMIT 1 OFFSET ?")
+                              .arg(Sql_Name(t), Sql_Name(key), order.join(',')));
         }
     }
     Registration_Rows Read(const QString &djh)
     {
         Registration_Rows rows;
-        for (const auto &[table, sql] : queries_) {
-            Recordset rs = conn_.Query(sql, {djh});
+        for (int t = 0; t < queries_.size(); ++t) {
+            Recordset rs = conn_.Query(queries_[t].second, {djh});
             rows.total += rs.Record_Count();
-            rows.tables.append({table, rs});
+            rows.raw.append(Raw_Texts(t, rs, djh));
+            rows.tables.append({queries_[t].first, rs});
         }
         return rows;
     }
 
 private:
+    // A text read from bytes that are not UTF-8 holds the replacement
+    // character where they fail; only such texts are read again as bytes.
+    QHash<qint64, QByteArray> Raw_Texts(int table, Recordset &rs, const QString &djh)
+    {
+        QHash<qint64, QByteArray> raw;
+        const int fields = rs.Field_Count();
+        int row = 0;
+        for (rs.Move_First(); !rs.Eof(); rs.Move_Next(), ++row)
+            for (int i = 0; i < fields; ++i) {
+                const QVariant &v = rs.Value(i);
+                if (v.metaType().id() != QMetaType::QString || !v.toString().contains(QChar::ReplacementCharacter))
+                    continue;
+                const QByteArray bytes =
+                    conn_.Scalar(QStringLiteral("SELECT CAST(") + Sql_Name(rs.Columns()[i].Name) + bytes_[table], {djh, row})
+                        .toByteArray();
+                if (!bytes.isValidUtf8()) raw.insert(qint64(row) * fields + i, bytes);
+            }
+        rs.Move_First();
+        return raw;
+    }
+
     Connection &conn_;
     QList<QPair<QString, QString>> queries_;
+    QStringList bytes_;  // per table: the statement after "SELECT CAST(column"
 };
 
 void Write_Registration(QXmlStreamWriter &w, const QString &keyName, const QString &djh, Registration_Rows &rows)
@@ -356,12 +401,20 @@ void Write_Registration(QXmlStreamWriter &w, const QString &keyName, const QStri
     w.writeStartElement(QStringLiteral("registration"));
     w.writeAttribute(QStringLiteral("key"), keyName);
     w.writeAttribute(QStringLiteral("value"), djh);
-    for (auto &[table, rs] : rows.tables) {
+    for (int t = 0; t < rows.tables.size(); ++t) {
+        auto &[table, rs] = rows.tables[t];
+        const QHash<qint64, QByteArray> &raw = rows.raw[t];
         w.writeStartElement(QStringLiteral("table"));
         w.writeAttribute(QStringLiteral("name"), table);
-        for (rs.Move_First(); !rs.Eof(); rs.Move_Next()) {
+        const int fields = rs.Field_Count();
+        int row = 0;
+        for (rs.Move_First(); !rs.Eof(); rs.Move_Next(), ++row) {
             w.writeStartElement(QStringLiteral("row"));
-            for (int i = 0; i < rs.Field_Count(); ++i) Write_Field(w, rs.Columns()[i].Name, rs.Value(i));
+            for (int i = 0; i < fields; ++i) {
+                const auto bytes = raw.constFind(qint64(row) * fields + i);
+                Write_Field(w, rs.Columns()[i].Name,
+                            bytes == raw.constEnd() ? rs.Value(i) : QVariant::fromValue(Raw_Text{*bytes}));
+            }
             w.writeEndElement();
         }
         w.writeEndElement();
@@ -559,6 +612,21 @@ struct Insert_Row {
     QVariantList values;  // checked against their columns
 };
 
+// Whether a value of the file goes into its column as it is written: a
+// number into a number or yes/no column (3.5 kept in a LONG column, a yes/no
+// kept as 1), a binary value into a text column as its bytes. The file holds
+// what the registration database held; no conversion may change it. A text
+// for a number column is converted or refused as every write does.
+bool Taken_As_Written(const Column_Info &column, const QVariant &value)
+{
+    const int type = value.metaType().id();
+    if (type == QMetaType::LongLong || type == QMetaType::Double)
+        return Field_Type_Class(column.Type) == Field_Class_Number || column.Type == Ado_Boolean;
+    if (type == QMetaType::QByteArray || value.metaType() == QMetaType::fromType<Raw_Text>())
+        return column.Type == Ado_VarWChar || column.Type == Ado_LongVarWChar;
+    return false;
+}
+
 // One row of the file checked against its table and turned into an insert.
 Insert_Row Checked_Row(const Target_Table &table, const File_Row &fr, const QString &number)
 {
@@ -581,9 +649,11 @@ Insert_Row Checked_Row(const Target_Table &table, const File_Row &fr, const QStr
         const Column_Info *c = &table.columns[at[i]];
         if (value.isNull() && c->Not_Null)
             Fail(Xml_Result_Bad_Value, QStringLiteral("%1：字段[%2]不能为空。").arg(where(), c->Name));
-        QVariant checked;
+        QVariant checked = value;
         try {
-            checked = Checked_Column_Value(*c, value);
+            if (value.metaType() == QMetaType::fromType<Raw_Text>() && !Taken_As_Written(*c, value))
+                Fail(Xml_Result_Bad_Value, QStringLiteral("%1：字段[%2]的值不是UTF-8文本。").arg(where(), c->Name));
+            if (!Taken_As_Written(*c, value)) checked = Checked_Column_Value(*c, value);
         } catch (const Db_Error &e) {
             Fail(Xml_Result_Bad_Value, QStringLiteral("%1：%2").arg(where(), e.Description));
         }
@@ -661,14 +731,23 @@ void Import_File(const QString &connection, const QString &programFolder, const 
     }
     for (const Insert_Row &row : inserts) {
         QStringList names, marks;
-        for (const QString &c : row.columns) {
-            names << Sql_Name(c);
-            marks << QStringLiteral("?");
+        QVariantList values;
+        for (int i = 0; i < row.columns.size(); ++i) {
+            names << Sql_Name(row.columns[i]);
+            const QVariant &v = row.values[i];
+            // A text of bytes that are not UTF-8 is bound as those bytes and made a text again.
+            if (v.metaType() == QMetaType::fromType<Raw_Text>()) {
+                marks << QStringLiteral("CAST(? AS TEXT)");
+                values << v.value<Raw_Text>().Bytes;
+            } else {
+                marks << QStringLiteral("?");
+                values << v;
+            }
         }
         try {
             conn.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                              .arg(Sql_Name(row.table->name), names.join(','), marks.join(',')),
-                         row.values);
+                         values);
         } catch (const Db_Error &e) {
             if (e.Number == Db_Err_Too_Long || e.Number == Db_Err_Type_Mismatch || e.Number == Db_Err_Constraint)
                 Fail(Xml_Result_Bad_Value, QStringLiteral("表[%1]：%2").arg(row.table->name, e.Description));

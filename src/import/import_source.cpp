@@ -46,6 +46,27 @@ bool Plan_Has_Djh(const QList<Column_Info> &columns)
 
 bool Is_Text_Type(int t) { return t == 129 || t == 130 || t == 200 || t == 201 || t == Ado_VarWChar || t == Ado_LongVarWChar; }
 
+// A number column (yes/no included) fed by a source column of the very same
+// type: a number stored there goes over as it is stored, as the rule takes a
+// value of the same class unchanged (3.5 kept in a LONG column, a yes/no kept
+// as 1 by another writer). Only a text or a blob there is converted or
+// refused.
+bool Same_Number_Column(const Field_Copy &f)
+{
+    const int t = f.Target_Column.Type;
+    return f.Copy && f.Source_Type == t && (Is_Integer_Type(t) || Is_Real_Type(t) || t == Ado_Boolean);
+}
+
+bool Is_Number_Value(const QVariant &v)
+{
+    switch (v.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Double: return true;
+    default: return false;
+    }
+}
+
 // The stored values that a copy by INSERT ... SELECT would take over as they
 // are, where the row-by-row rule converts or refuses them: the condition that
 // finds them, or "" when every value passes unchanged. Written with SQLite's
@@ -391,6 +412,14 @@ bool Field_Value(const Field_Copy &f, const QVariant &v, QVariant &out, bool *da
     // (Checked_Column_Value converts it, or refuses it with the reason);
     // Null keeps the value a new row gets.
     if (!f.Copy && !(f.Convert && !v.isNull())) return false;
+    // Stored values the rule takes unchanged go over as they are stored: a
+    // number of a number column of the same type, and a blob in a text
+    // column (which only another writer puts there), kept a blob byte for byte.
+    if ((Same_Number_Column(f) && Is_Number_Value(v))
+        || (f.Copy && Is_Text_Type(f.Target_Column.Type) && v.metaType().id() == QMetaType::QByteArray)) {
+        out = v;
+        return true;
+    }
     // A date going into a text column is written as the program writes a
     // date as text ("2008/3/5").
     const int type = v.metaType().id();
@@ -567,6 +596,7 @@ QString Source_Expr(const Field_Copy &f) { return QStringLiteral("s.") + Sql_Nam
 QString Rule_Check(const Field_Copy &f)
 {
     const QString expr = Source_Expr(f);
+    if (Same_Number_Column(f)) return QStringLiteral("%1 >= ''").arg(expr);  // text or blob
     if (f.Copy)
         return Is_Text_Type(f.Target_Column.Type) && Text_Affinity(f.Source_Declared) ? QString()
                                                                                        : Differs_From_Rule(expr, f.Target_Column);

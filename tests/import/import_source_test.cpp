@@ -258,9 +258,10 @@ TEST_F(TableCopyTest, FieldsByNameAndClass)
     EXPECT_EQ(r.Value(2).toString(), QStringLiteral("n1"));
 }
 
-// A value of another storage class than its column's (text in a number
-// column, a fraction in a whole-number column, a yes/no of another number) is
-// not taken over as it is: the table goes row by row and the rule decides.
+// A text in a number column is not taken over as it is: the table goes row
+// by row and the rule decides. A number stored in a number column of the
+// same type goes over as stored, also where Quarnel's own form would not
+// write it (a fraction in a whole-number column, a yes/no of another number).
 TEST_F(TableCopyTest, AValueOfAnotherStorageClassGoesThroughTheRule)
 {
     struct Case {
@@ -270,8 +271,8 @@ TEST_F(TableCopyTest, AValueOfAnotherStorageClassGoesThroughTheRule)
     };
     const Case cases[] = {
         {"坐标", "矿权面积", {2.5, "abc", 4}, {2.5, QVariant(), 4.0}, 1},
-        {"停办", "所属矿山编号", {3, 2.5, 3.5}, {3, 2, 4}, 0},
-        {"质量", "均值标识", {-1, 0, 5}, {-1, 0, -1}, 0},
+        {"停办", "所属矿山编号", {3, 2.5, 3.5}, {3, 2.5, 3.5}, 0},
+        {"质量", "均值标识", {-1, 0, 5}, {-1, 0, 5}, 0},
     };
     for (const Case &c : cases) {
         const QString table = QString::fromUtf8(c.table), column = QString::fromUtf8(c.column);
