@@ -66,6 +66,11 @@ bool Check_Dates(DJ_Form &form, const QString &array)
 
 int Tjk_Year_Of(const QString &djh) { return 2000 + int(Round_Even(Val(djh.right(6).left(2)))); }
 
+QString Tjk_Mine_Sql()
+{
+    return QStringLiteral("SELECT KQBH FROM KCL_KS WHERE KQBH = ? AND DJFLBH = ? AND (ND = ? OR ND = ?)");
+}
+
 qint16 Check_Tjk_Mine(const QString &djh, const QString &kqbh, const QString &mineNo)
 {
     if (TJK_Path.isEmpty() && TJK_File.isEmpty())
@@ -73,9 +78,7 @@ qint16 Check_Tjk_Mine(const QString &djh, const QString &kqbh, const QString &mi
     try {
         const int nd = Tjk_Year_Of(djh);
         Connection stats = Open_Statistics_Database(TJK_Full_Path());
-        const Recordset rs = stats.Query(QStringLiteral("SELECT KQBH FROM KCL_KS WHERE KQBH = ? AND DJFLBH = ? "
-                                                        "AND (ND = ? OR ND = ?)"),
-                                         {kqbh, Whole_Or_Real(Val(mineNo) + 2000), nd, nd - 1});
+        const Recordset rs = stats.Query(Tjk_Mine_Sql(), {kqbh, Whole_Or_Real(Val(mineNo) + 2000), nd, nd - 1});
         const bool found = !rs.Eof();
         stats.Close();
         return found ? Tjk_Mine_Found : Tjk_Mine_Missing;

@@ -64,35 +64,41 @@ Zycl_Comparison Reserves_Match_Statistics(Connection &reg, Connection &tjk, cons
     if (mine.Area.isEmpty() || mine.Class == 0)
         return Zycl_Comparison::Not_Made;
     // Each filled code box with the amounts of its line.
-    QStringList wanted;
+    int codes = 0;
     QVariantList params{year, Ascii_Case(mine.Area, true), Ascii_Case(mine.Area, false), mine.Area, mine.Class,
                         key.Mineral, int(key.Stat), key.Type, int(key.Grade), int(comboCode), comboName};
     for (const Reserve_Line &line : lines) {
         for (int k = 0; k < Zycl_Boxes_Per_Line; k += 3) {
             if (line[k].isEmpty())
                 continue;
-            wanted << QStringLiteral("(?, ?, ?)");
+            ++codes;
             params << line[k] << Amount_Of(line[k + 1]) << Amount_Of(line[k + 2]);
         }
     }
-    if (wanted.isEmpty())
+    if (codes == 0)
         return Zycl_Comparison::Same;
+    return tjk.Scalar(Statistics_Match_Sql(codes), params).isNull() ? Zycl_Comparison::Same : Zycl_Comparison::Differs;
+}
+
+QString Statistics_Match_Sql(int codes)
+{
     // One statement for all boxes: the mine's rows of the year and key are
-    // read once (a statistics file converted from Access has no index, and
-    // each box read the whole table on its own), then each box looks for its
-    // row among them. Texts compare without regard to letter case, as the
-    // statistics files do. The case-insensitive area number cannot search an
-    // index of KQBH (kept in binary order); the range between its upper- and
-    // lower-case forms, which holds every spelling of it, can.
-    const QString sql = QStringLiteral(
-        "WITH mine AS MATERIALIZED (SELECT ZYCLLX, JSL, KSL FROM KCL_ZYCL WHERE ND = ? AND KQBH >= ? AND KQBH <= ? "
-        "AND KQBH = ? COLLATE NOCASE AND DJFLBH = ? AND KCDM = ? AND TJDX = ? AND KSLX = ? AND KSPJ = ? "
-        "AND ZYCLLB = 19001 AND KCZHM = ? AND KCZH = ? COLLATE NOCASE), "
-        "wanted (code, jsl, ksl) AS (VALUES %1) "
-        "SELECT 1 FROM wanted WHERE NOT EXISTS (SELECT 1 FROM mine WHERE mine.ZYCLLX = wanted.code COLLATE NOCASE "
-        "AND mine.JSL = wanted.jsl AND mine.KSL = wanted.ksl) LIMIT 1")
-                              .arg(wanted.join(QStringLiteral(", ")));
-    return tjk.Scalar(sql, params).isNull() ? Zycl_Comparison::Same : Zycl_Comparison::Differs;
+    // read once, then each box looks for its row among them. Texts compare
+    // without regard to letter case, as the statistics files do. The
+    // case-insensitive area number cannot search an index of KQBH (kept in
+    // binary order); the range between its upper- and lower-case forms,
+    // which holds every spelling of it, can.
+    QStringList wanted;
+    for (int i = 0; i < codes; ++i)
+        wanted << QStringLiteral("(?, ?, ?)");
+    return QStringLiteral(
+               "WITH mine AS MATERIALIZED (SELECT ZYCLLX, JSL, KSL FROM KCL_ZYCL WHERE ND = ? AND KQBH >= ? AND KQBH <= ? "
+               "AND KQBH = ? COLLATE NOCASE AND DJFLBH = ? AND KCDM = ? AND TJDX = ? AND KSLX = ? AND KSPJ = ? "
+               "AND ZYCLLB = 19001 AND KCZHM = ? AND KCZH = ? COLLATE NOCASE), "
+               "wanted (code, jsl, ksl) AS (VALUES %1) "
+               "SELECT 1 FROM wanted WHERE NOT EXISTS (SELECT 1 FROM mine WHERE mine.ZYCLLX = wanted.code COLLATE NOCASE "
+               "AND mine.JSL = wanted.jsl AND mine.KSL = wanted.ksl) LIMIT 1")
+        .arg(wanted.join(QStringLiteral(", ")));
 }
 
 QStringList Base_Reserve_Failures(const std::vector<Reserve_Line> &lines)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "reserves/reserves_fixture.h"
+#include "shell/access_databases.h"
 
 namespace {
 
@@ -51,6 +52,15 @@ TEST(BaseReserves, BaseAmountsMayNotBeBelowReservesInAbsoluteValue)
     };
     for (const Case &c : cases)
         EXPECT_EQ(Base_Reserve_Failures(c.lines), c.failures) << c.what;
+}
+
+// The index a cached copy of a statistics database carries for KCL_ZYCL.
+QString Copy_Index_Of_Zycl()
+{
+    for (const Copy_Index &index : Statistics_Copy_Indexes())
+        if (index.Table == QStringLiteral("KCL_ZYCL"))
+            return QStringLiteral("CREATE INDEX z ON KCL_ZYCL (%1)").arg(index.Columns.join(QStringLiteral(", ")));
+    return {};
 }
 
 class StatisticsTest : public ReservesTest {
@@ -102,11 +112,11 @@ TEST_F(StatisticsTest, ReserveLinesAgreeWithTheStatisticsRowsOfTheirYear)
         {"a later line missing", {Line("122", "100", "20"), Line("121", "1", "1")}, Zycl_Comparison::Differs},
     };
     // The same findings whether an index serves the lookup or not.
-    for (const char *index : {"", "CREATE INDEX z ON KCL_ZYCL (KQBH, DJFLBH, ND)"}) {
-        if (*index)
-            tjk_.Execute(QString::fromLatin1(index));
+    for (const QString &index : {QString(), Copy_Index_Of_Zycl()}) {
+        if (!index.isEmpty())
+            tjk_.Execute(index);
         for (const Case &c : cases)
-            EXPECT_EQ(Match(DJH_2015, c.lines), c.found) << c.what << (*index ? " (indexed)" : "");
+            EXPECT_EQ(Match(DJH_2015, c.lines), c.found) << c.what << (index.isEmpty() ? "" : " (indexed)");
         EXPECT_EQ(Match(DJH_2015, {Line("122", "100", "20")}, 3), Zycl_Comparison::Differs)
             << "another combination code";
         EXPECT_EQ(Match(DJH_2015, {Line("122", "100", "20")}, 2, "共生矿产"), Zycl_Comparison::Differs)
@@ -135,11 +145,11 @@ TEST_F(StatisticsTest, TheAreaNumberIsFoundInAnyLetterCase)
         {"another letter", {Line("111", "1", "2")}, Zycl_Comparison::Differs},
         {"another mine", {Line("121", "1", "2")}, Zycl_Comparison::Differs},
     };
-    for (const char *index : {"", "CREATE INDEX z ON KCL_ZYCL (KQBH, DJFLBH, ND)"}) {
-        if (*index)
-            tjk_.Execute(QString::fromLatin1(index));
+    for (const QString &index : {QString(), Copy_Index_Of_Zycl()}) {
+        if (!index.isEmpty())
+            tjk_.Execute(index);
         for (const Case &c : cases)
-            EXPECT_EQ(Match(DJH_2015, c.lines), c.found) << c.what << (*index ? " (indexed)" : "");
+            EXPECT_EQ(Match(DJH_2015, c.lines), c.found) << c.what << (index.isEmpty() ? "" : " (indexed)");
     }
 }
 
