@@ -3,6 +3,7 @@
 #include "common/numbers.h"
 #include "db/database.h"
 #include "records/registration_list.h"
+#include "shell/field_conversion.h"
 #include "shell/globals.h"
 
 #include <QHash>
@@ -70,6 +71,17 @@ void Fill(QTreeWidget *tree, Build build)
 }
 
 QString Text_Of(const QVariant &v) { return v.isNull() ? QString() : v.toString(); }
+
+// The mine number's part of a mine key: the number's decimal text with its
+// sign position. A text the number column holds instead (brought in from
+// elsewhere; a text that reads as a number is stored as that number) is
+// taken as it is after the same blank: read as a number it would be 0, and
+// every such mine of a mining area would share one node, named after the
+// first, with the mine numbered 0.
+QString Mine_Key_Part(const QVariant &mineNumber)
+{
+    return Holds_Number(mineNumber) ? Str_Num(mineNumber.toDouble()) : QLatin1Char(' ') + Text_Of(mineNumber);
+}
 
 QVariant Region_Code_Param(const QString &code)
 {
@@ -248,6 +260,7 @@ void Fill_Ks_Tree(QTreeWidget *tree, const QString *code, const Query_Filter &fi
         const bool newLeaves = code != nullptr;
         QString prevDjh, prevArea, prevMine;
         double prevMineNumber = 0;
+        bool prevIsNumber = false;
         QTreeWidgetItem *area = nullptr;
         QTreeWidgetItem *mine = nullptr;
         // Children are handed to their parent in one step when it is
@@ -279,10 +292,11 @@ void Fill_Ks_Tree(QTreeWidget *tree, const QString *code, const Query_Filter &fi
             const QString djh = Text_Of(r.Value(4));
             // The same number as the row before writes the same text: the
             // number's text is made only for a new mine (most rows are not).
-            const double number = mineNumber.toDouble();
-            const QString m = area && areaNumber == prevArea && number == prevMineNumber
+            const bool isNumber = Holds_Number(mineNumber);
+            const double number = isNumber ? mineNumber.toDouble() : 0;
+            const QString m = isNumber && prevIsNumber && area && areaNumber == prevArea && number == prevMineNumber
                                   ? prevMine
-                                  : areaNumber + Str_Num(number);
+                                  : areaNumber + Mine_Key_Part(mineNumber);
             auto addMine = [&] {
                 finishMine();
                 const auto [text, tag] = shown(r.Value(3), mineNumber);
@@ -312,6 +326,7 @@ void Fill_Ks_Tree(QTreeWidget *tree, const QString *code, const Query_Filter &fi
             prevArea = areaNumber;
             prevMine = m;
             prevMineNumber = number;
+            prevIsNumber = isNumber;
         }
         finishArea();
     });
