@@ -207,7 +207,8 @@ void Fill_Region_Tree(QTreeWidget *tree, const Query_Filter &filter)
         QHash<QString, QTreeWidgetItem *> byKey;
         QTreeWidgetItem *lastProvince = nullptr;
         QTreeWidgetItem *lastCity = nullptr;
-        std::optional<QString> prevProvince, prevCity, prevCounty;
+        // Each level as its name and code.
+        std::optional<std::pair<QString, qlonglong>> prevProvince, prevCity, prevCounty;
         auto node = [&](const QString &level, const QString &name, const QVariant &code) {
             const QString key = level + QString::number(code.toLongLong());
             QTreeWidgetItem *n = Make_Node(name + QLatin1Char('(') + Str_Num(code.toDouble()) + QLatin1Char(')'), key);
@@ -223,25 +224,30 @@ void Fill_Region_Tree(QTreeWidget *tree, const Query_Filter &filter)
                 continue;
             const QString province = r.Value(0).toString(), city = r.Value(2).toString(),
                           county = r.Value(4).toString();
-            // A level begins where its name changes.
-            if (province != prevProvince) {
+            const std::pair provinceLevel{province, r.Value(1).toLongLong()},
+                cityLevel{city, r.Value(3).toLongLong()}, countyLevel{county, r.Value(5).toLongLong()};
+            // A level begins where its name changes, or its code: a county
+            // may bear its city's name (嘉峪关市 620201 under 620200), and a
+            // registration filed under the city code gives a county node of
+            // that name just before it.
+            if (provinceLevel != prevProvince) {
                 lastProvince = node(QStringLiteral("A"), province, r.Value(1));
                 fill.Add(lastProvince);
                 lastCity = node(QStringLiteral("B"), city, r.Value(3));
                 lastProvince->addChild(lastCity);
                 lastCity->addChild(node(QStringLiteral("C"), county, r.Value(5)));
-            } else if (city != prevCity) {
+            } else if (cityLevel != prevCity) {
                 QTreeWidgetItem *p = parent(QStringLiteral("A") + QString::number(r.Value(1).toLongLong()), lastProvince);
                 lastCity = node(QStringLiteral("B"), city, r.Value(3));
                 p->addChild(lastCity);
                 lastCity->addChild(node(QStringLiteral("C"), county, r.Value(5)));
-            } else if (county != prevCounty) {
+            } else if (countyLevel != prevCounty) {
                 QTreeWidgetItem *p = parent(QStringLiteral("B") + QString::number(r.Value(3).toLongLong()), lastCity);
                 p->addChild(node(QStringLiteral("C"), county, r.Value(5)));
             }
-            prevProvince = province;
-            prevCity = city;
-            prevCounty = county;
+            prevProvince = provinceLevel;
+            prevCity = cityLevel;
+            prevCounty = countyLevel;
         }
     });
 }
