@@ -340,6 +340,19 @@ bool Zycl_Listed_Keys::First(qint32 mineralCode, qint16 statObject, bool isMean,
     return listed_.insert({mineralCode, statObject, isMean, type, grade}).second;
 }
 
+qint32 Zycl_Mineral_Key(const QVariant &value)
+{
+    return static_cast<qint32>(Key_Number(value, QStringLiteral("矿产代码"), std::numeric_limits<qint32>::min(),
+                                          std::numeric_limits<qint32>::max()));
+}
+
+qint16 Zycl_Object_Key(const QVariant &value)
+{
+    return static_cast<qint16>(Key_Number(value, QStringLiteral("统计对象"), -32768, 32767));
+}
+
+bool Zycl_Mean_Key(const QVariant &value) { return Key_Flag(value); }
+
 // ---------------------------------------------------------------------------
 // The body
 
@@ -414,8 +427,8 @@ void Build_Zycl_Body(Connection &conn, const QString &djh, Zycl_Body &body)
             const QString line = Zycl_Component_Line(Get_Field_Str(rs.Field(QStringLiteral("组分名"))),
                                                      Get_Field_Num4(rs.Field(QStringLiteral("组分值"))),
                                                      Get_Field_Str(rs.Field(QStringLiteral("组分单位"))));
-            auto mineral = [&] { return static_cast<qint32>(Key_Number(mineralV, mineralCol, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max())); };
-            auto stat = [&] { return static_cast<qint16>(Key_Number(statV, statCol, -32768, 32767)); };
+            auto mineral = [&] { return Zycl_Mineral_Key(mineralV); };
+            auto stat = [&] { return Zycl_Object_Key(statV); };
 
             // A Null key field counts as unchanged in the comparison.
             const bool changed = (!mineralV.isNull() && mineral() != prev.mineral)

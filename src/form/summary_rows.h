@@ -4,6 +4,7 @@
 // rows of 质量 and 资源储量 of one registration. The grids of the page
 // (summary_table.h) only display this model; printing may reuse its pieces.
 #include <QString>
+#include <QVariant>
 #include <QtGlobal>
 
 #include <array>
@@ -118,6 +119,14 @@ public:
 private:
     std::set<std::tuple<qint32, qint16, bool, double, double>> listed_;
 };
+
+// The key fields of a quality row as the summary and the printed table read
+// them: 矿产代码 and 统计对象 as whole numbers of their ranges (halves to
+// even; a text by its leading number), 均值标识 as a flag. A Null field
+// raises error 94 and a number out of range error 6 (Db_Error).
+qint32 Zycl_Mineral_Key(const QVariant &value);
+qint16 Zycl_Object_Key(const QVariant &value);
+bool Zycl_Mean_Key(const QVariant &value);
 
 // ---------------------------------------------------------------------------
 // The body

@@ -5,11 +5,15 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <vector>
 
 #include "db/database.h"
 #include "form/new_tab.h"
@@ -112,11 +116,39 @@ void FrmPrintMany::Fill_List1()
 
 void FrmPrintMany::Move_Selected(QListWidget *from, QListWidget *to)
 {
-    for (int i = from->count() - 1; i >= 0; --i) {
-        if (!from->item(i)->isSelected()) continue;
-        to->addItem(from->item(i)->text());
-        delete from->takeItem(i);
+    // The selected numbers go over from the last one up. Both lists are
+    // filled in one go: taking items out one by one from the middle of a
+    // long list costs the square of its length.
+    // The selection is read once by its ranges: asking each item whether it
+    // is selected searches every range again.
+    std::vector<char> selected(size_t(from->count()), 0);
+    for (const QItemSelectionRange &range : from->selectionModel()->selection())
+        for (int i = range.top(); i <= range.bottom(); ++i)
+            if (i >= 0 && i < from->count()) selected[size_t(i)] = 1;
+    QStringList moved, kept;
+    const int current = from->currentRow();
+    int currentAfter = -1;  // the row of the current number among those kept
+    int keptBelow = -1;     // the first number kept below a moved current one
+    for (int i = 0; i < from->count(); ++i) {
+        if (selected[size_t(i)]) {
+            moved.prepend(from->item(i)->text());
+            continue;
+        }
+        if (i <= current) currentAfter = int(kept.size());
+        else if (keptBelow < 0) keptBelow = int(kept.size());
+        kept << from->item(i)->text();
     }
+    if (moved.isEmpty()) return;
+    // A moved current number hands on to the nearest number kept above it,
+    // else to the nearest below, as when items are taken out one by one.
+    if (current >= 0 && currentAfter < 0) currentAfter = keptBelow;
+    if (current < 0) currentAfter = -1;
+    const int shown = from->verticalScrollBar()->value();
+    from->clear();
+    from->addItems(kept);
+    if (currentAfter >= 0) from->setCurrentRow(currentAfter, QItemSelectionModel::NoUpdate);
+    from->verticalScrollBar()->setValue(shown);
+    to->addItems(moved);
 }
 
 void FrmPrintMany::Move_All(QListWidget *from, QListWidget *to)

@@ -74,7 +74,10 @@ void Wrap_Text(Printer_Surface &p, float width, const QString &text, short &coun
     result.clear();
     QString line;
     count = 1;
-    for (QChar c : text) {
+    // Character by character; a surrogate pair is one character.
+    for (qsizetype i = 0; i < text.size();) {
+        const QString c = text.mid(i, Char_Size(text, i));
+        i += c.size();
         if (c == LF) {
             result += c;
             line.clear();
@@ -82,7 +85,7 @@ void Wrap_Text(Printer_Surface &p, float width, const QString &text, short &coun
         } else if (p.TextWidth(line) >= width) {
             result += LF;
             result += c;
-            line = QString(c);
+            line = c;
             ++count;
         } else {
             result += c;
@@ -253,20 +256,15 @@ void Print_Zycl_Table(Printer_Surface &p, const NewTab &)
         Print_Zycl_Group(p, prevMineral, prevObject, prevMean, Ore_Cell_Text(prevMineral, prevMean, prevType, prevGrade, lines),
                          prevType, prevGrade, listed.First(prevMineral, prevObject, prevMean, prevType, prevGrade));
     };
-    auto flag = [](const QVariant &v) {
-        if (v.isNull()) throw Db_Error(94, QStringLiteral("无效使用 Null"));
-        return v.toDouble() != 0;
-    };
-    auto whole = [](const QVariant &v) {
-        if (v.isNull()) throw Db_Error(94, QStringLiteral("无效使用 Null"));
-        return Round_Even(v.toDouble());
-    };
+    // The keys are read as the review page's summary reads them, so that the
+    // paper lists the groups the screen lists: a key stored as text by its
+    // leading number; a Null key, or one beyond its range, ends the table.
     for (rs.Move_First(); !rs.Eof(); rs.Move_Next()) {
-        const qint32 mineral = qint32(whole(rs.Value(QStringLiteral("矿产代码"))));
-        const qint16 object = qint16(whole(rs.Value(QStringLiteral("统计对象"))));
+        const qint32 mineral = Zycl_Mineral_Key(rs.Value(QStringLiteral("矿产代码")));
+        const qint16 object = Zycl_Object_Key(rs.Value(QStringLiteral("统计对象")));
         const QString type = Get_Field_Str(rs.Field(QStringLiteral("矿石类型")));
         const QString grade = Get_Field_Str(rs.Field(QStringLiteral("矿石品级")));
-        const bool mean = flag(rs.Value(QStringLiteral("均值标识")));
+        const bool mean = Zycl_Mean_Key(rs.Value(QStringLiteral("均值标识")));
         if (prevMineral != 0 &&
             (mineral != prevMineral || object != prevObject || type != prevType || grade != prevGrade || mean != prevMean)) {
             group();
@@ -344,11 +342,13 @@ void Print_Zycl_Group(Printer_Surface &p, qint32 mineral, qint16 statObject, boo
         // The key's rows stand with its first group.
     } else if (mean) {
         Row_Values lines[6];
+        // Codes compare without regard to case, as in the review page's
+        // summary: "111b" and "111B" are one code with one sum.
         for (int k = 0; k < 3; ++k) {
             const Category &c = Categories[k];
             const QString sql = QStringLiteral("SELECT %1 AS 代码, SUM(%2) AS 金属合计, SUM(%3) AS 矿石合计 FROM 资源储量 "
                                                "WHERE 矿产代码 = ? AND 统计对象 = ? AND 登记号 = ? AND 原登记号 IS NULL "
-                                               "GROUP BY %1 ORDER BY %1")
+                                               "GROUP BY %1 COLLATE NOCASE ORDER BY %1 COLLATE NOCASE")
                                     .arg(QString::fromUtf8(c.code), QString::fromUtf8(c.metal), QString::fromUtf8(c.ore));
             Recordset rs = query(sql, {mineral, statObject, Cur_DJH});
             int n = 0;

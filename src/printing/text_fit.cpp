@@ -4,6 +4,11 @@
 
 #include "platform/printer_surface.h"
 
+int Char_Size(const QString &text, qsizetype i)
+{
+    return (i + 1 < text.size() && text[i].isHighSurrogate() && text[i + 1].isLowSurrogate()) ? 2 : 1;
+}
+
 bool Wrap_Pass(const Printer_Surface &p, const QString &text, double W, bool keepWide, QString &result, int &lines)
 {
     const QChar CR = QLatin1Char('\r'), LF = QLatin1Char('\n'), BL = QLatin1Char(' ');
@@ -25,8 +30,8 @@ bool Wrap_Pass(const Printer_Surface &p, const QString &text, double W, bool kee
         } else if (!last && text[j] == CR) {
             ++j;
         } else {
-            const QChar c = text[j];
-            const double w = p.TextWidth(QString(c));
+            const QString c = text.mid(j, Char_Size(text, j));
+            const double w = p.TextWidth(c);
             const bool wide = w > W && c != BL;
             if (wide && !keepWide) return false;
             // A character wider than the whole box on an empty line stands
@@ -37,9 +42,9 @@ bool Wrap_Pass(const Printer_Surface &p, const QString &text, double W, bool kee
             } else {
                 line += c;
                 result += c;
-                ++j;
+                j += int(c.size());
                 lw = p.TextWidth(line);
-                if (last) {
+                if (j >= n) {
                     brk = true;
                     result += CR;
                 }
@@ -118,7 +123,8 @@ QStringList Cut_Lines(const Printer_Surface &p, QStringList lines, double width,
         const bool last = i == lines.size() - 1;
         QString &l = lines[i];
         if (p.TextWidth(l) <= width && !(last && cut)) continue;
-        while (!l.isEmpty() && p.TextWidth(l + Print_Cut_Mark) > width) l.chop(1);
+        while (!l.isEmpty() && p.TextWidth(l + Print_Cut_Mark) > width)
+            l.chop(l.size() >= 2 && l[l.size() - 1].isLowSurrogate() && l[l.size() - 2].isHighSurrogate() ? 2 : 1);
         l += Print_Cut_Mark;
     }
     return lines;

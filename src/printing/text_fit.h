@@ -27,6 +27,12 @@ struct Placed_Line {
     QString text;
 };
 
+// The QChars the character at position i of a text takes: 2 for a
+// character outside the Basic Multilingual Plane (a surrogate pair), else
+// 1. Wrapping and cutting step by characters, so that a line never ends or
+// starts with half a pair, which prints as a replacement mark.
+int Char_Size(const QString &text, qsizetype i);
+
 // One pass of the fitting's wrapping in the printer's current font: breaks
 // `text` by printed width into lines no wider than `width`, a CR after each
 // line (a CR LF of the text is kept as its break, a lone CR is dropped).

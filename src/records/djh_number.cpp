@@ -8,6 +8,7 @@
 #include "records/record_globals.h"
 #include "shell/globals.h"
 
+#include <QRegularExpression>
 #include <QTreeWidget>
 
 QString DJH_Prefix_For(const QString &regionCode, const QDate &today)
@@ -16,11 +17,11 @@ QString DJH_Prefix_For(const QString &regionCode, const QDate &today)
     return QStringLiteral("3") + regionCode + year + QStringLiteral("2");
 }
 
-qint16 Get_Max_DJH_Serial(Connection &conn, const QString &prefix)
+namespace {
+
+// The serial of the number a lookup found first (see Get_Max_DJH_Serial).
+qint16 Max_Serial_Of(const Recordset &rs)
 {
-    const Recordset rs = conn.Query(QStringLiteral("SELECT 登记号 FROM 登记 WHERE substr(登记号,1,10) = ? "
-                                                   "ORDER BY substr(登记号,-3) DESC LIMIT 1"),
-                                    {prefix});
     if (rs.Eof())
         return 0;
     const QString djh = rs.Value(0).toString();
@@ -28,6 +29,29 @@ qint16 Get_Max_DJH_Serial(Connection &conn, const QString &prefix)
         Msg_Box(QStringLiteral("库内登记号[") + djh + QStringLiteral("]位数错，系统无法正确配号！"), vbInformation,
                 QStringLiteral("警告"));
     return qint16(Round_Even(Val(djh.right(3))));
+}
+
+} // namespace
+
+qint16 Get_Max_DJH_Serial(Connection &conn, const QString &prefix)
+{
+    // The numbers under the prefix are found through the index of 登记号
+    // rather than by reading all of 登记: a text beginning with a prefix of
+    // digits lies between the prefix and the prefix with its last digit one
+    // higher. A number stored as a number (a table without the text type)
+    // sorts before every text and is read as substr() takes it; a blob never
+    // equals a text.
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{10}$"));
+    if (!digits.match(prefix).hasMatch())
+        return Max_Serial_Of(conn.Query(QStringLiteral("SELECT 登记号 FROM 登记 WHERE substr(登记号,1,10) = ? "
+                                                       "ORDER BY substr(登记号,-3) DESC LIMIT 1"),
+                                        {prefix}));
+    QString above = prefix;
+    above[9] = QChar(above[9].unicode() + 1);
+    return Max_Serial_Of(conn.Query(QStringLiteral("SELECT 登记号 FROM 登记 WHERE (登记号 < '' "
+                                                   "OR 登记号 >= ?1 AND 登记号 < ?2) AND substr(登记号,1,10) = ?1 "
+                                                   "ORDER BY substr(登记号,-3) DESC LIMIT 1"),
+                                    {prefix, above}));
 }
 
 qint16 Get_Max_DJH_Serial(const QString &prefix) { return Get_Max_DJH_Serial(*DB_Conn, prefix); }

@@ -15,6 +15,22 @@ namespace {
 // number to fifteen significant digits.
 double Amount_Of(const QString &text) { return Num_Text(Val(text)).toDouble(); }
 
+// The text with its ASCII letters in upper or lower case, as SQLite's NOCASE
+// folds them: every text equal to it under NOCASE lies between the two in
+// binary order.
+QString Ascii_Case(const QString &text, bool upper)
+{
+    QString out = text;
+    for (QChar &c : out) {
+        const char16_t u = c.unicode();
+        if (upper && u >= u'a' && u <= u'z')
+            c = QChar(char16_t(u - 32));
+        else if (!upper && u >= u'A' && u <= u'Z')
+            c = QChar(char16_t(u + 32));
+    }
+    return out;
+}
+
 } // namespace
 
 int Statistics_Year(const QString &djh, int currentYear)
@@ -47,23 +63,36 @@ Zycl_Comparison Reserves_Match_Statistics(Connection &reg, Connection &tjk, cons
     const Mine_Numbers mine = Read_Mine_Numbers(reg, djh);
     if (mine.Area.isEmpty() || mine.Class == 0)
         return Zycl_Comparison::Not_Made;
-    // Texts compare without regard to letter case, as the statistics files do.
-    const QString sql = QStringLiteral(
-        "SELECT 1 FROM KCL_ZYCL WHERE ND = ? AND KQBH = ? COLLATE NOCASE AND DJFLBH = ? AND KCDM = ? AND TJDX = ? "
-        "AND KSLX = ? AND KSPJ = ? AND ZYCLLB = 19001 AND ZYCLLX = ? COLLATE NOCASE AND JSL = ? AND KSL = ? "
-        "AND KCZHM = ? AND KCZH = ? COLLATE NOCASE LIMIT 1");
+    // Each filled code box with the amounts of its line.
+    QStringList wanted;
+    QVariantList params{year, Ascii_Case(mine.Area, true), Ascii_Case(mine.Area, false), mine.Area, mine.Class,
+                        key.Mineral, int(key.Stat), key.Type, int(key.Grade), int(comboCode), comboName};
     for (const Reserve_Line &line : lines) {
         for (int k = 0; k < Zycl_Boxes_Per_Line; k += 3) {
             if (line[k].isEmpty())
                 continue;
-            const QVariantList params{year, mine.Area, mine.Class, key.Mineral, int(key.Stat), key.Type,
-                                      int(key.Grade), line[k], Amount_Of(line[k + 1]), Amount_Of(line[k + 2]),
-                                      int(comboCode), comboName};
-            if (tjk.Scalar(sql, params).isNull())
-                return Zycl_Comparison::Differs;
+            wanted << QStringLiteral("(?, ?, ?)");
+            params << line[k] << Amount_Of(line[k + 1]) << Amount_Of(line[k + 2]);
         }
     }
-    return Zycl_Comparison::Same;
+    if (wanted.isEmpty())
+        return Zycl_Comparison::Same;
+    // One statement for all boxes: the mine's rows of the year and key are
+    // read once (a statistics file converted from Access has no index, and
+    // each box read the whole table on its own), then each box looks for its
+    // row among them. Texts compare without regard to letter case, as the
+    // statistics files do. The case-insensitive area number cannot search an
+    // index of KQBH (kept in binary order); the range between its upper- and
+    // lower-case forms, which holds every spelling of it, can.
+    const QString sql = QStringLiteral(
+        "WITH mine AS MATERIALIZED (SELECT ZYCLLX, JSL, KSL FROM KCL_ZYCL WHERE ND = ? AND KQBH >= ? AND KQBH <= ? "
+        "AND KQBH = ? COLLATE NOCASE AND DJFLBH = ? AND KCDM = ? AND TJDX = ? AND KSLX = ? AND KSPJ = ? "
+        "AND ZYCLLB = 19001 AND KCZHM = ? AND KCZH = ? COLLATE NOCASE), "
+        "wanted (code, jsl, ksl) AS (VALUES %1) "
+        "SELECT 1 FROM wanted WHERE NOT EXISTS (SELECT 1 FROM mine WHERE mine.ZYCLLX = wanted.code COLLATE NOCASE "
+        "AND mine.JSL = wanted.jsl AND mine.KSL = wanted.ksl) LIMIT 1")
+                              .arg(wanted.join(QStringLiteral(", ")));
+    return tjk.Scalar(sql, params).isNull() ? Zycl_Comparison::Same : Zycl_Comparison::Differs;
 }
 
 QStringList Base_Reserve_Failures(const std::vector<Reserve_Line> &lines)

@@ -33,16 +33,19 @@ namespace {
 bool Is_Blank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QChar(0x3000); }
 
 // The stretches of a printed line that carry ink: its runs of characters
-// other than blanks, by the recording printer's metrics.
+// other than blanks, by the recording printer's metrics (a surrogate pair
+// is one character).
 QList<QRectF> Ink_Of(const Printed_Line &l)
 {
     QList<QRectF> out;
     double x = l.bounds.left();
     double start = x;
     QString run;
-    for (QChar c : l.text) {
-        const double w = Surface_Text::Cell_Width(QString(c), l.font.size);
-        if (Is_Blank(c)) {
+    for (qsizetype i = 0; i < l.text.size();) {
+        const QString c = l.text.mid(i, Char_Size(l.text, i));
+        i += c.size();
+        const double w = Surface_Text::Cell_Width(c, l.font.size);
+        if (c.size() == 1 && Is_Blank(c[0])) {
             if (!run.isEmpty()) out << QRectF(start, l.bounds.top(), x - start, l.bounds.height());
             run.clear();
         } else {
@@ -92,7 +95,8 @@ bool Is_Page_Number(const Printed_Line &l)
 }
 
 // Everything on the recorded paper that breaks the rule "every text inside
-// its box, over no rule and no other text", one line a fault.
+// its box, whole characters only, over no rule and no other text", one line
+// a fault.
 QStringList Layout_Faults(const Recording_Surface &r)
 {
     QStringList faults;
@@ -104,6 +108,11 @@ QStringList Layout_Faults(const Recording_Surface &r)
         } else if (!l.cell.adjusted(-1e-6, -1e-6, 1e-6, 1e-6).contains(l.bounds)) {
             faults << QStringLiteral("outside its box: ") + l.Describe();
         }
+        for (qsizetype k = 0; k < l.text.size(); k += Char_Size(l.text, k))
+            if (l.text[k].isSurrogate() && Char_Size(l.text, k) == 1) {
+                faults << QStringLiteral("half a character: ") + l.Describe();
+                break;
+            }
         const QList<QRectF> ink = Ink_Of(l);
         for (const Ruled_Line &rule : r.Rules()) {
             if (!(rule.place == l.place)) continue;
@@ -467,4 +476,58 @@ TEST_F(PrintFit, WhatCannotFitAtTheFloorIsCut)
     printed.chop(Print_Cut_Mark.size());
     EXPECT_TRUE(text.startsWith(printed));
     EXPECT_GT(printed.size(), 100);
+}
+
+// Characters outside the Basic Multilingual Plane (names written with
+// CJK Extension B characters such as 𠮷) are wrapped as whole characters:
+// in a value that wraps in its box, in one fitted anew at a smaller size
+// and in the reserves table's wrapped cells. Half a pair would print as a
+// replacement mark.
+TEST_F(PrintFit, CharactersOutsideTheBmpPrintWhole)
+{
+    DB_Conn = std::make_unique<Connection>(Connection::Open(Copy_Template_As("djk.mdb")));
+    Connection &db = *DB_Conn;
+    const QString djh = QStringLiteral("3130000082001");
+    const QString ji = QString::fromUcs4(U"\U00020BB7");
+    db.Execute("INSERT INTO 登记 (登记号) VALUES (?)", {djh});
+    db.Execute("INSERT INTO 停办 (登记号,采矿权人,原登记号) VALUES (?,?,?)", {djh, ji.repeated(21), ji.repeated(120)});
+    for (int c = 0; c < 2; ++c)
+        db.Execute("INSERT INTO 质量 (登记号,矿产代码,统计对象,矿石类型,矿石品级,均值标识,组分名,组分值,组分单位,显示序号) "
+                   "VALUES (?,11001,0,'10001','0',0,?,1,'%',?)",
+                   {djh, QStringLiteral("组分") + ji.repeated(7), c});
+    db.Execute("INSERT INTO 资源储量 (登记号,矿产代码,统计对象,矿石类型,矿石品级,储量类型,矿石量1,矿产组合,显示序号) "
+               "VALUES (?,11001,0,10001,0,'111',2,?,1)",
+               {djh, QStringLiteral("单一") + ji.repeated(3)});
+    Add_NewTab_Step(NewTab_Step::Created, [](NewTab &form) { Attach_DJ_Form(form); });
+    NewTab *f = Open();
+    QTreeWidget *tree = f->TvmDataList();
+    tree->clear();
+    tree->setCurrentItem(new QTreeWidgetItem(tree, QStringList{djh}));
+    TvmDataList_NodeClick(tree->currentItem());
+    ASSERT_EQ(Cur_DJH, djh);
+
+    Print_All(*f, "outside-bmp");
+    Expect_Layout_Sound(*rec_);
+    // The holder on the first page wraps to two lines, together the form's text.
+    const QRectF holder = Paper_Box_Of("Kn2Data", 2);
+    QString printed;
+    int lines = 0;
+    for (const Printed_Line &l : rec_->Text_Lines())
+        if (l.cell == holder && l.place.job == 2) {
+            printed += l.text;
+            ++lines;
+        }
+    EXPECT_EQ(lines, 2);
+    EXPECT_EQ(printed, f->Data_Box("Kn2Data", 2)->text());
+    // So does the long number of the review page, fitted anew at a smaller size.
+    const QRectF original = Paper_Box_Of("Kn2Data", 45);
+    printed.clear();
+    lines = 0;
+    for (const Printed_Line &l : rec_->Text_Lines())
+        if (l.cell == original) {
+            printed += l.text;
+            ++lines;
+        }
+    EXPECT_GE(lines, 2);
+    EXPECT_EQ(printed, ji.repeated(120));
 }

@@ -312,3 +312,38 @@ TEST_F(PrintMany, Screenshots)
     many.Command3(0)->click();
     save(many, "frm_print_many.png");
 }
+
+TEST_F(PrintMany, MovingNumbersLeavesTheCurrentNumberWhereItWas)
+{
+    // The numbers are 001, 002, 003, 005. The current number stays current
+    // when it stays; when it moves, the nearest staying number above it
+    // becomes current, else the nearest below; the lists keep no selection.
+    const struct {
+        QList<int> selected;
+        int current;
+        QStringList left, chosen;
+        int currentAfter;
+    } cases[] = {
+        {{1, 3}, -1, {"3100000000001", "3100000000003"}, {"3100000000005", "3100000000002"}, -1},
+        {{1, 3}, 1, {"3100000000001", "3100000000003"}, {"3100000000005", "3100000000002"}, 0},
+        {{1, 3}, 3, {"3100000000001", "3100000000003"}, {"3100000000005", "3100000000002"}, 1},
+        {{1, 3}, 0, {"3100000000001", "3100000000003"}, {"3100000000005", "3100000000002"}, 0},
+        {{1, 3}, 2, {"3100000000001", "3100000000003"}, {"3100000000005", "3100000000002"}, 1},
+        {{0, 1}, 1, {"3100000000003", "3100000000005"}, {"3100000000002", "3100000000001"}, 0},
+        {{1, 2}, 2, {"3100000000001", "3100000000005"}, {"3100000000003", "3100000000002"}, 0},
+        {{0, 1, 2, 3}, 2, {}, {"3100000000005", "3100000000003", "3100000000002", "3100000000001"}, -1},
+    };
+    for (const auto &c : cases) {
+        FrmPrintMany d;
+        d.show();
+        if (c.current >= 0) d.List1()->setCurrentRow(c.current, QItemSelectionModel::NoUpdate);
+        for (int row : c.selected) d.List1()->item(row)->setSelected(true);
+        QTest::mouseClick(d.Command3(0), Qt::LeftButton);
+        EXPECT_EQ(Items(d.List1()), c.left) << c.current;
+        EXPECT_EQ(Items(d.List2()), c.chosen) << c.current;
+        EXPECT_EQ(d.List1()->currentRow(), c.currentAfter) << c.current;
+        EXPECT_TRUE(d.List1()->selectedItems().isEmpty()) << c.current;
+        EXPECT_EQ(d.List2()->currentRow(), -1) << c.current;
+        EXPECT_TRUE(d.List2()->selectedItems().isEmpty()) << c.current;
+    }
+}

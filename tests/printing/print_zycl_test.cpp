@@ -9,6 +9,7 @@
 #include "db/database.h"
 #include "form/control_desc.h"
 #include "form/sketch_draw.h"
+#include "form/summary_rows.h"
 #include "printing/print_zycl.h"
 #include "printing_fixture.h"
 #include "records/record_globals.h"
@@ -45,7 +46,9 @@ TEST(ZyclPrimitives, CountAndWrapLines)
         const char *in, *out;
         short count;
     } cases[] = {{1000, "", "", 1}, {1000, "ab\ncd", "ab\ncd", 2}, {1, "abc", "a\nb\nc", 3}, {200, "12345", "12\n34\n5", 3},
-                 {300, "中国人", "中国\n人", 2}};
+                 {300, "中国人", "中国\n人", 2},
+                 // A character outside the Basic Multilingual Plane is one character.
+                 {300, "𠮷𠮷𠮷", "𠮷𠮷\n𠮷", 2}};
     for (const auto &c : cases) {
         short n = 0;
         QString out;
@@ -287,4 +290,88 @@ TEST_F(ZyclTable, RowsNeverReachTheSectionUnderTheTableOnTheReviewPage)
         EXPECT_EQ(c.page, 2);
         EXPECT_EQ(c.y, 1134 + CmToTwip(2) + 680 + 30);
     }
+}
+
+// Quality rows as older versions and imports leave them: a mineral code
+// stored as text, a statistics object beyond the 16-bit range, a mineral
+// code beyond the 32-bit range. The paper lists the groups and reserve
+// rows the review page's summary lists, read the same way: no key is
+// wrapped round into another key's reserves.
+TEST_F(ZyclTable, OddKeysPrintAsTheSummaryShowsThem)
+{
+    const struct {
+        const char *name;
+        QVariantList minerals, objects;  // one quality row each
+        QStringList printed;             // reserve codes on paper, as on screen
+    } cases[] = {
+        {"mineral code as text", {"11001a"}, {0}, {"111"}},
+        {"object out of range after a group", {11001, 11001}, {0, 70000}, {}},
+        {"mineral code out of range", {1e21}, {0}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        DB_Conn->Execute("DELETE FROM 质量");
+        DB_Conn->Execute("DELETE FROM 资源储量");
+        for (int i = 0; i < c.minerals.size(); ++i)
+            DB_Conn->Execute("INSERT INTO 质量 (登记号,矿产代码,统计对象,矿石类型,矿石品级,均值标识,组分名,组分值,组分单位,显示序号) "
+                             "VALUES (?,?,?,'10001','0',0,'灰分',1,'%',?)",
+                             {DJH, c.minerals[i], c.objects[i], i});
+        // 4464 is 70000 wrapped round to 16 bits.
+        const QVariantList reserves[] = {{0, "111"}, {4464, "122"}};
+        for (const QVariantList &r : reserves)
+            DB_Conn->Execute("INSERT INTO 资源储量 (登记号,矿产代码,统计对象,矿石类型,矿石品级,储量类型,金属量1,矿石量1,显示序号) "
+                             "VALUES (?,11001,?,10001,0,?,1,2,1)",
+                             {DJH, r[0], r[1]});
+        // What the summary shows.
+        Zycl_Body body;
+        try {
+            Build_Zycl_Body(*DB_Conn, DJH, body);
+        } catch (const Db_Error &) {
+        }
+        QStringList shown;
+        for (const Zycl_Row &row : body.Rows)
+            for (int col : {4, 6, 8})
+                if (!row[col].isEmpty()) shown << row[col];
+        EXPECT_EQ(shown, c.printed);
+
+        rec_->Clear_Calls();
+        Print_Form_Page(*rec_, *Open(), "KNPIC", 3, QString(), false);
+        QStringList printed;
+        int groups = 0;
+        for (const QString &t : rec_->Printed_Texts()) {
+            if (t == "111" || t == "122") printed << t;
+            if (t.startsWith("(3)")) ++groups;
+        }
+        EXPECT_EQ(printed, c.printed);
+        EXPECT_EQ(groups, int(body.Rows.size()));
+    }
+}
+
+// Codes as other installations leave them, in either case: the sums of a
+// mean group take "111b" and "111B" together, as codes compare in the
+// review page's summary, one line with one sum.
+TEST_F(ZyclTable, MeanSumsTakeCodesOfEitherCaseTogether)
+{
+    Quality(11004, "平均", "全部", true, "U", 0.04, 1);
+    const QVariantList rows[] = {{"111b", 1.5, 10}, {"111B", 2, 20}, {"122b", 4, 40}};
+    int order = 0;
+    for (const QVariantList &r : rows)
+        DB_Conn->Execute("INSERT INTO 资源储量 (登记号,矿产代码,统计对象,矿石类型,矿石品级,基础储量类型,金属量2,矿石量2,显示序号) "
+                         "VALUES (?,11004,0,0,0,?,?,?,?)",
+                         {DJH, r[0], r[1], r[2], ++order});
+    Zycl_Body body;
+    Build_Zycl_Body(*DB_Conn, DJH, body);
+    ASSERT_EQ(body.Rows.size(), 2u);
+    EXPECT_EQ(body.Rows[0][6].toLower(), "111b");
+    EXPECT_TRUE(body.Rows[0][7].endsWith("\n30"));  // the ore sum under the metal sum
+
+    Print_Form_Page(*rec_, *Open(), "KNPIC", 3, QString(), false);
+    const QStringList texts = rec_->Printed_Texts();
+    QStringList codes;
+    for (const QString &t : texts)
+        if (t.compare("111b", Qt::CaseInsensitive) == 0 || t == "122b") codes << t.toLower();
+    EXPECT_EQ(codes, (QStringList{"111b", "122b"}));
+    EXPECT_TRUE(texts.contains("3.5"));
+    EXPECT_TRUE(texts.contains("30"));
+    EXPECT_FALSE(texts.contains("20"));
 }

@@ -30,6 +30,8 @@ TEST_F(NumberTest, HighestSerialUnderPrefix)
         {"short number still counts", {"3110101082001", "311010108200"}, 200, "311010108200"},
         {"short number below the highest", {"3110101082300", "311010108250"}, 300, {}},
         {"last three not a number", {"3110101082007", "3110101082abc"}, 0, {}},
+        {"neighbouring prefixes", {"3110101081999", "3110101083001", "311010108", "3110101082002"}, 2, {}},
+        {"a prefix alone", {"3110101082"}, 82, "3110101082"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

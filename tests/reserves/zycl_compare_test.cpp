@@ -101,11 +101,46 @@ TEST_F(StatisticsTest, ReserveLinesAgreeWithTheStatisticsRowsOfTheirYear)
         {"no code at all", {Line("", "5", "6")}, Zycl_Comparison::Same},
         {"a later line missing", {Line("122", "100", "20"), Line("121", "1", "1")}, Zycl_Comparison::Differs},
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(Match(DJH_2015, c.lines), c.found) << c.what;
-    EXPECT_EQ(Match(DJH_2015, {Line("122", "100", "20")}, 3), Zycl_Comparison::Differs) << "another combination code";
-    EXPECT_EQ(Match(DJH_2015, {Line("122", "100", "20")}, 2, "共生矿产"), Zycl_Comparison::Differs)
-        << "another combination";
+    // The same findings whether an index serves the lookup or not.
+    for (const char *index : {"", "CREATE INDEX z ON KCL_ZYCL (KQBH, DJFLBH, ND)"}) {
+        if (*index)
+            tjk_.Execute(QString::fromLatin1(index));
+        for (const Case &c : cases)
+            EXPECT_EQ(Match(DJH_2015, c.lines), c.found) << c.what << (*index ? " (indexed)" : "");
+        EXPECT_EQ(Match(DJH_2015, {Line("122", "100", "20")}, 3), Zycl_Comparison::Differs)
+            << "another combination code";
+        EXPECT_EQ(Match(DJH_2015, {Line("122", "100", "20")}, 2, "共生矿产"), Zycl_Comparison::Differs)
+            << "another combination";
+        EXPECT_EQ(Match(DJH_2015, {Line("122", "100", "20")}, 2, "主要矿产"), Zycl_Comparison::Same)
+            << "the combination";
+    }
+}
+
+TEST_F(StatisticsTest, TheAreaNumberIsFoundInAnyLetterCase)
+{
+    Add_Mine(DJH_2015, "Ab12c", 5);
+    Stat_Row(2015, "122", 100, 20, "aB12C");
+    Stat_Row(2015, "333", 7, 8, "aB12");     // a shorter number
+    Stat_Row(2015, "333", 7, 8, "aB12Cd");   // a longer one
+    Stat_Row(2015, "111", 1, 2, "aC12C");    // another letter
+    Stat_Row(2015, "121", 1, 2, "AB12C", 2006);  // another mine
+    Stat_Row(2015, "121b", 3, 4, "ab12c");
+    struct Case {
+        const char *what;
+        std::vector<Reserve_Line> lines;
+        Zycl_Comparison found;
+    } cases[] = {
+        {"another spelling of the number", {Line("122", "100", "20", "121b", "3", "4")}, Zycl_Comparison::Same},
+        {"a shorter or longer number", {Line("", "", "", "", "", "", "333", "7", "8")}, Zycl_Comparison::Differs},
+        {"another letter", {Line("111", "1", "2")}, Zycl_Comparison::Differs},
+        {"another mine", {Line("121", "1", "2")}, Zycl_Comparison::Differs},
+    };
+    for (const char *index : {"", "CREATE INDEX z ON KCL_ZYCL (KQBH, DJFLBH, ND)"}) {
+        if (*index)
+            tjk_.Execute(QString::fromLatin1(index));
+        for (const Case &c : cases)
+            EXPECT_EQ(Match(DJH_2015, c.lines), c.found) << c.what << (*index ? " (indexed)" : "");
+    }
 }
 
 TEST_F(StatisticsTest, TheMineMustHaveItsAreaAndClassNumbers)
