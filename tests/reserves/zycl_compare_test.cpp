@@ -153,6 +153,94 @@ TEST_F(StatisticsTest, TheAreaNumberIsFoundInAnyLetterCase)
     }
 }
 
+// KCL_ZYCL as files of other makes declare it: as the fixture (and a
+// conversion of an Access file) does, every column as text (an Access file
+// keeping its numbers in text columns), and without declared types (a file
+// written by another program), each holding the mine's row of 122 in the
+// storage given.
+const QString Zycl_Columns = QStringLiteral("ND, KQBH, DJFLBH, KCDM, TJDX, KSLX, KSPJ, ZYCLLB, ZYCLLX, JSL, KSL, KCZHM, KCZH");
+const QString Zycl_Typed = QStringLiteral(
+    "ND LONG, KQBH TEXT(20), DJFLBH LONG, KCDM LONG, TJDX LONG, KSLX LONG, KSPJ LONG, ZYCLLB LONG, ZYCLLX TEXT(10), "
+    "JSL DOUBLE, KSL DOUBLE, KCZHM LONG, KCZH TEXT(50)");
+const QString Zycl_Texts = QStringLiteral(
+    "ND TEXT(4), KQBH TEXT(20), DJFLBH TEXT(10), KCDM TEXT(10), TJDX TEXT(4), KSLX TEXT(10), KSPJ TEXT(10), "
+    "ZYCLLB TEXT(10), ZYCLLX TEXT(10), JSL TEXT(20), KSL TEXT(20), KCZHM TEXT(4), KCZH TEXT(50)");
+
+TEST_F(StatisticsTest, TheMinesRowsAreFoundWhateverStorageTheirValuesHave)
+{
+    Add_Mine(DJH_2015, "Ab0123", 5);
+    const QVariantList plain{2015, "Ab0123", 2005, 22001, 0, 22101, 201, 19001, "122", 100, 20.5, 2, "主要矿产"};
+    auto with = [&](std::initializer_list<std::pair<int, QVariant>> changes) {
+        QVariantList row = plain;
+        for (const auto &[column, value] : changes)
+            row[column] = value;
+        return row;
+    };
+    struct Case {
+        const char *what;
+        QString columns;
+        QVariantList row;
+        std::vector<Reserve_Line> lines;
+        Zycl_Comparison found;
+    } cases[] = {
+        {"as Quarnel writes it", Zycl_Typed, plain, {Line("122", "100", "20.5")}, Zycl_Comparison::Same},
+        {"texts padded with blanks", Zycl_Typed, with({{1, "aB0123   "}, {8, "122 "}, {12, "主要矿产  "}}),
+         {Line("122", "100", "20.5")}, Zycl_Comparison::Same},
+        {"numbers in text columns", Zycl_Texts,
+         with({{0, "2015"}, {2, "2005"}, {3, "22001"}, {9, "100"}, {10, "20.50"}}), {Line("122", "100", "20.5")},
+         Zycl_Comparison::Same},
+        {"whole numbers written as reals into text columns", Zycl_Texts,
+         with({{0, 2015.0}, {2, 2005.0}, {3, 22001.0}, {7, 19001.0}, {9, 100.0}}), {Line("122", "100", "20.5")},
+         Zycl_Comparison::Same},
+        {"numbers as texts without declared types", QString(),
+         with({{0, "2015"}, {2, "2005"}, {3, "22001"}, {4, "0"}, {5, "22101"}, {6, "201"}, {7, "19001"}, {9, "100"},
+               {11, "2"}}),
+         {Line("122", "100", "20.5")}, Zycl_Comparison::Same},
+        {"whole numbers as reals without declared types", QString(),
+         with({{0, 2015.0}, {2, 2005.0}, {3, 22001.0}, {9, 100.0}}), {Line("122", "100", "20.5")},
+         Zycl_Comparison::Same},
+        {"another amount in a text column", Zycl_Texts, with({{9, "101"}}), {Line("122", "100", "20.5")},
+         Zycl_Comparison::Differs},
+        {"a text amount that is no number is not 0", Zycl_Texts, with({{9, "abc"}}), {Line("122", "", "20.5")},
+         Zycl_Comparison::Differs},
+        {"an empty text amount is not 0", Zycl_Texts, with({{9, ""}}), {Line("122", "", "20.5")},
+         Zycl_Comparison::Differs},
+        {"another year as text", QString(), with({{0, "2014"}}), {Line("122", "100", "20.5")},
+         Zycl_Comparison::Differs},
+        {"another area", Zycl_Typed, with({{1, "Ab01234"}}), {Line("122", "100", "20.5")}, Zycl_Comparison::Differs},
+    };
+    for (const Case &c : cases) {
+        for (const bool indexed : {false, true}) {
+            tjk_.Execute(QStringLiteral("DROP TABLE KCL_ZYCL"));
+            tjk_.Execute(QStringLiteral("CREATE TABLE KCL_ZYCL (%1)").arg(c.columns.isEmpty() ? Zycl_Columns : c.columns));
+            if (indexed)
+                tjk_.Execute(Copy_Index_Of_Zycl());
+            tjk_.Execute(QStringLiteral("INSERT INTO KCL_ZYCL VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"), c.row);
+            EXPECT_EQ(Match(DJH_2015, c.lines), c.found) << c.what << (indexed ? " (indexed)" : "");
+        }
+    }
+}
+
+TEST_F(StatisticsTest, AnAreaNumberKeptAsANumberIsComparedAsOne)
+{
+    // An Access file whose KQBH is a number column: the area number of the
+    // registration is compared with it as a number; a text column compares
+    // texts.
+    Add_Mine(DJH_2015, "000123", 5);
+    for (const QString &area : {QStringLiteral("LONG"), QStringLiteral("DOUBLE"), QStringLiteral("TEXT(20)")}) {
+        QString columns = Zycl_Typed;
+        columns.replace(QStringLiteral("KQBH TEXT(20)"), QStringLiteral("KQBH ") + area);
+        tjk_.Execute(QStringLiteral("DROP TABLE KCL_ZYCL"));
+        tjk_.Execute(QStringLiteral("CREATE TABLE KCL_ZYCL (%1)").arg(columns));
+        tjk_.Execute(Copy_Index_Of_Zycl());
+        tjk_.Execute(QStringLiteral("INSERT INTO KCL_ZYCL VALUES (2015, 123, 2005, 22001, 0, 22101, 201, 19001, '122', 1, 2, 2, "
+                                    "'主要矿产')"));
+        EXPECT_EQ(Match(DJH_2015, {Line("122", "1", "2")}),
+                  area.startsWith(QStringLiteral("TEXT")) ? Zycl_Comparison::Differs : Zycl_Comparison::Same)
+            << area.toStdString();
+    }
+}
+
 TEST_F(StatisticsTest, TheMineMustHaveItsAreaAndClassNumbers)
 {
     Stat_Row(2008, "122", 100, 20, "000123", 2005);

@@ -417,11 +417,11 @@ TEST_F(AccessDatabasesTest, TheLookupsOfAConvertedStatisticsDatabaseSearchAnInde
             // The mine check at every save and the reserves comparison, as
             // they are worded, each search an index, not the whole table.
             const QString mine = Plan_Of(tjk, Tjk_Mine_Sql());
-            EXPECT_TRUE(mine.contains(QStringLiteral("INDEX quarnel_KCL_KS_DJFLBH_ND_KQBH (DJFLBH=? AND ND=? AND KQBH=?)"),
+            EXPECT_TRUE(mine.contains(QStringLiteral("INDEX quarnel_KCL_KS_DJFLBH_ND_KQBH (DJFLBH=? AND ND=? AND KQBH>? AND KQBH<?)"),
                                       Qt::CaseInsensitive))
                 << mine.toStdString();
             EXPECT_FALSE(mine.contains(QStringLiteral("SCAN"))) << mine.toStdString();
-            const QString reserves = Plan_Of(tjk, Statistics_Match_Sql(3));
+            const QString reserves = Plan_Of(tjk, Statistics_Match_Sql());
             EXPECT_TRUE(reserves.contains(
                 QStringLiteral("INDEX quarnel_KCL_ZYCL_DJFLBH_ND_KQBH (DJFLBH=? AND ND=? AND KQBH>? AND KQBH<?)"),
                 Qt::CaseInsensitive))
