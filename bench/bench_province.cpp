@@ -4,13 +4,23 @@
 //
 //   bench_province [--sizes=100000] [--data=FOLDER] [--rounds=R] [--only=NAME,...]
 //
-// - "compare": the reserves dialog's comparison with the statistics
-//   database at its save (Reserves_Match_Statistics) for a registration of
-//   the database whose rows the statistics database holds, on a statistics
-//   database whose KCL_ZYCL holds two years of every mine's reserve rows:
-//   once as a conversion of an Access file gives it (no index) and once
-//   indexed on (KQBH, DJFLBH, ND). Floor: bare SQLite reading the
-//   registration's 停办 row and the mine's KCL_ZYCL rows of the year.
+// - "compare": the lookups in the statistics database, on one whose KCL_KS
+//   knows every mine of the registrations and whose KCL_ZYCL holds two
+//   years of every mine's reserve rows, in two forms: a SQLite file without
+//   any index, as a conversion of an Access file writes it (the cached copy
+//   before it carried indexes, and a SQLite statistics database the user
+//   names without them), and an Access file read through its cached copy,
+//   which carries the indexes Quarnel gives it (the conversion stood in for
+//   by a copy of the first file: nothing here writes an Access file).
+//   - the reserves dialog's comparison at its save
+//     (Reserves_Match_Statistics) for a registration whose rows the
+//     statistics database holds. Floor: bare SQLite reading the
+//     registration's 停办 row and the mine's KCL_ZYCL rows of the year.
+//   - the mine check at every save of a registration (Check_Tjk_Mine, which
+//     opens the statistics database each time). Floor: bare SQLite opening
+//     the file read, reading the mine's KCL_KS rows, closing it.
+//   - making the cached copy (Open_Statistics_Database of a file not seen
+//     before). Floor: the file copied and its indexes made by bare SQLite.
 // - "number": the number a new registration of a region receives
 //   (New_DJH_For_Region, as the region picker of the form asks for it), for
 //   a county that holds registrations of the year. Floor: the registrations
@@ -29,6 +39,8 @@
 // Least time of R rounds (default 3) for each figure; the ratio is of those.
 #include <QApplication>
 #include <QDate>
+#include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QItemSelection>
@@ -49,6 +61,7 @@
 
 #include "bench_env.h"
 #include "common/numbers.h"
+#include "db/access_file.h"
 #include "db/database.h"
 #include "export/xzq_picker.h"
 #include "import/delete_by_region_dialog.h"
@@ -56,8 +69,10 @@
 #include "platform/msgbox.h"
 #include "printing/frm_print_many.h"
 #include "records/djh_number.h"
+#include "records/dj_check.h"
 #include "reserves/reserve_rows.h"
 #include "reserves/zycl_compare.h"
+#include "shell/access_databases.h"
 #include "shell/globals.h"
 
 namespace {
@@ -120,17 +135,23 @@ struct Compare_Case {
     std::vector<Reserve_Line> lines;
 };
 
-// The statistics database of the folder with KCL_ZYCL filled from the
+// The statistics database at `path` (a copy of the generated one) without
+// any index, as a conversion writes it, with KCL_ZYCL filled from the
 // registrations: two years of every 停办 registration's reserve rows, and
 // the rows the comparison looks for of the case's registration.
-void Fill_Statistics(const QString &path, const QString &djkPath, const Compare_Case &c, bool indexed)
+void Fill_Statistics(const QString &path, const QString &djkPath, const Compare_Case &c)
 {
     Bare_Db db(path);
     db.Exec("PRAGMA journal_mode = OFF");
     db.Exec("PRAGMA synchronous = OFF");
     db.Exec("DELETE FROM KCL_ZYCL");
-    db.Exec(indexed ? "CREATE INDEX IF NOT EXISTS KCL_ZYCL_KQBH_DJFLBH_ND ON KCL_ZYCL (KQBH, DJFLBH, ND)"
-                    : "DROP INDEX IF EXISTS KCL_ZYCL_KQBH_DJFLBH_ND");
+    sqlite3_stmt *indexes = db.Prepare("SELECT name FROM sqlite_schema WHERE type = 'index' AND sql IS NOT NULL");
+    std::vector<std::string> names;
+    while (sqlite3_step(indexes) == SQLITE_ROW)
+        names.push_back(reinterpret_cast<const char *>(sqlite3_column_text(indexes, 0)));
+    sqlite3_reset(indexes);
+    for (const std::string &name : names)
+        db.Exec(("DROP INDEX \"" + name + "\"").c_str());
     sqlite3_stmt *attach = db.Prepare("ATTACH DATABASE ? AS djk");
     Bind_Text(attach, 1, djkPath);
     db.Run(attach);
@@ -204,6 +225,18 @@ Compare_Case Pick_Compare_Case(const QString &djkPath)
     return c;
 }
 
+// A file with the header of an Access (Jet 4) file and nothing else: the
+// statistics database as a user brings it, its conversion stood in for.
+void Write_Access_Stand_In(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        throw std::runtime_error("cannot write " + path.toStdString());
+    QByteArray header("\x00\x01\x00\x00Standard Jet DB\x00\x01\x00\x00\x00", 0x18);
+    header.append(4096 - header.size(), '\0');
+    f.write(header);
+}
+
 void Run_Compare(Program_Env &env, int rounds)
 {
     const QString djk = env.Database_Path();
@@ -212,28 +245,87 @@ void Run_Compare(Program_Env &env, int rounds)
     for (const Reserve_Line &line : c.lines)
         for (int k = 0; k < Zycl_Boxes_Per_Line; k += 3)
             codes += line[k].isEmpty() ? 0 : 1;
-    const QString tjkSource = Statistics_File(env.N());
-    for (bool indexed : {false, true}) {
-        const QString path = env.Folder() + (indexed ? QStringLiteral("/tjk-indexed.mdb") : QStringLiteral("/tjk-plain.mdb"));
-        QFile::remove(path);
-        if (!QFile::copy(tjkSource, path))
-            throw std::runtime_error("cannot copy the statistics database");
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        Fill_Statistics(path, djk, c, indexed);
-        Connection reg = Connection::Open(djk, true);
-        Connection tjk = Connection::Open(path, true);
-        const long long rows = tjk.Scalar(QStringLiteral("SELECT count(*) FROM KCL_ZYCL")).toLongLong();
-        const Mine_Numbers mine = Read_Mine_Numbers(reg, c.djh);
+
+    // The file as a conversion writes it.
+    const QString plain = env.Folder() + QStringLiteral("/tjk-plain.mdb");
+    QFile::remove(plain);
+    if (!QFile::copy(Statistics_File(env.N()), plain))
+        throw std::runtime_error("cannot copy the statistics database");
+    QFile::setPermissions(plain, QFile::ReadOwner | QFile::WriteOwner);
+    Fill_Statistics(plain, djk, c);
+
+    // The Access file read through its cached copy.
+    const QString cacheHome = env.Folder() + QStringLiteral("/cache");
+    qputenv("XDG_CACHE_HOME", cacheHome.toUtf8());
+    QDir().mkpath(env.Folder() + QStringLiteral("/access"));
+    const QString access = env.Folder() + QStringLiteral("/access/tjk.mdb");
+    Write_Access_Stand_In(access);
+    Set_Access_Converter([plain](const QString &, const QString &sqlitePath, const Access_Progress &) {
+        QFile::remove(sqlitePath);
+        if (!QFile::copy(plain, sqlitePath))
+            throw Db_Error(Db_Err_General, QStringLiteral("cannot copy the statistics database"));
+    });
+    const auto cachedCopy = [] {
+        const QDir cache(Statistics_Cache_Folder());
+        const QStringList files = cache.entryList({QStringLiteral("*.sqlite")}, QDir::Files);
+        if (files.size() != 1)
+            throw std::runtime_error("no cached copy");
+        return cache.filePath(files[0]);
+    };
+
+    // Making the cached copy, beside the bare copy and indexes.
+    const QString bareCopy = env.Folder() + QStringLiteral("/tjk-bare-copy.sqlite");
+    double indexMs = 1e300;
+    for (int round = 0; round < rounds; ++round)
+        Turn(
+            "making the cached copy of the statistics database with its indexes",
+            [&] { QDir(Statistics_Cache_Folder()).removeRecursively(); },
+            [&] { Open_Statistics_Database(access).Close(); },
+            [&] { QFile::remove(bareCopy); },
+            [&] {
+                QFile::copy(plain, bareCopy);
+                Bare_Db bare(bareCopy);
+                QElapsedTimer t;
+                t.start();
+                bare.Exec("BEGIN");
+                for (const Copy_Index &index : Statistics_Copy_Indexes())
+                    bare.Exec(("CREATE INDEX \"" + index.Name.toStdString() + "\" ON " + index.Table.toStdString()
+                               + " (" + index.Columns.join(QStringLiteral(", ")).toStdString() + ")")
+                                  .c_str());
+                bare.Exec("COMMIT");
+                indexMs = std::min(indexMs, t.nsecsElapsed() / 1e6);
+            });
+    QFile::remove(bareCopy);
+    const QString cached = cachedCopy();
+
+    Connection reg = Connection::Open(djk, true);
+    const Mine_Numbers mine = Read_Mine_Numbers(reg, c.djh);
+    long long zyclRows = 0, ksRows = 0;
+    {
+        Connection t = Connection::Open(plain, true);
+        zyclRows = t.Scalar(QStringLiteral("SELECT count(*) FROM KCL_ZYCL")).toLongLong();
+        ksRows = t.Scalar(QStringLiteral("SELECT count(*) FROM KCL_KS")).toLongLong();
+    }
+    const QString mineNo = QString::number(mine.Class - 2000);
+    const int ksYear = Tjk_Year_Of(c.djh);
+    const auto runOn = [&](bool throughCache) {
+        const std::string form = throughCache ? "cached copy with its indexes" : "no index";
+        const QString file = throughCache ? cached : plain;
         Bare_Db bareReg(djk);
-        Bare_Db bareTjk(path);
+        Bare_Db bareTjk(file);
         sqlite3_stmt *stopped = bareReg.Prepare("SELECT 矿区编号, 所属矿山编号 FROM 停办 WHERE 登记号 = ?");
-        sqlite3_stmt *mineRows = bareTjk.Prepare("SELECT * FROM KCL_ZYCL WHERE KQBH = ? AND DJFLBH = ? AND ND = ?");
-        const std::string what = std::string("reserves compare, ") + std::to_string(codes) + " codes, KCL_ZYCL of "
-                                 + std::to_string(rows) + (indexed ? " rows, indexed" : " rows, no index");
+        sqlite3_stmt *mineRows = bareTjk.Prepare("SELECT * FROM KCL_ZYCL WHERE DJFLBH = ? AND ND = ? AND KQBH = ?");
+        Connection tjk = throughCache ? Open_Statistics_Database(access) : Connection::Open(plain, true);
+        const std::string compare = "reserves compare, " + std::to_string(codes) + " codes, KCL_ZYCL of "
+                                    + std::to_string(zyclRows) + " rows, " + form;
+        const std::string check = "mine check at a save, KCL_KS of " + std::to_string(ksRows) + " rows, " + form;
+        TJK_Path = QFileInfo(throughCache ? access : plain).absolutePath();
+        TJK_File = QFileInfo(throughCache ? access : plain).fileName();
+        const QByteArray fileName = file.toUtf8();
         for (int round = 0; round < rounds; ++round) {
             Zycl_Comparison result = Zycl_Comparison::Not_Made;
             Turn(
-                what, nullptr,
+                compare, nullptr,
                 [&] {
                     result = Reserves_Match_Statistics(reg, tjk, c.djh, c.key, c.comboCode, c.comboName, c.lines,
                                                        QDate::currentDate().year());
@@ -242,17 +334,44 @@ void Run_Compare(Program_Env &env, int rounds)
                 [&] {
                     Bind_Text(stopped, 1, c.djh);
                     bareReg.Read_All(stopped);
-                    Bind_Text(mineRows, 1, mine.Area);
-                    sqlite3_bind_int(mineRows, 2, mine.Class);
-                    sqlite3_bind_int(mineRows, 3, Statistics_Year(c.djh));
+                    sqlite3_bind_int(mineRows, 1, mine.Class);
+                    sqlite3_bind_int(mineRows, 2, Statistics_Year(c.djh));
+                    Bind_Text(mineRows, 3, mine.Area);
                     bareTjk.Read_All(mineRows);
                 });
             if (result != Zycl_Comparison::Same)
                 throw std::runtime_error("the comparison did not find the rows it looks for");
+            qint16 found = 0;
+            Turn(
+                check, nullptr, [&] { found = Check_Tjk_Mine(c.djh, mine.Area, mineNo); }, nullptr,
+                [&] {
+                    sqlite3 *db = nullptr;
+                    sqlite3_open_v2(fileName.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+                    sqlite3_stmt *st = nullptr;
+                    sqlite3_prepare_v2(db, "SELECT KQBH FROM KCL_KS WHERE KQBH = ? AND DJFLBH = ? AND (ND = ? OR ND = ?)",
+                                       -1, &st, nullptr);
+                    Bind_Text(st, 1, mine.Area);
+                    sqlite3_bind_int(st, 2, mine.Class);
+                    sqlite3_bind_int(st, 3, ksYear);
+                    sqlite3_bind_int(st, 4, ksYear - 1);
+                    while (sqlite3_step(st) == SQLITE_ROW) {
+                    }
+                    sqlite3_finalize(st);
+                    sqlite3_close(db);
+                });
+            if (found != Tjk_Mine_Found)
+                throw std::runtime_error("the mine check did not find the mine");
         }
         tjk.Close();
-        reg.Close();
-    }
+    };
+    const QString tjkPath = TJK_Path, tjkFile = TJK_File;
+    runOn(false);
+    runOn(true);
+    TJK_Path = tjkPath;
+    TJK_File = tjkFile;
+    reg.Close();
+    Set_Access_Converter({});
+    std::printf("index making alone (bare CREATE INDEX of both tables): %.2f ms\n", indexMs);
 }
 
 // ---------------------------------------------------------------------------

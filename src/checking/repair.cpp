@@ -60,12 +60,16 @@ QString One_Of(const QString &column, const QStringList &codes, bool text)
 
 // Statement 16: one row per group of rows equal in every column but the
 // amounts and the display order; amounts add up, the larger order stays.
+// A row that merges with no other goes back with its amounts as stored. An
+// amount stored as a text (brought in from elsewhere) adds up to nothing:
+// its row merges with no other, so that the text is kept.
 QString Put_Back(const Clear_Table &t)
 {
-    QStringList picked, grouped;
+    QStringList picked, grouped, textAmounts;
     for (const QString &c : t.columns) {
         if (t.sums.contains(c)) {
-            picked << QStringLiteral("sum(%1)").arg(c);
+            picked << QStringLiteral("CASE WHEN count(*) = 1 THEN max(%1) ELSE sum(%1) END").arg(c);
+            textAmounts << QStringLiteral("typeof(%1) IN ('text', 'blob')").arg(c);
         } else if (c == Order_Column) {
             picked << QStringLiteral("max(%1)").arg(c);
         } else {
@@ -73,6 +77,8 @@ QString Put_Back(const Clear_Table &t)
             grouped << c;
         }
     }
+    if (!textAmounts.isEmpty())
+        grouped << QStringLiteral("CASE WHEN %1 THEN rowid END").arg(textAmounts.join(QStringLiteral(" OR ")));
     return QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 GROUP BY %5")
         .arg(t.table, t.columns.join(QStringLiteral(", ")), picked.join(QStringLiteral(", ")), t.work,
              grouped.join(QStringLiteral(", ")));

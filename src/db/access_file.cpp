@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QTemporaryFile>
 #include <QTime>
 
@@ -31,6 +32,7 @@
 #include <unistd.h>
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -805,6 +807,67 @@ Connection Open_Holding(const std::shared_ptr<Temporary_Copy> &copy)
     return conn;
 }
 
+// The indexes the open database lacks and can carry: their table holds
+// every one of their columns (names compare in any letter case).
+QList<Copy_Index> Missing_Indexes(Connection &db, const QList<Copy_Index> &indexes)
+{
+    QList<Copy_Index> missing;
+    for (const Copy_Index &index : indexes) {
+        if (!db.Scalar(QStringLiteral("SELECT 1 FROM sqlite_schema WHERE type = 'index' AND name = ? COLLATE NOCASE"),
+                       {index.Name})
+                 .isNull())
+            continue;
+        if (!db.Has_Table(index.Table))
+            continue;
+        const QList<Column_Info> columns = db.Columns(index.Table);
+        const bool all = std::all_of(index.Columns.begin(), index.Columns.end(), [&](const QString &name) {
+            return std::any_of(columns.begin(), columns.end(),
+                               [&](const Column_Info &c) { return c.Name.compare(name, Qt::CaseInsensitive) == 0; });
+        });
+        if (all)
+            missing << index;
+    }
+    return missing;
+}
+
+// Makes the missing indexes on the SQLite file at `path`, in one
+// transaction. Throws Db_Error.
+void Make_Indexes(const QString &path, const QList<Copy_Index> &indexes)
+{
+    Connection db = Connection::Open(path, false);
+    const QList<Copy_Index> missing = Missing_Indexes(db, indexes);
+    if (missing.isEmpty())
+        return;
+    Transaction t(db);
+    for (const Copy_Index &index : missing) {
+        QStringList columns;
+        for (const QString &c : index.Columns)
+            columns << Sql_Name(c);
+        db.Execute(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                       .arg(Sql_Name(index.Name), Sql_Name(index.Table), columns.join(QStringLiteral(", "))));
+    }
+    t.Commit();
+}
+
+// Puts the file `from` in the place of `to`, in one step.
+void Replace_File(const QString &from, const QString &to)
+{
+    std::error_code ec;
+    std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(), ec);
+    if (ec) {
+        QFile::remove(from);
+        throw Db_Error(Db_Err_General, QStringLiteral("无法写入文件“%1”。").arg(QDir::toNativeSeparators(to)));
+    }
+}
+
+// Copies in the cache that could not be given their indexes in this run
+// (a full disk, say): read without them rather than tried at every opening.
+QSet<QString> &Copies_Left_Unindexed()
+{
+    static QSet<QString> copies;
+    return copies;
+}
+
 } // namespace
 
 void Set_Access_Progress_Maker(Access_Progress_Maker maker) { Progress_Maker() = std::move(maker); }
@@ -838,7 +901,8 @@ Connection Open_Readable_Database(const QString &path)
     return Open_Holding(copy);
 }
 
-Connection Open_Cached_Copy(const QString &path, const QString &cacheFolder, const QStringList &keep)
+Connection Open_Cached_Copy(const QString &path, const QString &cacheFolder, const QStringList &keep,
+                            const QList<Copy_Index> &indexes)
 {
     if (!Is_Access_File(path)) return Connection::Open_Untouched(path);
     const QFileInfo info(path);
@@ -849,23 +913,58 @@ Connection Open_Cached_Copy(const QString &path, const QString &cacheFolder, con
                              .arg(info.lastModified().toMSecsSinceEpoch());
     QDir dir(cacheFolder);
     const QString copy = dir.filePath(name);
+    // A copy is written, and given its indexes, under a name of its own and
+    // moved into place only when whole.
+    const QString fresh = copy + QStringLiteral(".new");
+    const auto indexFresh = [&] {
+        try {
+            Make_Indexes(fresh, indexes);
+            return true;
+        } catch (const Db_Error &) {
+            // The copy reads as well without them, only slower.
+            Copies_Left_Unindexed().insert(copy);
+            return false;
+        }
+    };
     if (!QFileInfo::exists(copy)) {
         if (!dir.mkpath(QStringLiteral(".")))
             throw Db_Error(Db_Err_General,
                            QStringLiteral("无法建立缓存文件夹“%1”。").arg(QDir::toNativeSeparators(cacheFolder)));
-        Convert_With_Progress(path, copy);
+        QFile::remove(fresh);
+        try {
+            Convert_With_Progress(path, fresh);
+        } catch (...) {
+            QFile::remove(fresh);
+            throw;
+        }
+        if (!indexes.isEmpty())
+            indexFresh();
+        Replace_File(fresh, copy);
         // Copies of earlier states of the same file, and of files no longer
-        // in use, are of no more use. One still open stays readable to its
-        // connection until that closes.
+        // in use, are of no more use, nor copies left unfinished. One still
+        // open stays readable to its connection until that closes.
         QStringList kept;
         for (const QString &file : keep)
             if (!file.isEmpty()) kept << Cache_Stem(file) + QLatin1Char('-');
-        for (const QString &old : dir.entryList({QStringLiteral("*.sqlite")}, QDir::Files)) {
+        for (const QString &old : dir.entryList({QStringLiteral("*.sqlite"), QStringLiteral("*.sqlite.new")}, QDir::Files)) {
             const bool keepIt = old == name || std::any_of(kept.begin(), kept.end(), [&](const QString &k) {
                                     return old.startsWith(k) && !old.startsWith(stem);
                                 });
             if (!keepIt) dir.remove(old);
         }
+        return Connection::Open(copy, true);
+    }
+    Connection conn = Connection::Open(copy, true);
+    if (indexes.isEmpty() || Copies_Left_Unindexed().contains(copy) || Missing_Indexes(conn, indexes).isEmpty())
+        return conn;
+    // A copy made before these indexes were asked for.
+    conn.Close();
+    QFile::remove(fresh);
+    if (QFile::copy(copy, fresh) && indexFresh()) {
+        Replace_File(fresh, copy);
+    } else {
+        QFile::remove(fresh);
+        Copies_Left_Unindexed().insert(copy);
     }
     return Connection::Open(copy, true);
 }

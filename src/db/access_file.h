@@ -73,12 +73,28 @@ bool Open_Error_Names_Its_Cause(const QString &path, const Db_Error &e);
 // Throws Db_Error.
 Connection Open_Readable_Database(const QString &path);
 
+// An index a cached copy carries for the lookups made on it (a conversion
+// writes tables without any index, and a lookup on such a table reads all
+// of it).
+struct Copy_Index {
+    QString Name;
+    QString Table;
+    QStringList Columns;
+};
+
 // Opens an Access file through a copy kept in `cacheFolder`, converted
 // again when the Access file's size or modification time changes (and a
-// SQLite file as it is). Read-only. Throws Db_Error. When a new copy is
-// made, the folder keeps besides it only the copies of the files in `keep`:
-// copies of earlier states of the file, and of files tried and left, go.
-Connection Open_Cached_Copy(const QString &path, const QString &cacheFolder, const QStringList &keep = {});
+// SQLite file as it is, never written). Read-only. Throws Db_Error. When a
+// new copy is made, the folder keeps besides it only the copies of the
+// files in `keep`: copies of earlier states of the file, and of files tried
+// and left, go.
+// The copy carries `indexes`: made once with the copy, before it takes its
+// place, and on a copy already there that lacks them (then on a copy of it
+// that replaces it, so that a copy in place is never left half-written).
+// An index whose table or columns the file lacks is not made; one that
+// cannot be made leaves the copy readable without it.
+Connection Open_Cached_Copy(const QString &path, const QString &cacheFolder, const QStringList &keep = {},
+                            const QList<Copy_Index> &indexes = {});
 
 // The progress a conversion made by the two functions above reports to:
 // the program shows a progress bar; without a maker nothing is shown.

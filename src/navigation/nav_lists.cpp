@@ -3,6 +3,7 @@
 #include "common/numbers.h"
 #include "db/database.h"
 #include "records/registration_list.h"
+#include "shell/field_conversion.h"
 #include "shell/globals.h"
 
 #include <QHash>
@@ -70,6 +71,17 @@ void Fill(QTreeWidget *tree, Build build)
 }
 
 QString Text_Of(const QVariant &v) { return v.isNull() ? QString() : v.toString(); }
+
+// The mine number's part of a mine key: the number's decimal text with its
+// sign position. A text the number column holds instead (brought in from
+// elsewhere; a text that reads as a number is stored as that number) is
+// taken as it is after the same blank: read as a number it would be 0, and
+// every such mine of a mining area would share one node, named after the
+// first, with the mine numbered 0.
+QString Mine_Key_Part(const QVariant &mineNumber)
+{
+    return Holds_Number(mineNumber) ? Str_Num(mineNumber.toDouble()) : QLatin1Char(' ') + Text_Of(mineNumber);
+}
 
 QVariant Region_Code_Param(const QString &code)
 {
@@ -195,7 +207,8 @@ void Fill_Region_Tree(QTreeWidget *tree, const Query_Filter &filter)
         QHash<QString, QTreeWidgetItem *> byKey;
         QTreeWidgetItem *lastProvince = nullptr;
         QTreeWidgetItem *lastCity = nullptr;
-        std::optional<QString> prevProvince, prevCity, prevCounty;
+        // Each level as its name and code.
+        std::optional<std::pair<QString, qlonglong>> prevProvince, prevCity, prevCounty;
         auto node = [&](const QString &level, const QString &name, const QVariant &code) {
             const QString key = level + QString::number(code.toLongLong());
             QTreeWidgetItem *n = Make_Node(name + QLatin1Char('(') + Str_Num(code.toDouble()) + QLatin1Char(')'), key);
@@ -211,25 +224,30 @@ void Fill_Region_Tree(QTreeWidget *tree, const Query_Filter &filter)
                 continue;
             const QString province = r.Value(0).toString(), city = r.Value(2).toString(),
                           county = r.Value(4).toString();
-            // A level begins where its name changes.
-            if (province != prevProvince) {
+            const std::pair provinceLevel{province, r.Value(1).toLongLong()},
+                cityLevel{city, r.Value(3).toLongLong()}, countyLevel{county, r.Value(5).toLongLong()};
+            // A level begins where its name changes, or its code: a county
+            // may bear its city's name (嘉峪关市 620201 under 620200), and a
+            // registration filed under the city code gives a county node of
+            // that name just before it.
+            if (provinceLevel != prevProvince) {
                 lastProvince = node(QStringLiteral("A"), province, r.Value(1));
                 fill.Add(lastProvince);
                 lastCity = node(QStringLiteral("B"), city, r.Value(3));
                 lastProvince->addChild(lastCity);
                 lastCity->addChild(node(QStringLiteral("C"), county, r.Value(5)));
-            } else if (city != prevCity) {
+            } else if (cityLevel != prevCity) {
                 QTreeWidgetItem *p = parent(QStringLiteral("A") + QString::number(r.Value(1).toLongLong()), lastProvince);
                 lastCity = node(QStringLiteral("B"), city, r.Value(3));
                 p->addChild(lastCity);
                 lastCity->addChild(node(QStringLiteral("C"), county, r.Value(5)));
-            } else if (county != prevCounty) {
+            } else if (countyLevel != prevCounty) {
                 QTreeWidgetItem *p = parent(QStringLiteral("B") + QString::number(r.Value(3).toLongLong()), lastCity);
                 p->addChild(node(QStringLiteral("C"), county, r.Value(5)));
             }
-            prevProvince = province;
-            prevCity = city;
-            prevCounty = county;
+            prevProvince = provinceLevel;
+            prevCity = cityLevel;
+            prevCounty = countyLevel;
         }
     });
 }
@@ -248,6 +266,7 @@ void Fill_Ks_Tree(QTreeWidget *tree, const QString *code, const Query_Filter &fi
         const bool newLeaves = code != nullptr;
         QString prevDjh, prevArea, prevMine;
         double prevMineNumber = 0;
+        bool prevIsNumber = false;
         QTreeWidgetItem *area = nullptr;
         QTreeWidgetItem *mine = nullptr;
         // Children are handed to their parent in one step when it is
@@ -279,10 +298,11 @@ void Fill_Ks_Tree(QTreeWidget *tree, const QString *code, const Query_Filter &fi
             const QString djh = Text_Of(r.Value(4));
             // The same number as the row before writes the same text: the
             // number's text is made only for a new mine (most rows are not).
-            const double number = mineNumber.toDouble();
-            const QString m = area && areaNumber == prevArea && number == prevMineNumber
+            const bool isNumber = Holds_Number(mineNumber);
+            const double number = isNumber ? mineNumber.toDouble() : 0;
+            const QString m = isNumber && prevIsNumber && area && areaNumber == prevArea && number == prevMineNumber
                                   ? prevMine
-                                  : areaNumber + Str_Num(number);
+                                  : areaNumber + Mine_Key_Part(mineNumber);
             auto addMine = [&] {
                 finishMine();
                 const auto [text, tag] = shown(r.Value(3), mineNumber);
@@ -312,6 +332,7 @@ void Fill_Ks_Tree(QTreeWidget *tree, const QString *code, const Query_Filter &fi
             prevArea = areaNumber;
             prevMine = m;
             prevMineNumber = number;
+            prevIsNumber = isNumber;
         }
         finishArea();
     });

@@ -13,6 +13,9 @@
 #include "shell/access_databases.h"
 #include "shell/field_conversion.h"
 #include "shell/globals.h"
+#include "shell/statistics_values.h"
+
+#include <cmath>
 
 #include <QWidget>
 
@@ -34,13 +37,6 @@ bool Fail()
 {
     DJ_Check_Failed = -1;
     return false;
-}
-
-QVariant Whole_Or_Real(double v)
-{
-    if (v == double(qlonglong(v)))
-        return QVariant::fromValue<qlonglong>(qlonglong(v));
-    return v;
 }
 
 // The dates of one array, in box order: false after reporting the first bad one.
@@ -66,6 +62,16 @@ bool Check_Dates(DJ_Form &form, const QString &array)
 
 int Tjk_Year_Of(const QString &djh) { return 2000 + int(Round_Even(Val(djh.right(6).left(2)))); }
 
+QString Tjk_Mine_Sql()
+{
+    // Numbers compare as numbers and the area number without regard to
+    // letter case or trailing blanks, whatever storage the file gives them;
+    // the three search the index of a cached copy.
+    return QStringLiteral("SELECT 1 FROM KCL_KS WHERE %1 AND %2 AND %3 LIMIT 1")
+        .arg(Statistics_Number_Condition(QStringLiteral("DJFLBH")), Statistics_Number_Condition(QStringLiteral("ND"), 2),
+             Statistics_Area_Condition());
+}
+
 qint16 Check_Tjk_Mine(const QString &djh, const QString &kqbh, const QString &mineNo)
 {
     if (TJK_Path.isEmpty() && TJK_File.isEmpty())
@@ -73,9 +79,15 @@ qint16 Check_Tjk_Mine(const QString &djh, const QString &kqbh, const QString &mi
     try {
         const int nd = Tjk_Year_Of(djh);
         Connection stats = Open_Statistics_Database(TJK_Full_Path());
-        const Recordset rs = stats.Query(QStringLiteral("SELECT KQBH FROM KCL_KS WHERE KQBH = ? AND DJFLBH = ? "
-                                                        "AND (ND = ? OR ND = ?)"),
-                                         {kqbh, Whole_Or_Real(Val(mineNo) + 2000), nd, nd - 1});
+        const double mine = Val(mineNo) + 2000;
+        // A class number that is no whole number names no mine.
+        if (mine != std::floor(mine) || std::abs(mine) > 1e15) {
+            stats.Close();
+            return Tjk_Mine_Missing;
+        }
+        QVariantList params = Statistics_Number_Params({qlonglong(mine)});
+        params << Statistics_Number_Params({nd, nd - 1}) << Statistics_Area_Params(kqbh);
+        const Recordset rs = stats.Query(Tjk_Mine_Sql(), params);
         const bool found = !rs.Eof();
         stats.Close();
         return found ? Tjk_Mine_Found : Tjk_Mine_Missing;

@@ -25,6 +25,10 @@ qint16 Check_Tjk_Mine();
 // The same for given texts of the number, mining-area and mine boxes.
 qint16 Check_Tjk_Mine(const QString &djh, const QString &kqbh, const QString &mineNo);
 
+// The statement Check_Tjk_Mine reads KCL_KS with; its parameters are the
+// mining-area number, the class number and the two years.
+QString Tjk_Mine_Sql();
+
 // The year Check_Tjk_Mine looks for: 2000 + the two characters before the
 // last four of the number (2000 for an empty text).
 int Tjk_Year_Of(const QString &djh);

@@ -413,13 +413,30 @@ bool Open_Cur_DJH()
     return false;
 }
 
+namespace {
+
+// Whether a node's key is that of the registration: the number itself in
+// the flat lists (the empty key of their "..." node for the empty number),
+// "C" and the number in the mining-area trees. The whole key is compared,
+// not its last 13 characters: a number of another length (imported from
+// elsewhere) is found in the trees as well, and no mine key that happens
+// to end in the number is taken for it.
+bool Is_Key_Of(const QString &key, const QString &djh)
+{
+    if (key == djh)
+        return true;
+    return !djh.isEmpty() && key.size() == djh.size() + 1 && key.startsWith(QLatin1Char('C')) && key.endsWith(djh);
+}
+
+} // namespace
+
 bool positionDJH(const QString &djh)
 {
     QTreeWidget *list = List();
     if (!list || list->topLevelItemCount() == 0)
         return false;
     for (QTreeWidgetItemIterator it(list); *it; ++it)
-        if ((*it)->data(0, Node_Key_Role).toString().right(13) == djh) {
+        if (Is_Key_Of((*it)->data(0, Node_Key_Role).toString(), djh)) {
             Select_Node_Silently(list, *it);
             TvmDataList_NodeClick(*it);
             return true;

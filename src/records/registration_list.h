@@ -63,8 +63,9 @@ void Clear_Shown_DJ();
 // Builds the list: every 登记号 of 登记 beginning with "3", ascending, then
 // the "..." node; the list alone below the mode selector.
 void navigate_djh();
-// Selects the first node whose key ends in the number (the empty number
-// finds the "..." node) and opens it; nothing when none matches (false).
+// Selects the first node whose key is the number's (the number in the flat
+// lists, "C" and the number in the trees; the empty number finds the "..."
+// node) and opens it; nothing when none matches (false).
 bool positionDJH(const QString &djh);
 // The navigator's rebuild in the mode "登记号": locks the form, builds the
 // list, then Open_Cur_DJH.

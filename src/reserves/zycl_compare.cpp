@@ -8,6 +8,7 @@
 #include "common/text.h"
 #include "db/database.h"
 #include "shell/field_conversion.h"
+#include "shell/statistics_values.h"
 
 namespace {
 
@@ -15,20 +16,12 @@ namespace {
 // number to fifteen significant digits.
 double Amount_Of(const QString &text) { return Num_Text(Val(text)).toDouble(); }
 
-// The text with its ASCII letters in upper or lower case, as SQLite's NOCASE
-// folds them: every text equal to it under NOCASE lies between the two in
-// binary order.
-QString Ascii_Case(const QString &text, bool upper)
+// Whether a stored amount is the amount asked for: Null, and a text that is
+// no number, are no amount, not even 0.
+bool Same_Amount(const QVariant &stored, double wanted)
 {
-    QString out = text;
-    for (QChar &c : out) {
-        const char16_t u = c.unicode();
-        if (upper && u >= u'a' && u <= u'z')
-            c = QChar(char16_t(u - 32));
-        else if (!upper && u >= u'A' && u <= u'Z')
-            c = QChar(char16_t(u + 32));
-    }
-    return out;
+    const std::optional<double> value = Statistics_Amount(stored);
+    return value && *value == wanted;
 }
 
 } // namespace
@@ -63,36 +56,47 @@ Zycl_Comparison Reserves_Match_Statistics(Connection &reg, Connection &tjk, cons
     const Mine_Numbers mine = Read_Mine_Numbers(reg, djh);
     if (mine.Area.isEmpty() || mine.Class == 0)
         return Zycl_Comparison::Not_Made;
-    // Each filled code box with the amounts of its line.
-    QStringList wanted;
-    QVariantList params{year, Ascii_Case(mine.Area, true), Ascii_Case(mine.Area, false), mine.Area, mine.Class,
-                        key.Mineral, int(key.Stat), key.Type, int(key.Grade), int(comboCode), comboName};
+    QVariantList params = Statistics_Number_Params({mine.Class, year});
+    params << Statistics_Area_Params(mine.Area)
+           << Statistics_Number_Params({key.Mineral, key.Stat, key.Type, key.Grade, 19001, comboCode})
+           << Statistics_Text(comboName);
+    // The mine's rows of the year and key are read once; each filled code
+    // box, in line order, then looks for its row among them.
+    Recordset rows;
+    bool read = false;
     for (const Reserve_Line &line : lines) {
         for (int k = 0; k < Zycl_Boxes_Per_Line; k += 3) {
             if (line[k].isEmpty())
                 continue;
-            wanted << QStringLiteral("(?, ?, ?)");
-            params << line[k] << Amount_Of(line[k + 1]) << Amount_Of(line[k + 2]);
+            if (!read) {
+                rows = tjk.Query(Statistics_Match_Sql(), params);
+                read = true;
+            }
+            const double metal = Amount_Of(line[k + 1]), ore = Amount_Of(line[k + 2]);
+            bool found = false;
+            for (rows.Move_First(); !found && !rows.Eof(); rows.Move_Next())
+                found = Statistics_Text_Equal(Get_Field_Str(rows.Field(0)), line[k]) && Same_Amount(rows.Value(1), metal)
+                        && Same_Amount(rows.Value(2), ore);
+            if (!found)
+                return Zycl_Comparison::Differs;
         }
     }
-    if (wanted.isEmpty())
-        return Zycl_Comparison::Same;
-    // One statement for all boxes: the mine's rows of the year and key are
-    // read once (a statistics file converted from Access has no index, and
-    // each box read the whole table on its own), then each box looks for its
-    // row among them. Texts compare without regard to letter case, as the
-    // statistics files do. The case-insensitive area number cannot search an
-    // index of KQBH (kept in binary order); the range between its upper- and
-    // lower-case forms, which holds every spelling of it, can.
-    const QString sql = QStringLiteral(
-        "WITH mine AS MATERIALIZED (SELECT ZYCLLX, JSL, KSL FROM KCL_ZYCL WHERE ND = ? AND KQBH >= ? AND KQBH <= ? "
-        "AND KQBH = ? COLLATE NOCASE AND DJFLBH = ? AND KCDM = ? AND TJDX = ? AND KSLX = ? AND KSPJ = ? "
-        "AND ZYCLLB = 19001 AND KCZHM = ? AND KCZH = ? COLLATE NOCASE), "
-        "wanted (code, jsl, ksl) AS (VALUES %1) "
-        "SELECT 1 FROM wanted WHERE NOT EXISTS (SELECT 1 FROM mine WHERE mine.ZYCLLX = wanted.code COLLATE NOCASE "
-        "AND mine.JSL = wanted.jsl AND mine.KSL = wanted.ksl) LIMIT 1")
-                              .arg(wanted.join(QStringLiteral(", ")));
-    return tjk.Scalar(sql, params).isNull() ? Zycl_Comparison::Same : Zycl_Comparison::Differs;
+    return Zycl_Comparison::Same;
+}
+
+QString Statistics_Match_Sql()
+{
+    // Numbers compare as numbers and texts without regard to letter case or
+    // trailing blanks, whatever storage the file gives them; the class
+    // number, the year and the area number search the index of a cached
+    // copy.
+    return QStringLiteral("SELECT ZYCLLX, JSL, KSL FROM KCL_ZYCL WHERE %1 AND %2 AND %3 AND %4 AND %5 AND %6 AND %7 AND "
+                          "%8 AND %9 AND rtrim(KCZH) = ? COLLATE NOCASE")
+        .arg(Statistics_Number_Condition(QStringLiteral("DJFLBH")), Statistics_Number_Condition(QStringLiteral("ND")),
+             Statistics_Area_Condition(), Statistics_Number_Condition(QStringLiteral("KCDM")),
+             Statistics_Number_Condition(QStringLiteral("TJDX")), Statistics_Number_Condition(QStringLiteral("KSLX")),
+             Statistics_Number_Condition(QStringLiteral("KSPJ")), Statistics_Number_Condition(QStringLiteral("ZYCLLB")),
+             Statistics_Number_Condition(QStringLiteral("KCZHM")));
 }
 
 QStringList Base_Reserve_Failures(const std::vector<Reserve_Line> &lines)

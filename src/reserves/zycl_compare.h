@@ -39,6 +39,11 @@ Zycl_Comparison Reserves_Match_Statistics(Connection &reg, Connection &tjk, cons
                                qint16 comboCode, const QString &comboName,
                                const std::vector<Reserve_Line> &lines, int currentYear);
 
+// The statement Reserves_Match_Statistics reads the mine's rows of KCL_ZYCL
+// with (ZYCLLX, JSL, KSL of the year, area, class, key, reserve class 19001
+// and combination).
+QString Statistics_Match_Sql();
+
 // The base-reserves check: one line per pair (111/111b, 121/121b, 122/122b)
 // whose base amounts are below its reserves amounts in absolute value,
 // e.g. "111数据比111b数据绝对值大"; empty when every pair passes.

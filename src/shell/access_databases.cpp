@@ -85,7 +85,24 @@ Connection Open_Statistics_Database(const QString &path)
     // The copy of the statistics database in use stays while another file
     // is tried in its place.
     const QStringList keep = TJK_File.isEmpty() ? QStringList() : QStringList{TJK_Full_Path()};
-    return Open_Cached_Copy(path, Statistics_Cache_Folder(), keep);
+    return Open_Cached_Copy(path, Statistics_Cache_Folder(), keep, Statistics_Copy_Indexes());
+}
+
+const QList<Copy_Index> &Statistics_Copy_Indexes()
+{
+    // The mine check at every save of a registration reads KCL_KS, and the
+    // reserves dialog's comparison at its save reads KCL_ZYCL, each by the
+    // mine's class number, the year and the mining-area number; without an
+    // index each reads the whole table (a province's KCL_ZYCL holds about a
+    // million rows). The area number comes last, so that one compared in
+    // any letter case, through the range between its upper- and lower-case
+    // spellings, still narrows the search.
+    const QStringList columns{QStringLiteral("DJFLBH"), QStringLiteral("ND"), QStringLiteral("KQBH")};
+    static const QList<Copy_Index> indexes{
+        {QStringLiteral("quarnel_KCL_KS_DJFLBH_ND_KQBH"), QStringLiteral("KCL_KS"), columns},
+        {QStringLiteral("quarnel_KCL_ZYCL_DJFLBH_ND_KQBH"), QStringLiteral("KCL_ZYCL"), columns},
+    };
+    return indexes;
 }
 
 const QStringList &Registration_Record_Tables()

@@ -4,6 +4,7 @@
 // folder; an Access registration database is never opened as the
 // registration database, but converted into a new Quarnel database made
 // from the template. The Access file itself is never changed.
+#include "db/access_file.h"
 #include "db/database.h"
 
 #include <QString>
@@ -15,10 +16,15 @@ class QWidget;
 QString Statistics_Cache_Folder();
 
 // Opens the statistics database at `path` read-only: a SQLite file as it
-// is, an Access file through its cached copy (made again when the file's
-// size or time changed). The cache folder keeps, besides that copy, only
+// is, never written; an Access file through its cached copy (made again
+// when the file's size or time changed), which carries the indexes of
+// Statistics_Copy_Indexes. The cache folder keeps, besides that copy, only
 // the copy of the statistics database in use. Throws Db_Error.
 Connection Open_Statistics_Database(const QString &path);
+
+// The indexes a cached copy of a statistics database carries for the
+// lookups made on it.
+const QList<Copy_Index> &Statistics_Copy_Indexes();
 
 // The tables whose rows a registration database holds, in the template's
 // order: 登记, 停办, 报告, 坐标, 质量, 资源储量, 查明, 占用, 压覆.

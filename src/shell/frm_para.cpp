@@ -112,9 +112,11 @@ qint16 Is_Tjk_Database(const QString &path)
 {
     try {
         Connection conn = Open_Statistics_Database(path);
-        const QStringList tables = conn.Tables();
+        // Table names compare without regard to letter case, as the
+        // statements that read them do: an Access file may name them either way.
+        const bool found = conn.Has_Table(QStringLiteral("KCL_KS")) || conn.Has_Table(QStringLiteral("矿山"));
         conn.Close();
-        return tables.contains(QStringLiteral("KCL_KS")) || tables.contains(QStringLiteral("矿山")) ? 1 : 0;
+        return found ? 1 : 0;
     } catch (const Db_Error &) {
         return -1;
     }

@@ -145,6 +145,27 @@ TEST_F(Repair, RowsThatBecomeEqualMergeWithSumsAndTheLargerOrder)
                                         "99002|5|8|4|101"}));
 }
 
+// An amount stored as a text (brought in from elsewhere) comes back as it was,
+// whether its row was repaired or only passed through, and its row merges
+// with no other; rows of numbers merge as before, and a row that merges with
+// none keeps its numbers as stored.
+TEST_F(Repair, AmountsStoredAsTextsAreKeptAndTheirRowsMergeWithNone)
+{
+    Zycl(99001, 70010, 32, 1, 100);  // default-coded: passes through
+    Zycl(99002, 0, 7, 2, 200);       // repaired to 70000|7: equal in its codes to the three next
+    Zycl(99002, 70000, 7, 3, 300);
+    Zycl(99002, 0, 7, 4, 400);
+    Zycl(99002, 70000, 7, 5, 500);
+    DB_Conn->Execute("UPDATE 资源储量 SET 金属量1 = '微量', 矿石量2 = 5 WHERE 显示序号 = 100");
+    DB_Conn->Execute("UPDATE 资源储量 SET 金属量1 = '-' WHERE 显示序号 = 200");
+    DB_Conn->Execute("UPDATE 资源储量 SET 金属量1 = 0.25 WHERE 显示序号 IN (400, 500)");
+    Clear_Ore_Codes(*DB_Conn);
+    EXPECT_EQ(Rows("SELECT 矿石类型, 矿石品级, 金属量1, typeof(金属量1), 矿石量1, 矿石量2, typeof(矿石量2), 显示序号 "
+                   "FROM 资源储量 ORDER BY 显示序号"),
+              (QStringList{"70010|32|微量|text|1|5|real|100", "70000|7|-|text|2|Null|null|200",
+                           "70000|7|0.5|real|12|Null|null|500"}));
+}
+
 TEST_F(Repair, QualityRowsMergeOnlyWhenEqualInEveryField)
 {
     Kszl(99001, QVariant(), "7", "灰分", 10, 101);

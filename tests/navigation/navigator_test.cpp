@@ -212,6 +212,36 @@ TEST_F(NavigatorTest, RegionClicksFillTheRecordTreeForCountiesOnly)
     EXPECT_FALSE(Form_Locked());
 }
 
+// A county that bears its city's name (嘉峪关市 620201 under 嘉峪关市
+// 620200) is a county node of its own beside the one a registration filed
+// under the city code gives: its registrations are listed and found again.
+TEST_F(NavigatorTest, ACountyNamedLikeItsCityIsACountyOfItsOwn)
+{
+    Add({"3620200082001", 620200, "K30", "城矿区", 1, "城矿", "甲"});
+    Add({"3620201082001", 620201, "K31", "县矿区", 1, "县矿", "乙"});
+    for (const QString &mode : {Mode_Region_Djh(), Mode_Region_Ks()}) {
+        SCOPED_TRACE(mode.toStdString());
+        Rebuild(mode, QStringLiteral("3620201082001"));
+        const QStringList tree = Dump(Tv());
+        const QStringList expected = {
+            QStringLiteral("甘肃省( 620000) [A620000]"),
+            QStringLiteral("  嘉峪关市( 620200) [B620200]"),
+            QStringLiteral("    嘉峪关市( 620200) [C620200]"),
+            QStringLiteral("    嘉峪关市( 620201) [C620201]"),
+        };
+        const qsizetype at = tree.indexOf(expected.first());
+        ASSERT_GE(at, 0);
+        EXPECT_EQ(tree.mid(at, expected.size()), expected);
+        EXPECT_EQ(Selected_Key(Tv()), QStringLiteral("C620201"));
+        EXPECT_EQ(Shown_Djh(), QStringLiteral("3620201082001"));
+        EXPECT_FALSE(Form_Locked());
+        Click(Tv(), QStringLiteral("C620200"));
+        EXPECT_TRUE(Dump(Tvm()).join('\n').contains(QStringLiteral("3620200082001")));
+        Click(Tv(), QStringLiteral("C620201"));
+        EXPECT_TRUE(Dump(Tvm()).join('\n').contains(QStringLiteral("3620201082001")));
+    }
+}
+
 TEST_F(NavigatorTest, MiningAreaAndMineNodesLockTheForm)
 {
     for (const QString &key : {QStringLiteral("AK01"), QStringLiteral("BK01 2")}) {

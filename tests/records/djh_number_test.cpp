@@ -7,9 +7,12 @@
 #include "records/record_globals.h"
 #include "records/registration_list.h"
 #include "records_fixture.h"
+#include "shell/access_databases.h"
 #include "shell/globals.h"
 
 #include <gtest/gtest.h>
+
+#include <QFile>
 
 namespace {
 
@@ -213,6 +216,57 @@ TEST_F(NumberTest, MineInStatisticsDatabase)
     Connection::Create(Path("other.mdb")).Close();
     TJK_File = "other.mdb";
     EXPECT_EQ(Check_Tjk_Mine("3110101082001", "110000001", "001"), Tjk_Mine_Read_Failed);
+}
+
+// KCL_KS as files of other makes leave it: the columns declared as a
+// conversion of an Access file declares them, every one as text, or none
+// declared at all; the mine (area Ab0001, class 2001) of 2008 stored in the
+// way given. The check must find it however it is stored.
+TEST_F(NumberTest, TheMineIsFoundWhateverStorageItsValuesHave)
+{
+    TJK_Path = dir_.path();
+    TJK_File = "tjk.mdb";
+    struct Case {
+        const char *what;
+        QString columns;
+        QVariantList row;  // KQBH, DJFLBH, ND
+        QString area;      // as the box holds it
+        qint16 result;
+    };
+    const QString typed = "KQBH TEXT(20), DJFLBH LONG, ND LONG", texts = "KQBH TEXT(20), DJFLBH TEXT(10), ND TEXT(4)",
+                  bare = "KQBH, DJFLBH, ND";
+    const Case cases[] = {
+        {"as Quarnel writes it", typed, {"Ab0001", 2001, 2008}, "Ab0001", Tjk_Mine_Found},
+        {"the area in another letter case", typed, {"aB0001", 2001, 2008}, "Ab0001", Tjk_Mine_Found},
+        {"the area padded with blanks", typed, {"Ab0001   ", 2001, 2007}, "Ab0001", Tjk_Mine_Found},
+        {"the box padded with blanks", typed, {"Ab0001", 2001, 2007}, "Ab0001 ", Tjk_Mine_Found},
+        {"numbers in text columns", texts, {"Ab0001", "2001", "2008"}, "Ab0001", Tjk_Mine_Found},
+        {"whole numbers written as reals into text columns", texts, {"Ab0001", 2001.0, 2007.0}, "Ab0001",
+         Tjk_Mine_Found},
+        {"numbers as texts without declared types", bare, {"Ab0001", "2001", "2008"}, "Ab0001", Tjk_Mine_Found},
+        {"whole numbers as reals without declared types", bare, {"Ab0001", 2001.0, 2008.0}, "Ab0001", Tjk_Mine_Found},
+        {"an area kept as a number", "KQBH LONG, DJFLBH LONG, ND LONG", {1100, 2001, 2008}, "001100", Tjk_Mine_Found},
+        {"a text area compares as text", typed, {"1100", 2001, 2008}, "001100", Tjk_Mine_Missing},
+        {"a longer area", typed, {"Ab00011", 2001, 2008}, "Ab0001", Tjk_Mine_Missing},
+        {"another class as text", bare, {"Ab0001", "2002", "2008"}, "Ab0001", Tjk_Mine_Missing},
+        {"two years before as text", texts, {"Ab0001", "2001", "2006"}, "Ab0001", Tjk_Mine_Missing},
+    };
+    for (const Case &c : cases) {
+        for (const bool indexed : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (indexed ? " (indexed)" : ""));
+            QFile::remove(Path("tjk.mdb"));
+            Connection tjk = Connection::Create(Path("tjk.mdb"));
+            tjk.Execute(QStringLiteral("CREATE TABLE KCL_KS (%1)").arg(c.columns));
+            if (indexed)
+                for (const Copy_Index &index : Statistics_Copy_Indexes())
+                    if (index.Table == QStringLiteral("KCL_KS"))
+                        tjk.Execute(QStringLiteral("CREATE INDEX %1 ON KCL_KS (%2)")
+                                        .arg(index.Name, index.Columns.join(QStringLiteral(", "))));
+            tjk.Execute(QStringLiteral("INSERT INTO KCL_KS VALUES (?, ?, ?)"), c.row);
+            tjk.Close();
+            EXPECT_EQ(Check_Tjk_Mine("3110101082001", c.area, "001"), c.result);
+        }
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "reserves/reserves_fixture.h"
+#include "shell/access_databases.h"
 
 namespace {
 
@@ -51,6 +52,15 @@ TEST(BaseReserves, BaseAmountsMayNotBeBelowReservesInAbsoluteValue)
     };
     for (const Case &c : cases)
         EXPECT_EQ(Base_Reserve_Failures(c.lines), c.failures) << c.what;
+}
+
+// The index a cached copy of a statistics database carries for KCL_ZYCL.
+QString Copy_Index_Of_Zycl()
+{
+    for (const Copy_Index &index : Statistics_Copy_Indexes())
+        if (index.Table == QStringLiteral("KCL_ZYCL"))
+            return QStringLiteral("CREATE INDEX z ON KCL_ZYCL (%1)").arg(index.Columns.join(QStringLiteral(", ")));
+    return {};
 }
 
 class StatisticsTest : public ReservesTest {
@@ -102,11 +112,11 @@ TEST_F(StatisticsTest, ReserveLinesAgreeWithTheStatisticsRowsOfTheirYear)
         {"a later line missing", {Line("122", "100", "20"), Line("121", "1", "1")}, Zycl_Comparison::Differs},
     };
     // The same findings whether an index serves the lookup or not.
-    for (const char *index : {"", "CREATE INDEX z ON KCL_ZYCL (KQBH, DJFLBH, ND)"}) {
-        if (*index)
-            tjk_.Execute(QString::fromLatin1(index));
+    for (const QString &index : {QString(), Copy_Index_Of_Zycl()}) {
+        if (!index.isEmpty())
+            tjk_.Execute(index);
         for (const Case &c : cases)
-            EXPECT_EQ(Match(DJH_2015, c.lines), c.found) << c.what << (*index ? " (indexed)" : "");
+            EXPECT_EQ(Match(DJH_2015, c.lines), c.found) << c.what << (index.isEmpty() ? "" : " (indexed)");
         EXPECT_EQ(Match(DJH_2015, {Line("122", "100", "20")}, 3), Zycl_Comparison::Differs)
             << "another combination code";
         EXPECT_EQ(Match(DJH_2015, {Line("122", "100", "20")}, 2, "共生矿产"), Zycl_Comparison::Differs)
@@ -135,11 +145,99 @@ TEST_F(StatisticsTest, TheAreaNumberIsFoundInAnyLetterCase)
         {"another letter", {Line("111", "1", "2")}, Zycl_Comparison::Differs},
         {"another mine", {Line("121", "1", "2")}, Zycl_Comparison::Differs},
     };
-    for (const char *index : {"", "CREATE INDEX z ON KCL_ZYCL (KQBH, DJFLBH, ND)"}) {
-        if (*index)
-            tjk_.Execute(QString::fromLatin1(index));
+    for (const QString &index : {QString(), Copy_Index_Of_Zycl()}) {
+        if (!index.isEmpty())
+            tjk_.Execute(index);
         for (const Case &c : cases)
-            EXPECT_EQ(Match(DJH_2015, c.lines), c.found) << c.what << (*index ? " (indexed)" : "");
+            EXPECT_EQ(Match(DJH_2015, c.lines), c.found) << c.what << (index.isEmpty() ? "" : " (indexed)");
+    }
+}
+
+// KCL_ZYCL as files of other makes declare it: as the fixture (and a
+// conversion of an Access file) does, every column as text (an Access file
+// keeping its numbers in text columns), and without declared types (a file
+// written by another program), each holding the mine's row of 122 in the
+// storage given.
+const QString Zycl_Columns = QStringLiteral("ND, KQBH, DJFLBH, KCDM, TJDX, KSLX, KSPJ, ZYCLLB, ZYCLLX, JSL, KSL, KCZHM, KCZH");
+const QString Zycl_Typed = QStringLiteral(
+    "ND LONG, KQBH TEXT(20), DJFLBH LONG, KCDM LONG, TJDX LONG, KSLX LONG, KSPJ LONG, ZYCLLB LONG, ZYCLLX TEXT(10), "
+    "JSL DOUBLE, KSL DOUBLE, KCZHM LONG, KCZH TEXT(50)");
+const QString Zycl_Texts = QStringLiteral(
+    "ND TEXT(4), KQBH TEXT(20), DJFLBH TEXT(10), KCDM TEXT(10), TJDX TEXT(4), KSLX TEXT(10), KSPJ TEXT(10), "
+    "ZYCLLB TEXT(10), ZYCLLX TEXT(10), JSL TEXT(20), KSL TEXT(20), KCZHM TEXT(4), KCZH TEXT(50)");
+
+TEST_F(StatisticsTest, TheMinesRowsAreFoundWhateverStorageTheirValuesHave)
+{
+    Add_Mine(DJH_2015, "Ab0123", 5);
+    const QVariantList plain{2015, "Ab0123", 2005, 22001, 0, 22101, 201, 19001, "122", 100, 20.5, 2, "主要矿产"};
+    auto with = [&](std::initializer_list<std::pair<int, QVariant>> changes) {
+        QVariantList row = plain;
+        for (const auto &[column, value] : changes)
+            row[column] = value;
+        return row;
+    };
+    struct Case {
+        const char *what;
+        QString columns;
+        QVariantList row;
+        std::vector<Reserve_Line> lines;
+        Zycl_Comparison found;
+    } cases[] = {
+        {"as Quarnel writes it", Zycl_Typed, plain, {Line("122", "100", "20.5")}, Zycl_Comparison::Same},
+        {"texts padded with blanks", Zycl_Typed, with({{1, "aB0123   "}, {8, "122 "}, {12, "主要矿产  "}}),
+         {Line("122", "100", "20.5")}, Zycl_Comparison::Same},
+        {"numbers in text columns", Zycl_Texts,
+         with({{0, "2015"}, {2, "2005"}, {3, "22001"}, {9, "100"}, {10, "20.50"}}), {Line("122", "100", "20.5")},
+         Zycl_Comparison::Same},
+        {"whole numbers written as reals into text columns", Zycl_Texts,
+         with({{0, 2015.0}, {2, 2005.0}, {3, 22001.0}, {7, 19001.0}, {9, 100.0}}), {Line("122", "100", "20.5")},
+         Zycl_Comparison::Same},
+        {"numbers as texts without declared types", QString(),
+         with({{0, "2015"}, {2, "2005"}, {3, "22001"}, {4, "0"}, {5, "22101"}, {6, "201"}, {7, "19001"}, {9, "100"},
+               {11, "2"}}),
+         {Line("122", "100", "20.5")}, Zycl_Comparison::Same},
+        {"whole numbers as reals without declared types", QString(),
+         with({{0, 2015.0}, {2, 2005.0}, {3, 22001.0}, {9, 100.0}}), {Line("122", "100", "20.5")},
+         Zycl_Comparison::Same},
+        {"another amount in a text column", Zycl_Texts, with({{9, "101"}}), {Line("122", "100", "20.5")},
+         Zycl_Comparison::Differs},
+        {"a text amount that is no number is not 0", Zycl_Texts, with({{9, "abc"}}), {Line("122", "", "20.5")},
+         Zycl_Comparison::Differs},
+        {"an empty text amount is not 0", Zycl_Texts, with({{9, ""}}), {Line("122", "", "20.5")},
+         Zycl_Comparison::Differs},
+        {"another year as text", QString(), with({{0, "2014"}}), {Line("122", "100", "20.5")},
+         Zycl_Comparison::Differs},
+        {"another area", Zycl_Typed, with({{1, "Ab01234"}}), {Line("122", "100", "20.5")}, Zycl_Comparison::Differs},
+    };
+    for (const Case &c : cases) {
+        for (const bool indexed : {false, true}) {
+            tjk_.Execute(QStringLiteral("DROP TABLE KCL_ZYCL"));
+            tjk_.Execute(QStringLiteral("CREATE TABLE KCL_ZYCL (%1)").arg(c.columns.isEmpty() ? Zycl_Columns : c.columns));
+            if (indexed)
+                tjk_.Execute(Copy_Index_Of_Zycl());
+            tjk_.Execute(QStringLiteral("INSERT INTO KCL_ZYCL VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"), c.row);
+            EXPECT_EQ(Match(DJH_2015, c.lines), c.found) << c.what << (indexed ? " (indexed)" : "");
+        }
+    }
+}
+
+TEST_F(StatisticsTest, AnAreaNumberKeptAsANumberIsComparedAsOne)
+{
+    // An Access file whose KQBH is a number column: the area number of the
+    // registration is compared with it as a number; a text column compares
+    // texts.
+    Add_Mine(DJH_2015, "000123", 5);
+    for (const QString &area : {QStringLiteral("LONG"), QStringLiteral("DOUBLE"), QStringLiteral("TEXT(20)")}) {
+        QString columns = Zycl_Typed;
+        columns.replace(QStringLiteral("KQBH TEXT(20)"), QStringLiteral("KQBH ") + area);
+        tjk_.Execute(QStringLiteral("DROP TABLE KCL_ZYCL"));
+        tjk_.Execute(QStringLiteral("CREATE TABLE KCL_ZYCL (%1)").arg(columns));
+        tjk_.Execute(Copy_Index_Of_Zycl());
+        tjk_.Execute(QStringLiteral("INSERT INTO KCL_ZYCL VALUES (2015, 123, 2005, 22001, 0, 22101, 201, 19001, '122', 1, 2, 2, "
+                                    "'主要矿产')"));
+        EXPECT_EQ(Match(DJH_2015, {Line("122", "1", "2")}),
+                  area.startsWith(QStringLiteral("TEXT")) ? Zycl_Comparison::Differs : Zycl_Comparison::Same)
+            << area.toStdString();
     }
 }
 

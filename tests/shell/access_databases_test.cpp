@@ -15,6 +15,8 @@
 #include "db/access_file.h"
 #include "platform/filedialog.h"
 #include "platform/msgbox.h"
+#include "records/dj_check.h"
+#include "reserves/zycl_compare.h"
 #include "shell/db_connection.h"
 #include "shell/frm_para.h"
 #include "shell/globals.h"
@@ -355,6 +357,159 @@ TEST_F(AccessDatabasesTest, TheCacheKeepsOnlyTheCopiesInUse)
     open(a);
     EXPECT_EQ(held.Tables(), QStringList{QStringLiteral("Monitor_Authenticate")});
     EXPECT_EQ(copies(), 1);
+}
+
+// A SQLite file standing in for a converted statistics database: tables
+// without any index, as a conversion writes them, their names in upper or
+// lower case (an Access file's names may come in either), with the mine of
+// area "110000001", class 2001, in 2007.
+QString Statistics_Stand_In(const QString &path, bool lowerCase = false, bool withZycl = true)
+{
+    Connection c = Connection::Create(path);
+    QString script = QStringLiteral(
+        "CREATE TABLE KCL_KS (KQBH TEXT(20), DJFLBH LONG, ND LONG, KSMC TEXT(50));"
+        "CREATE TABLE KCL_SJKCS (BBH TEXT(10));"
+        "INSERT INTO KCL_SJKCS VALUES ('1.44');"
+        "INSERT INTO KCL_KS VALUES ('110000001', 2001, 2007, '某矿');"
+        "INSERT INTO KCL_KS VALUES ('110000001', 2002, 2005, '别的矿');");
+    if (withZycl)
+        script += QStringLiteral(
+            "CREATE TABLE KCL_ZYCL (ND LONG, KQBH TEXT(20), DJFLBH LONG, KCDM LONG, TJDX INTEGER, KSLX LONG, "
+            "KSPJ INTEGER, ZYCLLB LONG, ZYCLLX TEXT(10), JSL DOUBLE, KSL DOUBLE, KCZHM INTEGER, KCZH TEXT(50));"
+            "INSERT INTO KCL_ZYCL VALUES (2007, '110000001', 2001, 22001, 0, 22101, 201, 19001, '122', 1, 2, 2, '主要矿产');");
+    c.Execute_Script(lowerCase ? script.toLower() : script);
+    c.Close();
+    return path;
+}
+
+// The query plan of `sql` (every parameter Null: values do not change it).
+QString Plan_Of(Connection &db, const QString &sql)
+{
+    QVariantList nulls;
+    for (int i = 0; i < int(sql.count(QLatin1Char('?'))); ++i)
+        nulls << QVariant();
+    QStringList plan;
+    Recordset r = db.Query(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, nulls);
+    for (r.Move_First(); !r.Eof(); r.Move_Next())
+        plan << r.Value(3).toString();
+    return plan.join(QLatin1Char('\n'));
+}
+
+QStringList Index_Names(Connection &db)
+{
+    QStringList names;
+    Recordset r = db.Query(QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'index' ORDER BY name"));
+    for (r.Move_First(); !r.Eof(); r.Move_Next())
+        names << r.Value(0).toString();
+    return names;
+}
+
+TEST_F(AccessDatabasesTest, TheLookupsOfAConvertedStatisticsDatabaseSearchAnIndex)
+{
+    for (const bool lowerCase : {false, true}) {
+        SCOPED_TRACE(lowerCase ? "names in lower case" : "names in upper case");
+        QDir(Statistics_Cache_Folder()).removeRecursively();
+        Convert_Into(Statistics_Stand_In(Path(QStringLiteral("stand-in-%1.sqlite").arg(int(lowerCase))), lowerCase));
+        const QString access = Access_File(QStringLiteral("stats/tjk.mdb"));
+        const QByteArray before = File_Bytes(access);
+        {
+            Connection tjk = Open_Statistics_Database(access);
+            // The mine check at every save and the reserves comparison, as
+            // they are worded, each search an index, not the whole table.
+            const QString mine = Plan_Of(tjk, Tjk_Mine_Sql());
+            EXPECT_TRUE(mine.contains(QStringLiteral("INDEX quarnel_KCL_KS_DJFLBH_ND_KQBH (DJFLBH=? AND ND=? AND KQBH>? AND KQBH<?)"),
+                                      Qt::CaseInsensitive))
+                << mine.toStdString();
+            EXPECT_FALSE(mine.contains(QStringLiteral("SCAN"))) << mine.toStdString();
+            const QString reserves = Plan_Of(tjk, Statistics_Match_Sql());
+            EXPECT_TRUE(reserves.contains(
+                QStringLiteral("INDEX quarnel_KCL_ZYCL_DJFLBH_ND_KQBH (DJFLBH=? AND ND=? AND KQBH>? AND KQBH<?)"),
+                Qt::CaseInsensitive))
+                << reserves.toStdString();
+            EXPECT_FALSE(reserves.contains(QStringLiteral("SCAN KCL_ZYCL"), Qt::CaseInsensitive)) << reserves.toStdString();
+        }
+        // The lookups find what they found without the index.
+        TJK_Path = QFileInfo(access).absolutePath();
+        TJK_File = QStringLiteral("tjk.mdb");
+        struct Case {
+            const char *what;
+            QString djh, area, mine;
+            qint16 found;
+        } cases[] = {
+            {"the year", "3110000072001", "110000001", "1", Tjk_Mine_Found},
+            {"the year before", "3110000082001", "110000001", "1", Tjk_Mine_Found},
+            {"two years later", "3110000092001", "110000001", "1", Tjk_Mine_Missing},
+            {"another mine", "3110000072001", "110000001", "3", Tjk_Mine_Missing},
+            {"another area", "3110000072001", "110000002", "1", Tjk_Mine_Missing},
+            {"the mine of another year", "3110000052001", "110000001", "2", Tjk_Mine_Found},
+        };
+        for (const Case &c : cases)
+            EXPECT_EQ(Check_Tjk_Mine(c.djh, c.area, c.mine), c.found) << c.what;
+        // The Access file is read, never written.
+        EXPECT_EQ(File_Bytes(access), before);
+    }
+}
+
+TEST_F(AccessDatabasesTest, ACachedStatisticsCopyWithoutItsIndexesGainsThemOnce)
+{
+    int conversions = 0;
+    const QString standIn = Statistics_Stand_In(Path("stand-in.sqlite"), false, false);
+    Set_Access_Converter([&](const QString &, const QString &sqlitePath, const Access_Progress &) {
+        ++conversions;
+        QFile::remove(sqlitePath);
+        ASSERT_TRUE(QFile::copy(standIn, sqlitePath));
+    });
+    const QString access = Access_File(QStringLiteral("stats/tjk.mdb"));
+    const QDir cache(Statistics_Cache_Folder());
+    // A copy left unfinished by an earlier run goes with the next one made.
+    ASSERT_TRUE(cache.mkpath(QStringLiteral(".")));
+    Put_File(cache.filePath(QStringLiteral("0123456789abcdef-1-1.sqlite.new")), "half");
+    // Made with the copy; a file without KCL_ZYCL has no index of it.
+    Open_Statistics_Database(access).Close();
+    ASSERT_EQ(cache.entryList(QDir::Files).size(), 1);
+    const QString copy = cache.filePath(cache.entryList(QDir::Files)[0]);
+    {
+        Connection c = Connection::Open(copy, true);
+        EXPECT_EQ(Index_Names(c), QStringList{QStringLiteral("quarnel_KCL_KS_DJFLBH_ND_KQBH")});
+    }
+    // A copy made before the indexes were asked for gets them at its next
+    // opening, without a new conversion; later openings leave it as it is.
+    {
+        Connection c = Connection::Open(copy, false);
+        c.Execute(QStringLiteral("DROP INDEX quarnel_KCL_KS_DJFLBH_ND_KQBH"));
+    }
+    {
+        Connection c = Open_Statistics_Database(access);
+        EXPECT_EQ(Index_Names(c), QStringList{QStringLiteral("quarnel_KCL_KS_DJFLBH_ND_KQBH")});
+        EXPECT_EQ(c.Scalar(QStringLiteral("SELECT count(*) FROM KCL_KS")).toInt(), 2);
+    }
+    const QDateTime indexed = QFileInfo(copy).lastModified();
+    Open_Statistics_Database(access).Close();
+    EXPECT_EQ(QFileInfo(copy).lastModified(), indexed);
+    EXPECT_EQ(conversions, 1);
+    EXPECT_EQ(cache.entryList(QDir::Files), QStringList{QFileInfo(copy).fileName()});
+}
+
+TEST_F(AccessDatabasesTest, ASQLiteStatisticsDatabaseIsReadAsItIsWithoutIndex)
+{
+    // A statistics database the user names as a SQLite file is never
+    // written, an index it lacks included: its lookups read the tables.
+    QDir().mkpath(Path("stats"));
+    const QString path = Statistics_Stand_In(Path("stats/tjk.db"));
+    const QByteArray before = File_Bytes(path);
+    const QDateTime modified = QFileInfo(path).lastModified();
+    {
+        Connection tjk = Open_Statistics_Database(path);
+        EXPECT_EQ(Index_Names(tjk), QStringList());
+        EXPECT_TRUE(Plan_Of(tjk, Tjk_Mine_Sql()).contains(QStringLiteral("SCAN KCL_KS")));
+    }
+    TJK_Path = QFileInfo(path).absolutePath();
+    TJK_File = QStringLiteral("tjk.db");
+    EXPECT_EQ(Check_Tjk_Mine(QStringLiteral("3110000082001"), QStringLiteral("110000001"), QStringLiteral("1")),
+              Tjk_Mine_Found);
+    EXPECT_EQ(File_Bytes(path), before);
+    EXPECT_EQ(QFileInfo(path).lastModified(), modified);
+    EXPECT_FALSE(QFileInfo::exists(Statistics_Cache_Folder()));
 }
 
 class AccessParaTest : public AccessDatabasesTest {

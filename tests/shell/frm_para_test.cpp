@@ -645,6 +645,7 @@ TEST_F(FrmParaTest, ChoosingAStatisticsDatabase)
     Make_Tjk(Path("v1100.mdb"), "1.100");
     Make_Tjk(Path("norow.mdb"), QVariant());
     Make_Tjk(Path("mines.mdb"), "2.0", QStringLiteral("矿山"));
+    Make_Tjk(Path("lower.mdb"), "1.44", QStringLiteral("kcl_ks"));  // names as an Access file may give them
     Make_Tjk(Path("other.mdb"), "2.0", QStringLiteral("别的表"));
     QFile junk(Path("junk.mdb"));
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
@@ -665,7 +666,7 @@ TEST_F(FrmParaTest, ChoosingAStatisticsDatabase)
         QString message;  // empty: taken
     } cases[] = {
         {"v143.mdb", Msg_Tjk_Old},   {"v144.mdb", ""},          {"v1100.mdb", Msg_Tjk_Old},
-        {"norow.mdb", Msg_Tjk_Old},  {"noversion.mdb", Msg_Tjk_Old}, {"mines.mdb", ""},
+        {"norow.mdb", Msg_Tjk_Old},  {"noversion.mdb", Msg_Tjk_Old}, {"mines.mdb", ""}, {"lower.mdb", ""},
         {"other.mdb", Msg_Not_Tjk},  {"junk.mdb", Msg_Open_Failed}, {"missing.mdb", Msg_Tjk_Missing},
         {"current.mdb", ""},
     };
