@@ -175,6 +175,17 @@ QString Get_Date_Part(const QString &text, const QString &part)
     return text.mid(from - 1, len);
 }
 
+QStringList Date_Box_Parts(const QString &stored)
+{
+    if (stored.contains(u'年') || stored.contains(u'月') || stored.contains(u'日'))
+        return {VB_Trim(Get_Date_Part(stored, QStringLiteral("年"))),
+                VB_Trim(Get_Date_Part(stored, QStringLiteral("月"))),
+                VB_Trim(Get_Date_Part(stored, QStringLiteral("日")))};
+    if (const std::optional<QDate> d = Read_Date(stored))
+        return {QString::number(d->year()), QString::number(d->month()), QString::number(d->day())};
+    return {QString(), QString(), QString()};
+}
+
 int Check_Date_Parts(const QString &year, const QString &month, const QString &day)
 {
     if (VB_Trim(year).isEmpty() && VB_Trim(month).isEmpty() && VB_Trim(day).isEmpty())

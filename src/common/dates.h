@@ -32,6 +32,14 @@ QString Join_Date_Text(const QString &year, const QString &month, const QString 
 // or when the marks stand out of order.
 QString Get_Date_Part(const QString &text, const QString &part);
 
+// The year, month and day boxes of a stored date text. A text holding any of
+// the marks "年", "月", "日" gives its parts (Get_Date_Part, blanks around
+// them removed). A text without them that reads as a calendar date in another
+// shape ("2005-3-1", "2005/03/01 00:00:00", as imports leave dates) gives
+// that date's year, month and day as plain numbers, so that the date shows
+// rather than three empty boxes. Anything else gives three empty texts.
+QStringList Date_Box_Parts(const QString &stored);
+
 // Checks three entered parts before saving: 0 when they may be saved, 1 when
 // the year is not exactly 4 characters, 2 when a given month reads as a
 // number below 1 or above 12, 3 when year/month/day is no calendar date.

@@ -256,6 +256,18 @@ void On_Combo_Click(NewTab &form, QComboBox *combo, F rule)
     QObject::connect(combo, &QComboBox::activated, &form, run);
 }
 
+// A combo lies over the box its click rule fills. While no item is chosen
+// (a stored value the list does not hold) the combo shows that box's text
+// in its place, so that the stored value, which the box keeps, a save writes
+// back and the printed form shows, is not hidden on screen.
+void Show_Box_Under(QComboBox *combo, Text_Box *box)
+{
+    if (!combo || !box)
+        return;
+    combo->setPlaceholderText(box->text());
+    QObject::connect(box, &Text_Box::textChanged, combo, &QComboBox::setPlaceholderText);
+}
+
 QList<QCheckBox *> Group(const NewTab &form, bool reasons)
 {
     QList<QCheckBox *> boxes;
@@ -288,6 +300,9 @@ void Field_Rules::Attach()
     On_Combo_Click(form, form.Combo5(0), Combo5_0_Click);
     On_Combo_Click(form, form.Combo5(1), Combo5_1_Click);
     On_Combo_Click(form, form.Combo1(0), Combo1_0_Click);
+    Show_Box_Under(form.Combo5(0), form.Data_Box(Kn2, 9));
+    Show_Box_Under(form.Combo5(1), form.Data_Box(Kn2, 33));
+    Show_Box_Under(form.Combo1(0), form.Data_Box(Kn3, 5));
     for (QComboBox *combo : {form.Combo5(0), form.Combo5(1), form.Combo1(0)})
         if (combo) {
             combo->installEventFilter(this);

@@ -46,8 +46,15 @@ public:
         const qsizetype allowed = qMax<qsizetype>(limit_, before_.size());
         const qsizetype excess = input.size() - allowed;
         if (excess > 0 && input.size() > before_.size()) {
-            const qsizetype from = qMax<qsizetype>(0, pos - excess);
-            input.remove(from, qMin(excess, input.size() - from));
+            qsizetype from = qMax<qsizetype>(0, pos - excess);
+            qsizetype count = qMin(excess, input.size() - from);
+            // A character outside the BMP is two UTF-16 units: it is left out
+            // whole, never cut in half (half of it is no character at all).
+            if (from > 0 && input[from].isLowSurrogate() && input[from - 1].isHighSurrogate()) {
+                --from;
+                ++count;
+            }
+            input.remove(from, count);
             pos = int(from);
         }
         return Acceptable;

@@ -1,5 +1,7 @@
 #include "platform/controls.h"
 
+#include "common/text.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,9 +27,43 @@ QString Name_Part(const QString &item)
     return m.hasMatch() ? m.captured(1) : QString();
 }
 
+// The code part of a "<code>. <name>" item, or a null text.
+QString Code_Part(const QString &item)
+{
+    const qsizetype dot = item.indexOf(QLatin1String(". "));
+    return dot > 0 && !Name_Part(item).isNull() ? item.left(dot) : QString();
+}
+
+// The digits of a whole number without its leading zeros ("0110" is 110),
+// or a null text when the text is not digits alone.
+QString Whole_Number_Digits(const QString &text)
+{
+    if (text.isEmpty()) return QString();
+    for (QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return QString();
+    qsizetype zeros = 0;
+    while (zeros + 1 < text.size() && text[zeros] == QLatin1Char('0')) ++zeros;
+    return text.mid(zeros);
+}
+
 int Find_Combo_Item(const QComboBox *combo, const QString &value)
 {
     const int count = combo->count();
+    // A stored code in a combo of coded items stands for the item of that
+    // code and no other: a code the list does not know (an older code, one
+    // of another installation) selects nothing, rather than an item whose
+    // code or name merely contains its digits ("30" is not "130. ...").
+    const QString digits = Whole_Number_Digits(VB_Trim(value));
+    if (!digits.isNull()) {
+        bool coded = false;
+        for (int i = 0; i < count; ++i) {
+            const QString code = Code_Part(combo->itemText(i));
+            if (code.isNull()) continue;
+            coded = true;
+            if (Whole_Number_Digits(code) == digits) return i;
+        }
+        if (coded) return -1;
+    }
     // An item that shows exactly the stored value wins, so that "层状" is not
     // taken for an earlier "似层状".
     for (int i = 0; i < count; ++i) {

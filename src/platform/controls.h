@@ -14,7 +14,9 @@ short More_Child_Forms();
 // blank. Otherwise the first item whose whole text equals the value, or whose
 // name after a leading "<code>. " equals it, is selected; failing that, the
 // first item for which " " + item text contains the value (exact,
-// case-sensitive). Without a match the selection stays. Selecting emits the
+// case-sensitive). In a combo of "<code>. <name>" items a value of digits
+// alone (a stored code) selects only the item of that code. Without a match
+// the selection stays. Selecting emits the
 // combo's activated() and textActivated() signals, as a choice by the user
 // does, so the form's click rules run.
 void Select_Combo_Item(QComboBox *combo, const QString &value);

@@ -56,10 +56,11 @@ void Split_Dates(const QList<QWidget *> &boxes, const Recordset &rs)
             if (stored.isEmpty())
                 return;
             // Blanks around the parts (a date stored padded) are not part of
-            // the date; untouched, the stored text goes back as it is.
-            Set_Box_Text(boxes[i], VB_Trim(Get_Date_Part(stored, QStringLiteral("年"))));
-            Set_Box_Text(boxes[i + 1], VB_Trim(Get_Date_Part(stored, QStringLiteral("月"))));
-            Set_Box_Text(boxes[i + 2], VB_Trim(Get_Date_Part(stored, QStringLiteral("日"))));
+            // the date, and a date in another shape shows its parts too;
+            // untouched, the stored text goes back as it is.
+            const QStringList parts = Date_Box_Parts(stored);
+            for (int k = 0; k < 3; ++k)
+                Set_Box_Text(boxes[i + k], parts[k]);
         });
         i += 2;
     }

@@ -51,6 +51,32 @@ TEST(Get_Date_Part, SplitsByTheMarks)
         EXPECT_EQ(Get_Date_Part(U(c.text), U(c.part)), U(c.result)) << c.text << " " << c.part;
 }
 
+// What the three boxes of a stored date show: the marked parts without the
+// blanks around them, a date in another shape as its calendar parts, and
+// nothing for texts that are neither.
+TEST(Date_Box_Parts, ShowsTheStoredDateInItsThreeBoxes)
+{
+    const struct {
+        const char *stored, *year, *month, *day;
+    } cases[] = {
+        {"2005年3月1日", "2005", "3", "1"},
+        {" 2005年 3月1日 ", "2005", "3", "1"},
+        {"2008年03月05日", "2008", "03", "05"},
+        {"2005年", "2005", "", ""},
+        {"2005年13月1日", "2005", "13", "1"},  // shown as stored; the check before saving refuses it
+        {"2005年2月30日", "2005", "2", "30"},
+        {"2005-3-1", "2005", "3", "1"},
+        {" 2005/03/01 ", "2005", "3", "1"},
+        {"2005-03-01 00:00:00", "2005", "3", "1"},
+        {"2005-2-30", "", "", ""},              // no date: nothing is guessed
+        {"20050301", "", "", ""},
+        {"1998.07", "", "", ""},
+        {"", "", "", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Date_Box_Parts(U(c.stored)), (QStringList{U(c.year), U(c.month), U(c.day)})) << c.stored;
+}
+
 TEST(Check_Date_Parts, FirstRuleBroken)
 {
     const struct {

@@ -562,6 +562,46 @@ TEST_F(FieldRulesTest, CombosFillTheBoxesBehindThem)
     EXPECT_EQ(Box("Kn2Data", 10)->text(), QStringLiteral("120"));
 }
 
+// A stored value that no item of its list holds (a code or a name of an
+// older list or of another installation) selects no item: the combo shows
+// the stored text of the box it lies over, which keeps it, instead of an
+// empty choice or another item that merely contains its digits.
+TEST_F(FieldRulesTest, AStoredValueNoItemHoldsShowsInItsCombo)
+{
+    DB_Conn->Execute(QStringLiteral("UPDATE 停办 SET 经济类型码 = 30, 经济类型 = '私营经济', 主矿体形态 = '不明' "
+                                    "WHERE 登记号 = ?"),
+                     {Seventh});
+    DB_Conn->Execute(QStringLiteral("INSERT INTO 报告 (登记号, 提交评审原因) VALUES (?, '其它原因')"), {Seventh});
+    Open(Seventh);
+    const struct {
+        QComboBox *combo;
+        Text_Box *box;
+        QString shown;
+    } cases[] = {
+        {form_->Combo5(0), Box("Kn2Data", 9), "私营经济"},
+        {form_->Combo5(1), Box("Kn2Data", 33), "不明"},
+        {form_->Combo1(0), Box("Kn3Data", 5), "其它原因"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.shown.toStdString());
+        EXPECT_EQ(c.combo->currentIndex(), -1);
+        EXPECT_EQ(c.box->text(), c.shown);
+        EXPECT_EQ(c.combo->placeholderText(), c.shown);
+    }
+    EXPECT_EQ(Box("Kn2Data", 10)->text(), QStringLiteral("30"));
+
+    // An item chosen shows itself; another registration without values
+    // shows empty combos.
+    QComboBox *reason = form_->Combo1(0);
+    reason->setCurrentIndex(reason->findText(QStringLiteral("采矿权延续")));
+    EXPECT_EQ(reason->currentText(), QStringLiteral("采矿权延续"));
+    Open(First);
+    for (const auto &c : cases) {
+        EXPECT_EQ(c.combo->currentIndex(), -1);
+        EXPECT_EQ(c.combo->placeholderText(), QString());
+    }
+}
+
 TEST_F(FieldRulesTest, CheckBoxGroupsKeepOneChoiceAndWriteItsStoredText)
 {
     Open();

@@ -262,7 +262,16 @@ TEST(TextBox, ShowsProgramTextWholeAndLimitsTyping)
         QString paste;  // pasted after the keys
         QString text;
     };
+    // A character outside the BMP (two UTF-16 units) is left out whole when
+    // only one unit of room is left, never cut in half.
+    const char32_t outside = 0x20000;
+    const QString wide = QString::fromUcs4(&outside, 1);
     const Typed typed[] = {
+        {false, 4, "abc", "", wide + wide, "abc"},
+        {false, 5, "abc", "", wide + wide, "abc" + wide},
+        {false, 4, "abc", "<<<", wide + wide, "abc"},
+        {false, 4, "ab", "<<", wide + wide + wide, wide + "ab"},
+        {true, 4, "abc", "", wide + wide, "abc"},
         {false, 2, "", "123", "", "12"},
         {false, 4, "12", "", "abcdef", "12ab"},
         {false, 4, "0.125", "9", "", "0.125"},

@@ -23,6 +23,8 @@ TEST(SelectComboItem, ChoosesTheItemThatShowsTheStoredValue)
 {
     const QStringList codes = {"", "1. 国有经济", "10. 集体经济", "11. 私营经济", "2. 外商投资"};
     const QStringList names = {"", "似层状", "层状", "透镜状", "脉状"};
+    // Codes as the economic-type list has them, for codes it lacks.
+    const QStringList listed = {"", "110. 国有企业", "120. 集体企业", "130. 股份合作企业", "190. 其他企业"};
     struct Case {
         const char *what;
         QStringList items;
@@ -46,6 +48,13 @@ TEST(SelectComboItem, ChoosesTheItemThatShowsTheStoredValue)
         {"no item contains it", names, 3, "块状", 3},
         {"a leading blank anchors at the item's start", names, -1, " 层状", 2},
         {"a value inside a later name", names, -1, "层", 1},
+        {"a code the list lacks is not an item containing its digits", listed, -1, "30", -1},
+        {"code 19 is not 190", listed, -1, "19", -1},
+        {"code 0 is no item", listed, -1, "0", -1},
+        {"a code the list lacks leaves the selection", listed, 2, "10", 2},
+        {"a listed code", listed, -1, "130", 3},
+        {"a listed code with leading zeros and blanks", listed, -1, " 0190 ", 4},
+        {"a name part still selects its item", listed, -1, "集体企业", 2},
     };
     for (const Case &c : cases) {
         auto combo = Combo(c.items, c.before);

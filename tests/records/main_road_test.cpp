@@ -11,6 +11,7 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -25,6 +26,7 @@
 #include "form/field_rules.h"
 #include "form/form_install.h"
 #include "form/region_picker.h"
+#include "coordinates/area_flex.h"
 #include "form/new_tab.h"
 #include "form/summary_table.h"
 #include "form/text_box.h"
@@ -806,6 +808,128 @@ TEST_F(MainRoadTest, RowsUnderANumberWithoutARegistrationAreNeverTakenOver)
     EXPECT_EQ(rowsUnder("登记", typed), 1);
     EXPECT_EQ(rowsUnder("停办", typed), 1);
     EXPECT_EQ(rowsUnder("停办", ""), 1);
+}
+
+} // namespace
+
+namespace {
+
+// --- Values in other shapes, then one unrelated edit -------------------------
+
+// A registration as other installations, older versions and imports leave
+// it: dates in other shapes, a code and names the lists lack, decimals past
+// what a box shows, texts at and beyond a box's limit, characters outside
+// the BMP, a blob, invalid UTF-8, corner-point texts with blanks, CR LF, no
+// trailing comma and numbers in exponent form, reserve rows with Null, 0 and
+// long decimals. Each shows as the field rules read it; one box edited and
+// saved writes that box's column and nothing else.
+TEST_F(MainRoadTest, ValuesInOtherShapesShowAndAnUnrelatedEditWritesOnlyItsColumn)
+{
+    const QString djh = QStringLiteral("3130102082501");
+    DB_Conn->Execute("INSERT INTO 登记 (登记号, 填表人, 填表日期, 核实日期, 初审日期, 审定日期, 填报单位, 核实意见, "
+                     "核实单位, 审定负责人) VALUES (?, '张三', '2005-3-1', 20050301, ' 2005年3月1日 ', "
+                     "'2005-03-01 00:00:00', ?, X'00FF41', CAST(X'E4B8AD80FF41' AS TEXT), ?)",
+                     {djh, QString(50, QChar(u'单')), Outside_Bmp(10)});
+    DB_Conn->Execute("INSERT INTO 停办 (登记号, 采矿权人, 行政区代码, 经济类型码, 经济类型, 至县直距, 总厚度, 方位, "
+                     "矿区编号, 所属矿山编号, 停办原因, 开采方式, 主矿体形态, 电话号码, 投产日期, 停办日期, 剥离系数) "
+                     "VALUES (?, '某公司', 130102, 30, '私营经济', 3.3333333333333335, 0.1, 1e20, '110000001', 1, "
+                     "'1', '-1', '不明', '13912345678', '1998/7/1', '1998.07', 0.30000000000000004)",
+                     {djh});
+    DB_Conn->Execute("INSERT INTO 报告 (登记号, 提交评审原因, 报告提交日期, 未用原因1码) "
+                     "VALUES (?, '其它原因', '2005年3月1日0时', 2)",
+                     {djh});
+    DB_Conn->Execute("INSERT INTO 坐标 (登记号, 矿权面积, 矿权坐标, 计算坐标) VALUES (?, 0.30000000000000004, ?, ?)",
+                     {djh,
+                      QStringLiteral(" 1 , 3 , 1 , 116.3025 , 39.5810 , 2 , 116.3140 , 39.5810 , 3 , 116.3140 , "
+                                     "39.5705 , 850 , 420 , 主矿体 , 1 "),
+                      QStringLiteral("1,4,\r\n1,3822000.5,3.951234567E7,\r\n2,3823000,39512345.67,\r\n"
+                                     "3,3823000,39513345.67,\r\n4,3822000.5,39513345.670000002,\r\n800,400,,-1,")});
+    DB_Conn->Execute("INSERT INTO 质量 (登记号, 矿产代码, 统计对象, 矿石类型, 矿石品级, 组分名, 组分值, 组分单位, "
+                     "均值标识, 显示序号) VALUES (?, 22001, 1, '贫矿', '富矿', 'Cu', 3.3333333333333335, '%', 2, 101)",
+                     {djh});
+    DB_Conn->Execute("INSERT INTO 资源储量 (登记号, 矿产代码, 统计对象, 矿石类型, 矿石品级, 储量类型, 金属量1, 矿石量1, "
+                     "基础储量类型, 金属量2, 矿石量2, 显示序号) "
+                     "VALUES (?, 22001, 1, 1, 1, '111', NULL, 0, '122b', 3.3333333333333335, '', 101)",
+                     {djh});
+    const QHash<QString, QStringList> before = Dump_Record_Tables();
+
+    main_->Toolbar_ButtonClick(QStringLiteral("NEW"));
+    QApplication::processEvents();
+    form_ = NewTab_If_Loaded();
+    ASSERT_NE(form_, nullptr);
+    MsgBox_Test::Clear();
+    Click_Node(djh);
+    EXPECT_TRUE(MsgBox_Test::Shown().isEmpty());
+
+    const struct {
+        const char *array;
+        int index;
+        QString shown;
+    } boxes[] = {
+        {"Kn1Data", 3, "2005"}, {"Kn1Data", 4, "3"}, {"Kn1Data", 5, "1"},      // 2005-3-1
+        {"Kn1Data", 10, ""}, {"Kn1Data", 11, ""}, {"Kn1Data", 12, ""},        // a number: no date
+        {"Kn1Data", 16, "2005"}, {"Kn1Data", 17, "3"}, {"Kn1Data", 18, "1"},  // padded
+        {"Kn1Data", 22, "2005"}, {"Kn1Data", 23, "3"}, {"Kn1Data", 24, "1"},  // with a time
+        {"Kn1Data", 6, QString(50, QChar(u'单'))},
+        {"Kn1Data", 20, Outside_Bmp(10)},
+        {"Kn2Data", 9, "私营经济"}, {"Kn2Data", 10, "30"},
+        {"Kn2Data", 15, "100000000000000000000"},
+        {"Kn2Data", 16, "3.33333333333333"},
+        {"Kn2Data", 21, "1998"}, {"Kn2Data", 22, "7"}, {"Kn2Data", 23, "1"},
+        {"Kn2Data", 24, ""}, {"Kn2Data", 25, ""}, {"Kn2Data", 26, ""},
+        {"Kn2Data", 27, "1"}, {"Kn2Data", 28, "-1"}, {"Kn2Data", 33, "不明"},
+        {"Kn2Data", 5, ""}, {"Kn2Data", 6, "13912345678"},
+        {"Kn3Data", 2, "2005"}, {"Kn3Data", 3, "3"}, {"Kn3Data", 4, "1"},
+        {"Kn3Data", 5, "其它原因"},
+        {"Kn6Data", 0, "0.3"},
+    };
+    for (const auto &b : boxes)
+        EXPECT_EQ(Text(b.array, b.index), b.shown) << b.array << "(" << b.index << ")";
+    // A choice the lists lack shows the stored text in its combo; no check
+    // box is ticked for a stored text that is neither a tag nor a caption.
+    EXPECT_EQ(form_->Combo5(0)->currentIndex(), -1);
+    EXPECT_EQ(form_->Combo5(0)->placeholderText(), "私营经济");
+    EXPECT_EQ(form_->Combo5(1)->placeholderText(), "不明");
+    EXPECT_EQ(form_->Combo1(0)->placeholderText(), "其它原因");
+    for (int i = 0; i < form_->Check11_Count(); ++i)
+        EXPECT_FALSE(form_->Check11(i)->isChecked());
+    // The grids as the loader reads the texts (rows and columns counted as
+    // the grid's own: row 0 the titles, the last row the blank one).
+    ::Area_Flex *mining = qobject_cast<::Area_Flex *>(form_->Area_Flex(0));
+    ::Area_Flex *residual = qobject_cast<::Area_Flex *>(form_->Area_Flex(1));
+    ASSERT_TRUE(mining && residual);
+    ASSERT_EQ(mining->Rows(), 6);
+    EXPECT_EQ(mining->TextMatrix(4, 4), "主矿体");
+    EXPECT_EQ(mining->TextMatrix(4, 5), "1");
+    ASSERT_EQ(residual->Rows(), 7);
+    EXPECT_EQ(residual->TextMatrix(1, 3), "39512345.67");
+    EXPECT_EQ(residual->TextMatrix(4, 3), "39513345.67");
+    EXPECT_EQ(residual->TextMatrix(5, 5), "-1");
+    // The summary: Null and a text empty, 0 as "0", a long decimal in
+    // fifteen digits.
+    QTableWidget *body = form_->TBFLEX(0);
+    ASSERT_EQ(body->rowCount(), 1);
+    EXPECT_EQ(body->item(0, 3)->text(), "(1)贫矿\n(2)富矿\n(3)\nCu 3.3333 %\n");
+    for (int page = 0; page < 4; ++page) {
+        form_->Select_Page(page);
+        Save_Picture(QStringLiteral("values_in_other_shapes_page%1").arg(page));
+    }
+
+    // One unrelated box edited and saved: only its column changes.
+    Type("Kn1Data", 1, "李");
+    MsgBox_Test::Clear();
+    main_->Toolbar_ButtonClick(QStringLiteral("SAVE"));
+    EXPECT_EQ(DJ_Check_Failed, 0);
+    for (const MsgBox_Test::Box &box : MsgBox_Test::Shown())
+        EXPECT_TRUE(box.text.contains(QStringLiteral("统计库"))) << box.text.toStdString();
+    QHash<QString, QStringList> expected = before;
+    expected["登记"].last().replace(QStringLiteral("填表人=text:E5BCA0E4B889"), QStringLiteral("填表人=text:E5BCA0E4B889E69D8E"));
+    ASSERT_NE(expected["登记"], before["登记"]);
+    const QHash<QString, QStringList> after = Dump_Record_Tables();
+    for (const QString &table : Record_Tables) {
+        SCOPED_TRACE(table.toStdString());
+        EXPECT_EQ(after[table], expected[table]);
+    }
 }
 
 } // namespace
