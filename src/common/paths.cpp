@@ -31,6 +31,12 @@ QString Get_Folder_Path(const QString &path)
     return parent.isEmpty() ? QStringLiteral("/") : parent;
 }
 
+bool Is_Windows_Path(const QString &path)
+{
+    const bool drive = path.size() >= 2 && path[1] == u':' && path[0].isLetter() && path[0].unicode() < 0x80;
+    return drive || path.contains(u'\\');
+}
+
 bool Same_File(const QString &a, const QString &b)
 {
     const QFileInfo fa(a), fb(b);

@@ -20,6 +20,11 @@ QString Get_File_Name(const QString &path);
 // directly under the root, and a bare file name, give the root "/".
 QString Get_Folder_Path(const QString &path);
 
+// Whether a path is written as Windows writes it: a drive letter and colon
+// at its start ("D:\\数据", "D:"), or a backslash anywhere. Such a path,
+// brought in a settings file from a Windows installation, names no file here.
+bool Is_Windows_Path(const QString &path);
+
 // Whether two paths name the same file. Files that exist are compared as
 // files, so that every name of one counts: symbolic and hard links, other
 // spellings of the path. Otherwise the absolute paths are compared.

@@ -73,9 +73,13 @@ QString VB_Trim(const QString &text)
 
 QString Decode_Gbk(const QByteArray &bytes)
 {
-    QStringDecoder decoder("GBK");
-    if (decoder.isValid())
-        return decoder.decode(bytes);
+    // GB18030 is GBK's superset: it reads GBK text and also the characters
+    // GBK lacks, which it writes in four bytes.
+    for (const char *name : {"GB18030", "GBK"}) {
+        QStringDecoder decoder(name);
+        if (decoder.isValid())
+            return decoder.decode(bytes);
+    }
     // Without a converter at least the ASCII part comes through.
     return QString::fromLatin1(bytes);
 }

@@ -23,7 +23,8 @@ QString VB_Trim(const QString &text);
 // Whether the text is not empty and holds the digits 0-9 only.
 bool All_Digits(const QString &text);
 
-// Bytes in the Chinese Windows code page (GBK) as text.
+// Bytes in the Chinese Windows code page (GBK) as text; the four-byte
+// characters of GB18030, its superset, are read as well.
 QString Decode_Gbk(const QByteArray &bytes);
 
 // Whether the bytes are well-formed UTF-8 (a file that is not is read as GBK).

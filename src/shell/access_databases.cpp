@@ -288,7 +288,7 @@ bool Replace_Access_Database_At_Start()
         return false;
     }
     DB_File = Get_File_Name(converted);
-    DB_Path = Get_Parent_Path(converted);
+    DB_Path = Database_Folder(converted);
     QString error;
     const QString ini = Program_File(Djk_Ini_Name);
     if (!Write_Djk_Ini(ini, &error))

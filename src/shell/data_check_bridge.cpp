@@ -17,7 +17,6 @@
 
 #include "common/numbers.h"
 #include "common/program_folder.h"
-#include "common/text.h"
 #include "platform/msgbox.h"
 #include "shell/globals.h"
 #include "shell/main_window.h"
@@ -324,8 +323,10 @@ Check_Run *g_run = nullptr;
 
 // ---------------------------------------------------------------------------
 
-bool Read_Check_Info()
+bool Read_Check_Info(bool *foundDjk)
 {
+    if (foundDjk)
+        *foundDjk = false;
     Xml_Element root;
     if (!Load_Document(Program_File(Check_Info_File_Name), root) || root.name != QLatin1String("DataSoures")) {
         Show_Read_Failure();
@@ -360,22 +361,28 @@ bool Read_Check_Info()
             }
             Check_Info.*field = child->text;
         }
+        if (foundDjk)
+            *foundDjk = true;
     }
     return true;
 }
 
 void Show_Checked_Registration()
 {
-    // A file that cannot be read names no registration: showing the one of
-    // an earlier request instead would mislead.
-    if (!Read_Check_Info())
+    // A file that cannot be read, or that holds no "DJK" entry, names no
+    // registration: showing the one of an earlier request instead (or a
+    // new, empty one) would mislead.
+    bool found = false;
+    if (!Read_Check_Info(&found) || !found)
         return;
     if (!g_setCurDjh)
         return;
     if (!Confirm_Leave_Shown_DJ())
         return;
     const Cur_DJH_Setter set = g_setCurDjh;
-    set(VB_Trim(Check_Info.djh));
+    // Blanks around the number are dropped, and so are the tabs and line
+    // breaks of a file laid out on several lines: no number holds them.
+    set(Check_Info.djh.trimmed());
     if (TabMain *w = Main_Window_If_Loaded(); w && !w->Form_SubWindow())
         w->Toolbar_ButtonClick(QStringLiteral("NEW"));  // opens the form window
     const auto rebuild = Form_Hooks().cobNavigate_Click;

@@ -52,18 +52,21 @@ extern const char Data_Check_Token_Variable[];  // "QUARNEL_CHECK_TOKEN"
 // DataSoure (child of the root DataSoures) whose systype is exactly "DJK"
 // sets nd (its leading number rounded to a 16-bit integer), djh, kqbh,
 // ssksbh, ksbh, fieldname and tablename, in this order. A file without a
-// "DJK" entry leaves Check_Info as it is and counts as read.
+// "DJK" entry leaves Check_Info as it is and counts as read; `foundDjk`
+// (optional) tells whether one was taken.
 // Returns false after showing "读取配置信息失败" (title "提示") when the file
 // is missing or not well-formed, its root is not DataSoures, a DataSoure has
 // no systype, a "DJK" entry lacks one of the other children or its nd does
 // not fit 16 bits; the fields this reading had already set keep their new
 // values.
-bool Read_Check_Info();
+bool Read_Check_Info(bool *foundDjk = nullptr);
 
 // A "show registration" request: reads the hand-back file and, when it could
-// be read, makes its djh (blanks trimmed) the current registration number and
-// rebuilds the form window's navigator on it, opening the form window first
-// when it is not open. A file that cannot be read stops it after the message.
+// be read and holds a "DJK" entry, makes its djh (blanks, tabs and line
+// breaks trimmed) the current registration number and rebuilds the form
+// window's navigator on it, opening the form window first when it is not
+// open. A file that cannot be read stops it after the message; one without a
+// "DJK" entry stops it without one.
 void Show_Checked_Registration();
 
 // Runs the checker: mode 1 the check, mode 2 the custom indicators; any other

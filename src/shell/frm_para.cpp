@@ -518,7 +518,7 @@ bool FrmPara::Switch_Database(const QString &path)
     DB_Conn = std::make_unique<Connection>(conn);
     Use_Registration_Cache(*DB_Conn);
     DB_File = Get_File_Name(path);
-    DB_Path = Get_Parent_Path(path);
+    DB_Path = Database_Folder(path);
     if (TabMain *w = Main_Window_If_Loaded())
         w->Set_Panel_Text(2, DB_Full_Path());
 
@@ -584,7 +584,7 @@ void FrmPara::Command2_Click(int index)
                     QStringLiteral("重要提示")) != vbOK)
             return;
         TJK_File = Get_File_Name(tjk);
-        TJK_Path = Get_Parent_Path(tjk);
+        TJK_Path = Database_Folder(tjk);
         Write_Settings(Tjk_Ini_Name, &Write_Tjk_Ini);
     }
 

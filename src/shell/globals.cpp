@@ -1,5 +1,8 @@
 #include "shell/globals.h"
 
+#include <QDir>
+
+#include "common/paths.h"
 #include "common/program_folder.h"
 #include "db/database.h"
 
@@ -17,15 +20,23 @@ float Print_Scale_X = 1.2f;
 float Print_Scale_Y = 1.5f;
 bool Print_DJH = false;
 
-QString DB_Full_Path()
+QString Database_Full_Path(const QString &folder, const QString &file)
 {
-    return DB_Path + QLatin1Char('/') + DB_File;
+    QString dir = folder;
+    if (!dir.isEmpty() && QDir::isRelativePath(dir) && !Is_Windows_Path(dir))
+        dir = QDir::cleanPath(Program_Folder() + QLatin1Char('/') + dir);
+    return dir.endsWith(QLatin1Char('/')) ? dir + file : dir + QLatin1Char('/') + file;
 }
 
-QString TJK_Full_Path()
+QString Database_Folder(const QString &path)
 {
-    return TJK_Path + QLatin1Char('/') + TJK_File;
+    const QString parent = Get_Parent_Path(path);
+    return parent.isEmpty() && path.startsWith(QLatin1Char('/')) ? QStringLiteral("/") : parent;
 }
+
+QString DB_Full_Path() { return Database_Full_Path(DB_Path, DB_File); }
+
+QString TJK_Full_Path() { return Database_Full_Path(TJK_Path, TJK_File); }
 
 void Reset_Shell_Globals()
 {

@@ -52,6 +52,18 @@ QString DB_Full_Path();
 // The statistics database's full path: TJK_Path + "/" + TJK_File.
 QString TJK_Full_Path();
 
+// A database's full path from its folder and file name, as the settings
+// files hold them: joined with one "/" (a folder that ends in "/" gets no
+// second one). A relative folder, written by hand into a settings file, lies
+// in the program folder, wherever the program was started from; a folder
+// written as Windows writes it (Is_Windows_Path) stays as it is.
+QString Database_Full_Path(const QString &folder, const QString &file);
+
+// The folder of a database file as the settings keep it: Get_Parent_Path,
+// but "/" for a file directly in the root, whose folder would otherwise be
+// an empty line in djk.ini or tjk.ini, which reading skips.
+QString Database_Folder(const QString &path);
+
 // Puts every global above back to its start value (DB_Path becomes the
 // current program folder; DB_Conn a new closed connection).
 void Reset_Shell_Globals();

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 #include "common/text.h"
 #include "shell/globals.h"
@@ -33,7 +34,13 @@ QStringList Read_Settings_Lines(const QString &path, Settings_Read *status)
         report(Settings_Unreadable);
         return {};
     }
-    QString text = Is_Valid_Utf8(bytes) ? QString::fromUtf8(bytes) : Decode_Gbk(bytes);
+    QString text;
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        // UTF-16 with its byte-order mark, as Notepad saves "Unicode".
+        text = QStringDecoder(QStringDecoder::Utf16).decode(bytes);
+    } else {
+        text = Is_Valid_Utf8(bytes) ? QString::fromUtf8(bytes) : Decode_Gbk(bytes);
+    }
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     // Hand-edited files may end their lines with LF or CR alone.

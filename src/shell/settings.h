@@ -4,9 +4,10 @@
 // database) and view.ini ("1" the navigator shows names, "0" codes).
 //
 // One value a line. Written in UTF-8 with CR LF line ends; a file that is not
-// valid UTF-8 (one written in the GBK code page) is read as GBK. Reading
-// accepts CR LF, LF and a lone CR as line ends and ignores a leading UTF-8
-// byte-order mark.
+// valid UTF-8 (one written in the GBK code page) is read as GBK (GB18030, its
+// superset), and one that begins with a UTF-16 byte-order mark as UTF-16.
+// Reading accepts CR LF, LF and a lone CR as line ends and ignores a leading
+// UTF-8 byte-order mark.
 #include <QString>
 #include <QStringList>
 

@@ -76,6 +76,18 @@ Startup_Status Choose_Database()
                                "本次使用默认数据库。")
                     .arg(Djk_Ini_Name, QDir::toNativeSeparators(DB_Full_Path()), kind),
                 vbExclamation, QStringLiteral("提示"));
+    } else if (Is_Windows_Path(DB_Path) || Is_Windows_Path(DB_File)) {
+        // A database djk.ini names by a Windows path (a settings file
+        // brought from a Windows installation) cannot be reached here: say
+        // so, rather than leave the user at the default database without a
+        // word. Any other missing file is replaced silently.
+        const QString named = DB_Path.endsWith(QLatin1Char('\\')) || DB_Path.isEmpty()
+                                  ? DB_Path + DB_File
+                                  : DB_Path + QLatin1Char('\\') + DB_File;
+        Msg_Box(QStringLiteral("设置文件 %1 指定的登记数据库“%2”是 Windows 下的路径，本机上找不到这个文件。\n"
+                               "本次使用默认数据库，可在“参数设置”中重新选择登记数据库。")
+                    .arg(Djk_Ini_Name, named),
+                vbExclamation, QStringLiteral("提示"));
     }
     // Fall back to the default database; djk.ini keeps its lines.
     DB_File = Default_DB_File;

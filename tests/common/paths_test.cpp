@@ -68,3 +68,20 @@ TEST_F(File_Exist_Test, UnreadableFileIsFalse)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Path_Helpers, WindowsPaths)
+{
+    const struct {
+        const char *path;
+        bool windows;
+    } cases[] = {
+        {"D:\\数据", true}, {"d:", true}, {"C:/data", true}, {"\\\\server\\share", true}, {"data\\sub", true},
+        {"/data", false}, {"data", false}, {"", false}, {"/data/a:b", false}, {"数:", false}, {"1:", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Is_Windows_Path(QString::fromUtf8(c.path)), c.windows) << c.path;
+}
+
+} // namespace

@@ -65,6 +65,8 @@ TEST(Gbk_Files, DecodeAndDetect)
     const QByteArray gbk("\xb5\xc7\xbc\xc7\xbf\xe2\r\n", 8);  // 登记库
     EXPECT_FALSE(Is_Valid_Utf8(gbk));
     EXPECT_EQ(Decode_Gbk(gbk), QString::fromUtf8("登记库\r\n"));
+    // A character GBK lacks, in the four bytes of GB18030.
+    EXPECT_EQ(Decode_Gbk(QByteArray("\xb5\xc7\x82\x35\x87\x38")), QString::fromUtf8("登䶵"));
 
     const QByteArray utf8 = QString::fromUtf8("登记库\r\n/home/q").toUtf8();
     EXPECT_TRUE(Is_Valid_Utf8(utf8));

@@ -203,6 +203,63 @@ TEST_F(DataCheckTest, ShowRequestOpensTheFormWindowFirst)
     Destroy_Main_Window();
 }
 
+// The hand-back file as checkers write it: another declared encoding, a
+// byte-order mark, UTF-16, the number laid out on lines of its own. Each
+// names its registration.
+TEST_F(DataCheckTest, ShowRequestReadsTheFileAsCheckersWriteIt)
+{
+    const QByteArray gbkEntry = "<DataSoure><systype>DJK</systype><nd>2024</nd><djh>3110101252001</djh>"
+                                "<kqbh>\xBF\xF3\xC7\xF8</kqbh><ssksbh/><ksbh/><fieldname/><tablename/></DataSoure>";
+    const QString utf16Text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<DataSoures>")
+                              + QString::fromUtf8(Entry("DJK", "3110101252001")) + QStringLiteral("</DataSoures>\n");
+    const QByteArray utf16 = "\xFF\xFE" + QByteArray(reinterpret_cast<const char *>(utf16Text.utf16()), utf16Text.size() * 2);
+    const struct {
+        const char *what;
+        QByteArray file;
+        QString kqbh;
+    } cases[] = {
+        {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + Doc(Entry("DJK", "3110101252001")), "K1"},
+        {"GB2312 declared", "<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n<DataSoures>" + gbkEntry + "</DataSoures>\r\n",
+         QStringLiteral("矿区")},
+        {"gbk declared in lower case", "<?xml version=\"1.0\" encoding=\"gbk\"?><DataSoures>" + gbkEntry + "</DataSoures>",
+         QStringLiteral("矿区")},
+        {"UTF-16 with a byte-order mark", utf16, "K1"},
+        {"the number on a line of its own", Doc(Entry("DJK", "\r\n\t\t3110101252001\r\n\t")), "K1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Check_Info = Check_Info_Record{};
+        events_.clear();
+        MsgBox_Test::Clear();
+        Write_Check_Info(c.file);
+        Show_Checked_Registration();
+        EXPECT_EQ(events_, QStringList({"Cur_DJH=3110101252001", "cobNavigate_Click"}));
+        EXPECT_EQ(Check_Info.kqbh, c.kqbh);
+        EXPECT_TRUE(MsgBox_Test::Shown().isEmpty());
+    }
+}
+
+// A file that names no registration of this system shows none: not the one
+// of an earlier request, nor a new one for an empty number.
+TEST_F(DataCheckTest, AHandBackFileWithoutADjkEntryShowsNothing)
+{
+    for (const bool earlier : {false, true}) {
+        SCOPED_TRACE(earlier ? "after an earlier request" : "first request");
+        Check_Info = Check_Info_Record{};
+        if (earlier) {
+            Write_Check_Info(Doc(Entry("DJK", "3110101252001")));
+            Show_Checked_Registration();
+        }
+        events_.clear();
+        for (const QByteArray &file : {Doc(Entry("CKQ", "3110101252009")), Doc("")}) {
+            Write_Check_Info(file);
+            Show_Checked_Registration();
+            EXPECT_TRUE(events_.isEmpty()) << events_.join(", ").toStdString();
+            EXPECT_TRUE(MsgBox_Test::Shown().isEmpty());
+        }
+    }
+}
+
 TEST_F(DataCheckTest, UnreadableHandBackFileShowsNothing)
 {
     Write_Check_Info(Doc(Entry("DJK", "3110101252001")));

@@ -728,6 +728,35 @@ TEST_F(FrmParaTest, ApplyingTheStatisticsDatabase)
     (void)again;
 }
 
+// A database directly in the root has the root as its folder: written as an
+// empty line, the next start would skip it and take the file name for the
+// folder.
+TEST_F(FrmParaTest, AStatisticsDatabaseInTheRootIsReadBackAtTheNextStart)
+{
+    Province_Code = 110000;
+    FrmPara &d = Open_Dialog();
+    d.txtTJK()->setPlainText(QStringLiteral("/tjk.mdb"));  // as the file dialog hands it back
+    MsgBox_Test::Queue(vbOK);
+    Press_OK();
+    ASSERT_TRUE(Closed_With_OK());
+    EXPECT_EQ(TJK_Full_Path(), QStringLiteral("/tjk.mdb"));
+    EXPECT_EQ(File_Bytes(Path(Tjk_Ini_Name)), QByteArray("/\r\ntjk.mdb\r\n"));
+
+    TJK_Path.clear();
+    TJK_File.clear();
+    Read_Tjk_Ini(Path(Tjk_Ini_Name));
+    EXPECT_EQ(TJK_Full_Path(), QStringLiteral("/tjk.mdb"));
+
+    // The dialog shows it as it was chosen and sees no change in it.
+    FrmPara &again = Open_Dialog();
+    EXPECT_EQ(Tjk_Text(), QStringLiteral("/tjk.mdb"));
+    MsgBox_Test::Clear();
+    Press_OK();
+    EXPECT_TRUE(Closed_With_OK());
+    EXPECT_TRUE(MsgBox_Test::Shown().isEmpty());
+    (void)again;
+}
+
 // ---------------------------------------------------------------------------
 // Opening from the main window.
 

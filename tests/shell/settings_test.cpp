@@ -55,6 +55,14 @@ const PairCase Pair_Cases[] = {
     {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF/数据\r\nx.mdb\r\n", true, QStringLiteral("/数据"), "x.mdb"},
     {"GBK text", "/\xCA\xFD\xBE\xDD\r\n\xB5\xC7\xBC\xC7.mdb\r\n", true,
      QStringLiteral("/数据"), QStringLiteral("登记.mdb")},
+    // 䶵 is written in four bytes in GB18030, the superset of GBK.
+    {"GB18030 text", "/\xCA\xFD\xBE\xDD\x82\x35\x87\x38\r\nx.mdb\r\n", true, QStringLiteral("/数据䶵"), "x.mdb"},
+    {"UTF-16 with its byte-order mark",
+     QByteArray("\xFF\xFE/\0\x70\x65\x6E\x63\r\0\n\0x\0.\0m\0d\0b\0\r\0\n\0", 24), true,
+     QStringLiteral("/数据"), "x.mdb"},
+    {"big-endian UTF-16 with its byte-order mark",
+     QByteArray("\xFE\xFF\0/\x65\x70\x63\x6E\0\r\0\n\0x\0.\0m\0d\0b\0\r\0\n", 24), true,
+     QStringLiteral("/数据"), "x.mdb"},
 };
 
 TEST_F(SettingsTest, DjkIniReading)
@@ -120,6 +128,44 @@ TEST_F(SettingsTest, ViewIniReading)
         Read_View_Ini(Path("view.ini"));
         EXPECT_EQ(View_Mode, c.expected);
     }
+}
+
+// The full path of a database from its folder and file as the settings hold
+// them: a relative folder lies in the program folder; a Windows path is
+// left as it is (it names no file here).
+TEST_F(SettingsTest, FullPathOfADatabase)
+{
+    const QString prog = Program_Folder();
+    const QString up = QFileInfo(prog).path();
+    const struct {
+        QString folder, file, full;
+    } cases[] = {
+        {"/data", "x.mdb", "/data/x.mdb"},
+        {"/data/", "x.mdb", "/data/x.mdb"},
+        {"/", "x.mdb", "/x.mdb"},
+        {"", "x.mdb", "/x.mdb"},
+        {"sub", "x.mdb", prog + "/sub/x.mdb"},
+        {".", "x.mdb", prog + "/x.mdb"},
+        {"../other", "x.mdb", up + "/other/x.mdb"},
+        {QStringLiteral("D:\\数据"), "x.mdb", QStringLiteral("D:\\数据/x.mdb")},
+        {"data\\sub", "x.mdb", "data\\sub/x.mdb"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        EXPECT_EQ(Database_Full_Path(c.folder, c.file), c.full);
+        DB_Path = c.folder;
+        DB_File = c.file;
+        TJK_Path = c.folder;
+        TJK_File = c.file;
+        EXPECT_EQ(DB_Full_Path(), c.full);
+        EXPECT_EQ(TJK_Full_Path(), c.full);
+    }
+
+    const struct {
+        QString path, folder;
+    } folders[] = {{"/data/x.mdb", "/data"}, {"/x.mdb", "/"}, {"", ""}, {"x.mdb", ""}};
+    for (const auto &c : folders)
+        EXPECT_EQ(Database_Folder(c.path), c.folder) << c.path.toStdString();
 }
 
 TEST_F(SettingsTest, AFileThatCannotBeReadIsReportedAndChangesNothing)

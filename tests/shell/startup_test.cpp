@@ -153,6 +153,12 @@ TEST_F(StartupTest, ChoiceOfTheDatabase)
          folder, "djk.mdb", false, false},
         {"djk.ini names a file without table 查明", "<folder>/sub\r\nforeign.mdb\r\n", "2.0", "sub/foreign.mdb",
          "foreign", Startup_End, "<folder>/sub", "foreign.mdb", false, true},
+        {"a relative folder lies in the program folder", "sub\r\nx.mdb\r\n", "2.0", "sub/x.mdb", "2.0", Startup_Go_On,
+         "sub", "x.mdb", false, false},
+        {"a relative folder is version-checked", "./sub\r\nx.mdb\r\n", "2.0", "sub/x.mdb", "1.0", Startup_End, "", "",
+         true, false},
+        {"a folder with a trailing slash", "<folder>/sub/\r\nx.mdb\r\n", nullptr, "sub/x.mdb", "2.0", Startup_Go_On,
+         "<folder>/sub/", "x.mdb", false, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -188,6 +194,12 @@ TEST_F(StartupTest, ChoiceOfTheDatabase)
             expected.append(Open_Error);
         EXPECT_EQ(Texts(), expected);
         EXPECT_EQ(DB_Conn->Is_Open(), c.status == Startup_Go_On);
+        if (DB_Conn->Is_Open()) {
+            // The file opened is the one chosen.
+            const QString chosen = c.otherName && c.path != folder ? Path(c.otherName) : Path("djk.mdb");
+            EXPECT_EQ(QFileInfo(DB_Conn->Path()).canonicalFilePath(), QFileInfo(chosen).canonicalFilePath());
+            EXPECT_EQ(QFileInfo(DB_Full_Path()).canonicalFilePath(), QFileInfo(chosen).canonicalFilePath());
+        }
         if (c.versionMessage) {
             EXPECT_EQ(Bytes("djk.ini"), "\r\n\r\n");
             EXPECT_EQ(Bytes("tjk.ini"), "\r\n\r\n");
@@ -196,6 +208,49 @@ TEST_F(StartupTest, ChoiceOfTheDatabase)
             EXPECT_EQ(Bytes("djk.ini"), c.djkIni ? ini : QByteArray("<missing>"));
             EXPECT_EQ(Bytes("tjk.ini"), "/stat\r\ntjk.mdb\r\n");
         }
+    }
+}
+
+// A djk.ini brought from a Windows installation names its database by a
+// Windows path, which names no file here: start-up says so, naming the path,
+// and uses the default database; djk.ini keeps its lines.
+TEST_F(StartupTest, AWindowsPathInDjkIniIsReportedAndTheDefaultIsUsed)
+{
+    const struct {
+        const char *what;
+        QByteArray ini;
+        QString named;  // as the message names it
+    } cases[] = {
+        {"GBK folder and file", "D:\\\xCA\xFD\xBE\xDD\r\n\xB5\xC7\xBC\xC7.mdb\r\n", QStringLiteral("D:\\数据\\登记.mdb")},
+        {"a folder ending in a backslash", "D:\\\xCA\xFD\xBE\xDD\\\r\ndjk.mdb\r\n", QStringLiteral("D:\\数据\\djk.mdb")},
+        {"a drive's root", "C:\r\ndjk.mdb\r\n", QStringLiteral("C:\\djk.mdb")},
+        {"one line: the folder only", "E:\\data\r\n", QStringLiteral("E:\\data\\djk.mdb")},
+        {"a network folder", "\\\\server\\share\r\nx.mdb\r\n", QStringLiteral("\\\\server\\share\\x.mdb")},
+        {"UTF-8 with a byte-order mark, forward slashes", "\xEF\xBB\xBF" "D:/\xE6\x95\xB0\xE6\x8D\xAE\r\nx.mdb\r\n",
+         QStringLiteral("D:/数据\\x.mdb")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset_Shell_Globals();
+        MsgBox_Test::Clear();
+        QFile::remove(Path("djk.mdb"));
+        With_Template();
+        Put("djk.ini", c.ini);
+
+        EXPECT_EQ(Run_Startup(), Startup_Go_On);
+
+        ASSERT_EQ(MsgBox_Test::Shown().size(), 1);
+        const auto box = MsgBox_Test::Shown()[0];
+        EXPECT_EQ(box.text, QStringLiteral("设置文件 djk.ini 指定的登记数据库“%1”是 Windows 下的路径，本机上找不到这个文件。\n"
+                                           "本次使用默认数据库，可在“参数设置”中重新选择登记数据库。")
+                                .arg(c.named));
+        EXPECT_EQ(box.title, QStringLiteral("提示"));
+        EXPECT_EQ(box.flags, vbExclamation);
+        EXPECT_EQ(DB_Path, Program_Folder());
+        EXPECT_EQ(DB_File, "djk.mdb");
+        EXPECT_TRUE(DB_Conn->Is_Open());
+        EXPECT_EQ(Bytes("djk.ini"), c.ini);
+        DB_Conn->Close();
     }
 }
 
