@@ -347,12 +347,12 @@ void Area_Flex::Remove_Data_Rows(int lo, int hi)
 // ---------------------------------------------------------------------------
 // Setting up, loading and the grid as data
 
-bool Area_Flex::Init_Flex(const QString &coordText)
+bool Area_Flex::Init_Flex(const QString &coordText, const QString &stored)
 {
     Hide_Editor();
     Coord_Grid grid;
     grid.degree = Degree_Mode();
-    const bool ok = Init_Flex_Model(grid, coordText);
+    const bool ok = Init_Flex_Model(grid, coordText, stored);
     setRowCount(0);
     From_Model(grid);
     Set_Current_Silent(1, 1);
@@ -365,9 +365,17 @@ Coord_Grid Area_Flex::To_Model() const
     Coord_Grid grid;
     grid.degree = Degree_Mode();
     grid.Set_Rows(Rows());
+    grid.stored = stored_;
+    grid.storedFields = storedFields_;
     for (int r = 0; r < Rows(); ++r)
-        for (int c = 0; c < Coord_Grid_Cols; ++c)
+        for (int c = 0; c < Coord_Grid_Cols; ++c) {
             grid.Set_TextMatrix(r, c, TextMatrix(r, c));
+            // The stored field a cell was loaded from travels with the cell
+            // when rows are inserted or removed.
+            const QTableWidgetItem *it = r > 0 && c > 0 ? item(r - 1, c - 1) : nullptr;
+            if (it && it->data(Origin_Field_Role).isValid())
+                grid.Set_Origin(r, c, {it->data(Origin_Field_Role).toInt(), it->data(Origin_Shown_Role).toString()});
+        }
     return grid;
 }
 
@@ -379,9 +387,17 @@ void Area_Flex::From_Model(const Coord_Grid &grid)
     suppressLeave_ = true;
     Set_Rows(grid.Rows());
     suppressLeave_ = was;
+    stored_ = grid.stored;
+    storedFields_ = grid.storedFields;
     for (int row = 1; row < Rows(); ++row)
-        for (int col = 0; col < Coord_Grid_Cols; ++col)
+        for (int col = 0; col < Coord_Grid_Cols; ++col) {
             Set_TextMatrix(row, col, grid.TextMatrix(row, col));
+            if (QTableWidgetItem *it = col > 0 ? item(row - 1, col - 1) : nullptr) {
+                const Coord_Cell_Origin *o = grid.Origin(row, col);
+                it->setData(Origin_Field_Role, o ? QVariant(o->field) : QVariant());
+                it->setData(Origin_Shown_Role, o ? QVariant(o->shown) : QVariant());
+            }
+        }
     flexRowCount_ = Rows() - 2;
     Set_Current_Silent(r, c);
 }

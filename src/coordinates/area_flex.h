@@ -64,8 +64,9 @@ public:
     // (the record store passes its Coord_Text); a loaded text sets the mode
     // from its data. An open cell edit is dropped. Returns false when the
     // text was malformed: the rows read so far stay, and the caller reports
-    // the error.
-    bool Init_Flex(const QString &coordText);
+    // the error. `stored` is the Coord_Str that coordText was read from, if
+    // any: the cells then keep their stored fields (Coord_Cell_Origin).
+    bool Init_Flex(const QString &coordText, const QString &stored = QString());
     // Number of data rows; the blank row is Flex_Row_Count() + 1.
     int Flex_Row_Count() const { return flexRowCount_; }
 
@@ -218,6 +219,12 @@ private:
     QPointer<Cell_Editor> editor_;
     QPointer<QWidget> bounce_;
     Coord_Grid model_;
+    // The stored text the grid was loaded from and its fields; each loaded
+    // cell's item holds its field index and the text it was loaded with.
+    QString stored_;
+    QList<Coord_Stored_Field> storedFields_;
+    static constexpr int Origin_Field_Role = Qt::UserRole;
+    static constexpr int Origin_Shown_Role = Qt::UserRole + 1;
 };
 
 // The hourglass pointer while a command moves rows, for as long as it lives.

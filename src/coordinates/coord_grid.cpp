@@ -2,6 +2,7 @@
 
 #include "common/numbers.h"
 #include "common/text.h"
+#include "coordinates/coord_text.h"
 
 namespace {
 
@@ -48,6 +49,40 @@ void Coord_Grid::Set_Rows(int count)
         rows.removeLast();
     while (Rows() < count)
         rows.append(Empty_Row());
+    if (origins.size() > count)
+        origins.resize(count);
+}
+
+const Coord_Cell_Origin *Coord_Grid::Origin(int r, int c) const
+{
+    if (r < 0 || r >= origins.size() || c < 0 || c >= origins[r].size() || origins[r][c].field < 0)
+        return nullptr;
+    return &origins[r][c];
+}
+
+void Coord_Grid::Set_Origin(int r, int c, const Coord_Cell_Origin &origin)
+{
+    if (r < 0 || r >= Rows() || c < 0 || c >= Coord_Grid_Cols)
+        return;
+    if (origins.size() <= r)
+        origins.resize(r + 1);
+    if (origins[r].size() < Coord_Grid_Cols)
+        origins[r].resize(Coord_Grid_Cols);
+    origins[r][c] = origin;
+}
+
+int Coord_Grid::Field_Index(int r, int c) const
+{
+    const Coord_Cell_Origin *o = Origin(r, c);
+    if (!o || o->field >= storedFields.size() || o->shown != TextMatrix(r, c))
+        return -1;
+    return o->field;
+}
+
+QString Coord_Grid::Field_Text(int r, int c) const
+{
+    const int f = Field_Index(r, c);
+    return f >= 0 ? storedFields[f].text : VB_Trim(TextMatrix(r, c));
 }
 
 Coord_Grid Coord_Grid::With_Rows(const QList<QStringList> &cells, bool degree)
@@ -91,14 +126,37 @@ void Set_Degree_Mode(Coord_Grid &grid, bool degree)
     Set_Coord_Titles(grid);
 }
 
-bool Init_Flex_Model(Coord_Grid &grid, const QString &coordText)
+bool Init_Flex_Model(Coord_Grid &grid, const QString &coordText, const QString &stored)
 {
     grid.rows.clear();
+    grid.stored.clear();
+    grid.storedFields.clear();
+    grid.origins.clear();
     grid.Set_Rows(2);
     Set_Coord_Titles(grid);
     if (coordText.isEmpty())
         return true;
-    return Load_Flex_Data(grid, coordText);
+    const bool ok = Load_Flex_Data(grid, coordText);
+    if (ok && !stored.isEmpty() && Coord_Str_To_Text(stored) == coordText)
+        Keep_Stored_Fields(grid, stored);
+    return ok;
+}
+
+void Keep_Stored_Fields(Coord_Grid &grid, const QString &stored)
+{
+    const QList<Coord_Stored_Field> fields = Coord_Str_Fields(stored);
+    if (fields.isEmpty() || fields.last().line != grid.Data_Rows())
+        return;
+    // Each field lands in the row of its line, of the same kind.
+    for (const Coord_Stored_Field &f : fields)
+        if (grid.Is_End_Row(f.line) != f.end)
+            return;
+    grid.stored = stored;
+    grid.storedFields = fields;
+    grid.origins.clear();
+    for (int i = 0; i < fields.size(); ++i)
+        grid.Set_Origin(fields[i].line, fields[i].column,
+                        {i, grid.TextMatrix(fields[i].line, fields[i].column)});
 }
 
 bool Load_Flex_Data(Coord_Grid &grid, const QString &coordText)

@@ -14,6 +14,11 @@
 #include "coordinates/gauss_kruger.h"
 
 // The grid's Coord_Str (the empty text for a grid without data rows).
+// A cell still showing what the loader made of its stored field is written
+// as that field (Coord_Grid::Field_Text). When the grid still has the rows
+// of the stored text it was loaded from, the result is that stored text
+// with only the fields of the changed cells replaced: blanks, line breaks
+// and counts stay as they were stored.
 // Writes "1" into every empty 性质 cell of an area-end row. A last area
 // without its area-end row is written with four empty end fields. Every
 // point goes through GK_To_LonLat (its zone message to onZoneError); for
@@ -28,6 +33,11 @@ QString Flex_To_Coord_Str(Coord_Grid &grid, int index, const GK_Error_Sink &onZo
 // comma. CR and LF anywhere are ignored; the area count is not read; the
 // last field may lack its comma.
 QString Coord_Str_To_Text(const QString &stored);
+
+// The fields of a Coord_Str in the order the reader takes them, each with
+// the grid row and column it loads into (the area and point counts are not
+// among them); empty when the reader cannot read the text.
+QList<Coord_Stored_Field> Coord_Str_Fields(const QString &stored);
 
 // The bounds widened to include the point.
 Coord_Bounds Split_Bounds(const Coord_Bounds &bounds, double lon, double lat);

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "coordinates/area_flex.h"
+#include "coordinates/coord_globals.h"
 #include "coordinates/coord_grid.h"
 #include "form/control_desc.h"
 #include "form/new_tab.h"
@@ -85,7 +86,12 @@ public:
         ::Area_Flex *grid = Grid(index);
         // A stored text the grid cannot read: the rows read so far stay and
         // the loading reports it, as any failure while showing a record.
-        if (grid && !grid->Init_Flex(Coord_Text))
+        // The stored text the record store read Coord_Text from, so that
+        // the cells keep their stored fields.
+        const QString stored = Coord_Kept.untouched[index == 1 ? 1 : 0]
+                                   ? Coord_Kept.stored[index == 1 ? 1 : 0].toString()
+                                   : QString();
+        if (grid && !grid->Init_Flex(Coord_Text, stored))
             Show_Error_Box(5, QStringLiteral("Init_Flex"),
                            QStringLiteral("坐标数据格式不正确（%1）").arg(index == 0 ? QStringLiteral("矿权坐标")
                                                                                  : QStringLiteral("计算坐标")));

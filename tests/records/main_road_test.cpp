@@ -932,4 +932,47 @@ TEST_F(MainRoadTest, ValuesInOtherShapesShowAndAnUnrelatedEditWritesOnlyItsColum
     }
 }
 
+// A corner-point text in other shapes, one cell of it edited and saved:
+// the stored text changes in that field alone, blanks, line breaks, counts
+// and the other values in their stored shapes; the other grid's text, which
+// the user did not touch, goes back as it was.
+TEST_F(MainRoadTest, OneGridCellEditedChangesOnlyItsFieldOfTheStoredText)
+{
+    const QString djh = QStringLiteral("3130102082501");
+    const QString mining = QStringLiteral(" 1 , 3 , 1 , 116.302512 , 39.5810 , 2 , 1.163140E2 , 39.5810 , 3 , 116.3140 , "
+                                          "39.5705 , , 420 , 主矿体 , ");
+    const QString residual = QStringLiteral("1,4,\r\n1,3822000.5,3.951234567E7,\r\n2,3823000,39512345.67,\r\n"
+                                            "3,3823000,39513345.67,\r\n4,3822000.5,39513345.670000002,\r\n800,400,,-1,");
+    DB_Conn->Execute("INSERT INTO 登记 (登记号, 填表人) VALUES (?, '张三')", {djh});
+    DB_Conn->Execute("INSERT INTO 停办 (登记号, 采矿权人, 行政区代码, 东经起) VALUES (?, '某公司', 130102, 116.5)", {djh});
+    DB_Conn->Execute("INSERT INTO 坐标 (登记号, 矿权坐标, 计算坐标) VALUES (?, ?, ?)", {djh, mining, residual});
+
+    main_->Toolbar_ButtonClick(QStringLiteral("NEW"));
+    QApplication::processEvents();
+    form_ = NewTab_If_Loaded();
+    ASSERT_NE(form_, nullptr);
+    Click_Node(djh);
+    ::Area_Flex *grid = qobject_cast<::Area_Flex *>(form_->Area_Flex(1));
+    ASSERT_TRUE(grid);
+    ASSERT_EQ(grid->TextMatrix(2, 2), "3823000.00");
+    // Row 2's X typed anew, committed by a click on another cell.
+    form_->Select_Page(2);
+    grid->Set_Current(2, 2);
+    grid->Show_Edit_Control_Text(QStringLiteral("3823001"));
+    grid->Set_Current(3, 3);
+    ASSERT_EQ(grid->TextMatrix(2, 2), "3823001");
+
+    MsgBox_Test::Clear();
+    main_->Toolbar_ButtonClick(QStringLiteral("SAVE"));
+    EXPECT_EQ(DJ_Check_Failed, 0);
+    const Recordset rs = DB_Conn->Query("SELECT 矿权坐标, 计算坐标, 东经起 FROM 坐标, 停办 "
+                                        "WHERE 坐标.登记号 = ? AND 停办.登记号 = 坐标.登记号", {djh});
+    ASSERT_FALSE(rs.Eof());
+    EXPECT_EQ(rs.Value(0).toString(), mining);
+    QString expected = residual;
+    expected.replace(QStringLiteral("2,3823000,"), QStringLiteral("2,3823001,"));
+    EXPECT_EQ(rs.Value(1).toString(), expected);
+    EXPECT_EQ(rs.Value(2).toDouble(), 116.5);
+}
+
 } // namespace

@@ -162,7 +162,8 @@ void Fake_Form::Show_Page(int page) { pages_->setCurrentIndex(page); }
 void Fake_Form::Init_Flex(int index)
 {
     grids_[index].degree = check1_[index]->isChecked();
-    Init_Flex_Model(grids_[index], Coord_Text);
+    Init_Flex_Model(grids_[index], Coord_Text,
+                    Coord_Kept.untouched[index] ? Coord_Kept.stored[index].toString() : QString());
     check1_[index]->setChecked(grids_[index].degree);
 }
 
