@@ -1,6 +1,7 @@
 #include "import_source_fixture.h"
 
 #include "common/program_folder.h"
+#include "export/export_file.h"
 #include "form/form_globals.h"
 #include "form/form_host.h"
 #include "form/new_tab.h"
@@ -95,6 +96,19 @@ QStringList ImportTest::Texts(const QList<MsgBox_Test::Box> &boxes)
     QStringList out;
     for (const auto &b : boxes) out << b.text;
     return out;
+}
+
+QString ImportTest::Export(const QString &name, const std::function<void(Export_File &)> &fill)
+{
+    const QString path = Program_Folder() + "/" + name;
+    Export_File file;
+    EXPECT_TRUE(file.Make_Work_File());
+    file.Open();
+    fill(file);
+    file.Finish();
+    EXPECT_TRUE(file.Copy_Out(path));
+    file.Delete_Work_File();
+    return path;
 }
 
 QString Screenshot_Folder() { return qEnvironmentVariable("SCREENSHOT_DIR"); }

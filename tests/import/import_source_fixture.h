@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 #include "db/database.h"
@@ -34,6 +35,9 @@ protected:
     // Every row of the nine record tables as text, for "unchanged" checks.
     static QStringList Snapshot(Connection &conn);
     static QStringList Texts(const QList<MsgBox_Test::Box> &boxes);
+    // An export of the registration database on DB_Conn into the file
+    // `name` of the program folder, its rows chosen by `fill`; the path.
+    static QString Export(const QString &name, const std::function<void(class Export_File &)> &fill);
 
     std::unique_ptr<MsgBox_Test::Scope> boxes_;
     std::unique_ptr<FileDialog_Test::Scope> files_;

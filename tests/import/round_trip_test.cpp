@@ -114,15 +114,7 @@ protected:
     QString Export(const QString &name, const std::function<void(Export_File &)> &fill)
     {
         *DB_Conn = db_;
-        const QString path = Program_Folder() + "/" + name;
-        Export_File file;
-        EXPECT_TRUE(file.Make_Work_File());
-        file.Open();
-        fill(file);
-        file.Finish();
-        EXPECT_TRUE(file.Copy_Out(path));
-        file.Delete_Work_File();
-        return path;
+        return ImportTest::Export(name, fill);
     }
 
     // A new empty registration database as DB_Conn.

@@ -81,22 +81,7 @@ QStringList Stored(Connection &conn, const QStringList &numbers)
     return out;
 }
 
-class StoredValuesTest : public ImportTest {
-protected:
-    // An export of the registration database into a file of its own.
-    QString Export(const QString &name, const std::function<void(Export_File &)> &fill)
-    {
-        const QString path = Program_Folder() + "/" + name;
-        Export_File file;
-        EXPECT_TRUE(file.Make_Work_File());
-        file.Open();
-        fill(file);
-        file.Finish();
-        EXPECT_TRUE(file.Copy_Out(path));
-        file.Delete_Work_File();
-        return path;
-    }
-};
+class StoredValuesTest : public ImportTest {};
 
 // Exported by number and by region, then imported by region, by number and
 // as all records: the exports hold every value as stored, and every import
