@@ -26,8 +26,14 @@
 
 void Delete_All_Djh(Connection &conn)
 {
-    for (const QString &table : DJ_Record_Tables())
-        conn.Execute(QStringLiteral("DELETE FROM \"%1\" WHERE substr(登记号,1,1) = '3'").arg(table));
+    // The offered numbers are those of 登记, so 登记 goes last: the other
+    // tables find the registrations through it. A lone 停办 row or an orphan
+    // 质量 row under a "3" number was never shown and is not touched.
+    const QString offered = QStringLiteral("SELECT 登记号 FROM 登记 WHERE substr(登记号,1,1) = '3'");
+    const QStringList &tables = DJ_Record_Tables();
+    for (const QString &table : tables.mid(1))
+        conn.Execute(QStringLiteral("DELETE FROM \"%1\" WHERE 登记号 IN (%2)").arg(table, offered));
+    conn.Execute(QStringLiteral("DELETE FROM \"%1\" WHERE substr(登记号,1,1) = '3'").arg(tables.first()));
 }
 
 bool Delete_Registrations(const QStringList &numbers, bool all, const std::function<void()> &step)
@@ -35,7 +41,11 @@ bool Delete_Registrations(const QStringList &numbers, bool all, const std::funct
     try {
         Connection conn = *DB_Conn;
         Transaction transaction(conn);
-        if (all) {
+        // The whole-table deletion only while 登记 holds just the offered
+        // numbers: a registration saved since the list was filled (leaving
+        // the form window may save one) was not shown and must stay.
+        if (all && conn.Scalar(QStringLiteral("SELECT count(*) FROM 登记 WHERE substr(登记号,1,1) = '3'"))
+                           .toLongLong() == numbers.size()) {
             Delete_All_Djh(conn);
         } else {
             for (const QString &djh : numbers) {

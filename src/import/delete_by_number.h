@@ -21,8 +21,10 @@ class QListWidget;
 class QProgressBar;
 class QPushButton;
 
-// Deletes, in 登记, 停办, 报告, 质量, 资源储量 and 坐标 in this order, every
-// row whose 登记号 begins with "3". Throws Db_Error.
+// Deletes every registration the chooser offers (the numbers of 登记 that
+// begin with "3") with its rows in 停办, 报告, 质量, 资源储量 and 坐标, 登记
+// last. Rows under a number without a 登记 row were never offered and stay.
+// Throws Db_Error.
 void Delete_All_Djh(Connection &conn);
 // The deletion on DB_Conn in one transaction: every closed-mine registration
 // when `all`, else the given numbers one by one, calling `step` after each

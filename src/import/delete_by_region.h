@@ -30,8 +30,11 @@ struct Xzq_Delete_Statement {
 // they carry no region condition: every registration of the chosen kinds.
 // `spare`, when given, is a condition on a row's "登记号" (no parameters)
 // that keeps its registration out of the deletion.
+// `keepShared`: a number that also has a kind row staying in the database
+// (of a kind not chosen, or outside the region) keeps its common rows, which
+// that registration goes on using.
 QList<Xzq_Delete_Statement> Delete_Xzq_Statements(const Xzq_Condition &cond, Xzq_Kinds kinds,
-                                                  const QString &spare = QString());
+                                                  const QString &spare = QString(), bool keepShared = false);
 
 // Whether a condition can drive the region deletion: a code of province,
 // city or county level whose county form is a number.
@@ -47,7 +50,7 @@ QString Xzq_Code_Refusal_Text(const Xzq_Condition &cond);
 // refused. A refused code throws Db_Error (number 5) before any statement;
 // a database error rolls the deletion back and is rethrown.
 long Delete_Xzq_Data(Connection &conn, const Xzq_Condition &cond, Xzq_Kinds kinds, bool allowAll = false,
-                     const QString &spare = QString());
+                     const QString &spare = QString(), bool keepShared = false);
 
 // Run after registrations were deleted behind the form window's back and
 // before its navigator is rebuilt: when the registration it shows (Cur_DJH)

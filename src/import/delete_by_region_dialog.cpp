@@ -101,7 +101,12 @@ void DBDelete::Command2_Click(int index)
     if (Form_Open[1]) cobNavigate_Click();
 }
 
-void DBDelete::Delete_Xzq_Data() { ::Delete_Xzq_Data(*DB_Conn, picker_->Condition(), picker_->Kinds()); }
+// A number another kind row still holds keeps its common rows: they are that
+// registration's, which the user did not choose.
+void DBDelete::Delete_Xzq_Data()
+{
+    ::Delete_Xzq_Data(*DB_Conn, picker_->Condition(), picker_->Kinds(), false, QString(), true);
+}
 
 void Show_DBDelete()
 {

@@ -139,7 +139,9 @@ TEST_F(DeleteByNumberTest, ChosenNumbersLoseTheirRowsInTheSixTablesOnly)
     EXPECT_FALSE(d.PBar()->isVisibleTo(&d));
 }
 
-TEST_F(DeleteByNumberTest, EveryNumberChosenDeletesEveryClosedMineRowOfTheSixTables)
+// Every offered number chosen deletes those registrations whole; rows under
+// a "3" number without a 登记 row were never offered and stay.
+TEST_F(DeleteByNumberTest, EveryNumberChosenDeletesEveryOfferedRegistrationFromTheSixTables)
 {
     DataDelete d;
     for (int row : {3, 1, 0, 2})  // one by one, not through "全选"
@@ -149,7 +151,9 @@ TEST_F(DeleteByNumberTest, EveryNumberChosenDeletesEveryClosedMineRowOfTheSixTab
     d.CommandDelete_Click();
     EXPECT_EQ(Texts(), (QStringList{"确定要删除？", "删除成功"}));
     for (const QString &table : Six) {
-        const QStringList left = table == QStringLiteral("停办") ? QStringList{} : QStringList{"1110101052001"};
+        QStringList left = table == QStringLiteral("停办") ? QStringList{} : QStringList{"1110101052001"};
+        if (QStringList{"停办", "质量", "坐标"}.contains(table))
+            left << "3110101052999";
         EXPECT_EQ(Numbers(table), left) << table.toStdString();
     }
     for (const QString &kind : Kinds)
@@ -159,6 +163,23 @@ TEST_F(DeleteByNumberTest, EveryNumberChosenDeletesEveryClosedMineRowOfTheSixTab
     EXPECT_EQ(d.Chooser()->Chosen_Count(), 0);
     for (int i = 0; i < 4; ++i)
         EXPECT_FALSE(d.Command1(i)->isEnabled()) << i;
+}
+
+// A registration that came into 登记 after the list was filled (the form
+// window saves one when it is left) was not offered and keeps its rows.
+TEST_F(DeleteByNumberTest, EveryNumberChosenLeavesARegistrationSavedAfterTheListWasFilled)
+{
+    DataDelete d;
+    d.Chooser()->Command1_Click(2);
+    ASSERT_TRUE(d.Chooser()->All_Chosen());
+    Add_Reg(*DB_Conn, "3110101052005");
+    MsgBox_Test::Queue(vbYes);
+    d.CommandDelete_Click();
+    EXPECT_EQ(Texts(), (QStringList{"确定要删除？", "删除成功"}));
+    for (const QString &table : Six)
+        EXPECT_TRUE(Numbers(table).contains("3110101052005")) << table.toStdString();
+    EXPECT_FALSE(Numbers("登记").contains("3110101052001"));
+    EXPECT_EQ(d.Chooser()->Offered_Count(), 1);
 }
 
 TEST_F(DeleteByNumberTest, ProgressBarShowsForTwoOrMoreNumbersAndIsHiddenAfterwards)

@@ -214,6 +214,47 @@ TEST_F(DBDeleteDialogTest, AllFourKindsFromTheOptionButton)
     EXPECT_TRUE(Djh("停办").contains("3110201052001"));
 }
 
+// A number that another kind row still holds (a kind not chosen, or a
+// chosen kind outside the region, its code Null included) keeps its rows of
+// the common tables: they are that registration's. A number held by the
+// region's rows alone loses them.
+TEST_F(DBDeleteDialogTest, ANumberAnotherKindRowStillHoldsKeepsItsCommonRows)
+{
+    DB_Conn->Execute("INSERT INTO 查明 (登记号, 行政区代码) VALUES ('3110101052001', 110101)");
+    DB_Conn->Execute("INSERT INTO 占用 (登记号, 行政区代码) VALUES ('3110101052002', 120101)");
+    DB_Conn->Execute("INSERT INTO 压覆 (登记号, 行政区代码) VALUES ('1110101052001', NULL)");
+    struct Case {
+        int option;
+        QStringList kept;  // numbers whose common rows stay
+        QStringList gone;
+    };
+    const QList<Case> cases{
+        {0, {"3110101052001", "3110101052002", "1110101052001", "2110101052001"}, {"3990101052001"}},
+        {1, {"3110101052002", "1110101052001"}, {"3110101052001", "2110101052001", "3990101052001"}},
+    };
+    for (const Case &c : cases) {
+        DB_Conn->Execute("DELETE FROM 登记");
+        DB_Conn->Execute("DELETE FROM 报告");
+        for (const QString &djh : c.kept + c.gone)
+            for (const QString &table : {"登记", "报告"})
+                DB_Conn->Execute(QStringLiteral("INSERT INTO \"%1\" (登记号) VALUES (?)").arg(table), {djh});
+        for (const QString &djh : {"3110101052001", "3110101052002", "3990101052001"})
+            DB_Conn->Execute("INSERT OR IGNORE INTO 停办 (登记号, 行政区代码) VALUES (?, 110101)", {djh});
+        DBDelete dlg;
+        dlg.Picker()->Option1(c.option)->click();
+        Press_With_Code(dlg, "110101");
+        for (const QString &table : {"登记", "报告"}) {
+            for (const QString &djh : c.kept)
+                EXPECT_TRUE(Djh(table).contains(djh)) << c.option << " " << table.toStdString() << " " << djh.toStdString();
+            for (const QString &djh : c.gone)
+                EXPECT_FALSE(Djh(table).contains(djh)) << c.option << " " << table.toStdString() << " " << djh.toStdString();
+        }
+        EXPECT_FALSE(Djh("停办").contains("3110101052001")) << c.option;
+    }
+    EXPECT_TRUE(Djh("占用").contains("3110101052002"));
+    EXPECT_TRUE(Djh("压覆").contains("1110101052001"));
+}
+
 TEST_F(DBDeleteDialogTest, ADatabaseErrorShowsTheErrorBoxAndDeletesNothing)
 {
     DBDelete dlg;
