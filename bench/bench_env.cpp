@@ -13,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <stdexcept>
@@ -29,6 +30,7 @@
 #include "generator.h"
 #include "navigation/navigator.h"
 #include "navigation/query_filter.h"
+#include "platform/app_init.h"
 #include "platform/msgbox.h"
 #include "records/dj_commands.h"
 #include "records/record_globals.h"
@@ -86,6 +88,32 @@ bool Take_Size_Option(const std::string &argument, std::vector<int> *sizes)
         return false;
     return true;
 }
+
+bool Take_Rounds_Option(const std::string &argument, int *rounds)
+{
+    if (argument.rfind("--rounds=", 0) != 0)
+        return false;
+    *rounds = std::max(1, std::stoi(argument.substr(9)));
+    return true;
+}
+
+struct Bench_Boxes {
+    MsgBox_Test::Scope scope;
+};
+
+Bench_App::Bench_App(char *program)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    argv_[0] = program;
+    app_ = std::make_unique<QApplication>(argc_, argv_);
+    Init_Application_Look();
+    Quiet_Qt_Messages();
+    Install_Sql_Trace();
+    boxes_ = std::make_unique<Bench_Boxes>();
+}
+
+Bench_App::~Bench_App() = default;
 
 benchmark::internal::Benchmark *Register_Sized(const std::string &name, int n,
                                                const std::function<void(benchmark::State &, int)> &run)

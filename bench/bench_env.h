@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,26 @@ class QTreeWidgetItem;
 // The options of every benchmark program: "--sizes=1000,10000,50000" into
 // *sizes and "--data=FOLDER" (Set_Data_Folder). False for another argument.
 bool Take_Size_Option(const std::string &argument, std::vector<int> *sizes);
+// "--rounds=R" (at least 1) into *rounds. False for another argument.
+bool Take_Rounds_Option(const std::string &argument, int *rounds);
+
+// The application a benchmark program without Google Benchmark's runner
+// measures in: Qt's offscreen platform unless QT_QPA_PLATFORM names
+// another, the program's look, Qt's chatter quiet, every SQL statement
+// traced, message boxes answered by the test seam.
+class Bench_App {
+public:
+    explicit Bench_App(char *program);
+    ~Bench_App();
+    Bench_App(const Bench_App &) = delete;
+    Bench_App &operator=(const Bench_App &) = delete;
+
+private:
+    int argc_ = 1;
+    char *argv_[2] = {};
+    std::unique_ptr<class QApplication> app_;
+    std::unique_ptr<struct Bench_Boxes> boxes_;
+};
 // The arguments of a benchmark program: each one that `own` takes is the
 // program's own, the rest go to Google Benchmark and stay in `rest` (with
 // the program's name first) for QApplication. False when Google Benchmark

@@ -619,31 +619,21 @@ void Run_Region(Program_Env &env, int rounds)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     std::vector<int> sizes = {100000};
     int rounds = 3;
     QStringList only;
-    std::vector<char *> rest = {argv[0]};
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (Take_Size_Option(a, &sizes))
+        if (Take_Size_Option(a, &sizes) || Take_Rounds_Option(a, &rounds))
             continue;
-        if (a.rfind("--rounds=", 0) == 0)
-            rounds = std::max(1, std::stoi(a.substr(9)));
-        else if (a.rfind("--only=", 0) == 0)
+        if (a.rfind("--only=", 0) == 0)
             only = QString::fromStdString(a.substr(7)).split(QLatin1Char(','));
         else {
             std::fprintf(stderr, "unknown option %s\n", a.c_str());
             return 2;
         }
     }
-    int qtArgc = 1;
-    QApplication app(qtArgc, rest.data());
-    Init_Application_Look();
-    Quiet_Qt_Messages();
-    Install_Sql_Trace();
-    MsgBox_Test::Scope boxes;
+    const Bench_App app(argv[0]);
     const auto wanted = [&](const char *name) { return only.isEmpty() || only.contains(QLatin1String(name)); };
     try {
         for (int n : sizes) {

@@ -432,19 +432,14 @@ void Run_Check(int n, int rounds)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     std::vector<int> sizes = {50000, 100000};
     int rounds = 3;
     std::string only;
-    std::vector<char *> rest = {argv[0]};
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (Take_Size_Option(a, &sizes))
+        if (Take_Size_Option(a, &sizes) || Take_Rounds_Option(a, &rounds))
             continue;
-        if (a.rfind("--rounds=", 0) == 0)
-            rounds = std::max(1, std::stoi(a.substr(9)));
-        else if (a.rfind("--only=", 0) == 0)
+        if (a.rfind("--only=", 0) == 0)
             only = a.substr(7);
         else if (a == "--statements")
             g_statements = true;
@@ -453,12 +448,7 @@ int main(int argc, char **argv)
             return 2;
         }
     }
-    int qtArgc = 1;
-    QApplication app(qtArgc, rest.data());
-    Init_Application_Look();
-    Quiet_Qt_Messages();
-    Install_Sql_Trace();
-    MsgBox_Test::Scope boxes;
+    const Bench_App app(argv[0]);
     try {
         for (int n : sizes) {
             if (only.empty() || only == "search")
