@@ -167,8 +167,11 @@ long Import_Xzq(const Connection &source, const Xzq_Condition &cond, Xzq_Kinds k
 
 long Delete_Xzq_Before_Import(const Xzq_Condition &cond, Xzq_Kinds kinds)
 {
+    // A number that a kind row left in the database still holds (a kind not
+    // chosen, or outside the region) keeps its common rows: they belong to
+    // that registration, which the run does not replace.
     return Delete_Xzq_Data(*DB_Conn, cond, kinds, true,
-                           Registration_Refusals::Any() ? Not_Refused_Row() : QString());
+                           Registration_Refusals::Any() ? Not_Refused_Row() : QString(), true);
 }
 
 long Import_Xzq_Table(const Xzq_Import_Step &step, const Xzq_Condition &cond, QProgressBar *pbar)

@@ -54,7 +54,8 @@ Sql_Part Xzq_Source_Numbers(const Xzq_Condition &cond, Xzq_Kinds kinds);
 // The region's registrations of the chosen kinds deleted from DB_Conn before
 // the import: the deletion by region, where a blank code means every
 // registration of the kinds. The registrations of the numbers the run has
-// refused are spared. Returns the number of rows deleted.
+// refused are spared, and so are the common rows of a number that a kind
+// row left in the database still holds. Returns the number of rows deleted.
 long Delete_Xzq_Before_Import(const Xzq_Condition &cond, Xzq_Kinds kinds);
 
 // One table of the plan copied from the attached source into DB_Conn, the

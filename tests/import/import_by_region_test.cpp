@@ -349,6 +349,75 @@ TEST_F(DataImportXzqTest, AFailedRunShowsTheErrorBoxAndLeavesTheDatabaseAsItWas)
     EXPECT_TRUE(QFile::exists(Safety_Copy_Path()));
 }
 
+// A number of the region whose registration also has a kind row the run
+// leaves (of a kind not chosen, or outside the region): its common rows and
+// that kind row are that registration's and stay byte for byte, whether the
+// file holds the number or not. Without it in the file the region's own
+// kind row goes and the run completes; with it the run ends naming the
+// number and changes nothing.
+TEST_F(DataImportXzqTest, ANumberAnotherKindRowStillHoldsKeepsEveryRowOfThatRegistration)
+{
+    const QString shared = QStringLiteral("3110101052002");  // 停办 in 110101
+    // Every row of the number in the given tables, each value with its
+    // storage class.
+    const auto dump = [&](const QStringList &tables) {
+        QStringList out;
+        for (const QString &t : tables) {
+            QStringList cols;
+            for (Recordset c = DB_Conn->Query(QStringLiteral("PRAGMA table_info(\"%1\")").arg(t)); !c.Eof();
+                 c.Move_Next())
+                cols << QStringLiteral("typeof(\"%1\") || ':' || quote(\"%1\")").arg(c.Value(1).toString());
+            const QString sql = QStringLiteral("SELECT %1 FROM \"%2\" WHERE 登记号 = ? ORDER BY rowid")
+                                    .arg(cols.join(QStringLiteral(" || '|' || ")), t);
+            for (Recordset r = DB_Conn->Query(sql, {shared}); !r.Eof(); r.Move_Next())
+                out << t + QLatin1Char('|') + r.Value(0).toString();
+        }
+        return out;
+    };
+    struct Case {
+        const char *name;
+        int option;
+        const char *otherKind;  // the kind row the run leaves
+        int otherRegion;
+        bool inFile;
+    };
+    const Case cases[] = {
+        {"kind not chosen", 0, "查明", 110101, false},
+        {"chosen kind outside the region", 1, "占用", 120101, false},
+        {"kind not chosen, number in the file", 0, "查明", 110101, true},
+        {"outside the region, number in the file", 1, "占用", 120101, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString &t : {"登记", "报告", "质量", "资源储量", "坐标", "查明", "占用", "停办", "压覆"})
+            DB_Conn->Execute(QStringLiteral("DELETE FROM \"%1\"").arg(t));
+        Fill_Region_Db();
+        DB_Conn->Execute(QStringLiteral("INSERT INTO \"%1\" (登记号, 行政区代码) VALUES (?, ?)").arg(c.otherKind),
+                         {shared, c.otherRegion});
+        source_.Execute("DELETE FROM 停办 WHERE 登记号 = ?", {shared});
+        if (c.inFile) source_.Execute("INSERT INTO 停办 (登记号, 行政区代码) VALUES (?, 110101)", {shared});
+        const QStringList kept = dump(Common_Tables() + QStringList{c.otherKind});
+        ASSERT_EQ(kept.size(), 1 + 1 + 2 + 2 + 1 + 1);
+        const QStringList before = Snapshot(*DB_Conn);
+
+        DataImportXzq dlg;
+        Choose(dlg, sourcePath_);
+        dlg.Picker()->Option1(c.option)->click();
+        const auto shown = Press_With_Code(dlg, "110101");
+        ASSERT_EQ(shown.size(), 2);
+        EXPECT_EQ(dump(Common_Tables() + QStringList{c.otherKind}), kept);
+        if (c.inFile) {
+            EXPECT_EQ(shown[1].title, "Error");
+            EXPECT_TRUE(shown[1].text.contains(shared)) << shown[1].text.toStdString();
+            EXPECT_EQ(Snapshot(*DB_Conn), before);
+        } else {
+            EXPECT_TRUE(shown[1].text.startsWith("数据导入完成！")) << shown[1].text.toStdString();
+            EXPECT_FALSE(Djh("停办").contains(shared));  // the region's own kind row is replaced by nothing
+            EXPECT_EQ(Tag("3110101052001"), "来源");
+        }
+    }
+}
+
 TEST_F(DataImportXzqTest, RegisteredWithTheMainWindow)
 {
     Register_Region_Import_Dialogs();
