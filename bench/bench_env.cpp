@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMdiSubWindow>
@@ -87,6 +88,14 @@ bool Take_Size_Option(const std::string &argument, std::vector<int> *sizes)
     else
         return false;
     return true;
+}
+
+double Ms_Of(const std::function<void()> &run)
+{
+    QElapsedTimer t;
+    t.start();
+    run();
+    return t.nsecsElapsed() / 1e6;
 }
 
 bool Take_Rounds_Option(const std::string &argument, int *rounds)

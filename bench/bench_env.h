@@ -25,6 +25,9 @@ class QTreeWidgetItem;
 // The options of every benchmark program: "--sizes=1000,10000,50000" into
 // *sizes and "--data=FOLDER" (Set_Data_Folder). False for another argument.
 bool Take_Size_Option(const std::string &argument, std::vector<int> *sizes);
+// The time `run` takes, in ms.
+double Ms_Of(const std::function<void()> &run);
+
 // "--rounds=R" (at least 1) into *rounds. False for another argument.
 bool Take_Rounds_Option(const std::string &argument, int *rounds);
 

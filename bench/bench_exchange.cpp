@@ -5,7 +5,6 @@
 // two attached files with one INSERT ... SELECT per table, in one
 // transaction. Prints the least time of the repetitions and the ratios.
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -40,10 +39,7 @@ double Least_Ms(int repetitions, const std::function<void()> &prepare, const std
     double best = 1e300;
     for (int i = 0; i < repetitions; ++i) {
         prepare();
-        QElapsedTimer t;
-        t.start();
-        run();
-        best = std::min(best, t.nsecsElapsed() / 1e6);
+        best = std::min(best, Ms_Of(run));
     }
     return best;
 }

@@ -41,7 +41,6 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QItemSelection>
 #include <QItemSelectionModel>
@@ -76,14 +75,6 @@
 #include "shell/globals.h"
 
 namespace {
-
-double Ms_Of(const std::function<void()> &run)
-{
-    QElapsedTimer t;
-    t.start();
-    run();
-    return t.nsecsElapsed() / 1e6;
-}
 
 struct Figure {
     std::string what;
@@ -285,15 +276,15 @@ void Run_Compare(Program_Env &env, int rounds)
             [&] {
                 QFile::copy(plain, bareCopy);
                 Bare_Db bare(bareCopy);
-                QElapsedTimer t;
-                t.start();
-                bare.Exec("BEGIN");
-                for (const Copy_Index &index : Statistics_Copy_Indexes())
-                    bare.Exec(("CREATE INDEX \"" + index.Name.toStdString() + "\" ON " + index.Table.toStdString()
-                               + " (" + index.Columns.join(QStringLiteral(", ")).toStdString() + ")")
-                                  .c_str());
-                bare.Exec("COMMIT");
-                indexMs = std::min(indexMs, t.nsecsElapsed() / 1e6);
+                indexMs = std::min(indexMs, Ms_Of([&] {
+                                       bare.Exec("BEGIN");
+                                       for (const Copy_Index &index : Statistics_Copy_Indexes())
+                                           bare.Exec(("CREATE INDEX \"" + index.Name.toStdString() + "\" ON "
+                                                      + index.Table.toStdString() + " ("
+                                                      + index.Columns.join(QStringLiteral(", ")).toStdString() + ")")
+                                                         .c_str());
+                                       bare.Exec("COMMIT");
+                                   }));
             });
     QFile::remove(bareCopy);
     const QString cached = cachedCopy();
@@ -473,18 +464,23 @@ void Run_Print(Program_Env &env, int rounds)
         QListWidget floorFrom, floorTo;
         floorFrom.show();
         floorTo.show();
+        // The plain lists as the chooser's stand before a move.
+        const auto floorLists = [&](const QStringList &from, const QStringList &to) {
+            return [&, from, to] {
+                floorFrom.clear();
+                floorTo.clear();
+                floorFrom.addItems(from);
+                floorTo.addItems(to);
+                Settle();
+            };
+        };
         Turn(
             "batch-print \">>\" with " + n + " numbers", nullptr,
             [&] {
                 dialog->Command3(2)->click();
                 Settle();
             },
-            [&] {
-                floorFrom.clear();
-                floorTo.clear();
-                floorFrom.addItems(all);
-                Settle();
-            },
+            floorLists(all, {}),
             [&] {
                 floorFrom.clear();
                 floorTo.addItems(all);
@@ -498,12 +494,7 @@ void Run_Print(Program_Env &env, int rounds)
                 dialog->Command3(3)->click();
                 Settle();
             },
-            [&] {
-                floorFrom.clear();
-                floorTo.clear();
-                floorTo.addItems(all);
-                Settle();
-            },
+            floorLists({}, all),
             [&] {
                 floorTo.clear();
                 floorFrom.addItems(all);
@@ -515,12 +506,7 @@ void Run_Print(Program_Env &env, int rounds)
                 dialog->Command3(0)->click();
                 Settle();
             },
-            [&] {
-                floorFrom.clear();
-                floorTo.clear();
-                floorFrom.addItems(all);
-                Settle();
-            },
+            floorLists(all, {}),
             [&] {
                 floorFrom.clear();
                 floorFrom.addItems(rest);
@@ -535,13 +521,7 @@ void Run_Print(Program_Env &env, int rounds)
                 dialog->Command3(1)->click();
                 Settle();
             },
-            [&] {
-                floorFrom.clear();
-                floorTo.clear();
-                floorFrom.addItems(rest);
-                floorTo.addItems(tenthUp);
-                Settle();
-            },
+            floorLists(rest, tenthUp),
             [&] {
                 floorTo.clear();
                 floorFrom.addItems(rest + tenth);

@@ -28,7 +28,6 @@
 //
 // Least time of R rounds (default 3) for each figure; the ratio is of those.
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QTreeWidget>
@@ -54,14 +53,6 @@
 #include "shell/globals.h"
 
 namespace {
-
-double Ms_Of(const std::function<void()> &run)
-{
-    QElapsedTimer t;
-    t.start();
-    run();
-    return t.nsecsElapsed() / 1e6;
-}
 
 // ---------------------------------------------------------------------------
 // Peak memory
