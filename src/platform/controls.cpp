@@ -38,9 +38,7 @@ QString Code_Part(const QString &item)
 // or a null text when the text is not digits alone.
 QString Whole_Number_Digits(const QString &text)
 {
-    if (text.isEmpty()) return QString();
-    for (QChar c : text)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return QString();
+    if (!All_Digits(text)) return QString();
     qsizetype zeros = 0;
     while (zeros + 1 < text.size() && text[zeros] == QLatin1Char('0')) ++zeros;
     return text.mid(zeros);
