@@ -860,11 +860,9 @@ void Replace_File(const QString &from, const QString &to)
     }
 }
 
-// Copies in the cache whose indexes are settled in this run: made, found,
-// or not to be had (a full disk, say; the copy is read without them). Such
-// a copy is not looked at again at every opening (the statistics database
-// is opened at every save of a registration).
-QSet<QString> &Copies_Settled()
+// Copies in the cache that could not be given their indexes in this run
+// (a full disk, say): read without them rather than tried at every opening.
+QSet<QString> &Copies_Left_Unindexed()
 {
     static QSet<QString> copies;
     return copies;
@@ -924,6 +922,7 @@ Connection Open_Cached_Copy(const QString &path, const QString &cacheFolder, con
             return true;
         } catch (const Db_Error &) {
             // The copy reads as well without them, only slower.
+            Copies_Left_Unindexed().insert(copy);
             return false;
         }
     };
@@ -941,7 +940,6 @@ Connection Open_Cached_Copy(const QString &path, const QString &cacheFolder, con
         if (!indexes.isEmpty())
             indexFresh();
         Replace_File(fresh, copy);
-        Copies_Settled().insert(copy);
         // Copies of earlier states of the same file, and of files no longer
         // in use, are of no more use, nor copies left unfinished. One still
         // open stays readable to its connection until that closes.
@@ -957,19 +955,16 @@ Connection Open_Cached_Copy(const QString &path, const QString &cacheFolder, con
         return Connection::Open(copy, true);
     }
     Connection conn = Connection::Open(copy, true);
-    if (indexes.isEmpty() || Copies_Settled().contains(copy))
+    if (indexes.isEmpty() || Copies_Left_Unindexed().contains(copy) || Missing_Indexes(conn, indexes).isEmpty())
         return conn;
-    if (Missing_Indexes(conn, indexes).isEmpty()) {
-        Copies_Settled().insert(copy);
-        return conn;
-    }
     // A copy made before these indexes were asked for.
     conn.Close();
     QFile::remove(fresh);
-    if (QFile::copy(copy, fresh) && indexFresh())
+    if (QFile::copy(copy, fresh) && indexFresh()) {
         Replace_File(fresh, copy);
-    else
+    } else {
         QFile::remove(fresh);
-    Copies_Settled().insert(copy);
+        Copies_Left_Unindexed().insert(copy);
+    }
     return Connection::Open(copy, true);
 }
