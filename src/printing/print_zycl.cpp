@@ -84,9 +84,15 @@ void Wrap_Text(Printer_Surface &p, float width, const QString &text, short &coun
             line.clear();
             ++count;
         } else if (p.TextWidth(line) >= width) {
-            result += LF;
+            // The line is full. It ends at its last break, so that a number
+            // with its unit, or a word, goes whole to the next line; a word
+            // that fills the line alone is broken here.
+            qsizetype at = Last_Break(line, c);
+            if (at == 0) at = line.size();
+            const QString moved = line.mid(at);
+            result.insert(result.size() - moved.size(), LF);
             result += c;
-            line = c;
+            line = moved + c;
             ++count;
         } else {
             result += c;

@@ -45,6 +45,11 @@ bool Can_Break(char32_t a, char32_t b)
            cb == Break_Class::Opening;
 }
 
+char32_t Code_At(const QString &text, qsizetype i)
+{
+    return Char_Size(text, i) == 2 ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
+}
+
 // Wraps one paragraph (no CR LF in it) into lines no wider than W; false
 // when a character other than a blank, or a word, is wider than W and
 // keepWide is not set.
@@ -56,7 +61,7 @@ bool Wrap_Paragraph(const Printer_Surface &p, const QString &text, double W, boo
     for (qsizetype i = 0; i < text.size();) {
         const int n = Char_Size(text, i);
         chars.append({i, n});
-        codes.append(n == 2 ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode());
+        codes.append(Code_At(text, i));
         i += n;
     }
     auto piece = [&](qsizetype from, qsizetype to) {  // characters [from, to)
@@ -109,6 +114,17 @@ bool Wrap_Paragraph(const Printer_Surface &p, const QString &text, double W, boo
 }
 
 } // namespace
+
+qsizetype Last_Break(const QString &line, const QString &next)
+{
+    QList<qsizetype> starts;  // where each character of the line starts
+    for (qsizetype i = 0; i < line.size(); i += Char_Size(line, i)) starts.append(i);
+    if (starts.isEmpty()) return 0;
+    if (!next.isEmpty() && Can_Break(Code_At(line, starts.last()), Code_At(next, 0))) return line.size();
+    for (qsizetype k = starts.size() - 1; k > 0; --k)
+        if (Can_Break(Code_At(line, starts[k - 1]), Code_At(line, starts[k]))) return starts[k];
+    return 0;
+}
 
 bool Wrap_Pass(const Printer_Surface &p, const QString &text, double W, bool keepWide, QString &result, int &lines)
 {

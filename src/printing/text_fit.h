@@ -33,6 +33,12 @@ struct Placed_Line {
 // starts with half a pair, which prints as a replacement mark.
 int Char_Size(const QString &text, qsizetype i);
 
+// Where a line that holds `line` may end, `next` being the character after
+// it: line.size() when it may end right there, else the position of the
+// last break inside it (the character that would start the next line), 0
+// when it holds one word. The breaks are those of Wrap_Pass.
+qsizetype Last_Break(const QString &line, const QString &next);
+
 // One pass of the fitting's wrapping in the printer's current font: breaks
 // `text` by printed width into lines no wider than `width`, a CR after each
 // line (a CR LF of the text is kept as its break, a lone CR is dropped).

@@ -223,7 +223,7 @@ TEST_F(PdfSurfaceTest, PaperAndOrientationReachTheFile)
 TEST_F(PdfSurfaceTest, CharactersOutsideTheBmpComeOutAsText)
 {
     if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
-    const QString ji = QString::fromUcs4(U"\U00020BB7"), ext = QString::fromUcs4(U"\U0002A6A5");
+    const QString ji = QString::fromUcs4(U"\U00020BB7"), ext = QString::fromUcs4(U"\U0002123C");
     const QStringList lines = {"J" + ji + "0001", ji + "田 " + ext + "镇", ji};
     auto draw = [&](Pdf_Surface &p) {
         p.Set_FontName("宋体");

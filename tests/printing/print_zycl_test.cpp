@@ -48,6 +48,9 @@ TEST(ZyclPrimitives, CountAndWrapLines)
         short count;
     } cases[] = {{1000, "", "", 1}, {1000, "ab\ncd", "ab\ncd", 2}, {1, "abc", "a\nb\nc", 3}, {200, "12345", "12\n34\n5", 3},
                  {300, "中国人", "中国\n人", 2},
+                 // A number goes whole to the next line with its unit; one that fills a line alone breaks.
+                 {1000, "灰分 1234.5 千卡", "灰分 \n1234.5 千卡", 2}, {1000, "灰分 12.5%，硫", "灰分 \n12.5%，硫", 2},
+                 {500, "12345678", "12345\n678", 2},
                  // A character outside the Basic Multilingual Plane is one character.
                  {300, "𠮷𠮷𠮷", "𠮷𠮷\n𠮷", 2}};
     for (const auto &c : cases) {
