@@ -643,8 +643,9 @@ bool Shown_Glyphs(const Pdf_Objects &pdf, QList<Shown_Glyph> &out)
             if (m.capturedStart(2) >= 0) strings << m.captured(2);
             else
                 for (auto h = hex.globalMatch(m.captured(3)); h.hasNext();) strings << h.next().captured(1);
+            static const QRegularExpression space(QStringLiteral("\\s"));
             for (QString s : strings) {
-                s.remove(QRegularExpression(QStringLiteral("\\s")));
+                s.remove(space);
                 if (s.size() % 4) return false;
                 for (qsizetype i = 0; i < s.size(); i += 4) out.append({current, s.mid(i, 4).toUInt(nullptr, 16)});
             }
