@@ -166,6 +166,8 @@ public:
 
     // --- Block copy and paste (grid_clipboard.cpp) --------------------------
     void Copy_Block();
+    // An overwriting paste leaves a cell that already stands for the pasted
+    // field as it is, and makes any other stand for the pasted field.
     void Paste_Block();
 
 signals:
