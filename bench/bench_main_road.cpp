@@ -707,7 +707,9 @@ Form_Shape Shape_Of(QWidget *form)
 // Plain widgets of a form's shape, shown, filled from a registration's rows.
 class Bare_Form {
 public:
-    explicit Bare_Form(const Form_Shape &shape)
+    // A window of its own, or a child of `host` (made anew as the form
+    // window is made inside the main window).
+    explicit Bare_Form(const Form_Shape &shape, QWidget *host = nullptr) : window_(host)
     {
         window_.resize(1200, 900);
         for (int i = 0; i < shape.lineEdits; ++i) {
@@ -783,6 +785,7 @@ private:
 // (and theirs), the current node selected.
 void Fill_Tree(QTreeWidget &tree, const std::vector<QStringList> &rows, int levels, const QString &current)
 {
+    tree.setUpdatesEnabled(false);
     tree.clear();
     QList<QTreeWidgetItem *> top;
     QTreeWidgetItem *path[3] = {};
@@ -807,9 +810,11 @@ void Fill_Tree(QTreeWidget &tree, const std::vector<QStringList> &rows, int leve
         }
     }
     tree.addTopLevelItems(top);
-    tree.expandAll();
-    if (selected)
+    tree.setUpdatesEnabled(true);
+    if (selected) {
         tree.setCurrentItem(selected);
+        tree.scrollToItem(selected);
+    }
 }
 
 struct Whole_Figure {
@@ -830,8 +835,13 @@ void Run_Whole(int n, int rounds)
     Bare_Form bare(shape);
     Save_Writes save(db, a, env.Folder() + QStringLiteral("/tjk.mdb"));
     QTreeWidget regionTree, list;
-    regionTree.show();
-    list.show();
+    for (QTreeWidget *t : {&regionTree, &list}) {
+        t->setUniformRowHeights(true);
+        t->show();
+    }
+    QWidget host;  // where the floor's form window is made anew
+    host.resize(1200, 900);
+    host.show();
 
     sqlite3_stmt *regionRows = db.Prepare(
         "SELECT p.MC, c.MC, x.MC FROM (SELECT DISTINCT 停办.行政区代码 AS code FROM 停办 "
@@ -872,12 +882,16 @@ void Run_Whole(int n, int rounds)
         auto it = std::find_if(figures.begin(), figures.end(), [&](const Whole_Figure &f) { return f.what == what; });
         if (it == figures.end())
             it = figures.insert(figures.end(), Whole_Figure{what});
+        // What one posted for later runs before the other starts.
         if (prepare)
             prepare();
+        Settle();
         it->opMs = std::min(it->opMs, Ms_Of(op));
         if (!env.Boxes().isEmpty())
             throw std::runtime_error(what + ": a message box: " + Boxes_Text(env));
+        Settle();
         it->floorMs = std::min(it->floorMs, Ms_Of(floor));
+        Settle();
     };
     const std::vector<std::pair<std::string, QString>> modes = {
         {"Navigator_Djh", Mode_Djh()},
@@ -895,7 +909,7 @@ void Run_Whole(int n, int rounds)
              [&] {
                  // The window's boxes made anew, the list filled, the first
                  // registration shown.
-                 Bare_Form fresh(shape);
+                 Bare_Form fresh(shape, &host);
                  std::vector<QStringList> rows = Rows_Text(djhList);
                  rows.push_back({QStringLiteral("...")});
                  Fill_Tree(list, rows, 1, rows.front().value(0));
@@ -920,7 +934,8 @@ void Run_Whole(int n, int rounds)
         Cur_DJH = a;
         cobNavigate_Click();
         Settle();
-        for (const QString &djh : {a, b}) {
+        // Each showing changes the registration shown (A is shown now).
+        for (const QString &djh : {b, a})
             turn("Show_DJ_Data", nullptr,
                  [&] {
                      Select_Node_Silently(env.List(), env.Node_Of(djh));
@@ -928,13 +943,13 @@ void Run_Whole(int n, int rounds)
                      Settle();
                  },
                  [&] { floorShow(djh); });
+        for (const QString &djh : {b, a})
             turn("Open_Registration", nullptr,
                  [&] {
-                     TvmDataList_User_Select(env.Node_Of(djh == a ? b : a));
+                     TvmDataList_User_Select(env.Node_Of(djh));
                      Settle();
                  },
-                 [&] { floorShow(djh == a ? b : a); });
-        }
+                 [&] { floorShow(djh); });
         TvmDataList_User_Select(env.Node_Of(a));
         Settle();
         turn("Save", nullptr,
@@ -953,8 +968,13 @@ void Run_Whole(int n, int rounds)
     }
     env.Close_Form();
     std::printf("\nWhole operations at %d registrations beside bare widgets; least of %d rounds, operation and floor in "
-                "turns (ms)\n\n",
+                "turns (ms)\n",
                 n, rounds);
+    std::printf("The form's boxes: %d line edits, %d text edits, %d tables (", shape.lineEdits, shape.textEdits,
+                int(shape.tables.size()));
+    for (const auto &[r, c] : shape.tables)
+        std::printf(" %dx%d", r, c);
+    std::printf(" )\n\n");
     std::printf("| operation | ms | floor ms (bare SQL, plain widgets of the same size) | op / floor |\n"
                 "| --- | --- | --- | --- |\n");
     for (const Whole_Figure &f : figures)
