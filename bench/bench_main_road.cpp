@@ -437,6 +437,31 @@ void Floor_Open_Form_Window(benchmark::State &state, int n)
         benchmark::DoNotOptimize(db.Read_All(list));
 }
 
+// The queries a rebuild of each mode runs.
+struct Nav_Statements {
+    explicit Nav_Statements(Bare_Db &db)
+    {
+        regionTree = db.Prepare(
+            "SELECT p.MC, p.DM, c.MC, c.DM, x.MC, x.DM FROM (SELECT DISTINCT 停办.行政区代码 AS code FROM 停办 "
+            "WHERE 停办.行政区代码 IS NOT NULL) AS r JOIN cb08 AS x ON x.DM = r.code "
+            "JOIN cb08 AS c ON c.DM = CAST(substr(r.code, 1, 4) AS INTEGER) * 100 "
+            "JOIN cb08 AS p ON p.DM = CAST(substr(r.code, 1, 2) AS INTEGER) * 10000 ORDER BY p.DM, c.DM, x.DM");
+        codeOf = db.Prepare("SELECT 行政区代码 FROM 停办 WHERE 登记号 = ?");
+        djhList = db.Prepare("SELECT 登记号 FROM 登记 WHERE substr(登记号, 1, 1) = '3' ORDER BY 登记号");
+        regionList = db.Prepare("SELECT 停办.登记号 FROM 停办 WHERE 停办.行政区代码 = ? ORDER BY 停办.登记号");
+        const std::string ks =
+            "SELECT 停办.矿区编号, 停办.矿区名称, 停办.所属矿山编号, 停办.矿山名称, 停办.登记号 FROM 停办 WHERE ";
+        const std::string ksWhere = "停办.矿区编号 IS NOT NULL AND 停办.矿区编号 <> '' AND 停办.所属矿山编号 IS NOT NULL "
+                                    "ORDER BY 停办.矿区编号, 停办.所属矿山编号, 停办.登记号";
+        ksRegion = db.Prepare(ks + "停办.行政区代码 = ? AND " + ksWhere);
+        ksAll = db.Prepare(ks + ksWhere);
+    }
+    // Columns of the names in the rows of regionTree and of the ks queries.
+    static constexpr int Region_Names[3] = {0, 2, 4};
+    static constexpr int Ks_Names[3] = {1, 3, 4};
+    sqlite3_stmt *regionTree, *codeOf, *djhList, *regionList, *ksRegion, *ksAll;
+};
+
 // The queries a rebuild of each mode runs, then the registration's rows.
 void Floor_Navigator(benchmark::State &state, int n, const QString &mode)
 {
@@ -444,36 +469,23 @@ void Floor_Navigator(benchmark::State &state, int n, const QString &mode)
     Bare_Db db(env.Database_Path());
     Show_Floor show(db);
     const QString djh = env.Registrations().a;
-    sqlite3_stmt *regionTree = db.Prepare(
-        "SELECT p.MC, p.DM, c.MC, c.DM, x.MC, x.DM FROM (SELECT DISTINCT 停办.行政区代码 AS code FROM 停办 "
-        "WHERE 停办.行政区代码 IS NOT NULL) AS r JOIN cb08 AS x ON x.DM = r.code "
-        "JOIN cb08 AS c ON c.DM = CAST(substr(r.code, 1, 4) AS INTEGER) * 100 "
-        "JOIN cb08 AS p ON p.DM = CAST(substr(r.code, 1, 2) AS INTEGER) * 10000 ORDER BY p.DM, c.DM, x.DM");
-    sqlite3_stmt *codeOf = db.Prepare("SELECT 行政区代码 FROM 停办 WHERE 登记号 = ?");
-    sqlite3_stmt *djhList = db.Prepare("SELECT 登记号 FROM 登记 WHERE substr(登记号, 1, 1) = '3' ORDER BY 登记号");
-    sqlite3_stmt *regionList =
-        db.Prepare("SELECT 停办.登记号 FROM 停办 WHERE 停办.行政区代码 = ? ORDER BY 停办.登记号");
-    const std::string ks = "SELECT 停办.矿区编号, 停办.矿区名称, 停办.所属矿山编号, 停办.矿山名称, 停办.登记号 FROM 停办 WHERE ";
-    const std::string ksWhere = "停办.矿区编号 IS NOT NULL AND 停办.矿区编号 <> '' AND 停办.所属矿山编号 IS NOT NULL "
-                                "ORDER BY 停办.矿区编号, 停办.所属矿山编号, 停办.登记号";
-    sqlite3_stmt *ksRegion = db.Prepare(ks + "停办.行政区代码 = ? AND " + ksWhere);
-    sqlite3_stmt *ksAll = db.Prepare(ks + ksWhere);
+    const Nav_Statements q(db);
     long long code = 0;
-    Bind_Text(codeOf, 1, djh);
-    if (sqlite3_step(codeOf) == SQLITE_ROW)
-        code = sqlite3_column_int64(codeOf, 0);
-    sqlite3_reset(codeOf);
+    Bind_Text(q.codeOf, 1, djh);
+    if (sqlite3_step(q.codeOf) == SQLITE_ROW)
+        code = sqlite3_column_int64(q.codeOf, 0);
+    sqlite3_reset(q.codeOf);
 
     for (auto _ : state) {
         if (mode == Mode_Djh()) {
-            db.Read_All(djhList);
+            db.Read_All(q.djhList);
         } else if (mode == Mode_Ks_Djh()) {
-            db.Read_All(ksAll);
+            db.Read_All(q.ksAll);
         } else {
-            db.Read_All(regionTree);
-            Bind_Text(codeOf, 1, djh);
-            db.Read_All(codeOf);
-            sqlite3_stmt *s = mode == Mode_Region_Djh() ? regionList : ksRegion;
+            db.Read_All(q.regionTree);
+            Bind_Text(q.codeOf, 1, djh);
+            db.Read_All(q.codeOf);
+            sqlite3_stmt *s = mode == Mode_Region_Djh() ? q.regionList : q.ksRegion;
             sqlite3_bind_int64(s, 1, code);
             db.Read_All(s);
         }
@@ -783,8 +795,10 @@ private:
 
 // A plain tree filled in one go: top-level nodes, each with its children
 // (and theirs), the current node selected.
-void Fill_Tree(QTreeWidget &tree, const std::vector<QStringList> &rows, int levels, const QString &current)
+void Fill_Tree(QTreeWidget &tree, const std::vector<QStringList> &rows, const std::vector<int> &columns,
+               const QString &current)
 {
+    const int levels = int(columns.size());
     tree.setUpdatesEnabled(false);
     tree.clear();
     QList<QTreeWidgetItem *> top;
@@ -793,7 +807,7 @@ void Fill_Tree(QTreeWidget &tree, const std::vector<QStringList> &rows, int leve
     QTreeWidgetItem *selected = nullptr;
     for (const QStringList &row : rows) {
         for (int l = 0; l < levels; ++l) {
-            const QString key = row.value(l);
+            const QString key = row.value(columns[size_t(l)]);
             if (path[l] && keys[l] == key && (l == 0 || path[l]->parent() == path[l - 1]))
                 continue;
             auto *item = new QTreeWidgetItem(QStringList{key});
@@ -843,34 +857,24 @@ void Run_Whole(int n, int rounds)
     host.resize(1200, 900);
     host.show();
 
-    sqlite3_stmt *regionRows = db.Prepare(
-        "SELECT p.MC, c.MC, x.MC FROM (SELECT DISTINCT 停办.行政区代码 AS code FROM 停办 "
-        "WHERE 停办.行政区代码 IS NOT NULL) AS r JOIN cb08 AS x ON x.DM = r.code "
-        "JOIN cb08 AS c ON c.DM = CAST(substr(r.code, 1, 4) AS INTEGER) * 100 "
-        "JOIN cb08 AS p ON p.DM = CAST(substr(r.code, 1, 2) AS INTEGER) * 10000 ORDER BY p.DM, c.DM, x.DM");
-    sqlite3_stmt *codeOf = db.Prepare("SELECT 行政区代码 FROM 停办 WHERE 登记号 = ?");
-    sqlite3_stmt *djhList = db.Prepare("SELECT 登记号 FROM 登记 WHERE substr(登记号, 1, 1) = '3' ORDER BY 登记号");
-    sqlite3_stmt *regionList = db.Prepare("SELECT 停办.登记号 FROM 停办 WHERE 停办.行政区代码 = ? ORDER BY 停办.登记号");
-    const std::string ks = "SELECT 停办.矿区名称, 停办.矿山名称, 停办.登记号 FROM 停办 WHERE ";
-    const std::string ksWhere = "停办.矿区编号 IS NOT NULL AND 停办.矿区编号 <> '' AND 停办.所属矿山编号 IS NOT NULL "
-                                "ORDER BY 停办.矿区编号, 停办.所属矿山编号, 停办.登记号";
-    sqlite3_stmt *ksRegion = db.Prepare(ks + "停办.行政区代码 = ? AND " + ksWhere);
-    sqlite3_stmt *ksAll = db.Prepare(ks + ksWhere);
+    const Nav_Statements q(db);
+    const std::vector<int> regionNames(std::begin(Nav_Statements::Region_Names), std::end(Nav_Statements::Region_Names));
+    const std::vector<int> ksNames(std::begin(Nav_Statements::Ks_Names), std::end(Nav_Statements::Ks_Names));
     const auto floorShow = [&](const QString &djh) { bare.Fill(show.Read_Texts(djh)); };
     const auto floorNavigator = [&](const QString &mode) {
         if (mode == Mode_Djh()) {
-            std::vector<QStringList> rows = Rows_Text(djhList);
+            std::vector<QStringList> rows = Rows_Text(q.djhList);
             rows.push_back({QStringLiteral("...")});
-            Fill_Tree(list, rows, 1, a);
+            Fill_Tree(list, rows, {0}, a);
         } else if (mode == Mode_Ks_Djh()) {
-            Fill_Tree(list, Rows_Text(ksAll), 3, a);
+            Fill_Tree(list, Rows_Text(q.ksAll), ksNames, a);
         } else {
-            Fill_Tree(regionTree, Rows_Text(regionRows), 3, QString());
-            Bind_Text(codeOf, 1, a);
-            const std::vector<QStringList> code = Rows_Text(codeOf);
-            sqlite3_stmt *s = mode == Mode_Region_Djh() ? regionList : ksRegion;
+            Fill_Tree(regionTree, Rows_Text(q.regionTree), regionNames, QString());
+            Bind_Text(q.codeOf, 1, a);
+            const std::vector<QStringList> code = Rows_Text(q.codeOf);
+            sqlite3_stmt *s = mode == Mode_Region_Djh() ? q.regionList : q.ksRegion;
             sqlite3_bind_int64(s, 1, code.empty() ? 0 : code.front().value(0).toLongLong());
-            Fill_Tree(list, Rows_Text(s), mode == Mode_Region_Djh() ? 1 : 3, a);
+            Fill_Tree(list, Rows_Text(s), mode == Mode_Region_Djh() ? std::vector<int>{0} : ksNames, a);
         }
         Settle();
         floorShow(a);
@@ -910,9 +914,9 @@ void Run_Whole(int n, int rounds)
                  // The window's boxes made anew, the list filled, the first
                  // registration shown.
                  Bare_Form fresh(shape, &host);
-                 std::vector<QStringList> rows = Rows_Text(djhList);
+                 std::vector<QStringList> rows = Rows_Text(q.djhList);
                  rows.push_back({QStringLiteral("...")});
-                 Fill_Tree(list, rows, 1, rows.front().value(0));
+                 Fill_Tree(list, rows, {0}, rows.front().value(0));
                  fresh.Fill(show.Read_Texts(rows.front().value(0)));
              });
         Djh_Mode_On_A(env);
