@@ -1,5 +1,6 @@
 // Connections to SQLite database files.
 #include "db/db_internal.h"
+#include "db/row_step.h"
 
 #include <algorithm>
 #include <QDate>
@@ -900,10 +901,17 @@ bool Connection::In_Transaction() const
 
 namespace {
 
+// The argument of the row_step() call whose step is running.
+sqlite3_value *g_rowStepArgument = nullptr;
+
 void Row_Step_Function(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     auto *s = static_cast<Connection_State *>(sqlite3_user_data(ctx));
-    if (s->rowStep) s->rowStep();
+    if (s->rowStep) {
+        g_rowStepArgument = argc > 0 ? argv[0] : nullptr;
+        s->rowStep();
+        g_rowStepArgument = nullptr;
+    }
     if (argc > 0)
         sqlite3_result_value(ctx, argv[0]);
     else
@@ -911,6 +919,14 @@ void Row_Step_Function(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 }
 
 } // namespace
+
+QByteArrayView Row_Step_Text()
+{
+    sqlite3_value *v = g_rowStepArgument;
+    if (!v || sqlite3_value_type(v) != SQLITE_TEXT) return {};
+    const char *text = reinterpret_cast<const char *>(sqlite3_value_text(v));
+    return QByteArrayView(text, sqlite3_value_bytes(v));
+}
 
 void Connection::Set_Row_Step(std::function<void()> step)
 {

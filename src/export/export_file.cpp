@@ -181,6 +181,31 @@ long long Export_File::Copy_Rows(const QString &table, const Sql_Part &tail, QPr
     return added;
 }
 
+long long Export_File::Copy_Registration_Rows(const QString &table, const Sql_Part &tail, QProgressBar *bar,
+                                              long long registrations)
+{
+    if (!bar || registrations <= 0)
+        return Copy_Rows(table, tail);
+    const int max = registrations >= 32767 ? 32767 : int(registrations);
+    bar->hide();
+    bar->setRange(0, max);
+    bar->setValue(0);
+    struct Hide {
+        QProgressBar *b;
+        ~Hide() { b->hide(); }
+    } hide{bar};
+    long long added = 0;
+    {
+        Row_Progress progress(work_, bar, registrations, max - 1, Row_Progress::Unit::Registrations);
+        added = Copy_Rows_Counted(table, tail, true);
+    }
+    if (added > 0) {
+        bar->setValue(max - 1);
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    return added;
+}
+
 void Export_File::Finish()
 {
     Write_Province_Code(work_);

@@ -165,24 +165,36 @@ TEST_F(XzqExportTest, CodeWithoutALevelExportsEverythingWithoutAsking)
     EXPECT_EQ(Count(target_, "压覆"), 1);
 }
 
-// The bar follows the rows of a large table in blocks while the table is
-// copied, instead of standing at 0 and jumping to its end.
-TEST_F(XzqExportTest, TheBarFollowsTheRowsOfEachTable)
+// The bar follows each table's copy in blocks of registrations, as the copy
+// passes them, instead of standing at 0 and jumping to its end: its Max is
+// the region's registrations for every table (质量 holds two rows of each),
+// counted once, never the rows of the table counted before its copy.
+TEST_F(XzqExportTest, TheBarFollowsTheRegistrationsOfEachTable)
 {
     Add_Many_Regs(3000, 110101);
+    const int registrations = DB_Conn->Scalar("SELECT count(*) FROM 停办 WHERE 行政区代码 = 110101").toInt();
     auto d = Open_Dialog("110101", Xzq_Kinds::Stopped_Only);
     d->show();
     QList<QPair<int, int>> seen;  // value and maximum
-    QObject::connect(d->PBar(), &QProgressBar::valueChanged,
-                     [&](int v) { seen.append({v, d->PBar()->maximum()}); });
+    bool hiddenWhileMoving = false;
+    QObject::connect(d->PBar(), &QProgressBar::valueChanged, [&](int v) {
+        seen.append({v, d->PBar()->maximum()});
+        if (v > 0 && !d->PBar()->isVisible()) hiddenWhileMoving = true;
+    });
     MsgBox_Test::Queue(vbOK);
     d->Command2_Click(0);
     EXPECT_EQ(MsgBox_Test::Shown_Texts(), (QStringList{"确定要导出数据吗?", "数据导出完成！"}));
-    // 质量 has 6,002 rows: steps between the start and the end of its bar.
-    int between = 0;
-    for (const auto &[value, max] : seen)
-        if (max == 6002 && value > 0 && value < max - 1) ++between;
-    EXPECT_GE(between, 10);
+    int between = 0, ends = 0;
+    for (const auto &[value, max] : seen) {
+        EXPECT_EQ(max, registrations);
+        if (value > 0 && value < max - 1) ++between;
+        if (value == max - 1) ++ends;
+    }
+    // Six tables, each moved in steps and left one short of its end.
+    EXPECT_GE(between, 6 * 10);
+    EXPECT_EQ(ends, 6);
+    EXPECT_FALSE(hiddenWhileMoving);
+    EXPECT_FALSE(d->PBar()->isVisible());
     EXPECT_EQ(Count(target_, "质量"), 6002);
 }
 
