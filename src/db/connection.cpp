@@ -1,5 +1,6 @@
 // Connections to SQLite database files.
 #include "db/db_internal.h"
+#include "db/statement_counts.h"
 
 #include <algorithm>
 #include <QDate>
@@ -18,6 +19,19 @@
 namespace {
 
 const size_t Statement_Cache_Size = 64;
+
+// Statements run and prepared, for Db_Statements().
+std::atomic<long long> statements_run{0};
+std::atomic<long long> statements_prepared{0};
+
+// sqlite3_exec, counted: it prepares and runs each statement of its text.
+int Counted_Exec(sqlite3 *db, const char *sql, int (*callback)(void *, int, char **, char **), void *arg,
+                 char **err)
+{
+    ++statements_run;
+    ++statements_prepared;
+    return sqlite3_exec(db, sql, callback, arg, err);
+}
 
 // A file path as a SQLite URI, so that opening and attaching never create a
 // file and can be read-only.
@@ -185,6 +199,7 @@ sqlite3_stmt *Prepare_Statement(Connection_State &s, const QString &sql, unsigne
     sqlite3_stmt *stmt = nullptr;
     const QByteArray text = sql.toUtf8();
     const char *tail = nullptr;
+    ++statements_prepared;
     const int rc = sqlite3_prepare_v3(s.db, text.constData(), int(text.size()), flags, &stmt, &tail);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(stmt);
@@ -209,6 +224,7 @@ public:
     Statement(Connection_State &s, const QString &sql) : s_(s)
     {
         if (!s.db) throw Closed_Error();
+        ++statements_run;
         auto it = s.cache.find(sql);
         if (it != s.cache.end()) {
             s.lru.splice(s.lru.begin(), s.lru, it->second);
@@ -231,6 +247,7 @@ public:
     Statement(Connection_State &s, const QString &sql, Own_Statement) : s_(s)
     {
         if (!s.db) throw Closed_Error();
+        ++statements_run;
         stmt_ = Prepare_Statement(s, sql, 0);
         own_ = std::make_unique<Connection_State::Cached>(Connection_State::Cached{sql, stmt_, {}, nullptr});
         entry_ = own_.get();
@@ -594,7 +611,7 @@ std::shared_ptr<Connection_State> Open_State(const QString &path, bool readOnly,
     sqlite3_extended_result_codes(s->db, 1);
     sqlite3_busy_timeout(s->db, 3000);
     // Reading the schema proves the file is a database (a foreign file fails here).
-    rc = sqlite3_exec(s->db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
+    rc = Counted_Exec(s->db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         Db_Error e = Sqlite_Error(s->db, rc, path);
         s->Close();
@@ -663,7 +680,7 @@ void Connection::Execute_Script(const QString &sql)
     Connection_State &s = State();
     const QByteArray text = sql.toUtf8();
     char *err = nullptr;
-    const int rc = sqlite3_exec(s.db, text.constData(), nullptr, nullptr, &err);
+    const int rc = Counted_Exec(s.db, text.constData(), nullptr, nullptr, &err);
     sqlite3_free(err);
     s.columns.clear();
     if (rc != SQLITE_OK) throw Sqlite_Error(s.db, rc);
@@ -811,11 +828,11 @@ void Connection::Attach_Uri(const QString &path, const QString &alias, const QBy
     if (!info.exists() || !info.isFile())
         throw Db_Error(Db_Err_General, QStringLiteral("找不到数据库文件“%1”").arg(path), SQLITE_CANTOPEN);
     Execute(QStringLiteral("ATTACH DATABASE ? AS %1").arg(alias), {QString::fromUtf8(uri)});
-    const int rc = sqlite3_exec(s.db, QStringLiteral("SELECT count(*) FROM %1.sqlite_schema").arg(alias).toUtf8(),
+    const int rc = Counted_Exec(s.db, QStringLiteral("SELECT count(*) FROM %1.sqlite_schema").arg(alias).toUtf8(),
                                 nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         Db_Error e = Sqlite_Error(s.db, rc, path);
-        sqlite3_exec(s.db, QStringLiteral("DETACH DATABASE %1").arg(alias).toUtf8(), nullptr, nullptr, nullptr);
+        Counted_Exec(s.db, QStringLiteral("DETACH DATABASE %1").arg(alias).toUtf8(), nullptr, nullptr, nullptr);
         s.columns.clear();
         throw e;
     }
@@ -830,7 +847,7 @@ void Connection::Detach(const QString &alias)
     for (auto &c : s.lru) sqlite3_finalize(c.stmt);
     s.lru.clear();
     s.cache.clear();
-    const int rc = sqlite3_exec(s.db, QStringLiteral("DETACH DATABASE %1").arg(alias).toUtf8(), nullptr,
+    const int rc = Counted_Exec(s.db, QStringLiteral("DETACH DATABASE %1").arg(alias).toUtf8(), nullptr,
                                 nullptr, nullptr);
     s.columns.clear();
     if (rc != SQLITE_OK) throw Sqlite_Error(s.db, rc);
@@ -839,7 +856,7 @@ void Connection::Detach(const QString &alias)
 namespace {
 void Exec_Plain(Connection_State &s, const char *sql)
 {
-    const int rc = sqlite3_exec(s.db, sql, nullptr, nullptr, nullptr);
+    const int rc = Counted_Exec(s.db, sql, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) throw Sqlite_Error(s.db, rc);
 }
 } // namespace
@@ -994,3 +1011,5 @@ const QVariant &Recordset_Data::Live_At(int column) const
     }
     return values[i];
 }
+
+Db_Statement_Counts Db_Statements() { return {statements_run.load(), statements_prepared.load()}; }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "db/statement_counts.h"
+
 namespace {
 
 class DbTest : public ::testing::Test {
@@ -507,6 +509,24 @@ TEST_F(DbTest, TablesAndCopies)
     Connection copy = Connection::Open(Path("copy.mdb"));
     EXPECT_EQ(Count(copy, "登记"), 1);
     EXPECT_EQ(copy.Columns(QStringLiteral("登记")).size(), 8);
+}
+
+// The counts the tests of set-based work rest on: every statement run, every
+// statement prepared, a text run again from the data layer's cache.
+TEST_F(DbTest, StatementCountsCountRunsAndPreparations)
+{
+    Connection c = Make_Db();
+    const QString insert = QStringLiteral("INSERT INTO 登记 (登记号) VALUES (?)");
+    c.Execute(insert, {"0"});
+    const Db_Statement_Counts before = Db_Statements();
+    c.Begin();
+    for (int i = 1; i <= 5; ++i) c.Execute(insert, {QString::number(i)});
+    EXPECT_EQ(c.Scalar(QStringLiteral("SELECT count(*) FROM 登记")).toInt(), 6);
+    c.For_Each_Row(QStringLiteral("SELECT 登记号 FROM 登记"), {}, [](const Recordset &) {});
+    c.Commit();
+    const Db_Statement_Counts after = Db_Statements();
+    EXPECT_EQ(after.Run - before.Run, 1 + 5 + 1 + 1 + 1);  // BEGIN, the inserts, the count, the walk, COMMIT
+    EXPECT_EQ(after.Prepared - before.Prepared, 1 + 1 + 1 + 1);  // all but the insert, prepared before
 }
 
 TEST_F(DbTest, SchemaChangesRefreshTheColumnCache)
