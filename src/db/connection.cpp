@@ -1,5 +1,6 @@
 // Connections to SQLite database files.
 #include "db/db_internal.h"
+#include "db/database_files.h"
 #include "db/statement_counts.h"
 
 #include <algorithm>
@@ -946,21 +947,23 @@ void Connection::Copy_To(const QString &path)
 {
     Connection_State &s = State();
     const QString tmp = path + QStringLiteral(".copying");
-    QFile::remove(tmp);
+    // A copy left by a run stopped half-way goes with its journal, which
+    // would otherwise be played into the new copy.
+    Remove_Database_File(tmp);
     sqlite3 *dest = nullptr;
     int rc = sqlite3_open_v2(tmp.toUtf8().constData(), &dest,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         Db_Error e = Sqlite_Error(dest, rc, path);
         sqlite3_close_v2(dest);
-        QFile::remove(tmp);
+        Remove_Database_File(tmp);
         throw e;
     }
     sqlite3_backup *b = sqlite3_backup_init(dest, "main", s.db, "main");
     if (!b) {
         Db_Error e = Sqlite_Error(dest, sqlite3_errcode(dest), path);
         sqlite3_close_v2(dest);
-        QFile::remove(tmp);
+        Remove_Database_File(tmp);
         throw e;
     }
     rc = sqlite3_backup_step(b, -1);
@@ -969,15 +972,18 @@ void Connection::Copy_To(const QString &path)
     if (rc != SQLITE_OK && rc != SQLITE_DONE) {
         Db_Error e = Sqlite_Error(dest, rc, path);
         sqlite3_close_v2(dest);
-        QFile::remove(tmp);
+        Remove_Database_File(tmp);
         throw e;
     }
     sqlite3_close_v2(dest);
+    // The copy takes the place of the file at path: a journal or log of
+    // that file would be played into it.
+    Remove_Database_Side_Files(path);
     std::error_code ec;
     std::filesystem::rename(std::filesystem::path(tmp.toStdU16String()),
                             std::filesystem::path(path.toStdU16String()), ec);
     if (ec) {
-        QFile::remove(tmp);
+        Remove_Database_File(tmp);
         throw Db_Error(Db_Err_General,
                        QStringLiteral("无法写入文件“%1”：%2").arg(path, QString::fromStdString(ec.message())));
     }
