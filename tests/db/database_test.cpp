@@ -523,7 +523,11 @@ TEST_F(DbTest, CopyTakesThePlaceOfFilesLeftByWritesStoppedHalfWay)
     c.Execute(QStringLiteral("INSERT INTO 登记 (登记号) VALUES ('1'), ('2')"));
     const QString target = Path("copy.mdb"), copying = target + ".copying";
     for (const QString &left : {target, copying}) {
-        Make_Db(QDir(left).dirName()).Close();
+        {
+            Connection other = Connection::Create(left);
+            other.Execute(QStringLiteral("CREATE TABLE 其他 (x)"));
+            other.Execute(QStringLiteral("INSERT INTO 其他 VALUES (randomblob(3000))"));
+        }
         ASSERT_TRUE(Leave_Interrupted_Write(left));
     }
     c.Copy_To(target);
