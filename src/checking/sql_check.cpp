@@ -6,9 +6,9 @@
 #include <QSet>
 
 #include "common/paths.h"
-#include "db/database_files.h"
 #include "common/program_folder.h"
 #include "db/database.h"
+#include "db/database_files.h"
 #include "platform/msgbox.h"
 #include "shell/db_connection.h"
 #include "shell/field_conversion.h"

@@ -947,8 +947,7 @@ void Connection::Copy_To(const QString &path)
 {
     Connection_State &s = State();
     const QString tmp = path + QStringLiteral(".copying");
-    // A copy left by a run stopped half-way goes with its journal, which
-    // would otherwise be played into the new copy.
+    // A copy left by a run stopped half-way goes, with the files beside it.
     Remove_Database_File(tmp);
     sqlite3 *dest = nullptr;
     int rc = sqlite3_open_v2(tmp.toUtf8().constData(), &dest,

@@ -8,8 +8,8 @@
 #include <filesystem>
 
 #include "common/paths.h"
-#include "db/database_files.h"
 #include "common/program_folder.h"
+#include "db/database_files.h"
 #include "platform/msgbox.h"
 #include "platform/row_progress.h"
 #include "shell/db_connection.h"

@@ -3,10 +3,10 @@
 #include "export/export_file.h"
 
 #include "common/paths.h"
-#include "db/database_files.h"
 #include "common/program_folder.h"
 #include "common/text.h"
 #include "db/access_file.h"
+#include "db/database_files.h"
 #include "form/form_globals.h"
 #include "navigation/navigator.h"
 #include "platform/filedialog.h"

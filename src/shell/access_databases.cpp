@@ -8,9 +8,9 @@
 #include <QStandardPaths>
 
 #include "common/paths.h"
-#include "db/database_files.h"
 #include "common/program_folder.h"
 #include "db/access_file.h"
+#include "db/database_files.h"
 #include "platform/msgbox.h"
 #include "shell/database_file.h"
 #include "shell/db_connection.h"
