@@ -404,6 +404,26 @@ TEST_F(XzqExportTest, AJournalLeftByAKilledExportIsNotPlayedIntoTheNextOne)
         EXPECT_FALSE(QFileInfo::exists(left)) << left.toStdString();
 }
 
+// An export written over a file whose write was stopped half-way takes the
+// file's journal away with it: played into the export, it would damage it.
+TEST_F(XzqExportTest, AnExportOverAFileStoppedHalfWayTakesItsJournalAway)
+{
+    {
+        Connection old = Connection::Create(target_);
+        old.Execute("CREATE TABLE 旧表 (x)");
+        old.Execute("INSERT INTO 旧表 VALUES (randomblob(5000))");
+    }
+    ASSERT_TRUE(Leave_Interrupted_Write(target_));
+    auto d = Open_Dialog("11", Xzq_Kinds::Stopped_Only);
+    MsgBox_Test::Queue(vbYes);
+    d->Command2_Click(0);
+    EXPECT_EQ(MsgBox_Test::Shown_Texts(), (QStringList{"文件已经存在,是否覆盖?", "数据导出完成！"}));
+    Connection out = Connection::Open(target_, true);
+    EXPECT_EQ(out.Scalar("PRAGMA integrity_check").toString(), "ok");
+    EXPECT_FALSE(out.Has_Table("旧表"));
+    EXPECT_EQ(Djh_Rows(target_, "停办"), (QStringList{"3110101000001", "3110102000001", "1110101000009"}));
+}
+
 TEST_F(XzqExportTest, ChooseTheExportFile)
 {
     DataExportXzq d;
