@@ -23,8 +23,8 @@
 #include "form/new_tab.h"
 #include "form/text_box.h"
 #include "platform/controls.h"
-#include "platform/twips.h"
 #include "platform/msgbox.h"
+#include "platform/twips.h"
 #include "records/dj_commands.h"
 #include "records/djh_number.h"
 #include "records/record_globals.h"
@@ -75,7 +75,6 @@ public:
     // given back the text it was shown with when its boxes are ticked as
     // they were shown.
     void Restore_Group(qint16 target);
-
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -394,6 +393,10 @@ void Field_Rules::Attach_Group(bool reasons)
     if (!box)
         return;
     connect(box, &Text_Box::textChanged, this, [this, reasons] { Group_Changed(reasons); });
+    // As the window starts: a fill that changes nothing changes no box.
+    Group_Shown &shown = groups_[Group_Slot(Group_Target(reasons))];
+    shown.ticked = Ticked(group);
+    shown.text = box->text();
     // A stored value that no box of the group holds shows in grey, as the
     // combos show one their list lacks. It is shown on screen only: the
     // hidden box keeps the value for the save.
