@@ -233,6 +233,8 @@ bool Is_Cell_Font(const QString &name)
 
 double Cell_Ems(char32_t ch) { return ch < 0x80 ? 0.5 : 1.0; }
 
+bool Leaves_No_Mark(char32_t ch) { return Is_Blank(ch); }
+
 double Cell_Width(const QString &line, double size)
 {
     double ems = 0;
