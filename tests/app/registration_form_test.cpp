@@ -22,10 +22,12 @@
 
 #include "app/program_fixture.h"
 #include "app/program_parts.h"
+#include "coordinates/area_flex.h"
 #include "form/page_picture.h"
 #include "form/text_box.h"
 #include "records/frm_yyzy.h"
 #include "records/registration_list.h"
+#include "support/grid_input.h"
 
 namespace {
 
@@ -359,6 +361,28 @@ INSTANTIATE_TEST_SUITE_P(Answers, PrefillOverEdits,
                          ::testing::Values(Leave_Case{"Cancel", vbCancel, false, false},
                                            Leave_Case{"No", vbNo, true, false}, Leave_Case{"Yes", vbYes, true, true}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// A value typed into a corner-point cell, its editor still open, is an
+// unsaved edit too: 取消 keeps it in its cell and fills nothing.
+TEST_F(Prefill, AValueStillInAGridCellEditorIsAskedAbout)
+{
+    const QString djh = QStringLiteral("3110101082001");
+    const QString coords = QStringLiteral("1,3,1,116.3025,39.5810,2,116.3140,39.5810,3,116.3140,39.5705,850,420,,1,");
+    DB_Conn->Execute(QStringLiteral("INSERT INTO 登记 (登记号) VALUES (?)"), {djh});
+    DB_Conn->Execute(QStringLiteral("INSERT INTO 停办 (登记号, 采矿权人, 行政区代码) VALUES (?, '原权人', 110101)"), {djh});
+    DB_Conn->Execute(QStringLiteral("INSERT INTO 坐标 (登记号, 矿权坐标) VALUES (?, ?)"), {djh, coords});
+    Open_Form(djh);
+    Show_Page(2);
+    Click_Cell(form_->Area_Grid(0), 1, 2);
+    Type_To_Focus(QStringLiteral("117.1"));
+    ASSERT_TRUE(form_->Area_Grid(0)->Editor_Shown());
+
+    EXPECT_TRUE(Prefill_From_Toolbar(vbCancel));
+    EXPECT_EQ(Shown_Texts(), QStringList{Question});
+    EXPECT_EQ(form_->Area_Grid(0)->TextMatrix(1, 2), QStringLiteral("117.1"));
+    EXPECT_EQ(form_->Kn2Data(0)->text(), QStringLiteral("原权人"));
+    EXPECT_EQ(DB_Conn->Scalar(QStringLiteral("SELECT 矿权坐标 FROM 坐标 WHERE 登记号 = ?"), {djh}).toString(), coords);
+}
 
 // Without edits nothing is asked.
 TEST_F(Prefill, WithoutEditsNothingIsAsked)
