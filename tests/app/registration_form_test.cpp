@@ -474,6 +474,33 @@ TEST_P(StatusCount, CountsTheRegistrationsListed)
     EXPECT_EQ(main_->Panel_Text(3), QStringLiteral("共有%1个项目").arg(c.count));
 }
 
+// A county clicked in the region tree counts the registrations of its list.
+TEST_F(RegistrationForm, ACountyClickedInTheRegionTreeIsCounted)
+{
+    for (const auto &[djh, region] : {std::pair{"3110101082001", 110101}, {"3110101082002", 110101},
+                                      {"3110102082003", 110102}}) {
+        DB_Conn->Execute(QStringLiteral("INSERT INTO 登记 (登记号) VALUES (?)"), {QString::fromLatin1(djh)});
+        DB_Conn->Execute(QStringLiteral("INSERT INTO 停办 (登记号, 行政区代码) VALUES (?, ?)"),
+                         {QString::fromLatin1(djh), region});
+    }
+    Open_Form(QStringLiteral("3110101082001"));
+    QComboBox *mode = form_->cobNavigate();
+    mode->setCurrentIndex(mode->findText(QStringLiteral("行政区-->登记号")));
+    emit mode->activated(mode->currentIndex());
+    QApplication::processEvents();
+    ASSERT_EQ(main_->Panel_Text(3), QStringLiteral("共有2个项目"));
+
+    QTreeWidget *regions = form_->TvDataList();
+    QTreeWidgetItem *county = nullptr;
+    for (QTreeWidgetItemIterator it(regions); *it; ++it)
+        if ((*it)->data(0, Node_Key_Role).toString() == QLatin1String("C110102"))
+            county = *it;
+    ASSERT_NE(county, nullptr);
+    Choose(regions, county);
+    EXPECT_EQ(List()->topLevelItemCount(), 1);
+    EXPECT_EQ(main_->Panel_Text(3), QStringLiteral("共有1个项目"));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Modes, StatusCount,
     ::testing::Values(Count_Case{"Numbers", QStringLiteral("登记号"), QStringLiteral("3110101082001"), 8},
