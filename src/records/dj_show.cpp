@@ -53,7 +53,7 @@ void Show_Node_Count()
     TabMain *main = Main_Window_If_Loaded();
     if (!list || !main)
         return;
-    main->Set_Panel_Text(3, QStringLiteral("共有") + QString::number(List_Node_Count(list) - 1) + QStringLiteral("个项目"));
+    main->Set_Panel_Text(3, QStringLiteral("共有") + QString::number(List_Registration_Count(list)) + QStringLiteral("个项目"));
     main->SBar()->repaint();
 }
 
