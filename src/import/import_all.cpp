@@ -95,14 +95,19 @@ void DataImportAll::Import_All_Data()
     kinds_ = Run_Kinds();
     Refusals_Of_Run refusals(refusals_, outcome_);
 
-    // The numbers the run brings: those of its kind tables.
+    // The numbers the run brings: those of its kind tables, and those of the
+    // 登记 rows without any kind row, which come in only to be refused.
     QStringList brought;
     for (const QString &k : kinds_) brought << QStringLiteral("SELECT \"登记号\" AS d FROM %1").arg(Import_Source_Table(k));
-    const QString numbers = brought.join(QStringLiteral(" UNION "));
-    // Refused whole before any of their rows is added: a number the source
+    brought << Source_Lone_Dj_Numbers(kinds_ == QStringList{QStringLiteral("停办")});
+    const Run_Numbers gathered(brought.join(QStringLiteral(" UNION ")), {});
+    const QString numbers = Run_Numbers::Select();
+    // Refused whole before any of their rows is added: a registration the
+    // source holds without its 登记 row or its kind row, a number the source
     // holds twice in a table of one row per registration, and a number of
     // which the database holds rows in any record table (orphan 质量 or
     // 资源储量 rows included), which the source's rows would otherwise join.
+    refusals.Refuse_Incomplete(kinds_, numbers, {});
     refusals.Refuse_Doubled(kinds_ + Joined_Tables(), numbers, {});
     refusals.Refuse_Held(kinds_, numbers, {});
 
@@ -110,10 +115,7 @@ void DataImportAll::Import_All_Data()
     for (const QString &k : kinds_)
         for (const QString &t : Joined_Tables()) Import_All_Table(t, k);
 
-    outcome_.Imported = DB_Conn
-                            ->Scalar(QStringLiteral("SELECT count(*) FROM (%1) AS u WHERE u.d IS NOT NULL AND %2")
-                                         .arg(numbers, Registration_Refusals::Not_Refused(QStringLiteral("u.d"))))
-                            .toInt();
+    outcome_.Imported = Run_Numbers::Not_Refused_Count();
     outcome_.Refused = refusals.List();
 }
 

@@ -2,7 +2,8 @@
 // The dialog DataImportAll "全部导入": every record of another registration
 // database appended to the registration database with its number kept. A
 // registration one of whose rows the registration database refuses (a
-// number it holds already, for instance) comes in with none of its rows; the
+// number it holds already, for instance), or that the file holds without its
+// 登记 row or without a kind row, comes in with none of its rows; the
 // numbers left out are told together when the run is done, with how many
 // registrations came in. The database itself is refused as its source.
 #include <QString>

@@ -116,18 +116,19 @@ long Import_Xzq(const Xzq_Condition &cond, Xzq_Kinds kinds, QProgressBar *pbar, 
     Registration_Refusals *slot = nullptr;
     Refusals_Of_Run refusals(slot, result);
 
-    // The run's numbers, gathered once for the checks below.
-    Connection &db = *DB_Conn;
-    const QString numbersTable = QStringLiteral("temp.import_numbers");
-    db.Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(numbersTable));
-    db.Execute(QStringLiteral("CREATE TABLE %1 (d UNIQUE)").arg(numbersTable));
+    // The run's numbers, gathered once for the checks below. Without a region
+    // every registration of the chosen kinds is replaced, and a 登记 row of
+    // the source without any kind row is taken in to be refused by name.
     const Sql_Part brought = Xzq_Source_Numbers(cond, kinds);
-    db.Execute(QStringLiteral("INSERT OR IGNORE INTO %1 (d) SELECT d FROM (%2) WHERE d IS NOT NULL").arg(numbersTable, brought.Text),
-               brought.Params);
-    const Sql_Part numbers{QStringLiteral("SELECT d FROM ") + numbersTable, {}};
+    QString select = brought.Text;
+    if (cond.Is_Empty())
+        select += QStringLiteral(" UNION ") + Source_Lone_Dj_Numbers(kinds == Xzq_Kinds::Stopped_Only);
+    const Run_Numbers gathered(select, brought.Params);
+    const Sql_Part numbers{Run_Numbers::Select(), {}};
 
     // Registrations that cannot come in whole are known before anything is
     // deleted, so that the database keeps its own of these numbers.
+    refusals.Refuse_Incomplete(Xzq_Kind_Tables(kinds), numbers.Text, numbers.Params);
     refusals.Refuse_Doubled(Xzq_Kind_Tables(kinds) + Common_Tables(), numbers.Text, numbers.Params);
     // Each table read once: a kind table's rows in the region, a common
     // table's rows of the run's numbers.
@@ -146,13 +147,8 @@ long Import_Xzq(const Xzq_Condition &cond, Xzq_Kinds kinds, QProgressBar *pbar, 
     Refuse_Run_On_Held_Number(numbers);
     const long stored = Import_Xzq_Data(cond, kinds, pbar);
 
-    result.Imported = DB_Conn
-                          ->Scalar(QStringLiteral("SELECT count(*) FROM (%1) AS u WHERE u.d IS NOT NULL AND %2")
-                                       .arg(numbers.Text, Registration_Refusals::Not_Refused(QStringLiteral("u.d"))),
-                                   numbers.Params)
-                          .toInt();
+    result.Imported = Run_Numbers::Not_Refused_Count();
     result.Refused = refusals.List();
-    db.Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(numbersTable));
     return stored;
 }
 

@@ -857,6 +857,67 @@ void Registration_Refusals::Refuse_Doubled(const QStringList &tables, const QStr
     }
 }
 
+void Registration_Refusals::Refuse_Incomplete(const QStringList &kinds, const QString &numbers, const QVariantList &params)
+{
+    const QString missing = QStringLiteral("]表：导入文件中没有该登记号的记录");
+    Refuse_All(QStringLiteral("SELECT n.d FROM (%1) AS n WHERE NOT EXISTS (SELECT 1 FROM %2 AS s WHERE s.\"登记号\" = n.d)")
+                   .arg(numbers, Import_Source_Table(QStringLiteral("登记"))),
+               params, QStringLiteral("[登记") + missing);
+    // The kinds named in their usual order, whatever order the run reads them in.
+    QStringList named, without;
+    for (const QString &k : All_Kind_Tables())
+        if (kinds.contains(k)) {
+            named << k;
+            without << QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 AS s WHERE s.\"登记号\" = n.d)").arg(Import_Source_Table(k));
+        }
+    if (without.isEmpty()) return;
+    Refuse_All(QStringLiteral("SELECT n.d FROM (%1) AS n WHERE %2").arg(numbers, without.join(QStringLiteral(" AND "))), params,
+               QStringLiteral("[") + named.join(QStringLiteral("、")) + missing);
+}
+
+Run_Numbers::Run_Numbers(const QString &select, const QVariantList &params)
+{
+    Connection &db = *DB_Conn;
+    db.Execute(QStringLiteral("DROP TABLE IF EXISTS temp.import_numbers"));
+    db.Execute(QStringLiteral("CREATE TABLE temp.import_numbers (d UNIQUE)"));
+    db.Execute(QStringLiteral("INSERT OR IGNORE INTO temp.import_numbers (d) SELECT d FROM (%1) WHERE d IS NOT NULL").arg(select),
+               params);
+}
+
+Run_Numbers::~Run_Numbers()
+{
+    try {
+        DB_Conn->Execute(QStringLiteral("DROP TABLE IF EXISTS temp.import_numbers"));
+    } catch (...) {
+    }
+}
+
+QString Run_Numbers::Select() { return QStringLiteral("SELECT d FROM temp.import_numbers"); }
+
+int Run_Numbers::Not_Refused_Count()
+{
+    return DB_Conn
+        ->Scalar(QStringLiteral("SELECT count(*) FROM temp.import_numbers AS u WHERE %1")
+                     .arg(Registration_Refusals::Not_Refused(QStringLiteral("u.d"))))
+        .toInt();
+}
+
+QString Source_Lone_Dj_Numbers(bool stoppedOnly)
+{
+    QStringList where;
+    for (const QString &k : All_Kind_Tables())
+        if (!DB_Conn
+                 ->Scalar(QStringLiteral("SELECT 1 FROM %1.sqlite_schema WHERE type IN ('table', 'view') AND name = ?")
+                              .arg(Import_Source_Alias()),
+                          {k})
+                 .isNull())
+            where << QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 AS k WHERE k.\"登记号\" = s.\"登记号\")").arg(Import_Source_Table(k));
+    if (stoppedOnly) where << QStringLiteral("substr(s.\"登记号\",1,1) = '3'");
+    return QStringLiteral("SELECT s.\"登记号\" AS d FROM %1 AS s%2")
+        .arg(Import_Source_Table(QStringLiteral("登记")),
+             where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")));
+}
+
 void Registration_Refusals::Refuse_Held(const QStringList &kinds, const QString &numbers, const QVariantList &params)
 {
     // The run's own kind tables first, then the common tables: a number held

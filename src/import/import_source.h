@@ -307,6 +307,11 @@ public:
     // among `tables` holds more than once in the source: such a registration
     // cannot be stored whole.
     void Refuse_Doubled(const QStringList &tables, const QString &numbers, const QVariantList &params);
+    // Refuses the numbers the source cannot give whole: a registration comes
+    // with its 登记 row and a row of one of the run's kind tables `kinds`
+    // (its other rows may be missing). One statement finds those without a
+    // 登记 row, one those without a kind row, over all of `numbers` at once.
+    void Refuse_Incomplete(const QStringList &kinds, const QString &numbers, const QVariantList &params);
     // Refuses the numbers of which the registration database holds rows in
     // any record table (orphan rows of 质量 or 资源储量 included), so that no
     // registration is stored mixed with rows already there. The reason names
@@ -342,6 +347,30 @@ public:
 private:
     Registration_Refusals *&slot_;
 };
+
+// The numbers one run brings, gathered once into the temporary table
+// temp.import_numbers of DB_Conn (one column d, each number once, no Null)
+// from a select of one column named d over the attached source; the table
+// goes with the object. Made inside an Import_Run.
+class Run_Numbers {
+public:
+    Run_Numbers(const QString &select, const QVariantList &params);
+    ~Run_Numbers();
+    Run_Numbers(const Run_Numbers &) = delete;
+    Run_Numbers &operator=(const Run_Numbers &) = delete;
+    // The numbers as a select of one column named d.
+    static QString Select();
+    // How many of them the run has not refused: the registrations it brings.
+    static int Not_Refused_Count();
+};
+
+// The numbers of the source's 登记 rows that have no row in any kind table
+// the source holds, as a select of one column named d over the attached
+// source; with `stoppedOnly` only closed-mine numbers (beginning with "3").
+// Such a registration has no kind: the imports that select registrations by
+// their kind rows (the import of all records, the region import without a
+// region) take these in too, to refuse them by name.
+QString Source_Lone_Dj_Numbers(bool stoppedOnly);
 
 // Why a row was refused, as the report shows it: the table and the failure.
 QString Refusal_Reason(const QString &table, const Db_Error &e);
