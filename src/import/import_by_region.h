@@ -49,10 +49,6 @@ QList<Xzq_Import_Step> Import_Xzq_Plan(Xzq_Kinds kinds);
 // run.
 Table_Copy Import_Xzq_Table_Copy(const Xzq_Import_Step &step, const Xzq_Condition &cond, QProgressBar *pbar);
 
-// The source numbers of the region's registrations of the chosen kinds, as
-// a select of one column named d over the attached source.
-Sql_Part Xzq_Source_Numbers(const Xzq_Condition &cond, Xzq_Kinds kinds);
-
 // The region's registrations of the chosen kinds deleted from DB_Conn before
 // the import: the deletion by region, where a blank code means every
 // registration of the kinds. The registrations of the numbers the run has
