@@ -3,7 +3,10 @@
 // that export file into an empty database (by region and of all records),
 // each beside its floor: SQLite itself copying the same rows between the
 // two attached files with one INSERT ... SELECT per table, in one
-// transaction. Prints the least time of the repetitions and the ratios.
+// transaction. Operation and floor run in turns; prints the least time of
+// each and their ratio, and checks that the export and the imports hold the
+// floor's rows and refuse nothing. --sql-report lists the statements of one
+// more export by the time SQLite spent in them.
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
@@ -13,6 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "bench_env.h"
@@ -33,16 +37,6 @@ namespace {
 const QStringList Kinds = {QStringLiteral("查明"), QStringLiteral("占用"), QStringLiteral("停办"), QStringLiteral("压覆")};
 const QStringList Commons = {QStringLiteral("登记"), QStringLiteral("报告"), QStringLiteral("质量"),
                              QStringLiteral("资源储量"), QStringLiteral("坐标")};
-
-double Least_Ms(int repetitions, const std::function<void()> &prepare, const std::function<void()> &run)
-{
-    double best = 1e300;
-    for (int i = 0; i < repetitions; ++i) {
-        prepare();
-        best = std::min(best, Ms_Of(run));
-    }
-    return best;
-}
 
 // The floor: the province's rows of the nine record tables copied from the
 // file `from` into the file `into` (made from the template) by SQLite alone.
@@ -68,6 +62,46 @@ void Bare_Copy(const QString &from, const QString &into, const QString &province
     c.Close();
 }
 
+// One timed operation: `prepare` before each run and `check` after it, both
+// untimed; the least time of its runs.
+struct Timed {
+    const char *what;
+    std::function<void()> run, prepare = [] {}, check = [] {};
+    double best = 1e300;
+
+    void Once()
+    {
+        prepare();
+        best = std::min(best, Ms_Of(run));
+        check();
+    }
+    void Print(const Timed &floor) const
+    {
+        std::printf("| %s | %.0f | %.0f | %.2f |\n", what, best, floor.best, best / floor.best);
+    }
+};
+
+// `repetitions` rounds, each running every operation followed by the floor.
+void Alternate(int repetitions, const QList<Timed *> &operations, Timed &floor)
+{
+    for (int i = 0; i < repetitions; ++i)
+        for (Timed *op : operations) {
+            op->Once();
+            floor.Once();
+        }
+}
+
+// Rows of each table of a file.
+QList<long long> Row_Counts(const QString &path, const QStringList &tables)
+{
+    Connection c = Connection::Open(path, true);
+    QList<long long> counts;
+    for (const QString &t : tables)
+        counts << c.Scalar(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(t)).toLongLong();
+    c.Close();
+    return counts;
+}
+
 QString Fresh_Copy_Of_Template(const QString &name)
 {
     const QString path = Program_File(name);
@@ -84,6 +118,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     int n = 50000, repetitions = 3;
+    bool sqlReport = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a.rfind("--data=", 0) == 0)
@@ -92,10 +127,14 @@ int main(int argc, char **argv)
             n = std::stoi(a.substr(7));
         else if (a.rfind("--repetitions=", 0) == 0)
             repetitions = std::max(1, std::stoi(a.substr(14)));
+        else if (a == "--sql-report")
+            sqlReport = true;
     }
     QApplication app(argc, argv);
     Init_Application_Look();
     Quiet_Qt_Messages();
+    if (sqlReport)
+        Install_Sql_Trace();
     Program_Env &env = Program_Env::Use(n);
     if (!env.Start()) {
         std::fprintf(stderr, "start-up failed\n");
@@ -108,6 +147,8 @@ int main(int argc, char **argv)
     QProgressBar bar;
     bar.resize(400, 20);
     bar.show();
+    const QString floorFile = Program_File(QStringLiteral("floor.mdb"));
+    const QStringList tables = Kinds + Commons;
 
     // The export, with the dialog's progress bar and without one (what
     // moving the bar costs).
@@ -122,11 +163,18 @@ int main(int argc, char **argv)
             file.Delete_Work_File();
         };
     };
-    const double exportBareMs = Least_Ms(repetitions, [] {}, exportWith(nullptr));
-    const double exportMs = Least_Ms(repetitions, [] {}, exportWith(&bar));
-    const double exportFloor = Least_Ms(
-        repetitions, [&] { Fresh_Copy_Of_Template(QStringLiteral("floor.mdb")); },
-        [&] { Bare_Copy(original, Program_File(QStringLiteral("floor.mdb")), province); });
+    const auto exportFloor = [&] { Bare_Copy(original, floorFile, province); };
+    const auto freshFloor = [&] { Fresh_Copy_Of_Template(QStringLiteral("floor.mdb")); };
+    // Every round runs each operation and then the floor once more, so that
+    // the load of the machine falls on both alike.
+    Timed exportBar{"export of the province, four kinds", exportWith(&bar)};
+    Timed exportBare{"the same without a progress bar", exportWith(nullptr)};
+    Timed exportFloorTimed{"floor", exportFloor, freshFloor};
+    Alternate(repetitions, {&exportBar, &exportBare}, exportFloorTimed);
+    // The export holds what the floor's copy holds, table by table.
+    const QList<long long> exportedRows = Row_Counts(exported, tables);
+    if (exportedRows != Row_Counts(floorFile, tables))
+        throw std::runtime_error("the export holds other rows than SQLite's own copy");
 
     // The imports of that file into an empty registration database.
     Connection originalConn = *DB_Conn;
@@ -134,26 +182,34 @@ int main(int argc, char **argv)
     const auto regionWith = [&](QProgressBar *b) {
         return [&, b] {
             Connection source = Connection::Open(exported, true);
-            Import_Xzq(source, Make_Xzq_Condition(province), Xzq_Kinds::All_Four, b);
+            Import_Outcome outcome;
+            Import_Xzq(source, Make_Xzq_Condition(province), Xzq_Kinds::All_Four, b, &outcome);
+            if (!outcome.Refused.isEmpty())
+                throw std::runtime_error("the import by region refused registrations of a clean file");
         };
     };
-    const double regionBareMs = Least_Ms(repetitions, emptyTarget, regionWith(nullptr));
-    const double regionMs = Least_Ms(repetitions, emptyTarget, regionWith(&bar));
-    const double allMs = Least_Ms(repetitions, emptyTarget, [&] {
-        // The dialog's whole run: the safety copy, the copy and the report.
-        DataImportAll d;
-        Connection source = Connection::Open(exported, true);
-        d.Source_Conn = source;
-        d.Text1()->setText(exported);
-        d.Option1(1)->setChecked(true);
-        MsgBox_Test::Clear();
-        d.Command2_Click(0);
-        if (MsgBox_Test::Shown().size() != 1 || !d.Outcome().Refused.isEmpty())
-            throw std::runtime_error("the import of all records did not complete cleanly");
-    });
-    const double importFloor = Least_Ms(
-        repetitions, [&] { Fresh_Copy_Of_Template(QStringLiteral("floor.mdb")); },
-        [&] { Bare_Copy(exported, Program_File(QStringLiteral("floor.mdb")), province); });
+    const auto checkTarget = [&] {
+        if (Row_Counts(DB_Conn->Path(), tables) != exportedRows)
+            throw std::runtime_error("the import did not move every registration of the file");
+    };
+    Timed regionBar{"import by region of that file into an empty database", regionWith(&bar), emptyTarget, checkTarget};
+    Timed regionBare{"the same without a progress bar", regionWith(nullptr), emptyTarget, checkTarget};
+    Timed all{"import of all records of that file (with the safety copy)",
+              [&] {
+                  // The dialog's whole run: the safety copy, the copy and the report.
+                  DataImportAll d;
+                  Connection source = Connection::Open(exported, true);
+                  d.Source_Conn = source;
+                  d.Text1()->setText(exported);
+                  d.Option1(1)->setChecked(true);
+                  MsgBox_Test::Clear();
+                  d.Command2_Click(0);
+                  if (MsgBox_Test::Shown().size() != 1 || !d.Outcome().Refused.isEmpty())
+                      throw std::runtime_error("the import of all records did not complete cleanly");
+              },
+              emptyTarget, checkTarget};
+    Timed importFloorTimed{"floor", [&] { Bare_Copy(exported, floorFile, province); }, freshFloor};
+    Alternate(repetitions, {&regionBar, &regionBare, &all}, importFloorTimed);
     *DB_Conn = originalConn;
 
     long long registrations = 0;
@@ -161,19 +217,28 @@ int main(int argc, char **argv)
         Connection e = Connection::Open(exported, true);
         registrations = e.Scalar(QStringLiteral("SELECT count(*) FROM 登记")).toLongLong();
     }
-    std::printf("%d registrations in the database, %lld in the province's export file; least of %d runs\n\n", n,
-                registrations, repetitions);
+    std::printf("%d registrations in the database, %lld in the province's export file; least of %d rounds, "
+                "operations and floor in turns\n\n",
+                n, registrations, repetitions);
     std::printf("| operation | ms | floor ms (INSERT ... SELECT between the two files) | operation / floor |\n");
     std::printf("| --- | --- | --- | --- |\n");
-    std::printf("| export of the province, four kinds | %.0f | %.0f | %.1f |\n", exportMs, exportFloor, exportMs / exportFloor);
-    std::printf("| the same without a progress bar | %.0f | %.0f | %.1f |\n", exportBareMs, exportFloor,
-                exportBareMs / exportFloor);
-    std::printf("| import by region of that file into an empty database | %.0f | %.0f | %.1f |\n", regionMs, importFloor,
-                regionMs / importFloor);
-    std::printf("| the same without a progress bar | %.0f | %.0f | %.1f |\n", regionBareMs, importFloor,
-                regionBareMs / importFloor);
-    std::printf("| import of all records of that file (with the safety copy) | %.0f | %.0f | %.1f |\n", allMs, importFloor,
-                allMs / importFloor);
+    for (const Timed *t : {&exportBar, &exportBare})
+        t->Print(exportFloorTimed);
+    for (const Timed *t : {&regionBar, &regionBare, &all})
+        t->Print(importFloorTimed);
+    if (sqlReport) {
+        // One more export with its bar, its statements by the time SQLite
+        // spent in them.
+        Set_Sql_Report(true);
+        exportBar.run();
+        Set_Sql_Report(false);
+        std::multimap<long long, std::pair<std::string, long long>, std::greater<>> byTime;
+        for (const auto &[sql, e] : Take_Sql_Report())
+            byTime.insert({e.nanoseconds, {sql, e.runs}});
+        std::printf("\nStatements of one export by SQLite's time (ms, runs, statement):\n");
+        for (const auto &[ns, entry] : byTime)
+            std::printf("%9.1f %5lld  %s\n", double(ns) / 1e6, entry.second, entry.first.substr(0, 400).c_str());
+    }
     env.Stop();
     Program_Env::Shut_Down();
     return 0;

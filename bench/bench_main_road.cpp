@@ -7,7 +7,11 @@
 //
 //   bench_main_road [--sizes=1000,10000,50000] [--data=FOLDER] [--sql-report]
 //                   [--markdown=FILE] [Google Benchmark flags]
+//   bench_main_road --whole [--sizes=...] [--data=FOLDER] [--rounds=R]
 //
+// --whole runs each whole operation in turns with a floor that reads the
+// same rows bare and fills plain widgets of the same number and size (see
+// Run_Whole), instead of the benchmarks below.
 // --check-data reads every generated registration as the check before saving
 // would (coordinates, dates, number) and reports the faults, measuring nothing.
 // --sql-report lists every statement the run issued by the time SQLite spent
@@ -22,8 +26,13 @@
 // the smallest (and at the middle size), and operation over floor.
 #include <benchmark/benchmark.h>
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTextEdit>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -389,6 +398,8 @@ struct Show_Floor {
             db.Read_All(s);
         }
     }
+    // The same reads, the values as texts (Rows_Text).
+    std::vector<std::vector<QStringList>> Read_Texts(const QString &djh);
     std::vector<sqlite3_stmt *> rows;
 };
 
@@ -426,6 +437,31 @@ void Floor_Open_Form_Window(benchmark::State &state, int n)
         benchmark::DoNotOptimize(db.Read_All(list));
 }
 
+// The queries a rebuild of each mode runs.
+struct Nav_Statements {
+    explicit Nav_Statements(Bare_Db &db)
+    {
+        regionTree = db.Prepare(
+            "SELECT p.MC, p.DM, c.MC, c.DM, x.MC, x.DM FROM (SELECT DISTINCT 停办.行政区代码 AS code FROM 停办 "
+            "WHERE 停办.行政区代码 IS NOT NULL) AS r JOIN cb08 AS x ON x.DM = r.code "
+            "JOIN cb08 AS c ON c.DM = CAST(substr(r.code, 1, 4) AS INTEGER) * 100 "
+            "JOIN cb08 AS p ON p.DM = CAST(substr(r.code, 1, 2) AS INTEGER) * 10000 ORDER BY p.DM, c.DM, x.DM");
+        codeOf = db.Prepare("SELECT 行政区代码 FROM 停办 WHERE 登记号 = ?");
+        djhList = db.Prepare("SELECT 登记号 FROM 登记 WHERE substr(登记号, 1, 1) = '3' ORDER BY 登记号");
+        regionList = db.Prepare("SELECT 停办.登记号 FROM 停办 WHERE 停办.行政区代码 = ? ORDER BY 停办.登记号");
+        const std::string ks =
+            "SELECT 停办.矿区编号, 停办.矿区名称, 停办.所属矿山编号, 停办.矿山名称, 停办.登记号 FROM 停办 WHERE ";
+        const std::string ksWhere = "停办.矿区编号 IS NOT NULL AND 停办.矿区编号 <> '' AND 停办.所属矿山编号 IS NOT NULL "
+                                    "ORDER BY 停办.矿区编号, 停办.所属矿山编号, 停办.登记号";
+        ksRegion = db.Prepare(ks + "停办.行政区代码 = ? AND " + ksWhere);
+        ksAll = db.Prepare(ks + ksWhere);
+    }
+    // Columns of the names in the rows of regionTree and of the ks queries.
+    static constexpr int Region_Names[3] = {0, 2, 4};
+    static constexpr int Ks_Names[3] = {1, 3, 4};
+    sqlite3_stmt *regionTree, *codeOf, *djhList, *regionList, *ksRegion, *ksAll;
+};
+
 // The queries a rebuild of each mode runs, then the registration's rows.
 void Floor_Navigator(benchmark::State &state, int n, const QString &mode)
 {
@@ -433,36 +469,23 @@ void Floor_Navigator(benchmark::State &state, int n, const QString &mode)
     Bare_Db db(env.Database_Path());
     Show_Floor show(db);
     const QString djh = env.Registrations().a;
-    sqlite3_stmt *regionTree = db.Prepare(
-        "SELECT p.MC, p.DM, c.MC, c.DM, x.MC, x.DM FROM (SELECT DISTINCT 停办.行政区代码 AS code FROM 停办 "
-        "WHERE 停办.行政区代码 IS NOT NULL) AS r JOIN cb08 AS x ON x.DM = r.code "
-        "JOIN cb08 AS c ON c.DM = CAST(substr(r.code, 1, 4) AS INTEGER) * 100 "
-        "JOIN cb08 AS p ON p.DM = CAST(substr(r.code, 1, 2) AS INTEGER) * 10000 ORDER BY p.DM, c.DM, x.DM");
-    sqlite3_stmt *codeOf = db.Prepare("SELECT 行政区代码 FROM 停办 WHERE 登记号 = ?");
-    sqlite3_stmt *djhList = db.Prepare("SELECT 登记号 FROM 登记 WHERE substr(登记号, 1, 1) = '3' ORDER BY 登记号");
-    sqlite3_stmt *regionList =
-        db.Prepare("SELECT 停办.登记号 FROM 停办 WHERE 停办.行政区代码 = ? ORDER BY 停办.登记号");
-    const std::string ks = "SELECT 停办.矿区编号, 停办.矿区名称, 停办.所属矿山编号, 停办.矿山名称, 停办.登记号 FROM 停办 WHERE ";
-    const std::string ksWhere = "停办.矿区编号 IS NOT NULL AND 停办.矿区编号 <> '' AND 停办.所属矿山编号 IS NOT NULL "
-                                "ORDER BY 停办.矿区编号, 停办.所属矿山编号, 停办.登记号";
-    sqlite3_stmt *ksRegion = db.Prepare(ks + "停办.行政区代码 = ? AND " + ksWhere);
-    sqlite3_stmt *ksAll = db.Prepare(ks + ksWhere);
+    const Nav_Statements q(db);
     long long code = 0;
-    Bind_Text(codeOf, 1, djh);
-    if (sqlite3_step(codeOf) == SQLITE_ROW)
-        code = sqlite3_column_int64(codeOf, 0);
-    sqlite3_reset(codeOf);
+    Bind_Text(q.codeOf, 1, djh);
+    if (sqlite3_step(q.codeOf) == SQLITE_ROW)
+        code = sqlite3_column_int64(q.codeOf, 0);
+    sqlite3_reset(q.codeOf);
 
     for (auto _ : state) {
         if (mode == Mode_Djh()) {
-            db.Read_All(djhList);
+            db.Read_All(q.djhList);
         } else if (mode == Mode_Ks_Djh()) {
-            db.Read_All(ksAll);
+            db.Read_All(q.ksAll);
         } else {
-            db.Read_All(regionTree);
-            Bind_Text(codeOf, 1, djh);
-            db.Read_All(codeOf);
-            sqlite3_stmt *s = mode == Mode_Region_Djh() ? regionList : ksRegion;
+            db.Read_All(q.regionTree);
+            Bind_Text(q.codeOf, 1, djh);
+            db.Read_All(q.codeOf);
+            sqlite3_stmt *s = mode == Mode_Region_Djh() ? q.regionList : q.ksRegion;
             sqlite3_bind_int64(s, 1, code);
             db.Read_All(s);
         }
@@ -485,80 +508,106 @@ void Floor_Show(benchmark::State &state, int n)
 // single rows written back column by column, its reserve and quality rows
 // moved to its (unchanged) number, in one transaction; the registration
 // read again.
+// What a save writes: the mine looked up in the statistics database; a
+// registration's four single rows written back column by column, its
+// reserve and quality rows moved to its (unchanged) number, in one
+// transaction.
+class Save_Writes {
+public:
+    Save_Writes(Bare_Db &db, const QString &djh, const QString &statsPath) : db_(db), djh_(djh), stats_(statsPath.toUtf8())
+    {
+        for (const char *t : {"登记", "停办", "报告", "坐标"}) {
+            sqlite3_stmt *read = db.Prepare(std::string("SELECT * FROM \"") + t + "\" WHERE 登记号 = ?");
+            Bind_Text(read, 1, djh);
+            Row_Write w{nullptr, {}};
+            std::string sql = std::string("UPDATE \"") + t + "\" SET ";
+            if (sqlite3_step(read) == SQLITE_ROW) {
+                for (int c = 0; c < sqlite3_column_count(read); ++c) {
+                    sql += std::string(c ? ", \"" : "\"") + sqlite3_column_name(read, c) + "\" = ?";
+                    w.values.push_back(sqlite3_value_dup(sqlite3_column_value(read, c)));
+                }
+            }
+            sqlite3_reset(read);
+            w.update = db.Prepare(sql + " WHERE 登记号 = ?");
+            writes_.push_back(w);
+        }
+        quality_ = db.Prepare("UPDATE 质量 SET 登记号 = ? WHERE 登记号 = ?");
+        reserves_ = db.Prepare("UPDATE 资源储量 SET 登记号 = ? WHERE 登记号 = ?");
+        sqlite3_stmt *s = db.Prepare("SELECT 矿区编号, 所属矿山编号 FROM 停办 WHERE 登记号 = ?");
+        Bind_Text(s, 1, djh);
+        if (sqlite3_step(s) == SQLITE_ROW) {
+            area_ = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)));
+            mine_ = QString::number(sqlite3_column_int(s, 1) + 2000);
+        }
+        sqlite3_reset(s);
+    }
+    ~Save_Writes()
+    {
+        for (Row_Write &w : writes_)
+            for (sqlite3_value *v : w.values)
+                sqlite3_value_free(v);
+    }
+    Save_Writes(const Save_Writes &) = delete;
+    Save_Writes &operator=(const Save_Writes &) = delete;
+
+    void Run()
+    {
+        // The mine in the statistics database, opened for the check.
+        sqlite3 *tjk = nullptr;
+        sqlite3_open_v2(stats_.constData(), &tjk, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt *found = nullptr;
+        sqlite3_prepare_v2(tjk, "SELECT KQBH FROM KCL_KS WHERE KQBH = ? AND DJFLBH = ? AND (ND = ? OR ND = ?)", -1, &found,
+                           nullptr);
+        Bind_Text(found, 1, area_);
+        sqlite3_bind_int(found, 2, mine_.toInt());
+        sqlite3_bind_int(found, 3, 2000 + djh_.mid(7, 2).toInt());
+        sqlite3_bind_int(found, 4, 1999 + djh_.mid(7, 2).toInt());
+        benchmark::DoNotOptimize(sqlite3_step(found));
+        sqlite3_finalize(found);
+        sqlite3_close(tjk);
+        db_.Exec("BEGIN");
+        for (Row_Write &w : writes_) {
+            int p = 1;
+            for (sqlite3_value *v : w.values)
+                sqlite3_bind_value(w.update, p++, v);
+            Bind_Text(w.update, p, djh_);
+            db_.Run(w.update);
+        }
+        for (sqlite3_stmt *s : {quality_, reserves_}) {
+            Bind_Text(s, 1, djh_);
+            Bind_Text(s, 2, djh_);
+            db_.Run(s);
+        }
+        db_.Exec("COMMIT");
+    }
+
+private:
+    struct Row_Write {
+        sqlite3_stmt *update;
+        std::vector<sqlite3_value *> values;
+    };
+    Bare_Db &db_;
+    QString djh_;
+    QByteArray stats_;
+    std::vector<Row_Write> writes_;
+    sqlite3_stmt *quality_ = nullptr, *reserves_ = nullptr;
+    QString area_, mine_;
+};
+
+// The save's writes, then the registration read again.
 void Floor_Save(benchmark::State &state, int n)
 {
     Program_Env &env = Program_Env::Use(n);
     env.Stop();  // no other connection holds the file meanwhile
     Bare_Db db(env.Database_Path());
     const QString djh = env.Registrations().a;
-    struct Row_Write {
-        sqlite3_stmt *update;
-        std::vector<sqlite3_value *> values;
-    };
-    std::vector<Row_Write> writes;
-    for (const char *t : {"登记", "停办", "报告", "坐标"}) {
-        sqlite3_stmt *read = db.Prepare(std::string("SELECT * FROM \"") + t + "\" WHERE 登记号 = ?");
-        Bind_Text(read, 1, djh);
-        Row_Write w{nullptr, {}};
-        std::string sql = std::string("UPDATE \"") + t + "\" SET ";
-        if (sqlite3_step(read) == SQLITE_ROW) {
-            for (int c = 0; c < sqlite3_column_count(read); ++c) {
-                sql += std::string(c ? ", \"" : "\"") + sqlite3_column_name(read, c) + "\" = ?";
-                w.values.push_back(sqlite3_value_dup(sqlite3_column_value(read, c)));
-            }
-        }
-        sqlite3_reset(read);
-        w.update = db.Prepare(sql + " WHERE 登记号 = ?");
-        writes.push_back(w);
-    }
-    sqlite3_stmt *quality = db.Prepare("UPDATE 质量 SET 登记号 = ? WHERE 登记号 = ?");
-    sqlite3_stmt *reserves = db.Prepare("UPDATE 资源储量 SET 登记号 = ? WHERE 登记号 = ?");
+    Save_Writes save(db, djh, env.Folder() + QStringLiteral("/tjk.mdb"));
     Show_Floor show(db);
-    const QByteArray stats = (env.Folder() + QStringLiteral("/tjk.mdb")).toUtf8();
-    QString area, mine;
-    {
-        sqlite3_stmt *s = db.Prepare("SELECT 矿区编号, 所属矿山编号 FROM 停办 WHERE 登记号 = ?");
-        Bind_Text(s, 1, djh);
-        if (sqlite3_step(s) == SQLITE_ROW) {
-            area = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)));
-            mine = QString::number(sqlite3_column_int(s, 1) + 2000);
-        }
-        sqlite3_reset(s);
-    }
     for (auto _ : state) {
-        // The mine in the statistics database, opened for the check.
-        sqlite3 *tjk = nullptr;
-        sqlite3_open_v2(stats.constData(), &tjk, SQLITE_OPEN_READONLY, nullptr);
-        sqlite3_stmt *found = nullptr;
-        sqlite3_prepare_v2(tjk, "SELECT KQBH FROM KCL_KS WHERE KQBH = ? AND DJFLBH = ? AND (ND = ? OR ND = ?)", -1, &found,
-                           nullptr);
-        Bind_Text(found, 1, area);
-        sqlite3_bind_int(found, 2, mine.toInt());
-        sqlite3_bind_int(found, 3, 2000 + djh.mid(7, 2).toInt());
-        sqlite3_bind_int(found, 4, 1999 + djh.mid(7, 2).toInt());
-        benchmark::DoNotOptimize(sqlite3_step(found));
-        sqlite3_finalize(found);
-        sqlite3_close(tjk);
-        db.Exec("BEGIN");
-        for (Row_Write &w : writes) {
-            int p = 1;
-            for (sqlite3_value *v : w.values)
-                sqlite3_bind_value(w.update, p++, v);
-            Bind_Text(w.update, p, djh);
-            db.Run(w.update);
-        }
-        for (sqlite3_stmt *s : {quality, reserves}) {
-            Bind_Text(s, 1, djh);
-            Bind_Text(s, 2, djh);
-            db.Run(s);
-        }
-        db.Exec("COMMIT");
+        save.Run();
         // The saved registration is shown again.
         show.Run(db, djh);
     }
-    for (Row_Write &w : writes)
-        for (sqlite3_value *v : w.values)
-            sqlite3_value_free(v);
 }
 
 // With the rebuild of the toolbar's command: the registration shown again.
@@ -607,6 +656,334 @@ void Floor_Delete(benchmark::State &state, int n, bool command)
         db.Exec("COMMIT");
         state.ResumeTiming();
     }
+}
+
+// ---------------------------------------------------------------------------
+// Whole operations beside bare widgets (--whole)
+//
+// The floors above are SQL only: they bound the data access, not a whole
+// operation, which also fills some 130 boxes, the grids, the reserves table
+// and the navigator's trees. Here each whole operation runs in turns with a
+// floor that reads the same rows bare and fills plain widgets of the same
+// number and size, measured on the form as the operation leaves it: plain
+// QLineEdits and QTextEdits for the boxes, QTableWidgets of the same rows
+// and columns for the grids and tables, plain QTreeWidgets for the
+// navigator's list and trees.
+
+// Rows of a statement as texts, as a bare program reads them.
+std::vector<QStringList> Rows_Text(sqlite3_stmt *stmt)
+{
+    std::vector<QStringList> rows;
+    const int columns = sqlite3_column_count(stmt);
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        QStringList row;
+        for (int c = 0; c < columns; ++c) {
+            const unsigned char *t = sqlite3_column_text(stmt, c);
+            row << (t ? QString::fromUtf8(reinterpret_cast<const char *>(t), sqlite3_column_bytes(stmt, c)) : QString());
+        }
+        rows.push_back(row);
+    }
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    return rows;
+}
+
+std::vector<std::vector<QStringList>> Show_Floor::Read_Texts(const QString &djh)
+{
+    std::vector<std::vector<QStringList>> out;
+    for (sqlite3_stmt *s : rows) {
+        Bind_Text(s, 1, djh);
+        out.push_back(Rows_Text(s));
+    }
+    return out;
+}
+
+// What showing a registration fills on the form, counted on the form.
+struct Form_Shape {
+    int lineEdits = 0, textEdits = 0;
+    std::vector<std::pair<int, int>> tables;  // rows, columns
+};
+
+Form_Shape Shape_Of(QWidget *form)
+{
+    Form_Shape shape;
+    for (QLineEdit *e : form->findChildren<QLineEdit *>())
+        if (!qobject_cast<QComboBox *>(e->parentWidget()) && !qobject_cast<QAbstractSpinBox *>(e->parentWidget()))
+            ++shape.lineEdits;
+    shape.textEdits = int(form->findChildren<QTextEdit *>().size());
+    for (QTableWidget *t : form->findChildren<QTableWidget *>())
+        shape.tables.push_back({t->rowCount(), t->columnCount()});
+    return shape;
+}
+
+// Plain widgets of a form's shape, shown, filled from a registration's rows.
+class Bare_Form {
+public:
+    // A window of its own, or a child of `host` (made anew as the form
+    // window is made inside the main window).
+    explicit Bare_Form(const Form_Shape &shape, QWidget *host = nullptr) : window_(host)
+    {
+        window_.resize(1200, 900);
+        for (int i = 0; i < shape.lineEdits; ++i) {
+            auto *e = new QLineEdit(&window_);
+            e->setGeometry(10 + (i % 8) * 140, 10 + (i / 8) * 24, 130, 22);
+            edits_.push_back(e);
+        }
+        for (int i = 0; i < shape.textEdits; ++i) {
+            auto *e = new QTextEdit(&window_);
+            e->setGeometry(10 + i * 200, 420, 190, 60);
+            texts_.push_back(e);
+        }
+        int x = 10;
+        for (const auto &[r, c] : shape.tables) {
+            auto *t = new QTableWidget(r, c, &window_);
+            t->setGeometry(x, 500, 280, 300);
+            x += 290;
+            tables_.push_back(t);
+        }
+        window_.show();
+        Settle();
+    }
+    // The single rows' values into the boxes; the coordinate texts' numbers
+    // and the reserve and quality rows into the tables' cells.
+    void Fill(const std::vector<std::vector<QStringList>> &rowsOfTables)
+    {
+        QStringList values, cells;
+        for (const auto &rows : rowsOfTables)
+            for (const QStringList &row : rows)
+                values += row;
+        for (const QString &v : values)
+            cells += v.split(QLatin1Char(','));
+        if (values.isEmpty())
+            values << QString();
+        if (cells.isEmpty())
+            cells << QString();
+        qsizetype i = 0;
+        for (QLineEdit *e : edits_)
+            e->setText(values[i++ % values.size()]);
+        for (QTextEdit *e : texts_)
+            e->setPlainText(values[i++ % values.size()]);
+        qsizetype k = 0;
+        for (QTableWidget *t : tables_)
+            for (int r = 0; r < t->rowCount(); ++r)
+                for (int c = 0; c < t->columnCount(); ++c) {
+                    const QString &text = cells[k++ % cells.size()];
+                    if (QTableWidgetItem *item = t->item(r, c))
+                        item->setText(text);
+                    else
+                        t->setItem(r, c, new QTableWidgetItem(text));
+                }
+        Settle();
+    }
+    // The boxes read back, as a save reads the form.
+    QStringList Read() const
+    {
+        QStringList out;
+        for (QLineEdit *e : edits_)
+            out << e->text();
+        for (QTextEdit *e : texts_)
+            out << e->toPlainText();
+        return out;
+    }
+
+private:
+    QWidget window_;
+    std::vector<QLineEdit *> edits_;
+    std::vector<QTextEdit *> texts_;
+    std::vector<QTableWidget *> tables_;
+};
+
+// A plain tree filled in one go: top-level nodes, each with its children
+// (and theirs), the current node selected.
+void Fill_Tree(QTreeWidget &tree, const std::vector<QStringList> &rows, const std::vector<int> &columns,
+               const QString &current)
+{
+    const int levels = int(columns.size());
+    tree.setUpdatesEnabled(false);
+    tree.clear();
+    QList<QTreeWidgetItem *> top;
+    QTreeWidgetItem *path[3] = {};
+    QString keys[3];
+    QTreeWidgetItem *selected = nullptr;
+    for (const QStringList &row : rows) {
+        for (int l = 0; l < levels; ++l) {
+            const QString key = row.value(columns[size_t(l)]);
+            if (path[l] && keys[l] == key && (l == 0 || path[l]->parent() == path[l - 1]))
+                continue;
+            auto *item = new QTreeWidgetItem(QStringList{key});
+            if (l == 0)
+                top << item;
+            else
+                path[l - 1]->addChild(item);
+            path[l] = item;
+            keys[l] = key;
+            for (int d = l + 1; d < levels; ++d)
+                path[d] = nullptr;
+            if (key == current)
+                selected = item;
+        }
+    }
+    tree.addTopLevelItems(top);
+    tree.setUpdatesEnabled(true);
+    if (selected) {
+        tree.setCurrentItem(selected);
+        tree.scrollToItem(selected);
+    }
+}
+
+struct Whole_Figure {
+    std::string what;
+    double opMs = 1e300, floorMs = 1e300;
+};
+
+void Run_Whole(int n, int rounds)
+{
+    Program_Env &env = Program_Env::Use(n);
+    Djh_Mode_On_A(env);
+    const QString a = env.Registrations().a, b = env.Registrations().b;
+    TvmDataList_User_Select(env.Node_Of(a));
+    Settle();
+    const Form_Shape shape = Shape_Of(NewTab_If_Loaded());
+    Bare_Db db(env.Database_Path());
+    Show_Floor show(db);
+    Bare_Form bare(shape);
+    Save_Writes save(db, a, env.Folder() + QStringLiteral("/tjk.mdb"));
+    QTreeWidget regionTree, list;
+    for (QTreeWidget *t : {&regionTree, &list}) {
+        t->setUniformRowHeights(true);
+        t->show();
+    }
+    QWidget host;  // where the floor's form window is made anew
+    host.resize(1200, 900);
+    host.show();
+
+    const Nav_Statements q(db);
+    const std::vector<int> regionNames(std::begin(Nav_Statements::Region_Names), std::end(Nav_Statements::Region_Names));
+    const std::vector<int> ksNames(std::begin(Nav_Statements::Ks_Names), std::end(Nav_Statements::Ks_Names));
+    const auto floorShow = [&](const QString &djh) { bare.Fill(show.Read_Texts(djh)); };
+    const auto floorNavigator = [&](const QString &mode) {
+        if (mode == Mode_Djh()) {
+            std::vector<QStringList> rows = Rows_Text(q.djhList);
+            rows.push_back({QStringLiteral("...")});
+            Fill_Tree(list, rows, {0}, a);
+        } else if (mode == Mode_Ks_Djh()) {
+            Fill_Tree(list, Rows_Text(q.ksAll), ksNames, a);
+        } else {
+            Fill_Tree(regionTree, Rows_Text(q.regionTree), regionNames, QString());
+            Bind_Text(q.codeOf, 1, a);
+            const std::vector<QStringList> code = Rows_Text(q.codeOf);
+            sqlite3_stmt *s = mode == Mode_Region_Djh() ? q.regionList : q.ksRegion;
+            sqlite3_bind_int64(s, 1, code.empty() ? 0 : code.front().value(0).toLongLong());
+            Fill_Tree(list, Rows_Text(s), mode == Mode_Region_Djh() ? std::vector<int>{0} : ksNames, a);
+        }
+        Settle();
+        floorShow(a);
+    };
+
+    std::vector<Whole_Figure> figures;
+    const auto turn = [&](const std::string &what, const std::function<void()> &prepare,
+                          const std::function<void()> &op, const std::function<void()> &floor) {
+        auto it = std::find_if(figures.begin(), figures.end(), [&](const Whole_Figure &f) { return f.what == what; });
+        if (it == figures.end())
+            it = figures.insert(figures.end(), Whole_Figure{what});
+        // What one posted for later runs before the other starts.
+        if (prepare)
+            prepare();
+        Settle();
+        it->opMs = std::min(it->opMs, Ms_Of(op));
+        if (!env.Boxes().isEmpty())
+            throw std::runtime_error(what + ": a message box: " + Boxes_Text(env));
+        Settle();
+        it->floorMs = std::min(it->floorMs, Ms_Of(floor));
+        Settle();
+    };
+    const std::vector<std::pair<std::string, QString>> modes = {
+        {"Navigator_Djh", Mode_Djh()},
+        {"Navigator_Region_Djh", Mode_Region_Djh()},
+        {"Navigator_Region_Mine", Mode_Region_Ks()},
+        {"Navigator_Mine_Djh", Mode_Ks_Djh()},
+    };
+    for (int round = 0; round < rounds; ++round) {
+        env.Clear_Boxes();
+        turn("Open_Form_Window", [&] { env.Close_Form(); },
+             [&] {
+                 Main_Window()->Toolbar_ButtonClick(QStringLiteral("NEW"));
+                 Settle();
+             },
+             [&] {
+                 // The window's boxes made anew, the list filled, the first
+                 // registration shown.
+                 Bare_Form fresh(shape, &host);
+                 std::vector<QStringList> rows = Rows_Text(q.djhList);
+                 rows.push_back({QStringLiteral("...")});
+                 Fill_Tree(list, rows, {0}, rows.front().value(0));
+                 fresh.Fill(show.Read_Texts(rows.front().value(0)));
+             });
+        Djh_Mode_On_A(env);
+        for (const auto &[name, mode] : modes)
+            turn(name,
+                 [&, mode = mode] {
+                     env.Set_Mode_Silently(mode);
+                     QTreeWidget *l = env.List();
+                     if (mode == Mode_Djh() && l && l->topLevelItemCount() > 0)
+                         l->topLevelItem(l->topLevelItemCount() - 1)->setText(0, QStringLiteral("changed"));
+                     Cur_DJH = a;
+                 },
+                 [] {
+                     cobNavigate_Click();
+                     Settle();
+                 },
+                 [&, mode = mode] { floorNavigator(mode); });
+        env.Set_Mode_Silently(Mode_Djh());
+        Cur_DJH = a;
+        cobNavigate_Click();
+        Settle();
+        // Each showing changes the registration shown (A is shown now).
+        for (const QString &djh : {b, a})
+            turn("Show_DJ_Data", nullptr,
+                 [&] {
+                     Select_Node_Silently(env.List(), env.Node_Of(djh));
+                     Show_DJ_Data();
+                     Settle();
+                 },
+                 [&] { floorShow(djh); });
+        for (const QString &djh : {b, a})
+            turn("Open_Registration", nullptr,
+                 [&] {
+                     TvmDataList_User_Select(env.Node_Of(djh));
+                     Settle();
+                 },
+                 [&] { floorShow(djh); });
+        TvmDataList_User_Select(env.Node_Of(a));
+        Settle();
+        turn("Save", nullptr,
+             [&] {
+                 if (!(Check_DJ_Data() && Save_DJ_Data()))
+                     throw std::runtime_error("the save did not go through: " + Boxes_Text(env));
+                 Settle();
+             },
+             [&] {
+                 // The boxes read, the rows written back in one transaction,
+                 // the registration shown again.
+                 benchmark::DoNotOptimize(bare.Read());
+                 save.Run();
+                 floorShow(a);
+             });
+    }
+    env.Close_Form();
+    std::printf("\nWhole operations at %d registrations beside bare widgets; least of %d rounds, operation and floor in "
+                "turns (ms)\n",
+                n, rounds);
+    std::printf("The form's boxes: %d line edits, %d text edits, %d tables (", shape.lineEdits, shape.textEdits,
+                int(shape.tables.size()));
+    for (const auto &[r, c] : shape.tables)
+        std::printf(" %dx%d", r, c);
+    std::printf(" )\n\n");
+    std::printf("| operation | ms | floor ms (bare SQL, plain widgets of the same size) | op / floor |\n"
+                "| --- | --- | --- | --- |\n");
+    for (const Whole_Figure &f : figures)
+        std::printf("| %s | %.2f | %.2f | %.2f |\n", f.what.c_str(), f.opMs, f.floorMs, f.opMs / f.floorMs);
+    std::fflush(stdout);
 }
 
 // ---------------------------------------------------------------------------
@@ -865,12 +1242,16 @@ int main(int argc, char **argv)
     std::vector<int> sizes = {1000, 10000, 50000};
     bool sqlReport = false;
     bool checkData = false;
+    bool whole = false;
+    int rounds = 3;
     std::string markdown;
     Benchmark_Arguments args;
     const bool understood = Split_Benchmark_Arguments(argc, argv, [&](const std::string &a) {
-        if (Take_Size_Option(a, &sizes))
+        if (Take_Size_Option(a, &sizes) || Take_Rounds_Option(a, &rounds))
             return true;
-        if (a == "--check-data")
+        if (a == "--whole")
+            whole = true;
+        else if (a == "--check-data")
             checkData = true;
         else if (a == "--sql-report")
             sqlReport = true;
@@ -894,6 +1275,18 @@ int main(int argc, char **argv)
     }
     Install_Sql_Trace();
     Set_Sql_Report(sqlReport);
+    if (whole) {
+        try {
+            for (int n : sizes)
+                Run_Whole(n, rounds);
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "failed: %s\n", e.what());
+            Program_Env::Shut_Down();
+            return 1;
+        }
+        Program_Env::Shut_Down();
+        return 0;
+    }
 
     // Sizes outermost, so that each database is set up once.
     for (int n : sizes)

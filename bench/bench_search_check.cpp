@@ -11,10 +11,11 @@
 // Search: the conditions of the query dialog in force (Query_Conditions)
 // and the navigator rebuilt for its mode (Data_All_Refresh), as the query
 // button does after the dialog's OK, in each of the four modes. Its floor:
-// bare SQLite on the same file (its own default page cache) running the
-// same queries with the conditions as the dialog words them (LIKE) in
-// SQLite's best plan for them, the table read from end to end and the rows
-// it selects sorted. Printed: the time of the navigator's statements (from
+// bare SQLite on the same file with the program's page cache running the
+// same queries with the conditions as the dialog words them (LIKE; the
+// region as the range of its codes, through the index on the code for a
+// city or a county) in SQLite's best plan for them, the table read from end
+// to end and the rows it selects sorted. Printed: the time of the navigator's statements (from
 // their first step to their reset, the data layer's reading of the rows
 // included), the floor's, their ratio, and the whole rebuild with its
 // widgets and the registration it opens. In the mode "登记号" the list must
@@ -50,6 +51,7 @@
 #include "platform/app_init.h"
 #include "platform/msgbox.h"
 #include "records/record_globals.h"
+#include "shell/db_connection.h"
 #include "shell/globals.h"
 
 namespace {
@@ -133,7 +135,21 @@ Floor_Where Dialog_Where(const Query_Filter &q)
     add(q.Holder, " AND 停办.采矿权人 LIKE '%' || ? || '%'", q.Holder.trimmed());
     add(q.Area_Name, " AND 停办.矿区名称 LIKE '%' || ? || '%'", q.Area_Name.trimmed());
     add(q.Mine_Name, " AND 停办.矿山名称 LIKE '%' || ? || '%'", q.Mine_Name.trimmed());
-    add(q.Region, " AND 停办.行政区代码 LIKE ? || '%'", q.Region.trimmed());
+    // The region as a range of codes, as the program words it: a city or a
+    // county found through the index on the code, a province read from end
+    // to end (every generated code is a number of six digits, so the range
+    // alone selects the same rows).
+    const QString region = q.Region.trimmed();
+    if (!region.isEmpty()) {
+        long long scale = 1;
+        for (qsizetype i = region.size(); i < 6; ++i)
+            scale *= 10;
+        const long long low = region.toLongLong() * scale;
+        w.sql += region.size() >= 4 ? " AND 停办.行政区代码 >= ? AND 停办.行政区代码 < ?"
+                                    : " AND +停办.行政区代码 >= ? AND +停办.行政区代码 < ?";
+        w.params.push_back(low);
+        w.params.push_back(low + scale);
+    }
     add(q.Area_Number, " AND 停办.矿区编号 LIKE '%' || ? || '%'", q.Area_Number.trimmed());
     add(q.Mineral,
         " AND EXISTS (SELECT 1 FROM 资源储量 WHERE 资源储量.登记号 = 停办.登记号 AND 资源储量.矿产代码 = ?)",
@@ -197,6 +213,8 @@ void Run_Search(int n, int rounds)
         throw std::runtime_error("start-up failed");
     env.Open_Form();
     Bare_Db bare(env.Database_Path());
+    // The page cache the program gives the registration database.
+    bare.Exec(("PRAGMA cache_size = -" + std::to_string(Registration_Cache_Kib)).c_str());
     const QString a = env.Registrations().a;
     const QVariant regionOfA = DB_Conn->Scalar(QStringLiteral("SELECT 行政区代码 FROM 停办 WHERE 登记号 = ?"), {a});
 

@@ -585,8 +585,9 @@ private:
     {
         const int n = o_.count;
         // A few registrations stay out of the mining-area trees and out of
-        // the county level of the region tree.
-        const int outside = std::max(1, n / 40);
+        // the county level of the region tree; a single registration is in
+        // a mining area, so that there is one for the other kinds to name.
+        const int outside = n > 1 ? std::max(1, n / 40) : 0;
         int planned = 0;
         while (planned < n - outside) {
             Mining_Area a;

@@ -13,6 +13,7 @@ int main(int argc, char **argv)
     Set_Program_Folder(QCoreApplication::applicationDirPath());
     Init_Application_Look();
     Install_Access_Progress_Bar();
+    Install_Access_Shortfall_Question();
     // Start-up has shown why it cannot go on; no window is loaded.
     if (Run_Startup() == Startup_End)
         return 1;

@@ -161,12 +161,9 @@ void Area_Flex::Set_Check1(QCheckBox *box)
     check1_ = box;
     if (box) {
         degree_ = box->isChecked();
+        // The mode re-titles only: the rows, and what they stand for, stay.
         connect(box, &QCheckBox::toggled, this, [this](bool on) {
             degree_ = on;
-            // The mode says how the rows are read: a grid read in another
-            // mode no longer stands for the stored text it was loaded from.
-            if (index_ == 0 || index_ == 1)
-                Coord_Kept.untouched[index_] = false;
             Check1_Click();
         });
     }
@@ -263,8 +260,25 @@ void Area_Flex::Set_TextMatrix(int r, int c, const QString &text)
     if (!(c == 0 ? verticalHeaderItem(r - 1) : item(r - 1, c - 1)))
         Prepare_Row(r - 1);
     QTableWidgetItem *it = c == 0 ? verticalHeaderItem(r - 1) : item(r - 1, c - 1);
-    if (it->text() != text)
+    if (it->text() != text) {
         it->setText(text);
+        it->setData(Prefilled_Role, QVariant());
+    }
+}
+
+bool Area_Flex::Prefilled(int r, int c) const
+{
+    const QTableWidgetItem *it = r > 0 && c > 0 && r < Rows() && c < Cols() ? item(r - 1, c - 1) : nullptr;
+    return it && it->data(Prefilled_Role).toBool();
+}
+
+void Area_Flex::Drop_Prefill(int r)
+{
+    if (!Is_End_Mark(r))
+        return;
+    for (int c = 2; c <= 3; ++c)
+        if (Prefilled(r, c))
+            Set_TextMatrix(r, c, QString());
 }
 
 int Area_Flex::Row() const
@@ -367,6 +381,7 @@ Coord_Grid Area_Flex::To_Model() const
     grid.Set_Rows(Rows());
     grid.stored = stored_;
     grid.storedFields = storedFields_;
+    grid.loaded = loaded_;
     for (int r = 0; r < Rows(); ++r)
         for (int c = 0; c < Coord_Grid_Cols; ++c) {
             grid.Set_TextMatrix(r, c, TextMatrix(r, c));
@@ -389,6 +404,7 @@ void Area_Flex::From_Model(const Coord_Grid &grid)
     suppressLeave_ = was;
     stored_ = grid.stored;
     storedFields_ = grid.storedFields;
+    loaded_ = grid.loaded;
     for (int row = 1; row < Rows(); ++row)
         for (int col = 0; col < Coord_Grid_Cols; ++col) {
             Set_TextMatrix(row, col, grid.TextMatrix(row, col));
@@ -673,12 +689,8 @@ void Area_Flex::Take_Focus()
 
 void Area_Flex::Enable_Save()
 {
-    // The user's rows now stand for the grid: a stored text kept because it
-    // could not be read is no longer saved in their place.
-    if (index_ == 0 || index_ == 1) {
-        Coord_Kept.text[index_].clear();
-        Coord_Kept.untouched[index_] = false;
-    }
+    // Whether the grid still stands for its stored text is told by its rows
+    // when the registration is saved (Coord_Grid::Rows_As_Loaded).
     // The record menu follows at once, also for a cell committed by a click
     // (which runs no move and so no menu refresh of its own).
     if (TabMain *w = Main_Window_If_Loaded()) {
@@ -713,6 +725,13 @@ void Install_Area_Flex_Hooks()
         if (Area_Flex *grid = Area_Flex_Grid(Cur_Area_Flex))
             grid->Focus_For_Command();
     };
+}
+
+void Commit_Open_Cell_Edits()
+{
+    for (int i = 0; i < 2; ++i)
+        if (Area_Flex *grid = Area_Flex_Grid(i))
+            grid->Commit_Pending_Edit();
 }
 
 void Reset_Area_Flex_Globals() { Key_Commit = false; }

@@ -104,6 +104,9 @@ public:
     int Blank_Row() const { return flexRowCount_ + 1; }
     // Whether column 1 of row r holds exactly "*".
     bool Is_End_Mark(int r) const { return TextMatrix(r, 1) == QLatin1String("*"); }
+    // Whether the cell holds a coordinate the commit pre-filled (walking
+    // round a rectangle) that no edit of the cell has confirmed or replaced.
+    bool Prefilled(int r, int c) const;
 
     // --- The cell editor (cell_editor.cpp) ----------------------------------
     Cell_Editor *txtEdit() const { return editor_; }
@@ -115,7 +118,8 @@ public:
     // Opens the editor: with the current cell's text for a code from 0 to
     // 32 (double-click, Enter, append), else with that one character.
     void Show_Edit_Control(int keyCode);
-    // Opens the editor with a first text (the empty text: the cell's text).
+    // Opens the editor with a first text (the empty text: the cell's text,
+    // wholly selected when it was pre-filled, else with the caret at its end).
     void Show_Edit_Control_Text(const QString &first);
     // Keys of the editor: VB key code and shift state (1 Shift, 2 Ctrl, 4 Alt).
     void Edit_Control_Key(int keyCode, int shift);
@@ -162,6 +166,8 @@ public:
 
     // --- Block copy and paste (grid_clipboard.cpp) --------------------------
     void Copy_Block();
+    // An overwriting paste leaves a cell that already stands for the pasted
+    // field as it is, and makes any other stand for the pasted field.
     void Paste_Block();
 
 signals:
@@ -200,6 +206,9 @@ private:
     // Inserts an empty data row at r (the rows from r down move down).
     void Insert_Data_Row(int r);
     void Move_Key(int keyCode, int shift);
+    // Empties the pre-filled cells of row r when it is an area-end row: a
+    // coordinate pre-filled for a next point is no elevation.
+    void Drop_Prefill(int r);
     int Page_Rows() const;
     QPoint Cell_At(const QPoint &viewportPos, bool clamp) const;
 
@@ -223,8 +232,10 @@ private:
     // cell's item holds its field index and the text it was loaded with.
     QString stored_;
     QList<Coord_Stored_Field> storedFields_;
+    QList<QStringList> loaded_;
     static constexpr int Origin_Field_Role = Qt::UserRole;
     static constexpr int Origin_Shown_Role = Qt::UserRole + 1;
+    static constexpr int Prefilled_Role = Qt::UserRole + 2;
 };
 
 // The hourglass pointer while a command moves rows, for as long as it lives.
@@ -254,6 +265,11 @@ Area_Flex *Create_Area_Flex(int index, QCheckBox *check1 = nullptr, QWidget *par
 // Focus_Edit_Grid) for the grids. Every new grid does it; call it again
 // after the hooks were reset.
 void Install_Area_Flex_Hooks();
+
+// Commits the open cell edit of each live grid into its cell, as leaving
+// the cell does: a value typed and not yet committed is part of the
+// registration when the program asks whether to save it.
+void Commit_Open_Cell_Edits();
 
 // Puts Key_Commit back to its start value (tests).
 void Reset_Area_Flex_Globals();

@@ -64,6 +64,12 @@ void Area_Flex::EDIT_FLEX_GRID()
         Set_TextMatrix(r, c, value);
         Enable_Save();
     }
+    // The user has taken the cell's text as it is or replaced it; a row
+    // that has become an area end keeps no pre-filled coordinate.
+    if (QTableWidgetItem *it = item(r - 1, c - 1))
+        it->setData(Prefilled_Role, QVariant());
+    if (c == 1)
+        Drop_Prefill(r);
 
     // Hidden before any move, so the commit of the move's LeaveCell finds
     // nothing to do.
@@ -101,6 +107,7 @@ void Area_Flex::EDIT_FLEX_GRID()
             if (!(Val(a) > 0 && a == b && Val(p) > 0 && Val(q) > 0 && p != q))
                 return;
             Set_TextMatrix(row, other, p);
+            item(row - 1, other - 1)->setData(Prefilled_Role, true);
             Set_Rows(Rows() + 1);
             ++flexRowCount_;
             Set_TextMatrix(row, 0, QString::number(row));

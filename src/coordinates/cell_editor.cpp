@@ -159,7 +159,12 @@ void Area_Flex::Show_Edit_Control_Text(const QString &first)
     if (!editor_)
         return;
     editor_->setText(first.isEmpty() ? TextMatrix(Row(), Col()) : first);
-    editor_->setCursorPosition(int(editor_->text().size()));
+    // A pre-filled coordinate is offered, not imposed: the first character
+    // typed replaces it (Enter keeps it).
+    if (first.isEmpty() && Prefilled(Row(), Col()))
+        editor_->selectAll();
+    else
+        editor_->setCursorPosition(int(editor_->text().size()));
     editorShown_ = true;
     editor_->show();
     editor_->raise();

@@ -2,6 +2,7 @@
 
 #include "common/numbers.h"
 #include "common/text.h"
+#include "coordinates/gauss_kruger.h"
 #include "platform/msgbox.h"
 
 double DMS_To_Degree(const QString &text)
@@ -72,7 +73,9 @@ bool Check_Coord_Flex(Coord_Grid &grid, const Coord_Asker &ask)
                 const double y = Val(c3);
                 if (x < 1000000 || x > 10000000)
                     return fail(rowText(r, "行<X_坐标>列数据超范围..."));
-                if (y < 10000000 || y > 100000000)
+                // A Y in no projection zone could not be turned into the
+                // bounds of the area.
+                if (y < 10000000 || y > 100000000 || !GK_Y_In_Zone(y))
                     return fail(rowText(r, "行<Y_坐标>列数据超范围..."));
             }
             ++points;

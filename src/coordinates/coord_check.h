@@ -15,7 +15,8 @@ using Coord_Asker = std::function<int(const QString &text, int buttonsAndIcon, c
 // True when the grid may be saved: every area has at least three points and
 // an area-end row, point names are at most 8 bytes, coordinates are numbers
 // in range for the grid's mode (degree: longitude 70–140, latitude 0–55;
-// plane: X 1,000,000–10,000,000, Y 10,000,000–100,000,000), every 性质 rounds
+// plane: X 1,000,000–10,000,000, Y 10,000,000–100,000,000 and in a
+// projection zone, GK_Y_In_Zone), every 性质 rounds
 // to −1, 0 or 1. The first fault shows one message (title "错误") and gives
 // false; points after the last area-end row, or without any, fail with
 // "最后一个区域没有结束标记...". One question (title "警告", Yes/No) lets the

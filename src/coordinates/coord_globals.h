@@ -32,18 +32,21 @@ extern int16_t Cur_Area_Flex;
 // Stored corner-point texts that could not be read when the registration was
 // shown (or pre-filled from an occupation registration). Such a grid shows
 // empty; were it saved as it is, the stored coordinates would be lost. So
-// the stored text is kept here unchanged and a save writes it back while the
-// grid is untouched, with the bounds the first page's row held (the empty
-// grid has none). An edit of the grid forgets its text; clearing the form
-// (showing another registration or a new one) forgets both.
+// the stored text is kept and a save writes it back while the grid is
+// untouched, with the bounds the first page's row held (the empty grid has
+// none). Clearing the form (showing another registration or a new one)
+// forgets both.
 //
 // Every stored text is kept as well, readable or not: a grid the user has
 // not touched goes back as the very text it was loaded from (the text the
 // grid would make of its rows may differ in form, and a save changes no
-// byte the user did not change), and grid 0 with the stored bounds.
+// byte the user did not change), and grid 0 with the stored bounds. A grid
+// filled from its stored text counts as untouched at a save while its rows
+// stand for what they were loaded with (Coord_Grid::Rows_As_Loaded): an
+// action that leaves every row as it was is no edit.
 struct Coord_Kept_Texts {
-    QString text[2];            // 0 矿权坐标, 1 计算坐标; empty: nothing kept
-    bool untouched[2] = {};     // the grid shows stored[i] and has not been edited since
+    QString text[2];            // 0 矿权坐标, 1 计算坐标: the text that could not be read; empty: none
+    bool untouched[2] = {};     // the grid was filled from stored[i]
     QVariant stored[2];         // the stored texts the grids were loaded from (Null kept)
     QVariant shownBounds[4];    // 东经起, 东经止, 北纬起, 北纬止 of the row the first page shows
 };

@@ -85,6 +85,18 @@ QString Coord_Grid::Field_Text(int r, int c) const
     return f >= 0 ? storedFields[f].text : VB_Trim(TextMatrix(r, c));
 }
 
+QList<QStringList> Coord_Grid::Fields() const
+{
+    QList<QStringList> out;
+    for (int r = 1; r <= Data_Rows(); ++r) {
+        QStringList row;
+        for (int c = 1; c < Coord_Grid_Cols; ++c)
+            row << Field_Text(r, c);
+        out << row;
+    }
+    return out;
+}
+
 Coord_Grid Coord_Grid::With_Rows(const QList<QStringList> &cells, bool degree)
 {
     Coord_Grid grid;
@@ -132,6 +144,7 @@ bool Init_Flex_Model(Coord_Grid &grid, const QString &coordText, const QString &
     grid.stored.clear();
     grid.storedFields.clear();
     grid.origins.clear();
+    grid.loaded.clear();
     grid.Set_Rows(2);
     Set_Coord_Titles(grid);
     if (coordText.isEmpty())
@@ -139,6 +152,7 @@ bool Init_Flex_Model(Coord_Grid &grid, const QString &coordText, const QString &
     const bool ok = Load_Flex_Data(grid, coordText);
     if (ok && !stored.isEmpty() && Coord_Str_To_Text(stored) == coordText)
         Keep_Stored_Fields(grid, stored);
+    grid.loaded = grid.Fields();
     return ok;
 }
 

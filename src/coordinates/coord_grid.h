@@ -56,6 +56,9 @@ struct Coord_Grid {
     QString stored;
     QList<Coord_Stored_Field> storedFields;
     QVector<QVector<Coord_Cell_Origin>> origins;
+    // What the data rows stood for when the grid was last set up or loaded
+    // (Fields() at that moment).
+    QList<QStringList> loaded;
 
     // A freshly set-up grid: the title row and the blank row.
     Coord_Grid();
@@ -79,6 +82,13 @@ struct Coord_Grid {
     QString Field_Text(int r, int c) const;
     // The index of the stored field the cell stands for (see Field_Text), or -1.
     int Field_Index(int r, int c) const;
+    // What the data rows stand for: Field_Text of columns 1 to 5 of each.
+    QList<QStringList> Fields() const;
+    // Whether the rows stand for what they stood for when the grid was set
+    // up or loaded. Actions that leave them so (the mode box, a paste that
+    // inserts nothing, a row typed and deleted again, a block pasted back
+    // onto itself) are no edit of the grid.
+    bool Rows_As_Loaded() const { return Fields() == loaded; }
 
     // A grid with the given data rows (cells of columns 1 to 5; shorter
     // lists are padded), numbered in column 0, with titles and blank row.

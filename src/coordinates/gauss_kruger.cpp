@@ -43,6 +43,8 @@ void Show_GK_Zone_Error(const QString &message)
     Msg_Box(message, vbOKOnly);
 }
 
+bool GK_Y_In_Zone(double Y) { return Y > 11000000 && Y != 48000000; }
+
 Lon_Lat GK_To_LonLat(double X, double Y, const GK_Error_Sink &onZoneError)
 {
     if (X < 360 && Y < 360)
@@ -51,7 +53,10 @@ Lon_Lat GK_To_LonLat(double X, double Y, const GK_Error_Sink &onZoneError)
     double n = 0;
     double L0 = 0;
     double y = Y;
-    if (Y > 48000000) {
+    if (!GK_Y_In_Zone(Y)) {
+        if (onZoneError)
+            onZoneError(GK_Zone_Error_Text(X, Y));
+    } else if (Y > 48000000) {
         n = double(Round_Even(Val(Format_Number(Y, QStringLiteral("000000000.00")).left(3))));
         L0 = 1.5 * (n + 1);
         y = Y - n * 1000000 - 500000;
@@ -59,12 +64,10 @@ Lon_Lat GK_To_LonLat(double X, double Y, const GK_Error_Sink &onZoneError)
         n = double(Round_Even(Val(Num_Text(Y).left(2))));
         L0 = 3 * n;
         y = Y - n * 1000000 - 500000;
-    } else if (Y > 11000000 && Y < 24000000) {
+    } else {
         n = double(Round_Even(Val(Num_Text(Y).left(2))));
         L0 = 6 * n - 3;
         y = Y - n * 1000000 - 500000;
-    } else if (onZoneError) {
-        onZoneError(GK_Zone_Error_Text(X, Y));
     }
 
     const double beta = X / MERIDIAN_DIVISOR;

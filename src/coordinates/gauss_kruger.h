@@ -14,6 +14,12 @@ struct Lon_Lat {
 // Receives the message for a point that lies in no projection zone.
 using GK_Error_Sink = std::function<void(const QString &message)>;
 
+// Whether a Y (easting with the zone number in front) lies in a projection
+// zone: 6° zones above 11,000,000 and below 24,000,000, 3° zones from
+// 24,000,000 to below 48,000,000, 1.5° zones above 48,000,000. The check of
+// the grids refuses a plane point whose Y lies in none.
+bool GK_Y_In_Zone(double Y);
+
 // X is the northing, Y the easting with the zone number in front (metres).
 // Both below 360: the point is already in degrees and comes back unchanged.
 // A Y in no zone reports "错误坐标系统:X|Y" to onZoneError (nothing when it

@@ -67,7 +67,11 @@ QString Grid_Block_Text(const Coord_Grid &grid, int r1, int r2, int c1, int c2)
     for (int r = r1; r <= r2; ++r) {
         QStringList cells;
         for (int c = c1; c <= c2; ++c) {
-            const QString cell = grid.TextMatrix(r, c);
+            // A cell showing what it was loaded with carries its stored field
+            // (116.302512 shown as 116.3025): moved or copied, the point
+            // keeps its stored digits.
+            const int f = grid.Field_Index(r, c);
+            const QString cell = f >= 0 ? grid.storedFields[f].text : grid.TextMatrix(r, c);
             cells << (cell.isEmpty() ? QStringLiteral(" ") : cell);
         }
         text += cells.join(COMMA) + crlf;
@@ -197,6 +201,7 @@ void Area_Flex::Paste_Block()
                 return;
             }
             const Area_Flex_Wait_Cursor wait;
+            const Coord_Grid before = To_Model();
             int t = Row();
             for (const QStringList &fields : paste.lines) {
                 if (t > flexRowCount_)
@@ -205,8 +210,17 @@ void Area_Flex::Paste_Block()
                     const int c = paste.startCol + j;
                     if (c > Cols() - 1)
                         break;
+                    // A field the cell already stands for leaves it as it
+                    // is; any other replaces what it stands for, also when
+                    // the cell shows the same (116.302512 pasted onto a
+                    // 116.302499 shown as 116.3025).
+                    if (fields[j] == before.Field_Text(t, c))
+                        continue;
                     Set_TextMatrix(t, c, fields[j]);
+                    if (before.Field_Index(t, c) >= 0 && TextMatrix(t, c) == before.TextMatrix(t, c))
+                        item(t - 1, c - 1)->setData(Origin_Field_Role, QVariant());
                 }
+                Drop_Prefill(t);
                 ++t;
             }
             setFocus(Qt::OtherFocusReason);

@@ -11,7 +11,9 @@
 
 struct Coord_Grid;
 
-// The text of rows r1..r2 and columns c1..c2 of a grid.
+// The text of rows r1..r2 and columns c1..c2 of a grid. A cell that still
+// shows what it was loaded with carries its stored field (Field_Index), so
+// that copied and moved points keep their stored digits.
 QString Grid_Block_Text(const Coord_Grid &grid, int r1, int r2, int c1, int c2);
 
 // What a paste makes of a clipboard text.

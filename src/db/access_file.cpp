@@ -236,11 +236,13 @@ public:
         for (MdbCatalogEntry *entry : entries) {
             auto t = std::make_unique<Mdb_Table>();
             t->table = mdb_read_table(entry);
-            if (!t->table || !mdb_read_columns(t->table))
-                throw Unreadable(path_, QStringLiteral("读不出表“%1”。").arg(QString::fromUtf8(entry->object_name)));
-            if (!Pages_In_File(t->table))
-                throw Unreadable(path_, QStringLiteral("表“%1”的数据页缺失，文件可能不完整。")
-                                            .arg(QString::fromUtf8(entry->object_name)));
+            const QString name = QString::fromUtf8(entry->object_name);
+            if (!t->table || !mdb_read_columns(t->table)) throw Unreadable(path_, QStringLiteral("读不出表“%1”。").arg(name));
+            switch (Check_Pages(t->table)) {
+            case Pages::Sound: break;
+            case Pages::Missing: throw Unreadable(path_, QStringLiteral("表“%1”的数据页缺失，文件可能不完整。").arg(name));
+            case Pages::Damaged: throw Unreadable(path_, QStringLiteral("表“%1”的数据页已损坏。").arg(name));
+            }
             total_ += t->table->num_rows;
             tables.push_back(std::move(t));
             Tick();
@@ -251,6 +253,9 @@ public:
         tx.Commit();
         Tick(true);
     }
+
+    // The tables that gave fewer rows than counted, every page of them sound.
+    const QList<Access_Row_Shortfall> &Shortfalls() const { return shortfalls_; }
 
 private:
     // Reports the reading's progress, after each step and row but at most
@@ -266,22 +271,19 @@ private:
     }
 
     // The code page Jet 3 text is read in: the header's, or GBK when the
-    // header names none or one iconv does not know. Files made on Chinese
-    // systems mostly name the Western 1252 although their text is GBK, so
-    // under 1252 the text itself decides.
+    // header names one iconv does not know. Files made on Chinese systems
+    // mostly name the Western 1252, or none, although their text is GBK;
+    // Western files can name none too. So under 1252 or none the text
+    // itself decides between GBK and 1252.
     QByteArray Jet3_Code_Page()
     {
         const int page = mdb_->f->code_page;
-        if (page == 1252 && Jet3_Text_Is_Gbk(Jet3_Text_Sample())) return "GBK";
-        const QByteArray name = page > 0 ? "CP" + QByteArray::number(page) : QByteArray();
-        if (!name.isEmpty()) {
-            const iconv_t known = iconv_open("UTF-8", name.constData());
-            if (known != iconv_t(-1)) {
-                iconv_close(known);
-                return name;
-            }
-        }
-        return "GBK";
+        if (page == 0 || page == 1252) return Jet3_Text_Is_Gbk(Jet3_Text_Sample()) ? "GBK" : "CP1252";
+        const QByteArray name = "CP" + QByteArray::number(page);
+        const iconv_t known = iconv_open("UTF-8", name.constData());
+        if (known == iconv_t(-1)) return "GBK";
+        iconv_close(known);
+        return name;
     }
 
     // The names and texts of a Jet 3 file that hold bytes above ASCII, as
@@ -339,9 +341,10 @@ private:
         return texts;
     }
 
-    // The catalog (MSysObjects) read whole. Its stored row count can be
-    // stale like any table's, so what tells a catalog cut short is a page
-    // of it past the end of the file.
+    // The catalog (MSysObjects), read whole: the tables it lists are the
+    // tables copied, and one it lost would be missing from the copy without
+    // a word. Its pages are checked as every table's, and it must give rows:
+    // every file's catalog lists at least its own system tables.
     void Check_Catalog_Complete()
     {
         MdbCatalogEntry objects;
@@ -352,27 +355,55 @@ private:
         std::snprintf(objects.object_name, sizeof objects.object_name, "%s", "MSysObjects");
         Mdb_Table t;
         t.table = mdb_read_table(&objects);
-        if (!t.table || !Pages_In_File(t.table)) throw Unreadable(path_, QStringLiteral("表的目录不完整。"));
+        if (!t.table) throw Unreadable(path_, QStringLiteral("表的目录不完整。"));
+        switch (Check_Pages(t.table)) {
+        case Pages::Sound: break;
+        case Pages::Missing: throw Unreadable(path_, QStringLiteral("表的目录不完整。"));
+        case Pages::Damaged: throw Unreadable(path_, QStringLiteral("表的目录已损坏。"));
+        }
+        if (mdb_->num_catalog == 0) throw Unreadable(path_, QStringLiteral("表的目录已损坏。"));
+        Note_Rows(QString::fromUtf8(objects.object_name), t.table->num_rows, mdb_->num_catalog);
     }
 
-    // Whether the table's usage map, and every data page it names, lie
-    // inside the file. The reader passes over a page past the end without a
-    // word: a lost map reads as a table without pages, a lost data page as
-    // one without its rows.
-    bool Pages_In_File(MdbTableDef *table) const
+    enum class Pages { Sound, Missing, Damaged };
+
+    // Whether the table's pages are all there and its own: its usage map
+    // lies on a data page inside the file, and every page the map names is
+    // inside the file and a data page of this table. The reader passes over
+    // a page past the end, or one that is not the table's (a page of zeros),
+    // without a word: a lost map reads as a table without pages, a lost data
+    // page as one without its rows.
+    Pages Check_Pages(MdbTableDef *table)
     {
-        const guint32 pages = guint32(file_size_ / (jet4_ ? Jet4_Page : Jet3_Page));
-        if (!table->usage_map || table->map_sz == 0) return false;
-        if (mdb_read_alt_pg(mdb_, table->entry->table_pg) != mdb_->fmt->pg_size) return false;
+        const int size = mdb_->fmt->pg_size;
+        const guint32 pages = guint32(file_size_ / size);
+        const auto dataPage = [&](guint32 page) {
+            return mdb_read_alt_pg(mdb_, page) == size && mdb_->alt_pg_buf[0] == 0x01;
+        };
+        if (!table->usage_map || table->map_sz == 0) return Pages::Missing;
+        if (mdb_read_alt_pg(mdb_, table->entry->table_pg) != size) return Pages::Missing;
         const guint32 mapPage = guint32(mdb_get_int32(mdb_->alt_pg_buf, mdb_->fmt->tab_usage_map_offset)) >> 8;
-        if (mapPage == 0 || mapPage >= pages) return false;
+        if (mapPage == 0 || mapPage >= pages) return Pages::Missing;
+        if (!dataPage(mapPage)) return Pages::Damaged;
         guint32 last = 0;
         for (;;) {
             const gint32 next = mdb_map_find_next(mdb_, table->usage_map, unsigned(table->map_sz), last);
-            if (next == 0) return true;
-            if (next < 0 || guint32(next) <= last || guint32(next) >= pages) return false;
+            if (next == 0) return Pages::Sound;
+            if (next < 0 || guint32(next) <= last) return Pages::Damaged;
+            if (guint32(next) >= pages) return Pages::Missing;
+            if (!dataPage(guint32(next)) || guint32(mdb_get_int32(mdb_->alt_pg_buf, 4)) != guint32(table->entry->table_pg))
+                return Pages::Damaged;
             last = guint32(next);
+            Tick();
         }
+    }
+
+    // A table read from sound pages with fewer rows than its stored count.
+    // More rows than counted is a count left stale by a file closed
+    // uncleanly, never a loss.
+    void Note_Rows(const QString &table, qint64 counted, qint64 read)
+    {
+        if (read < counted) shortfalls_ << Access_Row_Shortfall{table, counted, read};
     }
 
     void Copy_Table(Connection &out, MdbTableDef *table)
@@ -425,11 +456,7 @@ private:
             ++done_;
             Tick();
         }
-        // A table whose data pages are missing or damaged gives fewer rows
-        // than its definition counts. More rows than counted is a count left
-        // stale by a file closed uncleanly, never a loss.
-        if (rows < qint64(table->num_rows))
-            throw Unreadable(path_, QStringLiteral("表“%1”应有 %2 条记录，读出 %3 条。").arg(name).arg(table->num_rows).arg(rows));
+        Note_Rows(name, table->num_rows, rows);
     }
 
     QVariant Value(Column_Plan &c, const MdbField &f, const QString &table)
@@ -482,6 +509,7 @@ private:
     qint64 total_ = 0;
     qint64 done_ = 0;
     std::chrono::steady_clock::time_point reported_;
+    QList<Access_Row_Shortfall> shortfalls_;
 };
 
 } // namespace
@@ -489,6 +517,11 @@ private:
 Access_Format Access_File_Format(const QString &path) { return Read_Header(path).format; }
 
 bool Is_Access_File(const QString &path) { return Access_File_Format(path) != Access_Format::None; }
+
+QString Access_Shortfall_Text(const Access_Row_Shortfall &shortfall)
+{
+    return QStringLiteral("表“%1”应有 %2 条记录，读出 %3 条。").arg(shortfall.Table).arg(shortfall.Counted).arg(shortfall.Read);
+}
 
 QString Access_Unreadable_Text(const QString &path)
 {
@@ -503,6 +536,8 @@ namespace {
 // writes the copy and reports on a pipe, one line a message:
 //   "P <done> <total>"   rows copied so far, also while it reads on
 //   "E <text>"           why the file cannot be read (newlines as \x1f)
+//   "C <counted> <read> <table>"  at the end, a table that gave fewer rows
+//                        than counted (newlines as \x1f)
 // Its error output, libmdb's complaints, comes on a second pipe.
 void Write_Line(int fd, const QByteArray &line)
 {
@@ -536,6 +571,10 @@ constexpr qint64 Copy_Size_Room = qint64(256) << 20;
 // goes away under it.
 char g_part_file[4096];
 
+// Newlines of a text sent on the pipe, and back.
+QByteArray Line_Text(const QString &text) { return text.toUtf8().replace('\n', '\x1f'); }
+QString Text_Of_Line(QByteArray line) { return QString::fromUtf8(line.replace('\x1f', '\n')); }
+
 void On_Program_Gone(int)
 {
     ::unlink(g_part_file);
@@ -557,13 +596,18 @@ qint64 Virtual_Size()
 void Bound_Child(pid_t program, const QString &part, qint64 accessSize)
 {
     std::snprintf(g_part_file, sizeof g_part_file, "%s", QFile::encodeName(part).constData());
+    // The program's death comes as SIGTERM, or first as SIGPIPE: its end
+    // closes the pipes before the signal is sent, and a child writing
+    // without pause writes into a closed pipe before it arrives.
     struct sigaction gone {};
     gone.sa_handler = On_Program_Gone;
     ::sigaction(SIGTERM, &gone, nullptr);
-    sigset_t term;
-    ::sigemptyset(&term);
-    ::sigaddset(&term, SIGTERM);
-    ::sigprocmask(SIG_UNBLOCK, &term, nullptr);
+    ::sigaction(SIGPIPE, &gone, nullptr);
+    sigset_t deaths;
+    ::sigemptyset(&deaths);
+    ::sigaddset(&deaths, SIGTERM);
+    ::sigaddset(&deaths, SIGPIPE);
+    ::sigprocmask(SIG_UNBLOCK, &deaths, nullptr);
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (::getppid() != program) On_Program_Gone(0);  // gone before the line above
 
@@ -591,10 +635,13 @@ void Bound_Child(pid_t program, const QString &part, qint64 accessSize)
         const Converter::Report report = [fd](qint64 done, qint64 total) {
             Write_Line(fd, "P " + QByteArray::number(done) + ' ' + QByteArray::number(total));
         };
-        Converter(accessPath, report).Run(out);
+        Converter converter(accessPath, report);
+        converter.Run(out);
         out.Close();
+        for (const Access_Row_Shortfall &s : converter.Shortfalls())
+            Write_Line(fd, "C " + QByteArray::number(s.Counted) + ' ' + QByteArray::number(s.Read) + ' ' + Line_Text(s.Table));
     } catch (const Db_Error &e) {
-        Write_Line(fd, "E " + e.Description.toUtf8().replace('\n', '\x1f'));
+        Write_Line(fd, "E " + Line_Text(e.Description));
         code = 1;
     } catch (...) {
         code = 2;
@@ -657,7 +704,8 @@ bool Read_Pipe(int fd, const std::function<void(const char *, qsizetype)> &take)
 
 void Set_Access_Stall_Seconds(int seconds) { Stall_Seconds() = seconds; }
 
-void Convert_Access_File(const QString &accessPath, const QString &sqlitePath, const Access_Progress &progress)
+void Convert_Access_File(const QString &accessPath, const QString &sqlitePath, const Access_Progress &progress,
+                         const Access_Shortfall_Question &question)
 {
     // Written beside the target under a name of its own and moved into
     // place only when whole, so a failure leaves nothing at sqlitePath.
@@ -693,6 +741,7 @@ void Convert_Access_File(const QString &accessPath, const QString &sqlitePath, c
     }
 
     QByteArray pending, error;
+    QList<Access_Row_Shortfall> shortfalls;
     Reader_Complaints complaint;
     qint64 done = 0, total = 0;
     bool cancelled = false, stuck = false, reporting = true, complaining = true;
@@ -711,6 +760,11 @@ void Convert_Access_File(const QString &accessPath, const QString &sqlitePath, c
                 total = parts.value(1).toLongLong();
             } else if (line.startsWith("E ")) {
                 error = line.mid(2).replace('\x1f', '\n');
+            } else if (line.startsWith("C ")) {
+                const QList<QByteArray> parts = line.mid(2).split(' ');
+                const qsizetype name = 2 + parts.value(0).size() + 1 + parts.value(1).size() + 1;
+                shortfalls << Access_Row_Shortfall{Text_Of_Line(line.mid(name)), parts.value(0).toLongLong(),
+                                                   parts.value(1).toLongLong()};
             }
         }
     };
@@ -753,6 +807,14 @@ void Convert_Access_File(const QString &accessPath, const QString &sqlitePath, c
         if (!fatal.isEmpty()) throw Unreadable(accessPath, QStringLiteral("文件中有读不出的页（%1）。").arg(fatal));
         throw Unreadable(accessPath, QStringLiteral("读取时出错（文件中的数据已损坏）。"));
     }
+    if (!shortfalls.isEmpty() && !(question && question(accessPath, shortfalls))) {
+        QFile::remove(part);
+        if (question)
+            throw Db_Error(Db_Err_General, QStringLiteral("Access 数据库“%1”的转换已取消。").arg(QDir::toNativeSeparators(accessPath)));
+        QStringList lines;
+        for (const Access_Row_Shortfall &s : shortfalls) lines << Access_Shortfall_Text(s);
+        throw Unreadable(accessPath, lines.join(QLatin1Char('\n')));
+    }
     QFile::remove(sqlitePath);
     if (!QFile::rename(part, sqlitePath)) {
         QFile::remove(part);
@@ -776,13 +838,19 @@ Access_Converter &Converter_In_Use()
     return converter;
 }
 
+Access_Shortfall_Question &Shortfall_Question()
+{
+    static Access_Shortfall_Question question;
+    return question;
+}
+
 void Convert_With_Progress(const QString &accessPath, const QString &sqlitePath)
 {
     const Access_Progress progress = Progress_Maker() ? Progress_Maker()(accessPath) : Access_Progress();
     if (Converter_In_Use())
         Converter_In_Use()(accessPath, sqlitePath, progress);
     else
-        Convert_Access_File(accessPath, sqlitePath, progress);
+        Convert_Access_File(accessPath, sqlitePath, progress, Shortfall_Question());
 }
 
 // The part of a cached copy's name that stands for the Access file.
@@ -872,6 +940,7 @@ QSet<QString> &Copies_Left_Unindexed()
 
 void Set_Access_Progress_Maker(Access_Progress_Maker maker) { Progress_Maker() = std::move(maker); }
 void Set_Access_Converter(Access_Converter converter) { Converter_In_Use() = std::move(converter); }
+void Set_Access_Shortfall_Question(Access_Shortfall_Question question) { Shortfall_Question() = std::move(question); }
 const Access_Progress_Maker &Current_Access_Progress_Maker() { return Progress_Maker(); }
 
 bool Open_Error_Names_Its_Cause(const QString &path, const Db_Error &e)
@@ -941,12 +1010,14 @@ Connection Open_Cached_Copy(const QString &path, const QString &cacheFolder, con
             indexFresh();
         Replace_File(fresh, copy);
         // Copies of earlier states of the same file, and of files no longer
-        // in use, are of no more use, nor copies left unfinished. One still
-        // open stays readable to its connection until that closes.
+        // in use, are of no more use, nor copies left unfinished (the part
+        // file of a conversion that ended with the program). One still open
+        // stays readable to its connection until that closes.
         QStringList kept;
         for (const QString &file : keep)
             if (!file.isEmpty()) kept << Cache_Stem(file) + QLatin1Char('-');
-        for (const QString &old : dir.entryList({QStringLiteral("*.sqlite"), QStringLiteral("*.sqlite.new")}, QDir::Files)) {
+        for (const QString &old : dir.entryList(
+                 {QStringLiteral("*.sqlite"), QStringLiteral("*.sqlite.new"), QStringLiteral("*.sqlite.new.part")}, QDir::Files)) {
             const bool keepIt = old == name || std::any_of(kept.begin(), kept.end(), [&](const QString &k) {
                                     return old.startsWith(k) && !old.startsWith(stem);
                                 });

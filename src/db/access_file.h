@@ -28,6 +28,22 @@ bool Is_Access_File(const QString &path);
 // and while the reading waits; false gives the conversion up.
 using Access_Progress = std::function<bool(qint64 done, qint64 total)>;
 
+// A table (the catalog "MSysObjects" among them) that gave fewer rows than
+// the count its definition keeps, although every page it owns is sound.
+// Access does not always lower the count when rows are deleted, so the
+// file may be whole; but a row lost to damage inside a sound page (an
+// overwritten row offset reads as a deleted row) shows only so.
+struct Access_Row_Shortfall {
+    QString Table;
+    qint64 Counted = 0;
+    qint64 Read = 0;
+};
+// "表“<table>”应有 <counted> 条记录，读出 <read> 条。"
+QString Access_Shortfall_Text(const Access_Row_Shortfall &shortfall);
+// Asked when the reading ends with such tables; true keeps the copy.
+using Access_Shortfall_Question =
+    std::function<bool(const QString &accessPath, const QList<Access_Row_Shortfall> &shortfalls)>;
+
 // Writes a new SQLite file at sqlitePath holding every user table of the
 // Access file: columns in their stored order, each with the declared type
 // Quarnel's own schema uses for that kind of value:
@@ -39,19 +55,23 @@ using Access_Progress = std::function<bool(qint64 done, qint64 total)>;
 //   ('{8-4-4-4-12}' in hexadecimal digits).
 // Null stays Null, apart from "". A row written before a column was added
 // to its table has that column Null (a yes/no one No). Jet 4 text is
-// Unicode; Jet 3 text is read in the code page of the file's header, GBK
-// when the header gives none, and when it gives the Western 1252 but the
-// file's names and texts read as GBK text (see jet3_text.h).
+// Unicode; Jet 3 text is read in the code page of the file's header; when
+// the header gives none (0) or the Western 1252, in GBK if the file's names
+// and texts read as GBK text (see jet3_text.h), else in 1252.
 // A file that cannot be read (damaged, truncated, encrypted, not Access,
 // .accdb), or a conversion given up, throws Db_Error naming the file, and
 // no file is left at sqlitePath; a file already there is replaced only by
-// a finished copy. The reading runs in a child process, so that a file
+// a finished copy. Every page a table's usage map names (the catalog's
+// included) must be a data page of that table, and the catalog must give
+// rows; otherwise the file is damaged. Tables that give fewer rows than
+// counted from sound pages are put to `question`: the copy is kept only
+// when it answers true (without a question, the file is refused). The reading runs in a child process, so that a file
 // that makes the reader crash or loop cannot take the program down: the
 // child's memory and file sizes are bounded, it ends with the program, and
 // a reading that makes no progress for a while is given up as a damaged
 // file.
 void Convert_Access_File(const QString &accessPath, const QString &sqlitePath,
-                         const Access_Progress &progress = {});
+                         const Access_Progress &progress = {}, const Access_Shortfall_Question &question = {});
 
 // How long, in seconds, a reading may go without progress before it is
 // given up (15 unless set; tests shorten it).
@@ -101,6 +121,11 @@ Connection Open_Cached_Copy(const QString &path, const QString &cacheFolder, con
 using Access_Progress_Maker = std::function<Access_Progress(const QString &accessPath)>;
 void Set_Access_Progress_Maker(Access_Progress_Maker maker);
 const Access_Progress_Maker &Current_Access_Progress_Maker();
+
+// The question a conversion made by the two functions above puts when
+// tables give fewer rows than counted: the program asks the user; without
+// one such a file is refused.
+void Set_Access_Shortfall_Question(Access_Shortfall_Question question);
 
 // What the two functions above convert with: Convert_Access_File, unless
 // another converter is set (tests set one that writes a prepared SQLite

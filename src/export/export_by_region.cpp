@@ -1,6 +1,7 @@
 #include "export/export_by_region.h"
 
 #include <QGroupBox>
+#include <QHash>
 #include <QLineEdit>
 
 #include "common/paths.h"
@@ -64,8 +65,22 @@ Sql_Part Xzq_Export_Tail(const Xzq_Export_Step &step, const Xzq_Condition &cond,
 
 void Fill_Xzq_Export(Export_File &file, const Xzq_Condition &cond, Xzq_Kinds kinds, QProgressBar *bar)
 {
-    for (const Xzq_Export_Step &step : Xzq_Export_Plan(kinds))
-        file.Copy_Rows(step.Table, Xzq_Export_Tail(step, cond, kinds), bar);
+    // The bar counts registrations as each copy passes them: every table of
+    // a kind holds rows of at most the kind's registrations of the region,
+    // counted once on the kind table's index of the code.
+    QHash<QString, long long> registrations;
+    for (const Xzq_Export_Step &step : Xzq_Export_Plan(kinds)) {
+        const Sql_Part tail = Xzq_Export_Tail(step, cond, kinds);
+        if (!bar) {
+            file.Copy_Rows(step.Table, tail);
+            continue;
+        }
+        auto it = registrations.find(step.Kind);
+        if (it == registrations.end())
+            it = registrations.insert(
+                step.Kind, file.Count_Rows(step.Kind, Xzq_Kind_Rows_Where(cond, step.Kind, QStringLiteral("s"))));
+        file.Copy_Registration_Rows(step.Table, tail, bar, *it);
+    }
 }
 
 // ---------------------------------------------------------------------------

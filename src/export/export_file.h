@@ -80,6 +80,14 @@ public:
     // with Max = the count (at most 32767) while rows are copied, left at
     // Max - 1, hidden afterwards; a table without rows leaves it hidden.
     long long Copy_Rows(const QString &table, const Sql_Part &tail, QProgressBar *bar);
+    // Copy_Rows with the progress bar (may be null) counted in registrations,
+    // from what the copy itself passes on (no count before it): `tail`
+    // selects the rows of at most `registrations` registrations, grouped by
+    // 登记号. The bar shows Max = `registrations` (at most 32767) from the
+    // first row copied, is left at Max - 1 and hidden afterwards; a table
+    // without rows leaves it hidden.
+    long long Copy_Registration_Rows(const QString &table, const Sql_Part &tail, QProgressBar *bar,
+                                     long long registrations);
 
     // Step 4. Throws Db_Error.
     void Finish();

@@ -10,8 +10,8 @@ class NewTab;
 struct Form_Host {
     virtual ~Form_Host() = default;
 
-    // The toolbar button SAVE is enabled: the registration shown has
-    // unsaved changes.
+    // The registration shown has unsaved changes: the toolbar button SAVE is
+    // enabled, once an open cell edit of the grids has been committed.
     virtual bool Save_Enabled() = 0;
     // Runs the toolbar's SAVE command (check, then save). Returns false when
     // the check before saving failed (the close is then cancelled), true in

@@ -17,11 +17,7 @@ namespace {
 
 class Main_Window_Host : public Form_Host {
 public:
-    bool Save_Enabled() override
-    {
-        TabMain *m = Main_Window_If_Loaded();
-        return m && m->Button_Enabled(QStringLiteral("SAVE"));
-    }
+    bool Save_Enabled() override { return Main_Window_If_Loaded() && DJ_Has_Unsaved_Edits(); }
 
     bool Run_Save() override
     {

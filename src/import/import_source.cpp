@@ -6,6 +6,7 @@
 #include "common/program_folder.h"
 #include "common/text.h"
 #include "db/access_file.h"
+#include "db/database_files.h"
 #include "form/form_globals.h"
 #include "navigation/navigator.h"
 #include "platform/filedialog.h"
@@ -491,7 +492,7 @@ Import_Run::Import_Run(const Connection &source)
         try {
             Connection(source).Copy_To(snapshot_);  // a handle to the same open file
         } catch (...) {
-            QFile::remove(snapshot_);
+            Remove_Database_File(snapshot_);
             throw;
         }
         path = snapshot_;
@@ -516,7 +517,7 @@ void Import_Run::Detach()
         }
     }
     if (!snapshot_.isEmpty()) {
-        QFile::remove(snapshot_);
+        Remove_Database_File(snapshot_);
         snapshot_.clear();
     }
 }

@@ -171,7 +171,7 @@ void TvDataList_User_Select(QTreeWidgetItem *node)
     QTreeWidget *tree = Tv();
     if (!tree || !node)
         return;
-    if (Toolbar_Button_Enabled(QStringLiteral("SAVE"))) {
+    if (DJ_Has_Unsaved_Edits()) {
         // A region click locks the form, which drops unsaved changes: ask
         // first, with the region shown so far still selected.
         const QString key = node->data(0, Node_Key_Role).toString();

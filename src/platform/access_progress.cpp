@@ -8,8 +8,12 @@
 #include <memory>
 
 #include "db/access_file.h"
+#include "platform/msgbox.h"
 
 namespace {
+
+// How many tables the question lists before it only counts the rest.
+constexpr int Listed_Shortfalls = 20;
 
 // A conversion that has not ended within this time shows its bar too, so
 // that one stuck in a damaged file can be given up.
@@ -51,5 +55,21 @@ void Install_Access_Progress_Bar()
         window->path = path;
         window->clock.start();
         return [window](qint64 done, qint64 total) { return window->Show(done, total); };
+    });
+}
+
+void Install_Access_Shortfall_Question()
+{
+    Set_Access_Shortfall_Question([](const QString &path, const QList<Access_Row_Shortfall> &shortfalls) {
+        QStringList lines;
+        for (const Access_Row_Shortfall &s : shortfalls.mid(0, Listed_Shortfalls)) lines << Access_Shortfall_Text(s);
+        if (shortfalls.size() > Listed_Shortfalls) lines << QStringLiteral("……共 %1 个表").arg(shortfalls.size());
+        const QString text =
+            QStringLiteral("Access 数据库“%1”中有的表读出的记录比文件记下的条数少：\n%2\n"
+                           "这些表的数据页都完好。条数可能是删除记录后没有更新的旧数，文件是完整的；"
+                           "也可能有记录因文件损坏而读不出，转换后就没有这些记录。\n"
+                           "是否按读出的记录转换？（原文件保持不变）")
+                .arg(QDir::toNativeSeparators(path), lines.join(QLatin1Char('\n')));
+        return Msg_Box(text, vbYesNo + vbQuestion + vbDefaultButton2, QStringLiteral("提示")) == vbYes;
     });
 }

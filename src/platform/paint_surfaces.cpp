@@ -10,7 +10,13 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QMap>
 #include <QRegularExpression>
+
+#include <algorithm>
+#include <optional>
+
+#include "platform/surface_text.h"
 
 namespace {
 
@@ -173,6 +179,7 @@ QPagedPaintDevice *Pdf_Surface::Open_Device()
         return nullptr;
     }
     probe.close();
+    drawn_.clear();
     writer_ = std::make_unique<QPdfWriter>(currentPath_);
     writer_->setResolution(int(Resolution));
     writer_->setTitle(QStringLiteral("Quarnel"));
@@ -188,11 +195,20 @@ void Pdf_Surface::Close_Device(bool aborted)
     if (aborted) {
         QFile::remove(currentPath_);
     } else {
-        Repair_Pdf_Text(currentPath_);
+        Repair_Pdf_Text(currentPath_, drawn_);
         files_.append(currentPath_);
         if (onWritten_) onWritten_(currentPath_);
     }
     currentPath_.clear();
+}
+
+void Pdf_Surface::Out_Text(QPointF topLeft, const QString &line)
+{
+    // What leaves a glyph in the file, for the repair of its text layer.
+    if (Job_Open() && Font().size > 0)
+        for (char32_t c : line.toUcs4())
+            if (!Surface_Text::Leaves_No_Mark(c)) drawn_ += QString::fromUcs4(&c, 1);
+    Paint_Surface::Out_Text(topLeft, line);
 }
 
 // ---------------------------------------------------------------- System_Printer_Surface
@@ -352,9 +368,375 @@ void Fix_CMap(QByteArray &data, qsizetype begin, qsizetype end)
     }
 }
 
+// ---- characters outside the BMP
+//
+// Qt's PDF writer gives each glyph of a font's subset the first code of the
+// Basic Multilingual Plane that the font draws with it, and no code at all
+// to a glyph that only a character outside it reaches. Such glyphs are found
+// by laying the characters drawn beside the glyphs of the pages' text, in
+// order; the font's text map then gets the missing codes in an update
+// appended to the file (the file's earlier bytes and offsets stay as they
+// are).
+
+// The objects of a PDF file by their offsets in its cross-reference tables
+// (the newest entry of an object wins).
+class Pdf_Objects {
+public:
+    explicit Pdf_Objects(const QByteArray &data) : data_(data)
+    {
+        qsizetype xref = Start_Xref();
+        for (int guard = 0; xref > 0 && xref < data_.size() && guard < 16; ++guard) {
+            if (!Read_Xref(xref)) {
+                offsets_.clear();
+                return;
+            }
+            const QByteArray trailer = Trailer_At(xref);
+            if (guard == 0) trailer_ = trailer;
+            static const QRegularExpression prev(QStringLiteral("/Prev\\s+(\\d+)"));
+            const auto m = prev.match(QString::fromLatin1(trailer));
+            xref = m.hasMatch() ? m.captured(1).toLongLong() : -1;
+        }
+    }
+    bool Valid() const { return !offsets_.isEmpty() && !trailer_.isEmpty(); }
+    qsizetype Start_Xref() const
+    {
+        const qsizetype at = data_.lastIndexOf("startxref");
+        if (at < 0) return -1;
+        bool ok = false;
+        const qsizetype n = data_.mid(at + 9, 24).trimmed().split('\n').value(0).trimmed().toLongLong(&ok);
+        return ok ? n : -1;
+    }
+    const QByteArray &Trailer() const { return trailer_; }
+    // The text of object n before its stream (or up to endobj); empty when missing.
+    QByteArray Dict(int n) const
+    {
+        const qsizetype from = Body_Start(n);
+        if (from < 0) return {};
+        const qsizetype end = data_.indexOf("endobj", from);
+        if (end < 0) return {};
+        const qsizetype stream = data_.indexOf("stream", from);
+        return data_.mid(from, (stream >= 0 && stream < end ? stream : end) - from);
+    }
+    // Where the stream data of object n begin and how long they are.
+    bool Stream_Span(int n, qsizetype &begin, qsizetype &length) const
+    {
+        const qsizetype from = Body_Start(n);
+        if (from < 0) return false;
+        const qsizetype end = data_.indexOf("endobj", from);
+        const qsizetype stream = data_.indexOf("stream", from);
+        if (stream < 0 || end < 0 || stream > end) return false;
+        begin = stream + 6;
+        if (data_.mid(begin, 2) == "\r\n") begin += 2;
+        else if (data_.mid(begin, 1) == "\n") begin += 1;
+        static const QRegularExpression lengthRe(QStringLiteral("/Length\\s+(\\d+)(\\s+0\\s+R)?"));
+        const auto m = lengthRe.match(QString::fromLatin1(data_.mid(from, stream - from)));
+        if (!m.hasMatch()) return false;
+        bool ok = false;
+        length = m.captured(2).isEmpty() ? m.captured(1).toLongLong(&ok)
+                                         : Dict(m.captured(1).toInt()).trimmed().toLongLong(&ok);
+        return ok && length >= 0 && begin + length <= data_.size();
+    }
+    // The stream data of object n, inflated when compressed; nullopt when
+    // they cannot be read.
+    std::optional<QByteArray> Stream(int n) const
+    {
+        qsizetype begin = 0, length = 0;
+        if (!Stream_Span(n, begin, length)) return std::nullopt;
+        const QByteArray raw = data_.mid(begin, length);
+        const QByteArray dict = Dict(n);
+        if (!dict.contains("/Filter")) return raw;
+        if (!dict.contains("/FlateDecode") || dict.contains("/DecodeParms")) return std::nullopt;
+        // qUncompress wants the size ahead of the zlib data; it grows a
+        // buffer that is too small.
+        QByteArray framed(4, '\0');
+        const quint32 guess = quint32(std::min<qsizetype>(raw.size() * 8 + 1024, 1 << 26));
+        for (int k = 0; k < 4; ++k) framed[k] = char((guess >> (24 - 8 * k)) & 0xff);
+        framed += raw;
+        QByteArray out = qUncompress(framed);
+        if (out.isEmpty() && !raw.isEmpty()) return std::nullopt;
+        return out;
+    }
+
+private:
+    qsizetype Body_Start(int n) const
+    {
+        const qsizetype at = offsets_.value(n, -1);
+        if (at < 0 || at >= data_.size()) return -1;
+        const QByteArray head = QByteArray::number(n) + " 0 obj";
+        if (data_.mid(at, head.size()) != head) return -1;
+        return at + head.size();
+    }
+    bool Read_Xref(qsizetype at)
+    {
+        if (data_.mid(at, 4) != "xref") return false;
+        qsizetype pos = data_.indexOf('\n', at) + 1;
+        while (pos > 0 && pos < data_.size()) {
+            const qsizetype eol = data_.indexOf('\n', pos);
+            if (eol < 0) return false;
+            const QList<QByteArray> head = data_.mid(pos, eol - pos).trimmed().split(' ');
+            if (head.value(0) == "trailer") return true;
+            bool ok1 = false, ok2 = false;
+            const int first = head.value(0).toInt(&ok1);
+            const int count = head.value(1).toInt(&ok2);
+            if (head.size() != 2 || !ok1 || !ok2 || count < 0) return false;
+            pos = eol + 1;
+            for (int k = 0; k < count; ++k, pos += 20) {
+                const QByteArray entry = data_.mid(pos, 20);
+                if (entry.size() < 18) return false;
+                if (entry.at(17) == 'n' && !offsets_.contains(first + k)) offsets_.insert(first + k, entry.left(10).toLongLong());
+                else if (!offsets_.contains(first + k)) offsets_.insert(first + k, -1);
+            }
+        }
+        return false;
+    }
+    QByteArray Trailer_At(qsizetype xref) const
+    {
+        const qsizetype at = data_.indexOf("trailer", xref);
+        if (at < 0) return {};
+        const qsizetype end = data_.indexOf("startxref", at);
+        return data_.mid(at + 7, (end < 0 ? data_.size() : end) - at - 7);
+    }
+
+    const QByteArray &data_;
+    QHash<int, qsizetype> offsets_;
+    QByteArray trailer_;
+};
+
+int Ref_After(const QByteArray &dict, const char *key)
+{
+    const QRegularExpression re(QLatin1String(key) + QStringLiteral("\\s+(\\d+)\\s+0\\s+R"));
+    const auto m = re.match(QString::fromLatin1(dict));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+// The pages of the file in their order.
+void Collect_Pages(const Pdf_Objects &pdf, int node, QList<int> &pages, int depth = 0)
+{
+    const QByteArray dict = pdf.Dict(node);
+    if (depth > 32 || dict.isEmpty()) return;
+    if (!dict.contains("/Kids")) {
+        pages.append(node);
+        return;
+    }
+    const qsizetype open = dict.indexOf('[', dict.indexOf("/Kids"));
+    const qsizetype close = dict.indexOf(']', open);
+    if (open < 0 || close < 0) return;
+    static const QRegularExpression ref(QStringLiteral("(\\d+)\\s+0\\s+R"));
+    for (auto it = ref.globalMatch(QString::fromLatin1(dict.mid(open, close - open))); it.hasNext();)
+        Collect_Pages(pdf, it.next().captured(1).toInt(), pages, depth + 1);
+}
+
+// UTF-16 code units written as hexadecimal digits.
+QString From_Utf16_Hex(const QString &hex)
+{
+    QString out;
+    for (qsizetype i = 0; i + 4 <= hex.size(); i += 4) out += QChar(char16_t(hex.mid(i, 4).toUInt(nullptr, 16)));
+    return out;
+}
+
+// The codes of a text map (ToUnicode CMap) by glyph.
+QHash<uint, QString> Read_CMap(const QByteArray &cmap)
+{
+    QHash<uint, QString> out;
+    static const QRegularExpression section(QStringLiteral("begin(bfchar|bfrange)(.*?)end\\1"),
+                                            QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression hex(QStringLiteral("<([0-9A-Fa-f]*)>"));
+    for (auto it = section.globalMatch(QString::fromLatin1(cmap)); it.hasNext();) {
+        const auto m = it.next();
+        const bool ranges = m.captured(1) == QLatin1String("bfrange");
+        for (const QString &line : m.captured(2).split(QLatin1Char('\n'))) {
+            QStringList tokens;
+            for (auto h = hex.globalMatch(line); h.hasNext();) tokens << h.next().captured(1);
+            if (!ranges) {
+                if (tokens.size() == 2) out.insert(tokens[0].toUInt(nullptr, 16), From_Utf16_Hex(tokens[1]));
+                continue;
+            }
+            if (tokens.size() < 3) continue;
+            const uint a = tokens[0].toUInt(nullptr, 16), b = tokens[1].toUInt(nullptr, 16);
+            if (b < a || b - a > 0xFFFF) continue;
+            if (line.contains(QLatin1Char('['))) {
+                for (uint g = a; g <= b && int(g - a) + 2 < tokens.size(); ++g)
+                    out.insert(g, From_Utf16_Hex(tokens[int(g - a) + 2]));
+            } else {
+                QString target = From_Utf16_Hex(tokens[2]);
+                for (uint g = a; g <= b && !target.isEmpty(); ++g) {
+                    out.insert(g, target);
+                    target.back() = QChar(char16_t(target.back().unicode() + 1));
+                }
+            }
+        }
+    }
+    return out;
+}
+
+// Whether the code a text map gives a glyph names the character drawn with
+// it: the same character, one of its equivalents, or one that the CJK faces
+// draw with the same glyph.
+bool Names_Drawn(const QString &mapped, char32_t drawn)
+{
+    const QString d = QString::fromUcs4(&drawn, 1);
+    if (mapped == d) return true;
+    if (mapped.normalized(QString::NormalizationForm_KC) == d.normalized(QString::NormalizationForm_KC)) return true;
+    if (mapped.size() == 1 && drawn <= 0xFFFF && Proper_Code(drawn) == mapped.at(0).unicode()) return true;
+    for (const char *family : {"Noto Serif CJK SC", "Noto Sans CJK SC", "Noto Sans Mono CJK SC"}) {
+        for (bool bold : {false, true}) {
+            QFont font(QString::fromLatin1(family));
+            font.setBold(bold);
+            const QRawFont raw = QRawFont::fromFont(font);
+            if (!raw.isValid()) continue;
+            const QList<quint32> a = raw.glyphIndexesForString(mapped), b = raw.glyphIndexesForString(d);
+            if (a.size() == 1 && b.size() == 1 && a.first() && a.first() == b.first()) return true;
+        }
+    }
+    return false;
+}
+
+// One glyph shown on a page: the text map of its font and its code.
+struct Shown_Glyph {
+    int toUnicode;
+    uint code;
+};
+
+// The glyphs the pages show, in order; false when a page cannot be read as
+// Qt writes them (then nothing is learnt from the file).
+bool Shown_Glyphs(const Pdf_Objects &pdf, QList<Shown_Glyph> &out)
+{
+    const int root = Ref_After(pdf.Trailer(), "/Root");
+    const int pagesRoot = root < 0 ? -1 : Ref_After(pdf.Dict(root), "/Pages");
+    if (pagesRoot < 0) return false;
+    QList<int> pages;
+    Collect_Pages(pdf, pagesRoot, pages);
+    static const QRegularExpression fontEntry(QStringLiteral("/([^\\s/<>\\[\\]()]+)\\s+(\\d+)\\s+0\\s+R"));
+    static const QRegularExpression op(QStringLiteral("/([^\\s/<>\\[\\]()]+)\\s+[-+.\\d]+\\s+Tf|<([0-9A-Fa-f\\s]*)>\\s*Tj|"
+                                                      "\\[([^\\]]*)\\]\\s*TJ|\\)\\s*(Tj|TJ|'|\")"));
+    static const QRegularExpression hex(QStringLiteral("<([0-9A-Fa-f\\s]*)>"));
+    for (int page : pages) {
+        const QByteArray dict = pdf.Dict(page);
+        const int contents = Ref_After(dict, "/Contents");
+        if (contents < 0) return false;
+        QByteArray resources = dict;
+        if (const int r = Ref_After(dict, "/Resources"); r >= 0) resources = pdf.Dict(r);
+        QByteArray fonts;
+        if (const int f = Ref_After(resources, "/Font"); f >= 0) {
+            fonts = pdf.Dict(f);
+        } else if (const qsizetype at = resources.indexOf("/Font"); at >= 0) {
+            const qsizetype open = resources.indexOf("<<", at), close = resources.indexOf(">>", open);
+            if (open >= 0 && close > open) fonts = resources.mid(open + 2, close - open - 2);
+        }
+        QHash<QString, int> toUnicode;  // font resource name -> its text map
+        for (auto it = fontEntry.globalMatch(QString::fromLatin1(fonts)); it.hasNext();) {
+            const auto m = it.next();
+            const QByteArray font = pdf.Dict(m.captured(2).toInt());
+            toUnicode.insert(m.captured(1), font.contains("/Identity-H") ? Ref_After(font, "/ToUnicode") : -1);
+        }
+        const std::optional<QByteArray> content = pdf.Stream(contents);
+        if (!content) return false;
+        int current = -1;
+        for (auto it = op.globalMatch(QString::fromLatin1(*content)); it.hasNext();) {
+            const auto m = it.next();
+            if (!m.captured(1).isEmpty()) {
+                current = toUnicode.value(m.captured(1), -1);
+                continue;
+            }
+            if (!m.captured(4).isEmpty() || current < 0) return false;  // text not in a two-byte font with a map
+            QStringList strings;
+            if (m.capturedStart(2) >= 0) strings << m.captured(2);
+            else
+                for (auto h = hex.globalMatch(m.captured(3)); h.hasNext();) strings << h.next().captured(1);
+            static const QRegularExpression space(QStringLiteral("\\s"));
+            for (QString s : strings) {
+                s.remove(space);
+                if (s.size() % 4) return false;
+                for (qsizetype i = 0; i < s.size(); i += 4) out.append({current, s.mid(i, 4).toUInt(nullptr, 16)});
+            }
+        }
+    }
+    return true;
+}
+
+QByteArray Utf16_Hex(char32_t c)
+{
+    QByteArray out;
+    for (QChar unit : QString::fromUcs4(&c, 1)) out += QByteArray::number(unit.unicode(), 16).toUpper().rightJustified(4, '0');
+    return out;
+}
+
+// Gives the glyphs that Qt left without a code the characters drawn with
+// them, in an update appended to the file. False when the file does not
+// read as Qt writes it or the glyphs do not match the characters drawn;
+// then the data are left as they are.
+bool Add_Missing_Codes(QByteArray &data, const QString &drawn)
+{
+    const Pdf_Objects pdf(data);
+    if (!pdf.Valid()) return false;
+    QList<Shown_Glyph> shown;
+    if (!Shown_Glyphs(pdf, shown)) return false;
+    const QList<uint> chars = drawn.toUcs4();
+    if (chars.size() != shown.size()) return false;
+    QHash<int, QHash<uint, QString>> maps;
+    QMap<int, QMap<uint, char32_t>> missing;  // text map -> glyph -> character
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        const Shown_Glyph &g = shown[i];
+        if (!maps.contains(g.toUnicode)) {
+            const std::optional<QByteArray> cmap = pdf.Stream(g.toUnicode);
+            if (!cmap) return false;
+            maps.insert(g.toUnicode, Read_CMap(*cmap));
+        }
+        const QHash<uint, QString> &map = maps[g.toUnicode];
+        const auto known = map.constFind(g.code);
+        if (known != map.constEnd() && !known->isEmpty() && known->at(0) != QChar(0)) {
+            if (!Names_Drawn(*known, chars[i])) return false;  // out of step
+        } else if (g.code != 0 && !missing[g.toUnicode].contains(g.code)) {
+            missing[g.toUnicode].insert(g.code, chars[i]);
+        }
+    }
+    if (missing.isEmpty()) return true;
+    // The update: each text map anew with the missing codes, a
+    // cross-reference section for them and a trailer that chains to the
+    // file's own.
+    QByteArray update;
+    if (!data.endsWith('\n')) update += '\n';
+    QMap<int, qsizetype> at;
+    for (auto it = missing.cbegin(); it != missing.cend(); ++it) {
+        qsizetype begin = 0, length = 0;
+        if (!pdf.Stream_Span(it.key(), begin, length) || pdf.Dict(it.key()).contains("/Filter")) return false;
+        QByteArray cmap = data.mid(begin, length);
+        const qsizetype end = cmap.indexOf("endcmap");
+        if (end < 0) return false;
+        QByteArray added;
+        const QList<uint> glyphs = it.value().keys();
+        for (qsizetype k = 0; k < glyphs.size(); k += 100) {
+            const qsizetype n = std::min<qsizetype>(100, glyphs.size() - k);
+            added += QByteArray::number(n) + " beginbfchar\n";
+            for (qsizetype j = k; j < k + n; ++j)
+                added += '<' + QByteArray::number(glyphs[j], 16).toUpper().rightJustified(4, '0') + "> <" +
+                         Utf16_Hex(it.value().value(glyphs[j])) + ">\n";
+            added += "endbfchar\n";
+        }
+        cmap.insert(end, added);
+        at.insert(it.key(), data.size() + update.size());
+        update += QByteArray::number(it.key()) + " 0 obj\n<< /Length " + QByteArray::number(cmap.size()) +
+                  " >>\nstream\n" + cmap + "\nendstream\nendobj\n";
+    }
+    const qsizetype xref = data.size() + update.size();
+    update += "xref\n";
+    for (auto it = at.cbegin(); it != at.cend(); ++it)
+        update += QByteArray::number(it.key()) + " 1\n" + QByteArray::number(it.value()).rightJustified(10, '0') +
+                  " 00000 n \n";
+    QByteArray trailer = pdf.Trailer().trimmed();
+    static const QRegularExpression oldPrev(QStringLiteral("/Prev\\s+\\d+"));
+    trailer = QString::fromLatin1(trailer).remove(oldPrev).toLatin1();
+    const qsizetype close = trailer.lastIndexOf(">>");
+    if (!trailer.startsWith("<<") || close < 0) return false;
+    trailer.insert(close, "/Prev " + QByteArray::number(pdf.Start_Xref()) + "\n");
+    update += "trailer\n" + trailer + "\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    data += update;
+    return true;
+}
+
 } // namespace
 
-bool Repair_Pdf_Text(const QString &path)
+bool Repair_Pdf_Text(const QString &path, const QString &drawn)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return false;
@@ -380,6 +762,9 @@ bool Repair_Pdf_Text(const QString &path)
         if (data.mid(start, streamAt - start).contains("/Filter")) continue;  // compressed: left alone
         Fix_CMap(data, streamAt, endAt);
     }
+    // Only characters outside the BMP lack codes.
+    const bool outsideBmp = std::any_of(drawn.cbegin(), drawn.cend(), [](QChar c) { return c.isSurrogate(); });
+    if (outsideBmp) Add_Missing_Codes(data, drawn);
     if (data == original) return true;
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
     const bool ok = file.write(data) == data.size();

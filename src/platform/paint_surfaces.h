@@ -78,6 +78,7 @@ protected:
     QPagedPaintDevice *Open_Device() override;
     void Close_Device(bool aborted) override;
     double Dots_Per_Inch() const override { return Resolution; }
+    void Out_Text(QPointF topLeft, const QString &line) override;
 
 private:
     std::function<QString()> nextJobPath_;
@@ -88,6 +89,7 @@ private:
     bool gathering_ = false;
     std::function<QString()> gatherPath_;
     bool held_ = false;  // a gathered job has ended and its file waits for the next
+    QString drawn_;      // the characters drawn into the open file, blanks left out
 };
 
 // A printer of the system, by the name Qt gives it. The device is asked
@@ -109,8 +111,13 @@ private:
     mutable std::unique_ptr<QPrinter> printer_;
 };
 
-// Puts right the text layer of a PDF written by Qt: ideographs whose glyph
-// the font shares with a radical (文, 人, 山, ...) are given back their own
-// code, so that the text can be searched and copied. Returns false when the
-// file cannot be read or written.
-bool Repair_Pdf_Text(const QString &path);
+// Puts right the text layer of a PDF written by Qt, so that the text can be
+// searched and copied: ideographs whose glyph the font shares with a
+// radical (文, 人, 山, ...) are given back their own code, and characters
+// outside the Basic Multilingual Plane (𠮷 and the other rarer ideographs
+// of names), whose glyphs Qt leaves without a code, are given theirs.
+// `drawn` holds every character drawn into the file, in the order drawn,
+// blanks left out (Surface_Text::Leaves_No_Mark); the codes of the second
+// kind are learnt from it. Returns false when the file cannot be read or
+// written.
+bool Repair_Pdf_Text(const QString &path, const QString &drawn = QString());

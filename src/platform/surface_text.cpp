@@ -8,6 +8,7 @@
 #include <QRawFont>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -23,9 +24,25 @@ const QString Mono_Family = QStringLiteral("Noto Sans Mono CJK SC");
 const QString Fallback_Families[] = {QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC"),
                                      QStringLiteral("DejaVu Sans")};
 
+struct Face;
+
+// What a character of a wanted face is drawn with: the face that has its
+// glyph (the wanted one or a fallback), the glyph and its advance at
+// Base_Pixel_Size.
+struct Glyph_Choice {
+    const Face *face = nullptr;
+    quint32 glyph = 0;
+    double advance = 0;
+};
+
 struct Face {
     QRawFont raw;           // at Base_Pixel_Size
+    bool bold = false, italic = false;
     bool syntheticItalic = false;
+    // Looked up once per character and size: a form prints the same few
+    // hundred characters in a few sizes over and over.
+    mutable QHash<char32_t, Glyph_Choice> choices;
+    mutable QHash<double, QRawFont> sized;
 };
 
 QString Face_Key(const QString &family, bool bold, bool italic)
@@ -33,9 +50,11 @@ QString Face_Key(const QString &family, bool bold, bool italic)
     return family + QChar(0x1f) + (bold ? '1' : '0') + (italic ? '1' : '0');
 }
 
-QHash<QString, Face> &Face_Cache()
+// Faces live as long as the application; a face's address stays the same
+// while others are added (runs and choices point to faces).
+QHash<QString, std::shared_ptr<Face>> &Face_Cache()
 {
-    static QHash<QString, Face> cache;
+    static QHash<QString, std::shared_ptr<Face>> cache;
     static const bool registered = [] {
         // Fonts must go before the application does.
         qAddPostRoutine([] { Face_Cache().clear(); });
@@ -47,19 +66,21 @@ QHash<QString, Face> &Face_Cache()
 
 const Face &Face_Of(const QString &family, bool bold, bool italic)
 {
-    QHash<QString, Face> &cache = Face_Cache();
+    QHash<QString, std::shared_ptr<Face>> &cache = Face_Cache();
     const QString key = Face_Key(family, bold, italic);
     auto it = cache.find(key);
-    if (it != cache.end()) return *it;
+    if (it != cache.end()) return **it;
     QFont font(family);
     font.setBold(bold);
     font.setItalic(italic);
     font.setHintingPreference(QFont::PreferNoHinting);
-    Face face;
-    face.raw = QRawFont::fromFont(font);
-    if (face.raw.isValid()) face.raw.setPixelSize(Base_Pixel_Size);
-    face.syntheticItalic = italic && face.raw.style() == QFont::StyleNormal;
-    return *cache.insert(key, face);
+    auto face = std::make_shared<Face>();
+    face->raw = QRawFont::fromFont(font);
+    if (face->raw.isValid()) face->raw.setPixelSize(Base_Pixel_Size);
+    face->bold = bold;
+    face->italic = italic;
+    face->syntheticItalic = italic && face->raw.style() == QFont::StyleNormal;
+    return **cache.insert(key, face);
 }
 
 bool Mono_Available()
@@ -78,25 +99,43 @@ quint32 Glyph_Of(const QRawFont &raw, char32_t ch)
     return ids.isEmpty() ? 0 : ids.first();
 }
 
-// The face that has a glyph for ch, trying the wanted face first.
-const Face *Face_For(const QString &family, bool bold, bool italic, char32_t ch, quint32 &glyph)
-{
-    const Face &wanted = Face_Of(family, bold, italic);
-    glyph = Glyph_Of(wanted.raw, ch);
-    if (glyph) return &wanted;
-    for (const QString &fallback : Fallback_Families) {
-        const Face &f = Face_Of(fallback, bold, italic);
-        glyph = Glyph_Of(f.raw, ch);
-        if (glyph) return &f;
-    }
-    glyph = 0;
-    return wanted.raw.isValid() ? &wanted : nullptr;
-}
-
 double Advance_Of(const QRawFont &raw, quint32 glyph)
 {
     const QList<QPointF> adv = raw.advancesForGlyphIndexes(QList<quint32>{glyph});
     return adv.isEmpty() ? 0 : adv.first().x();
+}
+
+// The face that has a glyph for ch, trying the wanted face first; no face
+// when the wanted one is not valid and no fallback has the glyph.
+Glyph_Choice Choice_For(const Face &wanted, char32_t ch)
+{
+    auto it = wanted.choices.constFind(ch);
+    if (it != wanted.choices.constEnd()) return *it;
+    Glyph_Choice choice;
+    choice.glyph = Glyph_Of(wanted.raw, ch);
+    if (choice.glyph) choice.face = &wanted;
+    for (const QString &fallback : Fallback_Families) {
+        if (choice.face) break;
+        const Face &f = Face_Of(fallback, wanted.bold, wanted.italic);
+        choice.glyph = Glyph_Of(f.raw, ch);
+        if (choice.glyph) choice.face = &f;
+    }
+    if (!choice.face) {
+        choice.glyph = 0;
+        if (wanted.raw.isValid()) choice.face = &wanted;
+    }
+    if (choice.face) choice.advance = Advance_Of(choice.face->raw, choice.glyph);
+    return *wanted.choices.insert(ch, choice);
+}
+
+// The face's raw font at a pixel size.
+const QRawFont &Sized(const Face &face, double pixelSize)
+{
+    auto it = face.sized.constFind(pixelSize);
+    if (it != face.sized.constEnd()) return *it;
+    QRawFont raw = face.raw;
+    raw.setPixelSize(pixelSize);
+    return *face.sized.insert(pixelSize, raw);
 }
 
 bool Is_Blank(char32_t ch) { return ch <= 0x20 || ch == 0x3000 || ch == 0x7f; }
@@ -124,10 +163,8 @@ void Flush(QPainter *painter, Run &run, double em, double baseline)
         run.positions.clear();
         return;
     }
-    QRawFont raw = run.face->raw;
-    raw.setPixelSize(em);
     QGlyphRun glyphRun;
-    glyphRun.setRawFont(raw);
+    glyphRun.setRawFont(Sized(*run.face, em));
     glyphRun.setGlyphIndexes(run.glyphs);
     glyphRun.setPositions(run.positions);
     painter->save();
@@ -156,20 +193,23 @@ void Draw_Cell_Line(QPainter *painter, const Font_Spec &font, QPointF topLeft, c
     double x = topLeft.x();
     Run run;
     const double scale = em / Base_Pixel_Size;
+    const Face &wanted = Face_Of(font.name, font.bold, font.italic);
+    // ASCII in the monospaced face when there is one.
+    const Face &ascii = Mono_Available() ? Face_Of(Mono_Family, font.bold, font.italic) : wanted;
     for (char32_t ch : Code_Points(line)) {
         const double cell = Surface_Text::Cell_Ems(ch) * em;
         if (Is_Blank(ch)) {
             x += cell;
             continue;
         }
-        const QString family = (ch < 0x80 && Mono_Available()) ? Mono_Family : font.name;
-        quint32 glyph = 0;
-        const Face *face = Face_For(family, font.bold, font.italic, ch, glyph);
+        const Glyph_Choice choice = Choice_For(ch < 0x80 ? ascii : wanted, ch);
+        const Face *face = choice.face;
         if (!face) {
             x += cell;
             continue;
         }
-        const double advance = Advance_Of(face->raw, glyph) * scale;
+        const quint32 glyph = choice.glyph;
+        const double advance = choice.advance * scale;
         if (advance > cell + 0.01) {
             // A glyph wider than its cell is narrowed into it.
             Flush(painter, run, em, baseline);
@@ -199,14 +239,14 @@ void Draw_Proportional_Line(QPainter *painter, const Font_Spec &font, QPointF to
     double x = topLeft.x();
     Run run;
     for (char32_t ch : Code_Points(line)) {
-        quint32 glyph = 0;
-        const Face *face = Face_For(font.name, font.bold, font.italic, ch, glyph);
+        const Glyph_Choice choice = Choice_For(main, ch);
+        const Face *face = choice.face;
         if (!face) continue;
-        const double advance = Advance_Of(face->raw, glyph) * scale;
+        const double advance = choice.advance * scale;
         if (!Is_Blank(ch)) {
             if (run.face != face) Flush(painter, run, em, baseline);
             run.face = face;
-            run.glyphs.append(glyph);
+            run.glyphs.append(choice.glyph);
             run.positions.append(QPointF(x, 0));
         }
         x += advance;
@@ -233,6 +273,8 @@ bool Is_Cell_Font(const QString &name)
 
 double Cell_Ems(char32_t ch) { return ch < 0x80 ? 0.5 : 1.0; }
 
+bool Leaves_No_Mark(char32_t ch) { return Is_Blank(ch); }
+
 double Cell_Width(const QString &line, double size)
 {
     double ems = 0;
@@ -244,11 +286,11 @@ double Line_Width(const Font_Spec &font, const QString &line)
 {
     if (Is_Cell_Font(font.name)) return Cell_Width(line, font.size);
     const double scale = font.size * 20 / Base_Pixel_Size;
+    const Face &wanted = Face_Of(font.name, font.bold, font.italic);
     double width = 0;
     for (char32_t ch : Code_Points(line)) {
-        quint32 glyph = 0;
-        const Face *face = Face_For(font.name, font.bold, font.italic, ch, glyph);
-        if (face) width += Advance_Of(face->raw, glyph) * scale;
+        const Glyph_Choice choice = Choice_For(wanted, ch);
+        if (choice.face) width += choice.advance * scale;
     }
     return width;
 }

@@ -36,6 +36,10 @@ double Line_Width(const Font_Spec &font, const QString &line);
 // Height of one line in twips for the font.
 double Line_Height(const Font_Spec &font);
 
+// Whether a character is a blank that Draw_Line leaves without a mark;
+// every other character is drawn as one glyph.
+bool Leaves_No_Mark(char32_t ch);
+
 // Draws one line with its top-left corner at topLeft; the painter works in
 // twips. Blanks leave no mark.
 void Draw_Line(QPainter *painter, const Font_Spec &font, const QColor &color, QPointF topLeft, const QString &line);

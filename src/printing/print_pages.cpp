@@ -382,6 +382,7 @@ void Print_Text_Box(Printer_Surface &p, const Control_Desc &c, const QWidget *w,
     const int x0 = PrintX(left), y0 = PrintY(top);
     const int W = Round_I(double(Print_Scale_X) * c.width), H = Round_I(double(Print_Scale_Y) * c.height);
     Step([&] { Set_Font(p, c.font.name, 1.143 * c.font.size, c.font.bold); });
+    const Font_Spec ownFont = p.Font();
     QString text = t.N ? QString() : own;
     if (t.Y) {
         if (auto v = Int16_Of(text)) text = Digits_To_Chinese(*v);
@@ -424,6 +425,8 @@ void Print_Text_Box(Printer_Surface &p, const Control_Desc &c, const QWidget *w,
     } else if (t.F && !t.N && visible) {
         Step([&] { Print_Placed(p, Spread_Lines(p, text, x0, y0, c.width, c.height)); });
     }
+    // A value fitted smaller leaves the box's own font behind it.
+    Step([&] { p.Set_FontSize(ownFont.size); });
     if (t.X) Step([&] { Underline(p, left, top, c.width, c.height); });
 }
 
@@ -436,6 +439,8 @@ void Print_Label(Printer_Surface &p, const Control_Desc &c, const Tag_Letters &t
     Step([&] { Set_Font(p, laid->font.name, laid->font.size, laid->font.bold); });
     p.Set_Text_Cell(laid->cell);
     Step([&] { Print_Placed(p, laid->lines); });
+    // A caption fitted smaller leaves the label's own font behind it.
+    Step([&] { Set_Font(p, c.font.name, 1.143 * c.font.size, c.font.bold); });
     if (t.X) Step([&] { Underline(p, left, top, c.width, c.height); });
 }
 
@@ -463,6 +468,7 @@ void Print_Combo(Printer_Surface &p, const Control_Desc &c, const QWidget *w, co
             placed.append({QPointF(PrintX(left) + xo, PrintY(top) + yo + Round_I(k * p.TextHeight(QStringLiteral("中")))),
                            pieces[k]});
         Print_Placed(p, Keep_In_Box(p, placed, text, p.Text_Cell(), sizeBefore, 0, 2));
+        p.Set_FontSize(sizeBefore);
     });
 }
 

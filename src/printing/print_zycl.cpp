@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "common/numbers.h"
 #include "db/database.h"
@@ -83,9 +84,15 @@ void Wrap_Text(Printer_Surface &p, float width, const QString &text, short &coun
             line.clear();
             ++count;
         } else if (p.TextWidth(line) >= width) {
-            result += LF;
+            // The line is full. It ends at its last break, so that a number
+            // with its unit, or a word, goes whole to the next line; a word
+            // that fills the line alone is broken here.
+            qsizetype at = Last_Break(line, c);
+            if (at == 0) at = line.size();
+            const QString moved = line.mid(at);
+            result.insert(result.size() - moved.size(), LF);
             result += c;
-            line = c;
+            line = moved + c;
             ++count;
         } else {
             result += c;
@@ -328,12 +335,16 @@ void Print_Zycl_Group(Printer_Surface &p, qint32 mineral, qint16 statObject, boo
     }
     const QString name = Get_Kc_Name(mineral);
     const QString unit = Get_Jsdx_Unit_Text(mineral, statObject);
-    short oreLines = 0, ignored = 0;
+    short counts[4] = {0, 0, 0, 0};
     QString rest[4];  // name, combination, object and unit, ore
-    Wrap_Text(p, CmToTwip(2.79f), oreText, oreLines, rest[3]);
-    Wrap_Text(p, CmToTwip(0.95f), name, ignored, rest[0]);
-    Wrap_Text(p, CmToTwip(0.95f), combination, ignored, rest[1]);
-    Wrap_Text(p, CmToTwip(1.35f), unit, ignored, rest[2]);
+    Wrap_Text(p, CmToTwip(2.79f), oreText, counts[3], rest[3]);
+    Wrap_Text(p, CmToTwip(0.95f), name, counts[0], rest[0]);
+    Wrap_Text(p, CmToTwip(0.95f), combination, counts[1], rest[1]);
+    Wrap_Text(p, CmToTwip(1.35f), unit, counts[2], rest[2]);
+    // The group takes the rows its longest left text needs, three lines a
+    // row: a long 矿产组合 (stored by another installation, say) prints
+    // whole instead of losing what the ore text's rows leave over.
+    const short leftLines = *std::max_element(std::begin(counts), std::end(counts));
     bool brk = false;
     const bool metalShown = Jsdw_Flag(mineral, statObject) != 0;
 
@@ -386,7 +397,7 @@ void Print_Zycl_Group(Printer_Surface &p, qint32 mineral, qint16 statObject, boo
         }
     }
     const int n = int(rows.size());
-    const int fillers = oreLines > 3 * n ? int(std::floor((oreLines - 3 * n) / 3.0 + 0.99)) : 0;
+    const int fillers = leftLines > 3 * n ? int(std::floor((leftLines - 3 * n) / 3.0 + 0.99)) : 0;
 
     // One row: the page test, the left cells with their next three lines, the category cells.
     const float widths[4] = {1.3f, 1.3f, 1.7f, 3.14f};
@@ -434,7 +445,7 @@ void Print_Zycl_Group(Printer_Surface &p, qint32 mineral, qint16 statObject, boo
         Cell_P2.setY(bottom);
     };
     for (int r = 0; r < n; ++r) {
-        printRow(&rows[r], r == 0, r == n - 1 && oreLines <= 3 * n);
+        printRow(&rows[r], r == 0, r == n - 1 && leftLines <= 3 * n);
         if (brk) {
             const bool newPage = mean ? (r != n - 1 || n == 1) : (r < n - 1 || Zycl_First_Page);
             if (newPage) {

@@ -37,7 +37,9 @@ void Print_Cell(Printer_Surface &printer, QPointF p1, QPointF p2, const QString 
                 const unsigned char border[4]);
 // Line feeds in the text plus one.
 short Count_Lines(const QString &text, QChar sep = QChar(10));
-// Breaks the text with line feeds once a line has reached the width.
+// Breaks the text with line feeds once a line has reached the width: at the
+// line's last break (blanks, punctuation, between Chinese characters), so
+// that no number or word is split unless it fills a line alone.
 void Wrap_Text(Printer_Surface &printer, float width, const QString &text, short &count, QString &result);
 
 // ---- the table

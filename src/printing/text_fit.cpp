@@ -1,6 +1,7 @@
 #include "printing/text_fit.h"
 
 #include <cmath>
+#include <string_view>
 
 #include "platform/printer_surface.h"
 
@@ -9,53 +10,141 @@ int Char_Size(const QString &text, qsizetype i)
     return (i + 1 < text.size() && text[i].isHighSurrogate() && text[i + 1].isLowSurrogate()) ? 2 : 1;
 }
 
+namespace {
+
+// How a character takes part in line breaking.
+enum class Break_Class {
+    Blank,    // blank, tab, ideographic blank
+    Ideo,     // Chinese characters and other wide characters
+    Opening,  // full-width opening brackets and quotes: no break after them
+    Closing,  // full-width closing brackets and punctuation: no break before them
+    Other,    // Latin letters, digits, signs, ASCII punctuation: parts of words and numbers
+};
+
+Break_Class Class_Of(char32_t c)
+{
+    if (c == U' ' || c == U'\t' || c == 0x3000) return Break_Class::Blank;
+    static const std::u32string_view opening = U"（［｛「『【《〈〔〖‘“";
+    static const std::u32string_view closing = U"，。、；：？！）］｝」』】》〉〕〗’”…‥・％";
+    if (opening.find(c) != std::u32string_view::npos) return Break_Class::Opening;
+    if (closing.find(c) != std::u32string_view::npos) return Break_Class::Closing;
+    return c >= 0x2E80 ? Break_Class::Ideo : Break_Class::Other;
+}
+
+// Whether a line may end between a and b. Lines break at blanks, after
+// punctuation and between Chinese characters, never inside a run of Latin
+// letters, digits and signs: a number with its sign, decimal point, "%"
+// and the unit letters after it is one word, and so is a Latin word. No
+// line starts with closing punctuation or ends with an opening bracket.
+bool Can_Break(char32_t a, char32_t b)
+{
+    const Break_Class ca = Class_Of(a), cb = Class_Of(b);
+    if (ca == Break_Class::Blank || cb == Break_Class::Blank) return true;
+    if (cb == Break_Class::Closing || ca == Break_Class::Opening) return false;
+    return ca == Break_Class::Ideo || ca == Break_Class::Closing || cb == Break_Class::Ideo ||
+           cb == Break_Class::Opening;
+}
+
+char32_t Code_At(const QString &text, qsizetype i)
+{
+    return Char_Size(text, i) == 2 ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
+}
+
+// Wraps one paragraph (no CR LF in it) into lines no wider than W; false
+// when a character other than a blank, or a word, is wider than W and
+// keepWide is not set.
+bool Wrap_Paragraph(const Printer_Surface &p, const QString &text, double W, bool keepWide, QStringList &out)
+{
+    // The characters as (position, size) in the text, surrogate pairs whole.
+    QList<std::pair<qsizetype, int>> chars;
+    QList<char32_t> codes;
+    for (qsizetype i = 0; i < text.size();) {
+        const int n = Char_Size(text, i);
+        chars.append({i, n});
+        codes.append(Code_At(text, i));
+        i += n;
+    }
+    auto piece = [&](qsizetype from, qsizetype to) {  // characters [from, to)
+        if (from >= to) return QString();
+        return text.mid(chars[from].first, chars[to - 1].first + chars[to - 1].second - chars[from].first);
+    };
+    const qsizetype count = chars.size();
+    QString line;
+    qsizetype lineStart = 0;
+    qsizetype lastBreak = -1;  // a break is allowed before this character of the line
+    for (qsizetype i = 0; i < count;) {
+        const QString c = piece(i, i + 1);
+        const bool blank = Class_Of(codes[i]) == Break_Class::Blank;
+        if (!blank && p.TextWidth(c) > W) {
+            if (!keepWide) return false;
+            // It stands on a line of its own.
+            if (!line.isEmpty()) out << line;
+            out << c;
+            line.clear();
+            lineStart = ++i;
+            lastBreak = -1;
+            continue;
+        }
+        if (i > lineStart && Can_Break(codes[i - 1], codes[i])) lastBreak = i;
+        const QString with = line + c;
+        if (line.isEmpty() || p.TextWidth(with) <= W) {
+            line = with;
+            ++i;
+            continue;
+        }
+        if (lastBreak > lineStart) {
+            // The line ends at its last break; what follows it starts the next.
+            out << piece(lineStart, lastBreak);
+            lineStart = lastBreak;
+            line = piece(lineStart, i);
+            lastBreak = -1;
+            for (qsizetype k = lineStart + 1; k < i; ++k)
+                if (Can_Break(codes[k - 1], codes[k])) lastBreak = k;
+            continue;
+        }
+        // The line is one word wider than W.
+        if (!keepWide) return false;
+        out << line;
+        line.clear();
+        lineStart = i;
+        lastBreak = -1;
+    }
+    if (!line.isEmpty()) out << line;
+    return true;
+}
+
+} // namespace
+
+qsizetype Last_Break(const QString &line, const QString &next)
+{
+    QList<qsizetype> starts;  // where each character of the line starts
+    for (qsizetype i = 0; i < line.size(); i += Char_Size(line, i)) starts.append(i);
+    if (starts.isEmpty()) return 0;
+    if (!next.isEmpty() && Can_Break(Code_At(line, starts.last()), Code_At(next, 0))) return line.size();
+    for (qsizetype k = starts.size() - 1; k > 0; --k)
+        if (Can_Break(Code_At(line, starts[k - 1]), Code_At(line, starts[k]))) return starts[k];
+    return 0;
+}
+
 bool Wrap_Pass(const Printer_Surface &p, const QString &text, double W, bool keepWide, QString &result, int &lines)
 {
-    const QChar CR = QLatin1Char('\r'), LF = QLatin1Char('\n'), BL = QLatin1Char(' ');
+    const QChar CR = QLatin1Char('\r');
+    const QString CRLF = QStringLiteral("\r\n");
     result.clear();
     lines = 0;
-    QString line;
-    double lw = 0;
-    bool brk = false;
-    int j = 0;
-    const int n = int(text.size());
-    while (j < n) {
-        const bool last = (j == n - 1);
-        if (!last && text[j] == CR && text[j + 1] == LF) {
-            result += QStringLiteral("\r\n");
-            j += 2;
-            ++lines;
-            line.clear();
-            lw = 0;
-        } else if (!last && text[j] == CR) {
-            ++j;
-        } else {
-            const QString c = text.mid(j, Char_Size(text, j));
-            const double w = p.TextWidth(c);
-            const bool wide = w > W && c != BL;
-            if (wide && !keepWide) return false;
-            // A character wider than the whole box on an empty line stands
-            // on that line alone; breaking before it would never end.
-            if (!wide && lw + w > W && !(line.isEmpty() && w > W)) {
-                result += CR;
-                brk = true;
-            } else {
-                line += c;
-                result += c;
-                j += int(c.size());
-                lw = p.TextWidth(line);
-                if (j >= n) {
-                    brk = true;
-                    result += CR;
-                }
-            }
-        }
-        if (j >= n || lw > W || brk) {
-            ++lines;
-            line.clear();
-            lw = 0;
-            brk = false;
-        }
+    if (text.isEmpty()) return true;
+    const QStringList paragraphs = text.split(CRLF);
+    for (qsizetype k = 0; k < paragraphs.size(); ++k) {
+        QString paragraph = paragraphs[k];
+        paragraph.remove(CR);  // a lone CR is dropped
+        QStringList out;
+        if (!Wrap_Paragraph(p, paragraph, W, keepWide, out)) return false;
+        lines += std::max<qsizetype>(1, out.size());
+        const bool last = k == paragraphs.size() - 1;
+        // After a final CR LF the empty line it opens counts, and adds nothing.
+        if (last && k > 0 && paragraph.isEmpty()) break;
+        result += out.join(CR);
+        result += last ? QString(CR) : CRLF;
     }
     return true;
 }

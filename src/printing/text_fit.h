@@ -33,12 +33,22 @@ struct Placed_Line {
 // starts with half a pair, which prints as a replacement mark.
 int Char_Size(const QString &text, qsizetype i);
 
+// Where a line that holds `line` may end, `next` being the character after
+// it: line.size() when it may end right there, else the position of the
+// last break inside it (the character that would start the next line), 0
+// when it holds one word. The breaks are those of Wrap_Pass.
+qsizetype Last_Break(const QString &line, const QString &next);
+
 // One pass of the fitting's wrapping in the printer's current font: breaks
 // `text` by printed width into lines no wider than `width`, a CR after each
 // line (a CR LF of the text is kept as its break, a lone CR is dropped).
-// `lines` counts them. A character other than a blank that is wider than
-// `width` makes the pass fail (false) unless `keepWide` is set; then it
-// stands on a line of its own.
+// `lines` counts them. A line breaks at blanks, after punctuation and
+// between Chinese characters, never inside a number (digits, sign, decimal
+// point, "%", the unit letters after it) or a Latin word, so that no value
+// is misread across a line end. A character other than a blank, or a word,
+// wider than `width` makes the pass fail (false) unless `keepWide` is set;
+// then the character stands on a line of its own and the word is broken
+// where the line is full.
 bool Wrap_Pass(const Printer_Surface &p, const QString &text, double width, bool keepWide, QString &result,
                int &lines);
 

@@ -1,5 +1,6 @@
 #include "records/dj_commands.h"
 
+#include "coordinates/area_flex.h"
 #include "db/database.h"
 #include "platform/msgbox.h"
 #include "records/dj_check.h"
@@ -167,9 +168,15 @@ void Set_Edit_Mode(qint16 mode)
     Sync_DJ_Menu();
 }
 
+bool DJ_Has_Unsaved_Edits()
+{
+    Commit_Open_Cell_Edits();
+    return Toolbar_Button_Enabled(QStringLiteral("SAVE"));
+}
+
 bool Confirm_Leave_DJ()
 {
-    if (!Toolbar_Button_Enabled(QStringLiteral("SAVE")))
+    if (!DJ_Has_Unsaved_Edits())
         return true;
     DJ_Form *form = Current_DJ_Form();
     const QString caption = form ? form->Caption() : QString();

@@ -48,8 +48,14 @@ long Delete_DJ_Rows(Connection &conn, const QString &djh);
 // value does nothing. Ends with Sync_DJ_Menu.
 void Set_Edit_Mode(qint16 mode);
 
-// Before another registration is opened while SAVE is enabled (the form has
-// unsaved changes): asks "[" + caption + "]已经发生改变,保存吗?" with Yes, No
+// Whether the registration on the form holds unsaved edits: SAVE is on once
+// an open cell editor of a coordinate grid has been committed (a value typed
+// and not yet taken into its cell counts as an edit). Every place that asks
+// whether to save the edits, or keeps them, decides by this.
+bool DJ_Has_Unsaved_Edits();
+
+// Before another registration is opened while the form has unsaved edits
+// (DJ_Has_Unsaved_Edits): asks "[" + caption + "]已经发生改变,保存吗?" with Yes, No
 // and Cancel. Yes runs the save command (check, save, navigator rebuild); No
 // drops the changes. True when the caller may go on: SAVE was off, No was
 // answered, or the save succeeded; false after Cancel or a failed save. The

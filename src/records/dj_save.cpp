@@ -71,23 +71,44 @@ bool Save_DJ_Data()
         return false;
     }
 
-    QVariant coords[2] = {Flex_To_Coord_Str(form->Area_Grid(0), 0, Show_GK_Zone_Error),
-                          Flex_To_Coord_Str(form->Area_Grid(1), 1, Show_GK_Zone_Error)};
-    form->Area_Grid_Changed(0);
-    form->Area_Grid_Changed(1);
-    // A grid the user has not touched goes back as the stored text it was
-    // loaded from (also one that could not be read and showed empty), and
-    // grid 0 with the row's bounds (Save_Kn_Table). The grids of the
-    // registration shown leave their column as it is stored, bytes and
-    // storage class; a row the save adds has nothing there, as they showed.
+    // A grid whose rows stand for what they were loaded with is untouched,
+    // whatever was done to it in between (the mode box clicked, a paste that
+    // inserted nothing, a row typed and deleted again): it goes back as the
+    // stored text it was loaded from (also one that could not be read and
+    // showed empty), and grid 0 with the row's bounds (Save_Kn_Table). The
+    // grids of the registration shown leave their column as it is stored,
+    // bytes and storage class; a row the save adds has nothing there, as
+    // they showed. Only an edited grid is converted; a point in no zone
+    // (which the check refuses) gives no bounds to store.
+    bool untouched[2] = {};
     bool keepColumn[2] = {};
-    for (int i = 0; i < 2; ++i)
-        if (Coord_Kept.untouched[i]) {
+    bool noZone = false;
+    const auto zoneError = [&noZone](const QString &message) {
+        noZone = true;
+        Show_GK_Zone_Error(message);
+    };
+    QVariant coords[2];
+    for (int i = 0; i < 2; ++i) {
+        Coord_Grid &grid = form->Area_Grid(i);
+        untouched[i] = Coord_Kept.untouched[i] && grid.Rows_As_Loaded();
+        if (untouched[i]) {
             coords[i] = Coord_Kept.stored[i];
             keepColumn[i] = Shown_Registration_Is_Current();
+        } else {
+            coords[i] = Flex_To_Coord_Str(grid, i, zoneError);
+            form->Area_Grid_Changed(i);
         }
+    }
+    if (noZone) {
+        Normal_Pointer();
+        DJ_Check_Failed = -1;
+        return false;
+    }
 
     try {
+        // The rows write by what the grids now stand for.
+        const QScopedValueRollback kept0(Coord_Kept.untouched[0], untouched[0]);
+        const QScopedValueRollback kept1(Coord_Kept.untouched[1], untouched[1]);
         Connection conn = *DB_Conn;
         Transaction transaction(conn);
         // The rows the save changes are those of the registration on the

@@ -481,7 +481,7 @@ void TvmDataList_User_Select(QTreeWidgetItem *node)
     if (!list || !node)
         return;
     QTreeWidgetItem *shown = Opened_List_Node(list);
-    if (Toolbar_Button_Enabled(QStringLiteral("SAVE"))) {
+    if (DJ_Has_Unsaved_Edits()) {
         if (node == shown)
             return;  // the registration being edited: keep the edits
         const QString target = node->text(0);

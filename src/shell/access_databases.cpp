@@ -10,6 +10,7 @@
 #include "common/paths.h"
 #include "common/program_folder.h"
 #include "db/access_file.h"
+#include "db/database_files.h"
 #include "platform/msgbox.h"
 #include "shell/database_file.h"
 #include "shell/db_connection.h"
@@ -132,7 +133,11 @@ bool Copy_Registration_Tables(Connection &target, const QString &sourcePath, Reg
 
     Transaction tx(target);
     for (const QString &table : Registration_Record_Tables()) {
-        if (!target.Has_Table(table) || !Source_Has_Table(target, table)) continue;
+        if (!target.Has_Table(table)) continue;
+        if (!Source_Has_Table(target, table)) {
+            report.Missing << table;
+            continue;
+        }
         const QList<Column_Info> into = target.Columns(table);
         const QList<Column_Info> from = target.Columns(Source_Alias + QLatin1Char('.') + table);
         const bool keyed = Find_Column(from, Key_Column) != nullptr;
@@ -248,13 +253,13 @@ QString Convert_Access_Registration_Database(const QString &accessPath, const QS
         copied = Copy_Registration_Tables(db, source.Path(), report);
         db.Close();
     } catch (const Db_Error &e) {
-        QFile::remove(target);
+        Remove_Database_File(target);
         Msg_Box(QStringLiteral("Access 数据库“%1”转换失败，未生成新数据库。\n%2").arg(shown, e.Description), vbExclamation,
                 QStringLiteral("提示"));
         return {};
     }
     if (!copied) {
-        QFile::remove(target);
+        Remove_Database_File(target);
         Msg_Box(QStringLiteral("Access 数据库“%1”中以下数据超过本系统数据库字段的长度，未转换，也未生成新数据库：\n%2")
                     .arg(shown, Listed(report.Too_Long)),
                 vbExclamation, QStringLiteral("提示"));
@@ -262,9 +267,12 @@ QString Convert_Access_Registration_Database(const QString &accessPath, const QS
     }
     QString text = QStringLiteral("Access 数据库“%1”已转换为本系统数据库：\n%2\n%3")
                        .arg(shown, QDir::toNativeSeparators(target), afterwards);
+    if (!report.Missing.isEmpty())
+        text += QStringLiteral("\n\nAccess 数据库中没有以下的表，新数据库中这些表没有记录：\n")
+                + report.Missing.join(QStringLiteral("、"));
     if (!report.Left_Out.isEmpty())
         text += QStringLiteral("\n\n以下字段没有转换：\n") + Listed(report.Left_Out);
-    Msg_Box(text, vbInformation, QStringLiteral("提示"));
+    Msg_Box(text, report.Missing.isEmpty() ? vbInformation : vbExclamation, QStringLiteral("提示"));
     return target;
 }
 

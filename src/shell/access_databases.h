@@ -35,11 +35,13 @@ struct Registration_Copy_Report {
     QStringList Left_Out;  // "[表]表字段[列]..." : columns the new database has no place for
     QStringList Too_Long;  // "[表]表字段[列] 登记号 X ..." : texts longer than their column
     long long Rows = 0;    // rows copied
+    QStringList Missing;   // record tables the source lacks, in the template's order
 };
 
 // Copies the rows of every record table of the SQLite file `sourcePath`
 // (a converted Access registration database) into `target`, a database
-// made from the template, and 参数表's 省代码. Columns are matched by name
+// made from the template, and 参数表's 省代码 (a record table the source
+// lacks stays empty, and is reported). Columns are matched by name
 // (letter case ignored). A column the target lacks, or of a kind the
 // target's column cannot hold, is left out and reported. A text longer
 // than its column is reported with its table, column and registration
@@ -52,7 +54,8 @@ bool Copy_Registration_Tables(Connection &target, const QString &sourcePath, Reg
 QString Converted_Database_Path(const QString &accessPath);
 
 // Asks whether to convert the Access registration database, converts it
-// into a new Quarnel database and tells the user the new file's name.
+// into a new Quarnel database and tells the user the new file's name, and
+// which record tables the Access file lacks (a damaged file can lose one).
 // Returns the new file's path; empty when the user declined, the file
 // could not be converted, or it holds no table 查明 and so is no
 // registration database (said, and nothing left written). `afterwards`

@@ -215,14 +215,15 @@ TEST_F(CellEditorTest, EntryRunsCellByCellThroughPointAndEndRows)
     Type("3801000");
     Key(Qt::Key_Return);
     EXPECT_EQ(editor()->text(), "39501000");
+    EXPECT_EQ(editor()->selectedText(), "39501000");  // pre-filled: the first key typed replaces it
     Key(Qt::Key_Return);
     // Rows 2 and 3 share Y: row 4 has the X of row 3; its number is to come.
     EXPECT_EQ(Current(), QPoint(1, 4));
     Type("*");
     Key(Qt::Key_Return);
+    // The row became an area end: the pre-filled X is no elevation.
     EXPECT_EQ(Current(), QPoint(2, 4));
-    EXPECT_EQ(editor()->text(), "3801000");
-    editor()->selectAll();  // 起标高 replaces the pre-filled value
+    EXPECT_EQ(editor()->text(), "");
     Type("850");
     Key(Qt::Key_Tab);
     EXPECT_EQ(Current(), QPoint(3, 4));

@@ -91,7 +91,14 @@ TEST(CoordCheck, MessagesQuestionsAndResults)
         {"X 1,000,000", Plane("1000000", "39500000"), false, {}, {}, true},
         {"X 10,000,000", Plane("10000000", "39500000"), false, {}, {}, true},
         {"X 999,999.99", Plane("999999.99", "39500000"), false, {}, {Err("第1行<X_坐标>列数据超范围...")}, false},
-        {"Y 10,000,000", Plane("3500000", "10000000"), false, {}, {}, true},
+        // A Y in no projection zone (11,000,000 or less, exactly 48,000,000)
+        // is out of range too: the save could not turn it into bounds.
+        {"Y 10,000,000", Plane("3500000", "10000000"), false, {}, {Err("第1行<Y_坐标>列数据超范围...")}, false},
+        {"Y 10,500,000", Plane("3500000", "10500000"), false, {}, {Err("第1行<Y_坐标>列数据超范围...")}, false},
+        {"Y 11,000,000", Plane("3500000", "11000000"), false, {}, {Err("第1行<Y_坐标>列数据超范围...")}, false},
+        {"Y 11,000,000.01", Plane("3500000", "11000000.01"), false, {}, {}, true},
+        {"Y 48,000,000", Plane("3500000", "48000000"), false, {}, {Err("第1行<Y_坐标>列数据超范围...")}, false},
+        {"Y 48,000,000.01", Plane("3500000", "48000000.01"), false, {}, {}, true},
         {"Y 100,000,000", Plane("3500000", "100000000"), false, {}, {}, true},
         {"Y 9,999,999", Plane("3500000", "9999999"), false, {}, {Err("第1行<Y_坐标>列数据超范围...")}, false},
         {"first fault of a row only", Tri("ABCDEFGHI", "x") + End, true, {}, {Err("第1行<拐点号>数据填写超长(>8)...")}, false},

@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
+#include "coordinates/coord_text.h"
 #include "coordinates/grid_clipboard.h"
 #include "coordinates/grid_fixture.h"
 
@@ -24,6 +25,21 @@ TEST(GridBlockText, HeaderAndCommaLines)
     const Coord_Grid grid = Coord_Grid::With_Rows(Five);
     EXPECT_EQ(Grid_Block_Text(grid, 4, 5, 1, 3), "STACOL=1;ENDCOL=3;ROWS=2\r\n*,850,420\r\nA,116.1000, \r\n");
     EXPECT_EQ(Grid_Block_Text(grid, 1, 1, 1, 5), "STACOL=1;ENDCOL=5;ROWS=1\r\n1,116.3025,39.5810, , \r\n");
+}
+
+// A cell showing what it was loaded with carries its stored field, not the
+// four or two decimals it shows; a cell given another text carries that.
+TEST(GridBlockText, LoadedCellsCarryTheirStoredFields)
+{
+    const QString stored = "1,3,1,116.302512,39.581044,2,116.3140,39.5810,3,116.3140,39.5705,850,,主,1,";
+    Coord_Grid grid;
+    ASSERT_TRUE(Init_Flex_Model(grid, Coord_Str_To_Text(stored), stored));
+    ASSERT_EQ(grid.TextMatrix(1, 2), "116.3025");
+    ASSERT_EQ(grid.TextMatrix(4, 3), "0");
+    grid.Set_TextMatrix(2, 2, "116.3141");
+    EXPECT_EQ(Grid_Block_Text(grid, 1, 4, 1, 3),
+              "STACOL=1;ENDCOL=3;ROWS=4\r\n1,116.302512,39.581044\r\n2,116.3141,39.5810\r\n3,116.3140,39.5705\r\n"
+              "*,850, \r\n");
 }
 
 TEST(GridBlockText, ReadingClipboardTexts)

@@ -7,6 +7,7 @@
 #include "coordinates/cell_editor.h"
 #include "coordinates/coord_globals.h"
 #include "shell/main_window.h"
+#include "support/grid_input.h"
 
 void GridTest::SetUp()
 {
@@ -56,62 +57,20 @@ QStringList GridTest::Numbers(int i) const
     return out;
 }
 
-QWidget *GridTest::Focus() const { return QApplication::focusWidget(); }
+QWidget *GridTest::Focus() const { return Focused_Widget(); }
 
-void GridTest::Key(Qt::Key key, Qt::KeyboardModifiers mods)
-{
-    QWidget *w = Focus();
-    ASSERT_NE(w, nullptr);
-    QTest::keyClick(w, key, mods);
-}
+void GridTest::Key(Qt::Key key, Qt::KeyboardModifiers mods) { Key_To_Focus(key, mods); }
 
-void GridTest::Type(const QString &text)
-{
-    for (const QChar ch : text) {
-        QWidget *w = Focus();
-        ASSERT_NE(w, nullptr);
-        if (ch.unicode() < 128) {
-            QTest::keyClick(w, char(ch.unicode()));
-        } else {
-            QInputMethodEvent ev;
-            ev.setCommitString(QString(ch));
-            QApplication::sendEvent(w, &ev);
-        }
-    }
-}
+void GridTest::Type(const QString &text) { Type_To_Focus(text); }
 
 void GridTest::Click(int r, int c, int i, Qt::MouseButton button, Qt::KeyboardModifiers mods)
 {
-    Area_Flex *g = grids_[i];
-    const QModelIndex index = g->model()->index(r - 1, c - 1);
-    g->scrollTo(index);
-    QTest::mouseClick(g->viewport(), button, mods, g->visualRect(index).center());
+    Click_Cell(grids_[i], r, c, button, mods);
 }
 
-void GridTest::Double_Click(int r, int c, int i)
-{
-    Area_Flex *g = grids_[i];
-    const QModelIndex index = g->model()->index(r - 1, c - 1);
-    g->scrollTo(index);
-    const QPoint at = g->visualRect(index).center();
-    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, at);
-}
+void GridTest::Double_Click(int r, int c, int i) { Double_Click_Cell(grids_[i], r, c); }
 
-void GridTest::Drag_Row_Numbers(int from, int to, int i)
-{
-    Area_Flex *g = grids_[i];
-    QHeaderView *v = g->verticalHeader();
-    auto at = [v](int r) { return QPoint(v->width() / 2, v->sectionViewportPosition(r - 1) + v->sectionSize(r - 1) / 2); };
-    QTest::mousePress(v->viewport(), Qt::LeftButton, {}, at(from));
-    if (to != from) {
-        // A move with the button held extends the selection.
-        QMouseEvent move(QEvent::MouseMove, at(to), v->viewport()->mapToGlobal(at(to)), Qt::NoButton, Qt::LeftButton,
-                         Qt::NoModifier);
-        QApplication::sendEvent(v->viewport(), &move);
-    }
-    QTest::mouseRelease(v->viewport(), Qt::LeftButton, {}, at(to));
-}
+void GridTest::Drag_Row_Numbers(int from, int to, int i) { ::Drag_Row_Numbers(grids_[i], from, to); }
 
 bool GridTest::Save_Enabled() const { return Main_Window()->Button_Enabled(QStringLiteral("SAVE")); }
 

@@ -1,6 +1,7 @@
 // A picture of the coordinate page with both grids filled, for a person to
 // look at: with the environment variable SCREENSHOT_DIR set, saves the page
-// as coords-page.png and, with a cell being edited, coords-editing.png.
+// as coords-page.png, with a cell being edited, coords-editing.png, and with
+// the editor on a pre-filled corner, coords-prefilled.png.
 // Without the variable it does nothing.
 #include <QApplication>
 #include <QDir>
@@ -62,5 +63,19 @@ TEST(GridScreenshot, CoordinatePageWithFilledGrids)
     QApplication::processEvents();
     ASSERT_TRUE(form->KNPIC(2)->grab().save(dir + "/coords-editing.png"));
     grids[1]->Edit_Control_Key(27, 0);
+
+    // Walking round a rectangle: the third corner's longitude is pre-filled
+    // and offered selected, so that typing replaces it.
+    grids[0]->Init_Flex("2\r\n1,114.12,30.10,\r\n2,114.13,30.10,\r\n");
+    grids[0]->setFocus();
+    grids[0]->Set_Current(2, 3);
+    grids[0]->DblClick();
+    grids[0]->Edit_Control_Key(13, 0);
+    grids[0]->txtEdit()->setText(QStringLiteral("3"));
+    grids[0]->Edit_Control_Key(13, 0);
+    QApplication::processEvents();
+    EXPECT_EQ(grids[0]->txtEdit()->selectedText(), QStringLiteral("114.1300"));
+    ASSERT_TRUE(form->KNPIC(2)->grab().save(dir + "/coords-prefilled.png"));
+    grids[0]->Edit_Control_Key(27, 0);
     form->close();
 }

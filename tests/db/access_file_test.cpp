@@ -4,6 +4,7 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -13,9 +14,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 #include "support/qstring_print.h"
 
@@ -28,6 +31,23 @@ QString Monitor_Fixture() { return Fixture("Monitor.mdb"); }
 // the catalog (MSysObjects, page 2) and of Monitor_Authenticate (page 15).
 constexpr int Monitor_Catalog_Count = 2 * 4096 + 16;
 constexpr int Monitor_Table_Count = 15 * 4096 + 16;
+// Pages of Monitor.mdb: the catalog's one data page; the page holding the
+// usage maps of the catalog and the other system tables; the one data page
+// of Monitor_Authenticate, and the page holding its usage map.
+constexpr int Monitor_Catalog_Data_Page = 14;
+constexpr int Monitor_System_Maps_Page = 6;
+constexpr int Monitor_Table_Data_Page = 17;
+constexpr int Monitor_Table_Map_Page = 16;
+// overflowTestV2000.mdb: the stored row count of Table1 (its definition on
+// page 24), whose 7 rows lie on pages 27, 28 (one row) and 31.
+constexpr int Overflow_Table_Count = 24 * 4096 + 16;
+constexpr int Overflow_One_Row_Page = 28;
+// charsetGBK.mdb (Jet 3, pages of 2048 bytes): the stored row count of
+// table1 (its definition on page 29); the catalog's one data page; the
+// page holding the usage maps of the catalog and the other system tables.
+constexpr int Gbk_Table_Count = 29 * 2048 + 12;
+constexpr int Gbk_Catalog_Data_Page = 18;
+constexpr int Gbk_System_Maps_Page = 6;
 // The type byte of the column LinePassword in the table's definition.
 constexpr int Monitor_Password_Type = 61553;
 // A property record of a catalog entry's properties (the catalog's
@@ -37,6 +57,39 @@ constexpr int Monitor_Property_Record = 108578 + 4 + 130;
 QByteArray With_Int(QByteArray bytes, int at, quint32 value, int size = 4)
 {
     for (int i = 0; i < size; ++i) bytes[at + i] = char((value >> (8 * i)) & 0xff);
+    return bytes;
+}
+
+int Page_Size(const QByteArray &file) { return file[0x14] == 0 ? 2048 : 4096; }
+
+QByteArray With_Page_Zeroed(QByteArray bytes, int page)
+{
+    const int size = Page_Size(bytes);
+    bytes.replace(page * size, size, QByteArray(size, 0));
+    return bytes;
+}
+
+// The first row of a data page with its bitmap cleared: the usage map it
+// holds (type 0: the type byte, the first page's number, then one bit a
+// page) names no page, the page itself left sound.
+QByteArray With_First_Map_Cleared(QByteArray bytes, int page)
+{
+    const int size = Page_Size(bytes);
+    const int offsets = page * size + (size == 2048 ? 10 : 14);  // the row offsets follow the row count
+    const int start = page * size + ((quint8(bytes[offsets]) | quint8(bytes[offsets + 1]) << 8) & 0x1fff);
+    const int end = (page + 1) * size;  // the first row ends the page
+    if (bytes[start] != 0) ADD_FAILURE() << "not a map of type 0";
+    bytes.replace(start + 5, end - start - 5, QByteArray(end - start - 5, 0));
+    return bytes;
+}
+
+// The header of a Jet 3 file naming another code page. The header is
+// enciphered with a fixed key stream, so the stored bytes change as the
+// plain ones do.
+QByteArray With_Jet3_Code_Page(QByteArray bytes, quint16 from, quint16 to)
+{
+    bytes[0x3c] = char(bytes[0x3c] ^ ((from ^ to) & 0xff));
+    bytes[0x3d] = char(bytes[0x3d] ^ ((from ^ to) >> 8));
     return bytes;
 }
 
@@ -203,7 +256,6 @@ TEST_F(AccessFileTest, StaleRowCountsAreNoLoss)
         QByteArray bytes;
     } cases[] = {
         {"table count lower than its rows", With_Int(whole, Monitor_Table_Count, 0)},
-        {"catalog count one more than its rows", With_Int(whole, Monitor_Catalog_Count, 20)},
         {"catalog count one less than its rows", With_Int(whole, Monitor_Catalog_Count, 18)},
     };
     for (const auto &c : cases) {
@@ -215,11 +267,123 @@ TEST_F(AccessFileTest, StaleRowCountsAreNoLoss)
     }
 }
 
+TEST_F(AccessFileTest, ACountAboveTheRowsOfSoundPagesIsPutToTheQuestion)
+{
+    // Every page of the table is its own and sound, and the stored count is
+    // higher than the rows there: a count Access left stale when rows were
+    // deleted, or rows lost inside a sound page. The copy is kept only on
+    // the question's word; without a question the file is refused.
+    const QByteArray overflow = Read_All(Fixture("overflowTestV2000.mdb"));
+    const QByteArray monitor = Read_All(Monitor_Fixture());
+    const QByteArray gbk = Read_All(Fixture("charsetGBK.mdb"));
+    const struct {
+        const char *name;
+        QByteArray whole, counted;
+        Access_Row_Shortfall shortfall;
+    } cases[] = {
+        {"a table", overflow, With_Int(overflow, Overflow_Table_Count, 9), {QStringLiteral("Table1"), 9, 7}},
+        {"the catalog", monitor, With_Int(monitor, Monitor_Catalog_Count, 20), {QStringLiteral("MSysObjects"), 20, 19}},
+        {"a table of a Jet 3 file", gbk, With_Int(gbk, Gbk_Table_Count, 3), {QStringLiteral("table1"), 3, 1}},
+    };
+    enum Answer { Yes, No, None };
+    for (const auto &c : cases) {
+        const QString wholeOut = Path(QStringLiteral("whole.sqlite"));
+        QFile::remove(wholeOut);
+        Convert_Access_File(Write(QStringLiteral("whole.mdb"), c.whole), wholeOut);
+        const QString expected = Contents(wholeOut);
+        for (const Answer answer : {Yes, No, None}) {
+            SCOPED_TRACE(std::string(c.name) + " answered " + std::to_string(answer));
+            const QString source = Write(QStringLiteral("counted.mdb"), c.counted);
+            const QString out = Path(QStringLiteral("counted.sqlite"));
+            QFile::remove(out);
+            QList<QList<Access_Row_Shortfall>> asked;
+            const Access_Shortfall_Question question = [&](const QString &path, const QList<Access_Row_Shortfall> &shortfalls) {
+                EXPECT_EQ(path, source);
+                asked << shortfalls;
+                return answer == Yes;
+            };
+            try {
+                Convert_Access_File(source, out, {}, answer == None ? Access_Shortfall_Question() : question);
+                EXPECT_EQ(answer, Yes) << "converted";
+                EXPECT_EQ(Contents(out), expected);
+            } catch (const Db_Error &e) {
+                EXPECT_NE(answer, Yes) << e.Description.toStdString();
+                EXPECT_TRUE(e.Description.contains(QDir::toNativeSeparators(source))) << e.Description.toStdString();
+                if (answer == None)
+                    EXPECT_EQ(e.Description, Access_Unreadable_Text(source) + QLatin1Char('\n') + Access_Shortfall_Text(c.shortfall));
+                EXPECT_FALSE(QFileInfo::exists(out));
+            }
+            if (answer != None) {
+                ASSERT_EQ(asked.size(), 1);
+                ASSERT_EQ(asked[0].size(), 1);
+                EXPECT_EQ(asked[0][0].Table, c.shortfall.Table);
+                EXPECT_EQ(asked[0][0].Counted, c.shortfall.Counted);
+                EXPECT_EQ(asked[0][0].Read, c.shortfall.Read);
+            }
+            EXPECT_FALSE(QFileInfo::exists(out + QStringLiteral(".part")));
+            EXPECT_EQ(Read_All(source), c.counted);
+        }
+    }
+    EXPECT_EQ(Access_Shortfall_Text({QStringLiteral("data"), 479, 477}), QStringLiteral("表“data”应有 479 条记录，读出 477 条。"));
+}
+
+TEST_F(AccessFileTest, APageOfTheCatalogOrATableThatIsNotItsOwnRefusesTheFile)
+{
+    // A page its usage map names that is not a data page of the table (a
+    // page of zeros here), or a map whose own page is not a data page: the
+    // reader passes over such pages without a word, so the copy would lack
+    // tables or rows. Refused, whatever the counts say and without a
+    // question: a stale count is asked about only when every page is sound.
+    const QByteArray monitor = Read_All(Monitor_Fixture());
+    const QByteArray overflow = Read_All(Fixture("overflowTestV2000.mdb"));
+    const QByteArray gbk = Read_All(Fixture("charsetGBK.mdb"));
+    const QString catalog = QStringLiteral("表的目录已损坏。");
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        QString reason;
+    } cases[] = {
+        {"the catalog's data page zeroed", With_Page_Zeroed(monitor, Monitor_Catalog_Data_Page), catalog},
+        {"the catalog's data page of a Jet 3 file zeroed", With_Page_Zeroed(gbk, Gbk_Catalog_Data_Page), catalog},
+        {"the page of the catalog's usage map zeroed", With_Page_Zeroed(monitor, Monitor_System_Maps_Page), catalog},
+        {"the page of a Jet 3 catalog's usage map zeroed", With_Page_Zeroed(gbk, Gbk_System_Maps_Page), catalog},
+        // The map's page sound, the map naming no page: the catalog gives no row.
+        {"the catalog's usage map cleared", With_First_Map_Cleared(monitor, Monitor_System_Maps_Page), catalog},
+        {"a table's data page zeroed", With_Page_Zeroed(monitor, Monitor_Table_Data_Page),
+         QStringLiteral("表“Monitor_Authenticate”的数据页已损坏。")},
+        {"the page of a table's usage map zeroed", With_Page_Zeroed(monitor, Monitor_Table_Map_Page),
+         QStringLiteral("表“Monitor_Authenticate”的数据页已损坏。")},
+        {"a table's data page zeroed and its count lowered to the rows left",
+         With_Int(With_Page_Zeroed(overflow, Overflow_One_Row_Page), Overflow_Table_Count, 6), QStringLiteral("表“Table1”的数据页已损坏。")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString source = Write(QStringLiteral("damaged.mdb"), c.bytes);
+        const QString out = Path(QStringLiteral("damaged.sqlite"));
+        int asked = 0;
+        try {
+            Convert_Access_File(source, out, {}, [&](const QString &, const QList<Access_Row_Shortfall> &) {
+                ++asked;
+                return true;
+            });
+            ADD_FAILURE() << "converted: " << Contents(out).toStdString();
+            QFile::remove(out);
+        } catch (const Db_Error &e) {
+            EXPECT_EQ(e.Description, Access_Unreadable_Text(source) + QLatin1Char('\n') + c.reason);
+        }
+        EXPECT_EQ(asked, 0);
+        EXPECT_FALSE(QFileInfo::exists(out));
+        EXPECT_FALSE(QFileInfo::exists(out + QStringLiteral(".part")));
+        EXPECT_EQ(Read_All(source), c.bytes);
+    }
+}
+
 TEST_F(AccessFileTest, Jet3TextIsReadInTheCodePageItsTextShows)
 {
     // charsetGBK.mdb names code page 1252 in its header, and its text is
     // GBK. The same file with its names and text changed to Chinese names
-    // or to Western text (all in place, of the same byte lengths).
+    // or to Western text (all in place, of the same byte lengths), each
+    // also with a header that names no code page.
     const QByteArray file = Read_All(Fixture("charsetGBK.mdb"));
     QStringEncoder gbk("GBK"), western("windows-1252");
     const auto changed = [&](QStringEncoder &code, const char *table, const char *column, const char *value) {
@@ -240,21 +404,23 @@ TEST_F(AccessFileTest, Jet3TextIsReadInTheCodePageItsTextShows)
         {"Western names and text", changed(western, "Städte", "México", "Umsätze"), "Städte", "México", "Umsätze"},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_EQ(c.bytes.size(), file.size());
-        const QString source = Write(QStringLiteral("jet3.mdb"), c.bytes);
-        ASSERT_EQ(Access_File_Format(source), Access_Format::Jet3);
-        const QString out = Path(QStringLiteral("jet3.sqlite"));
-        QFile::remove(out);
-        Convert_Access_File(source, out);
-        Connection db = Connection::Open(out, true);
-        const QString table = QString::fromUtf8(c.table), column = QString::fromUtf8(c.column);
-        EXPECT_EQ(db.Tables(), QStringList{table});
-        const QList<Column_Info> columns = db.Columns(table);
-        ASSERT_EQ(columns.size(), 2);
-        EXPECT_EQ(columns[1].Name, column);
-        EXPECT_EQ(db.Scalar(QStringLiteral("SELECT %1 FROM %2").arg(Sql_Name(column), Sql_Name(table))).toString(),
-                  QString::fromUtf8(c.value));
+        for (const quint16 codePage : {1252, 0}) {
+            SCOPED_TRACE(c.name + std::string(" under code page ") + std::to_string(codePage));
+            ASSERT_EQ(c.bytes.size(), file.size());
+            const QString source = Write(QStringLiteral("jet3.mdb"), With_Jet3_Code_Page(c.bytes, 1252, codePage));
+            ASSERT_EQ(Access_File_Format(source), Access_Format::Jet3);
+            const QString out = Path(QStringLiteral("jet3.sqlite"));
+            QFile::remove(out);
+            Convert_Access_File(source, out);
+            Connection db = Connection::Open(out, true);
+            const QString table = QString::fromUtf8(c.table), column = QString::fromUtf8(c.column);
+            EXPECT_EQ(db.Tables(), QStringList{table});
+            const QList<Column_Info> columns = db.Columns(table);
+            ASSERT_EQ(columns.size(), 2);
+            EXPECT_EQ(columns[1].Name, column);
+            EXPECT_EQ(db.Scalar(QStringLiteral("SELECT %1 FROM %2").arg(Sql_Name(column), Sql_Name(table))).toString(),
+                      QString::fromUtf8(c.value));
+        }
     }
 }
 
@@ -399,22 +565,31 @@ struct Stall_Seconds_For_Test {
 
 TEST_F(AccessFileTest, ReadingThatMakesNoProgressIsGivenUpAsDamaged)
 {
+    // A reading that complains without end can only be given up as stalled.
+    // One that grows is given up as stalled or ends at its memory bound,
+    // whichever comes first (on an idle machine the bound can): either way
+    // the file is named as damaged, in bounded time, and nothing is left.
     const Stall_Seconds_For_Test stall(2);
     for (const bool complaining : {false, true}) {
         SCOPED_TRACE(complaining ? "complaining" : "growing");
         const QByteArray bytes = Looping_File(complaining);
         const QString source = Write(QStringLiteral("looping.mdb"), bytes);
         const QString out = Path(QStringLiteral("looping.sqlite"));
+        // Gives the conversion up if it runs on far beyond both ends (the
+        // message then says it was cancelled, failing the test): the bound
+        // of the time is what is tested, not its length.
+        QElapsedTimer clock;
+        clock.start();
         int calls = 0;
         try {
             Convert_Access_File(source, out, [&](qint64, qint64) {
                 ++calls;
-                return true;
+                return clock.elapsed() < 60000;
             });
             ADD_FAILURE() << "converted";
         } catch (const Db_Error &e) {
             EXPECT_TRUE(e.Description.startsWith(Access_Unreadable_Text(source))) << e.Description.toStdString();
-            EXPECT_TRUE(e.Description.contains(QStringLiteral("停滞"))) << e.Description.toStdString();
+            if (complaining) EXPECT_TRUE(e.Description.contains(QStringLiteral("停滞"))) << e.Description.toStdString();
         }
         EXPECT_GT(calls, 0);
         EXPECT_FALSE(QFileInfo::exists(out));
@@ -455,66 +630,114 @@ QString Limit_Of(pid_t pid, const QString &name)
     return {};
 }
 
+// How many bytes a process has written so far.
+qint64 Written_By(pid_t pid)
+{
+    for (const QByteArray &line : Read_All(QStringLiteral("/proc/%1/io").arg(pid)).split('\n'))
+        if (line.startsWith("wchar:")) return line.mid(6).trimmed().toLongLong();
+    return 0;
+}
+
+// Whether a process is asleep ("S" in /proc/PID/stat).
+bool Sleeping(pid_t pid)
+{
+    const QByteArray stat = Read_All(QStringLiteral("/proc/%1/stat").arg(pid));
+    return stat.mid(stat.lastIndexOf(')') + 2, 1) == "S";
+}
+
+// Waits until `done` holds, checking every 10 ms; false when it has not
+// after a minute (something that never comes: the things waited for take
+// milliseconds).
+bool Wait_Until(const std::function<bool()> &done)
+{
+    for (int i = 0; i < 6000; ++i) {
+        if (done()) return true;
+        ::usleep(10000);
+    }
+    return done();
+}
+
 TEST_F(AccessFileTest, ReadingChildIsBoundedAndEndsWithTheProgramThatStartedIt)
 {
-    const QString source = Write(QStringLiteral("looping.mdb"), Looping_File(false));
+    // The reading child complains without end, writing without pause, and
+    // never grows nor ends by itself: the program's stall time is set
+    // beyond the test. So each step below waits for a state that stays,
+    // and no pause of this process can change what it sees.
+    const Stall_Seconds_For_Test stall(24 * 3600);
+    const QByteArray bytes = Looping_File(true);
+    const QString source = Write(QStringLiteral("looping.mdb"), bytes);
     const QString out = Path(QStringLiteral("looping.sqlite"));
+    const QString part = out + QStringLiteral(".part");
     // The reading child, orphaned when its program is killed, comes to this
     // process, which can then wait for it.
     ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
-    const pid_t program = ::fork();
-    if (program == 0) {
-        try {
-            Convert_Access_File(source, out);
-        } catch (...) {
-        }
-        ::_exit(0);
-    }
-    ASSERT_GT(program, 0);
+    struct Not_Reaper {
+        ~Not_Reaper() { ::prctl(PR_SET_CHILD_SUBREAPER, 0); }
+    } notReaper;
 
-    // The program's reading child, and its bounds once it has taken them:
-    // its complaints go to the program, not to a file, and its memory and
-    // file sizes are limited.
-    pid_t reader = 0;
-    for (int wait = 0; wait < 200 && !reader; ++wait) {
-        const QList<pid_t> children = Children_Of(program);
-        if (children.size() == 1)
-            reader = children[0];
-        else
-            ::usleep(50000);
-    }
-    EXPECT_GT(reader, 0);
-    if (reader > 0) {
-        bool complaintsToProgram = false;
-        for (int wait = 0; wait < 200 && !complaintsToProgram; ++wait) {
+    // The child learns of its program's death from the signal sent to it
+    // then, or first from a write into the pipes the program no longer
+    // reads: killed many times, it removes its part file every time. Every
+    // other time the program is stopped first, so that the child waits in
+    // a write into a full pipe when the program dies: that write fails
+    // before the signal comes.
+    for (int round = 0; round < 10; ++round) {
+        const bool stopped = round % 2 == 1;
+        SCOPED_TRACE("round " + std::to_string(round) + (stopped ? ", stopped first" : ""));
+        const pid_t program = ::fork();
+        if (program == 0) {
+            try {
+                Convert_Access_File(source, out);
+            } catch (...) {
+            }
+            ::_exit(0);
+        }
+        ASSERT_GT(program, 0);
+
+        // The program's reading child, its bounds taken and its part file
+        // made, writing its complaints: they go to the program, not to a
+        // file, and its memory and file sizes are limited.
+        pid_t reader = 0;
+        EXPECT_TRUE(Wait_Until([&] {
+            const QList<pid_t> children = Children_Of(program);
+            reader = children.size() == 1 ? children[0] : 0;
+            return reader > 0;
+        }));
+        const auto complaintsToProgram = [&] {
             const QString output = Error_Output_Of(reader);
-            complaintsToProgram = output.startsWith(QStringLiteral("pipe:")) && output != Error_Output_Of(program);
-            if (!complaintsToProgram) ::usleep(50000);
+            return output.startsWith(QStringLiteral("pipe:")) && output != Error_Output_Of(program);
+        };
+        if (reader > 0) {
+            EXPECT_TRUE(Wait_Until([&] { return QFileInfo::exists(part) && Written_By(reader) > (1 << 20); }));
+            EXPECT_TRUE(complaintsToProgram()) << Error_Output_Of(reader).toStdString();
+            EXPECT_NE(Limit_Of(reader, QStringLiteral("Max address space")), "unlimited");
+            EXPECT_NE(Limit_Of(reader, QStringLiteral("Max file size")), "unlimited");
+            EXPECT_EQ(Limit_Of(reader, QStringLiteral("Max core file size")), "0");
         }
-        EXPECT_TRUE(complaintsToProgram) << Error_Output_Of(reader).toStdString();
-        EXPECT_NE(Limit_Of(reader, QStringLiteral("Max address space")), "unlimited");
-        EXPECT_NE(Limit_Of(reader, QStringLiteral("Max file size")), "unlimited");
-        EXPECT_EQ(Limit_Of(reader, QStringLiteral("Max core file size")), "0");
-    }
 
-    ::kill(program, SIGKILL);
-    ::waitpid(program, nullptr, 0);
-    // The reading child ends with it: this process reaps it.
-    bool ended = reader <= 0;
-    for (int wait = 0; wait < 200 && !ended; ++wait) {
-        if (::waitpid(reader, nullptr, WNOHANG) == reader)
-            ended = true;
-        else
-            ::usleep(50000);
+        if (stopped && reader > 0) {
+            ::kill(program, SIGSTOP);
+            qint64 written = -1;
+            EXPECT_TRUE(Wait_Until([&] {
+                const qint64 before = std::exchange(written, Written_By(reader));
+                return Sleeping(reader) && written == before;
+            }));
+        }
+        ::kill(program, SIGKILL);
+        ::waitpid(program, nullptr, 0);
+        // The reading child ends with it: this process reaps it.
+        const bool ended = reader <= 0 || Wait_Until([&] { return ::waitpid(reader, nullptr, WNOHANG) == reader; });
+        if (!ended) {
+            ::kill(reader, SIGKILL);
+            ::waitpid(reader, nullptr, 0);
+        }
+        EXPECT_TRUE(ended) << "the reading child runs on";
+        EXPECT_FALSE(QFileInfo::exists(out));
+        EXPECT_FALSE(QFileInfo::exists(part));
+        QFile::remove(part);
+        if (HasFailure()) break;
     }
-    if (!ended) {
-        ::kill(reader, SIGKILL);
-        ::waitpid(reader, nullptr, 0);
-    }
-    ::prctl(PR_SET_CHILD_SUBREAPER, 0);
-    EXPECT_TRUE(ended) << "the reading child runs on";
-    EXPECT_FALSE(QFileInfo::exists(out));
-    EXPECT_FALSE(QFileInfo::exists(out + QStringLiteral(".part")));
+    EXPECT_EQ(Read_All(source), bytes);
 }
 
 TEST_F(AccessFileTest, ReadableDatabaseSharesOneTemporaryCopyWhileOpen)

@@ -17,6 +17,7 @@
 #include "common/paths.h"
 #include "common/program_folder.h"
 #include "db/database.h"
+#include "db/database_files.h"
 #include "export/export_by_number.h"
 #include "export/export_by_region.h"
 #include "export/export_dialogs.h"
@@ -165,24 +166,36 @@ TEST_F(XzqExportTest, CodeWithoutALevelExportsEverythingWithoutAsking)
     EXPECT_EQ(Count(target_, "压覆"), 1);
 }
 
-// The bar follows the rows of a large table in blocks while the table is
-// copied, instead of standing at 0 and jumping to its end.
-TEST_F(XzqExportTest, TheBarFollowsTheRowsOfEachTable)
+// The bar follows each table's copy in blocks of registrations, as the copy
+// passes them, instead of standing at 0 and jumping to its end: its Max is
+// the region's registrations for every table (质量 holds two rows of each),
+// counted once, never the rows of the table counted before its copy.
+TEST_F(XzqExportTest, TheBarFollowsTheRegistrationsOfEachTable)
 {
     Add_Many_Regs(3000, 110101);
+    const int registrations = DB_Conn->Scalar("SELECT count(*) FROM 停办 WHERE 行政区代码 = 110101").toInt();
     auto d = Open_Dialog("110101", Xzq_Kinds::Stopped_Only);
     d->show();
     QList<QPair<int, int>> seen;  // value and maximum
-    QObject::connect(d->PBar(), &QProgressBar::valueChanged,
-                     [&](int v) { seen.append({v, d->PBar()->maximum()}); });
+    bool hiddenWhileMoving = false;
+    QObject::connect(d->PBar(), &QProgressBar::valueChanged, [&](int v) {
+        seen.append({v, d->PBar()->maximum()});
+        if (v > 0 && !d->PBar()->isVisible()) hiddenWhileMoving = true;
+    });
     MsgBox_Test::Queue(vbOK);
     d->Command2_Click(0);
     EXPECT_EQ(MsgBox_Test::Shown_Texts(), (QStringList{"确定要导出数据吗?", "数据导出完成！"}));
-    // 质量 has 6,002 rows: steps between the start and the end of its bar.
-    int between = 0;
-    for (const auto &[value, max] : seen)
-        if (max == 6002 && value > 0 && value < max - 1) ++between;
-    EXPECT_GE(between, 10);
+    int between = 0, ends = 0;
+    for (const auto &[value, max] : seen) {
+        EXPECT_EQ(max, registrations);
+        if (value > 0 && value < max - 1) ++between;
+        if (value == max - 1) ++ends;
+    }
+    // Six tables, each moved in steps and left one short of its end.
+    EXPECT_GE(between, 6 * 10);
+    EXPECT_EQ(ends, 6);
+    EXPECT_FALSE(hiddenWhileMoving);
+    EXPECT_FALSE(d->PBar()->isVisible());
     EXPECT_EQ(Count(target_, "质量"), 6002);
 }
 
@@ -374,6 +387,53 @@ TEST_F(XzqExportTest, FailureHalfWayKeepsTheOldFileAndReportsNoSuccess)
     EXPECT_EQ(Read_File(target_), "keep");
     EXPECT_FALSE(QFile::exists(Export_Work_File()));
     EXPECT_FALSE(d->PBar()->isVisible());
+}
+
+// An export killed half-way leaves the work file with its journal. The next
+// export makes the work file anew from the template, which may have changed
+// meanwhile (a new version installed): the old journal goes with the old
+// work file, never played into the new one.
+TEST_F(XzqExportTest, AJournalLeftByAKilledExportIsNotPlayedIntoTheNextOne)
+{
+    ASSERT_TRUE(QFile::copy(Template_Path(), Export_Work_File()));
+    ASSERT_TRUE(Leave_Interrupted_Write(Export_Work_File()));
+    {
+        Connection t = Connection::Open(Template_Path());
+        t.Execute("CREATE TABLE 新版 (说明 TEXT(20))");
+        t.Execute("INSERT INTO 新版 VALUES ('模板已更新')");
+        t.Execute("VACUUM");
+    }
+    auto d = Open_Dialog("11", Xzq_Kinds::Stopped_Only);
+    MsgBox_Test::Queue(vbOK);
+    d->Command2_Click(0);
+    EXPECT_EQ(MsgBox_Test::Shown_Texts(), (QStringList{"确定要导出数据吗?", "数据导出完成！"}));
+    Connection out = Connection::Open(target_, true);
+    EXPECT_EQ(out.Scalar("PRAGMA integrity_check").toString(), "ok");
+    EXPECT_EQ(out.Scalar("SELECT 说明 FROM 新版").toString(), "模板已更新");
+    EXPECT_FALSE(out.Has_Table("interrupted_write"));
+    EXPECT_EQ(Djh_Rows(target_, "停办"), (QStringList{"3110101000001", "3110102000001", "1110101000009"}));
+    for (const QString &left : QStringList{Export_Work_File()} + Database_Side_Files(Export_Work_File()))
+        EXPECT_FALSE(QFileInfo::exists(left)) << left.toStdString();
+}
+
+// An export written over a file whose write was stopped half-way takes the
+// file's journal away with it: played into the export, it would damage it.
+TEST_F(XzqExportTest, AnExportOverAFileStoppedHalfWayTakesItsJournalAway)
+{
+    {
+        Connection old = Connection::Create(target_);
+        old.Execute("CREATE TABLE 旧表 (x)");
+        old.Execute("INSERT INTO 旧表 VALUES (randomblob(5000))");
+    }
+    ASSERT_TRUE(Leave_Interrupted_Write(target_));
+    auto d = Open_Dialog("11", Xzq_Kinds::Stopped_Only);
+    MsgBox_Test::Queue(vbYes);
+    d->Command2_Click(0);
+    EXPECT_EQ(MsgBox_Test::Shown_Texts(), (QStringList{"文件已经存在,是否覆盖?", "数据导出完成！"}));
+    Connection out = Connection::Open(target_, true);
+    EXPECT_EQ(out.Scalar("PRAGMA integrity_check").toString(), "ok");
+    EXPECT_FALSE(out.Has_Table("旧表"));
+    EXPECT_EQ(Djh_Rows(target_, "停办"), (QStringList{"3110101000001", "3110102000001", "1110101000009"}));
 }
 
 TEST_F(XzqExportTest, ChooseTheExportFile)

@@ -1,5 +1,7 @@
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
+#include <QPdfWriter>
 #include <QPainter>
 #include <QPainterPath>
 #include <QProcess>
@@ -212,6 +214,82 @@ TEST_F(PdfSurfaceTest, PaperAndOrientationReachTheFile)
     // A3 landscape: 420 x 297 mm = 1190.55 x 841.89 points.
     EXPECT_TRUE(data.contains("/MediaBox [0 0 1190") || data.contains("/MediaBox [0 0 1191"))
         << data.mid(data.indexOf("/MediaBox"), 40).toStdString();
+}
+
+// Characters outside the Basic Multilingual Plane, which Qt's text layer
+// leaves without a code, come out of the file's text like every other
+// character: in regular and bold type, on later pages and in files of
+// gathered jobs.
+TEST_F(PdfSurfaceTest, CharactersOutsideTheBmpComeOutAsText)
+{
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
+    const QString ji = QString::fromUcs4(U"\U00020BB7"), ext = QString::fromUcs4(U"\U0002123C");
+    const QStringList lines = {"J" + ji + "0001", ji + "田 " + ext + "镇", ji};
+    auto draw = [&](Pdf_Surface &p) {
+        p.Set_FontName("宋体");
+        p.Set_FontSize(12);
+        for (int k = 0; k < lines.size(); ++k) {
+            p.Set_FontBold(k == 1);
+            p.Set_CurrentX(1000);
+            p.Set_CurrentY(2000 + 600 * k);
+            p.Print(lines[k]);
+            if (k == 1) p.NewPage();
+        }
+    };
+    {
+        Pdf_Surface p(Path("single.pdf"));
+        draw(p);
+        p.EndDoc();
+    }
+    {
+        Pdf_Surface p(Path("job.pdf"));
+        p.Begin_Gathering([&] { return Path("gathered.pdf"); });
+        draw(p);
+        p.EndDoc();
+        draw(p);
+        p.EndDoc();
+        p.End_Gathering();
+    }
+    for (const char *name : {"single.pdf", "gathered.pdf"}) {
+        const QString text = Pdf_Text(Path(name));
+        SCOPED_TRACE(name);
+        for (const QString &line : lines) EXPECT_TRUE(text.contains(line)) << line.toStdString() << " not in:\n" << text.toStdString();
+    }
+    EXPECT_EQ(Pdf_Pages(Path("single.pdf")), 2);
+    EXPECT_EQ(Pdf_Pages(Path("gathered.pdf")), 4);
+}
+
+// The codes are learnt only from characters that match the glyphs shown:
+// characters out of step with them leave the file as it was, and a
+// repaired file is repaired no further.
+TEST(PdfTextRepair, LearnsCodesOnlyFromTheCharactersDrawn)
+{
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/qt.pdf";
+    const QString ji = QString::fromUcs4(U"\U00020BB7");
+    {
+        QPdfWriter writer(path);
+        QPainter painter(&writer);
+        painter.setFont(QFont("Noto Serif CJK SC", 24));
+        painter.drawText(QPointF(500, 1000), "J" + ji + "0");
+    }
+    auto bytes = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray written = bytes();
+    ASSERT_FALSE(Pdf_Text(path).contains(ji)) << "Qt leaves the glyph without a code";
+    for (const QString &wrong : {"X" + ji + "0", "J" + ji, "J" + ji + "00", QString("J0")}) {
+        ASSERT_TRUE(Repair_Pdf_Text(path, wrong));
+        EXPECT_EQ(bytes(), written) << wrong.toStdString();
+    }
+    ASSERT_TRUE(Repair_Pdf_Text(path, "J" + ji + "0"));
+    const QByteArray repaired = bytes();
+    EXPECT_TRUE(repaired.startsWith(written)) << "the file's own bytes stay, the codes are appended";
+    EXPECT_TRUE(Pdf_Text(path).contains("J" + ji + "0")) << Pdf_Text(path).toStdString();
+    ASSERT_TRUE(Repair_Pdf_Text(path, "J" + ji + "0"));
+    EXPECT_EQ(bytes(), repaired);
 }
 
 TEST(PdfTextRepair, GivesIdeographsBackTheirOwnCodes)

@@ -531,3 +531,132 @@ TEST_F(PrintFit, CharactersOutsideTheBmpPrintWhole)
     EXPECT_GE(lines, 2);
     EXPECT_EQ(printed, ji.repeated(120));
 }
+
+// Lines break at blanks, after punctuation and between Chinese characters,
+// never inside a number or a Latin word: a word wider than the box makes
+// the pass fail (the font shrinks) unless it must be kept, and then it
+// breaks where the line is full. Recording metrics at 10 points: an ASCII
+// character 100 twips wide, any other 200.
+TEST(TextFit, LinesBreakBetweenWordsNeverInside)
+{
+    Recording_Surface r;
+    r.Set_FontSize(10);
+    const struct {
+        const char *text;
+        double width;
+        bool keepWide;
+        bool ok;
+        const char *wrapped;
+        int lines;
+    } cases[] = {
+        {"TFe 32.5%，S 0.12%", 1000, false, true, "TFe \r32.5%，S \r0.12%\r", 3},
+        {"abc def", 500, false, true, "abc \rdef\r", 2},
+        {"123456789", 500, false, false, "", 0},
+        {"123456789", 500, true, true, "12345\r6789\r", 2},
+        {"深度-12.5m以下", 700, false, true, "深度\r-12.5m\r以下\r", 3},
+        // No line starts with closing punctuation or ends with an opening bracket.
+        {"中文，中文", 500, false, true, "中\r文，\r中文\r", 3},
+        {"甲（中文）", 500, false, true, "甲\r（中\r文）\r", 3},
+        // Chinese text breaks between any two characters, blanks stay where they were.
+        {"中国人民", 450, false, true, "中国\r人民\r", 2},
+        {"残 留 主", 250, false, true, "残\r \r留\r \r主\r", 5},
+        {"𠮷𠮷𠮷", 450, false, true, "𠮷𠮷\r𠮷\r", 2},
+        // CR LF kept, a lone CR dropped, a final CR LF opens an empty line.
+        {"ab\r\ncd", 1000, false, true, "ab\r\ncd\r", 2},
+        {"a\rb", 1000, false, true, "ab\r", 1},
+        {"ab\r\n", 1000, false, true, "ab\r\n", 2},
+        // A character wider than the box stands alone when kept.
+        {"1中2", 150, true, true, "1\r中\r2\r", 3},
+        {"1中2", 150, false, false, "", 0},
+    };
+    for (const auto &c : cases) {
+        QString wrapped;
+        int lines = 0;
+        const bool ok = Wrap_Pass(r, QString::fromUtf8(c.text), c.width, c.keepWide, wrapped, lines);
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ok, c.ok);
+        if (!c.ok) continue;
+        EXPECT_EQ(wrapped, QString::fromUtf8(c.wrapped));
+        EXPECT_EQ(lines, c.lines);
+    }
+}
+
+// Values with numbers print with every number whole on one line: a text
+// of contents wraps between its numbers, a value that is one number
+// shrinks instead of wrapping.
+TEST_F(PrintFit, NumbersPrintWholeOnOneLine)
+{
+    NewTab *f = Open();
+    static const QRegularExpression number(QStringLiteral("[-+]?\\d+(\\.\\d+)?%?"));
+    auto numbers = [](const QString &text) {
+        QStringList out;
+        for (auto it = number.globalMatch(text); it.hasNext();) out << it.next().captured();
+        return out;
+    };
+    const struct {
+        const char *box;
+        int index;
+        const char *value;
+        bool oneLine;
+    } cases[] = {
+        {"Kn2Data", 41, "TFe 32.5%，S 0.12%，P 0.05%", false},  // 有益有害组分含量
+        {"Kn2Data", 41, "TFe 32.5%, S 0.12%, P 0.05%, SiO2 12.345%", false},
+        {"Kn2Data", 15, "123456789", true},  // 方位
+        {"Kn2Data", 17, "39512345.12", true},  // 中心点Y坐标
+    };
+    for (const auto &c : cases) {
+        const QString value = QString::fromUtf8(c.value);
+        f->Data_Box(c.box, c.index)->setText(value);
+        rec_->Clear_Calls();
+        Print_Form_Page(*rec_, *f, "KNPIC", 1, "Frame2", false);
+        SCOPED_TRACE(c.value);
+        const QRectF box = Paper_Box_Of(c.box, c.index);
+        QStringList lines;
+        QStringList printed;
+        for (const Printed_Line &l : rec_->Text_Lines())
+            if (l.cell == box) {
+                lines << l.text;
+                printed += numbers(l.text);
+            }
+        EXPECT_EQ(lines.join(QString()), value) << lines.join('|').toStdString();
+        EXPECT_EQ(printed, numbers(value)) << lines.join('|').toStdString();
+        if (c.oneLine) EXPECT_EQ(lines.size(), 1) << lines.join('|').toStdString();
+        Expect_Layout_Sound(*rec_);
+        f->Data_Box(c.box, c.index)->setText(QString());
+    }
+}
+
+// The page number prints in the page's own font, however small the values
+// before it were fitted; so does the reserves table after it.
+TEST_F(PrintFit, PageNumbersKeepThePagesOwnFont)
+{
+    NewTab *f = Open();
+    auto print = [&](short page) {
+        rec_->Clear_Calls();
+        Print_Form_Page(*rec_, *f, "KNPIC", page, page == 1 ? "Frame2" : "", page == 2);
+        std::optional<Printed_Line> number, head;
+        for (const Printed_Line &l : rec_->Text_Lines()) {
+            if (Is_Page_Number(l) && !number) number = l;
+            if (l.text == QStringLiteral("编码") && !head) head = l;
+        }
+        return std::pair{number, head};
+    };
+    for (short page = 1; page <= 3; ++page) {
+        SCOPED_TRACE(page);
+        for (const Control_Desc &c : Page_Controls(page))
+            if (c.kind == Control_Kind::Text_Box && c.visible && !c.tool_tip.isEmpty())
+                if (Text_Box *box = f->Data_Box(c.name, c.index)) box->setText(QString());
+        const auto [plain, plainHead] = print(page);
+        for (const Control_Desc &c : Page_Controls(page))
+            if (c.kind == Control_Kind::Text_Box && c.visible && !c.tool_tip.isEmpty())
+                if (Text_Box *box = f->Data_Box(c.name, c.index))
+                    box->setText(Chars(QStringLiteral("河北省矿产资源储量评审中心"), c.max_length > 0 ? c.max_length : 50));
+        const auto [full, fullHead] = print(page);
+        ASSERT_TRUE(plain && full);
+        EXPECT_EQ(full->font, plain->font) << full->Describe().toStdString() << " / " << plain->Describe().toStdString();
+        if (page == 3) {
+            ASSERT_TRUE(plainHead && fullHead);
+            EXPECT_EQ(fullHead->font, plainHead->font);
+        }
+    }
+}

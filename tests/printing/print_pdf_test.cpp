@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -43,6 +45,18 @@ QString Print_On_Pdf_Printer(NewTab &form, std::initializer_list<int> pages, con
     Print_Output output(*pdf, Cur_DJH);
     Print_DJ_Pages(*pdf, form);
     return output.Finish();
+}
+
+// The text of a PDF through poppler's pdftotext; a null text when the tool
+// is missing.
+QString Pdf_Text(const QString &file)
+{
+    const QString tool = QStandardPaths::findExecutable("pdftotext");
+    if (tool.isEmpty()) return QString();
+    QProcess p;
+    p.start(tool, {file, "-"});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) return QStringLiteral("<pdftotext failed>");
+    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 // The pages the same pages make on the recording printer.
@@ -198,5 +212,35 @@ TEST_F(PrintingForm, TheReviewPageTableStopsAboveTheSectionUnderIt)
     if (Text_Box *box = f->Data_Box("Kn2Data", 45)) box->setText("3110000081999");
     const QString file = Print_On_Pdf_Printer(*f, {3}, Path("pdf"));
     EXPECT_EQ(Pdf_Pages(file), 2) << file.toStdString();
+    Reset_Records_Globals();
+}
+
+// Names written with characters outside the Basic Multilingual Plane (𠮷,
+// U+20BB7) are found by a PDF reader's text search like every other
+// printed character, on the cover, the first page and in the reserves
+// table alike.
+TEST_F(PrintingForm, CharactersOutsideTheBmpAreFoundInThePdfText)
+{
+    NewTab *f = Open();
+    const QString ji = QString::fromUcs4(U"\U00020BB7");
+    f->Kn2Data(0)->setText(ji + QStringLiteral("田矿业有限公司"));           // 采矿权人 on the cover
+    f->Data_Box("Kn2Data", 8)->setText(QStringLiteral("J") + ji + "0001");  // 矿山名称
+    f->Data_Box("Kn2Data", 3)->setText(QStringLiteral("河北省") + ji + ji + QStringLiteral("镇"));  // 通讯地址
+    DB_Conn = std::make_unique<Connection>(Connection::Open(Copy_Template_As("djk.mdb")));
+    Cur_DJH = QStringLiteral("3110000082001");
+    DB_Conn->Execute("INSERT INTO 质量 (登记号,矿产代码,统计对象,矿石类型,矿石品级,均值标识,组分名,组分值,组分单位,显示序号) "
+                     "VALUES (?,11001,0,'10001','0',0,?,1,'%',1)",
+                     {Cur_DJH, QStringLiteral("组分") + ji});
+    const QString file = Print_On_Pdf_Printer(*f, {0, 1, 3}, Path("pdf"));
+    ASSERT_FALSE(file.isEmpty());
+    const QString text = Pdf_Text(file);
+    if (text.isNull()) GTEST_SKIP() << "pdftotext is not installed";
+    QString compact = text;
+    compact.remove(QRegularExpression("\\s"));
+    for (const QString &expected : {ji + QStringLiteral("田矿业有限公司"), QStringLiteral("J") + ji + "0001",
+                                    QStringLiteral("河北省") + ji + ji + QStringLiteral("镇"), QStringLiteral("组分") + ji,
+                                    QStringLiteral("矿山名称")})
+        EXPECT_TRUE(compact.contains(expected)) << expected.toStdString() << " not in:\n" << text.toStdString();
+    EXPECT_EQ(Pdf_Pages(file), Recorded_Pages(*f, {0, 1, 3}));
     Reset_Records_Globals();
 }

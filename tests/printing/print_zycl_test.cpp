@@ -11,6 +11,7 @@
 #include "form/sketch_draw.h"
 #include "form/summary_rows.h"
 #include "printing/print_zycl.h"
+#include "printing/text_fit.h"
 #include "printing_fixture.h"
 #include "records/record_globals.h"
 #include "shell/code_lookup.h"
@@ -47,6 +48,9 @@ TEST(ZyclPrimitives, CountAndWrapLines)
         short count;
     } cases[] = {{1000, "", "", 1}, {1000, "ab\ncd", "ab\ncd", 2}, {1, "abc", "a\nb\nc", 3}, {200, "12345", "12\n34\n5", 3},
                  {300, "中国人", "中国\n人", 2},
+                 // A number goes whole to the next line with its unit; one that fills a line alone breaks.
+                 {1000, "灰分 1234.5 千卡", "灰分 \n1234.5 千卡", 2}, {1000, "灰分 12.5%，硫", "灰分 \n12.5%，硫", 2},
+                 {500, "12345678", "12345\n678", 2},
                  // A character outside the Basic Multilingual Plane is one character.
                  {300, "𠮷𠮷𠮷", "𠮷𠮷\n𠮷", 2}};
     for (const auto &c : cases) {
@@ -374,4 +378,46 @@ TEST_F(ZyclTable, MeanSumsTakeCodesOfEitherCaseTogether)
     EXPECT_TRUE(texts.contains("3.5"));
     EXPECT_TRUE(texts.contains("30"));
     EXPECT_FALSE(texts.contains("20"));
+}
+
+// A left text longer than the ore text's rows (a 矿产组合 of 50 characters,
+// stored by another installation) takes the rows it needs: the whole text
+// is on paper, in the rows of its group, closed at the bottom.
+TEST_F(ZyclTable, LongLeftTextsTakeTheRowsTheyNeed)
+{
+    QString combination;
+    for (int i = 0; combination.size() < 50; ++i) combination += QStringLiteral("共生伴生矿产铁铜铅锌").at(i % 10);
+    for (bool mean : {false, true}) {
+        SCOPED_TRACE(mean);
+        DB_Conn->Execute("DELETE FROM 质量");
+        DB_Conn->Execute("DELETE FROM 资源储量");
+        Quality(11001, mean ? "平均" : "10001", mean ? "全部" : "0", mean, "灰分", 12.3, 1);
+        DB_Conn->Execute("INSERT INTO 资源储量 (登记号,矿产代码,统计对象,矿石类型,矿石品级,资源量类型,金属量3,矿石量3,矿产组合码,"
+                         "矿产组合,显示序号) VALUES (?,11001,0,10001,0,'333',0,5,1,?,1)",
+                         {DJH, combination});
+        rec_->Clear_Calls();
+        Print_Zycl_Table(*rec_, *Open());
+        // The combination's cells: the second column of the rows.
+        const double left = Table_Left + CmToTwip(1.3f);
+        QString printed;
+        double bottom = 0;
+        for (const Printed_Line &l : rec_->Text_Lines())
+            if (l.cell.left() == left && l.cell.height() == 2 * CmToTwip(0.6f)) {
+                printed += l.text;
+                bottom = std::max(bottom, l.cell.bottom());
+            }
+        if (printed.endsWith(Print_Cut_Mark)) {
+            printed.chop(Print_Cut_Mark.size());
+            EXPECT_TRUE(combination.startsWith(printed)) << printed.toStdString();
+        } else {
+            EXPECT_EQ(printed, combination);
+        }
+        // The group's last row is closed under its left cells.
+        bool closed = false;
+        for (const Printer_Call &c : rec_->Calls("Line"))
+            if (c.args.value(1).toDouble() == bottom && c.args.value(3).toDouble() == bottom &&
+                std::min(c.args.value(0).toDouble(), c.args.value(2).toDouble()) == Table_Left)
+                closed = true;
+        EXPECT_TRUE(closed);
+    }
 }

@@ -340,6 +340,29 @@ TEST_F(SaveShowTest, FailureHalfWayLeavesTheDatabaseAsItWas)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+// The check refuses a plane point in no projection zone; a save that meets
+// one all the same (run without the check) writes nothing rather than
+// bounds converted without a zone.
+TEST_F(SaveShowTest, APointInNoZoneIsNeverSaved)
+{
+    Stored_Registration(Djh);
+    Choose(Djh);
+    form_->Type("Kn1Data", 1, "张三");
+    form_->Area_Grid(0) = Coord_Grid::With_Rows({{"1", "3500000", "10500000"},
+                                                 {"2", "3500000", "39500000"},
+                                                 {"3", "3600000", "39500000"},
+                                                 {"*", "0", "0", "", "1"}},
+                                                false);
+    EXPECT_FALSE(Save_DJ_Data());
+    ASSERT_EQ(MsgBox_Test::Shown().size(), 1);
+    EXPECT_EQ(MsgBox_Test::Shown()[0].text, "错误坐标系统:3500000|10500000");
+    EXPECT_EQ(DJ_Check_Failed, -1);
+    EXPECT_TRUE(Value("登记", Djh, "填表人").isNull());
+    EXPECT_TRUE(Value("坐标", Djh, "矿权坐标").isNull());
+    EXPECT_TRUE(Value("停办", Djh, "东经起").isNull());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
 TEST_F(SaveShowTest, NewRegistrationFailingHalfWayAddsNothing)
 {
     Choose("...");

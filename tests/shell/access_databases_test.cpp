@@ -117,6 +117,7 @@ TEST_F(AccessDatabasesTest, RegistrationRowsAreMatchedByColumnName)
 
     EXPECT_EQ(report.Rows, 4);
     EXPECT_TRUE(report.Too_Long.isEmpty());
+    EXPECT_EQ(report.Missing.join(QLatin1Char(',')), QStringLiteral("报告,坐标,质量,资源储量,占用,压覆"));
     ASSERT_EQ(report.Left_Out.size(), 2);
     EXPECT_TRUE(report.Left_Out[0].startsWith(QStringLiteral("[停办]表字段[行政区代码]"))) << report.Left_Out[0].toStdString();
     EXPECT_TRUE(report.Left_Out[1].startsWith(QStringLiteral("[停办]表字段[备用]"))) << report.Left_Out[1].toStdString();
@@ -209,6 +210,12 @@ TEST_F(AccessDatabasesTest, StartUpConvertsAnAccessDatabaseNamedInDjkIni)
             EXPECT_TRUE(shown[1].contains(QDir::toNativeSeparators(converted)));
             EXPECT_TRUE(shown[1].contains(QStringLiteral("[停办]表字段[行政区代码]")));
             EXPECT_TRUE(shown[1].contains(QStringLiteral("以后使用这个新数据库。")));
+            // The record tables the Access file lacks are named: a damaged
+            // file can lose one from its catalog.
+            EXPECT_TRUE(shown[1].contains(QStringLiteral("Access 数据库中没有以下的表，新数据库中这些表没有记录：\n"
+                                                         "报告、坐标、质量、资源储量、占用、压覆")))
+                << shown[1].toStdString();
+            EXPECT_EQ(MsgBox_Test::Shown()[1].flags, vbExclamation);
             // Remembered for later starts.
             EXPECT_EQ(Read_Settings_Lines(Path("djk.ini")).value(1), QStringLiteral("Monitor(转换).mdb"));
         } else {
@@ -305,6 +312,8 @@ TEST_F(AccessDatabasesTest, AConvertedRegistrationDatabaseOfTheTemplatesShapeIsT
 
     ASSERT_EQ(Texts().size(), 2);
     EXPECT_FALSE(Texts()[1].contains(QStringLiteral("没有转换")));  // every column found its place
+    EXPECT_FALSE(Texts()[1].contains(QStringLiteral("没有以下的表")));  // and every table
+    EXPECT_EQ(MsgBox_Test::Shown()[1].flags, vbInformation);
     EXPECT_EQ(DB_File, QStringLiteral("djk(转换).mdb"));
     const Recordset r = DB_Conn->Query(QStringLiteral("SELECT 采矿权人, 行政区代码, 方位, typeof(行政区代码) FROM 停办"));
     ASSERT_EQ(r.Record_Count(), 1);
@@ -325,7 +334,12 @@ TEST_F(AccessDatabasesTest, TheCacheKeepsOnlyTheCopiesInUse)
     const auto copies = [] { return QDir(Statistics_Cache_Folder()).entryList(QDir::Files).size(); };
     const auto open = [](const QString &path) { Open_Statistics_Database(path).Close(); };
 
-    // No statistics database in use: a file tried replaces the one before.
+    // The part file of a conversion that ended with the program.
+    QDir(Statistics_Cache_Folder()).mkpath(QStringLiteral("."));
+    Put_File(QDir(Statistics_Cache_Folder()).filePath(QStringLiteral("0123456789abcdef-110592-1.sqlite.new.part")), "SQLite");
+
+    // No statistics database in use: a file tried replaces the one before,
+    // and what was left unfinished goes.
     open(a);
     open(b);
     EXPECT_EQ(copies(), 1);
