@@ -104,10 +104,8 @@ void DataImportAll::Import_All_Data()
     // The numbers the run brings: those of its kind tables, and those of the
     // 登记 rows without any kind row, which come in only to be refused.
     // Each number goes with the first of its kinds in the run.
-    QVariantList params;
-    const QString brought = Run_Numbers::Of_Kinds(kinds_, {}, params) + QStringLiteral(" UNION ALL ")
-                            + Source_Lone_Dj_Numbers(kinds_ == QStringList{QStringLiteral("停办")});
-    const Run_Numbers gathered(brought, params);
+    const Run_Numbers gathered(Run_Numbers::Of_Kinds(kinds_, {})
+                               << Sql_Part{Source_Lone_Dj_Numbers(kinds_ == QStringList{QStringLiteral("停办")}), {}});
     const QString numbers = Run_Numbers::Select();
     // Refused whole before any of their rows is added: a registration the
     // source holds without its 登记 row or its kind row, a number the source

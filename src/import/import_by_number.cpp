@@ -257,11 +257,11 @@ void DataImport::Import_Data()
     // chosen, also those of the source's kind rows under the same condition,
     // so that a registration without its 登记 row is named and not passed over.
     const QString where = Import_Where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + Import_Where;
-    const QString numbersOf = QStringLiteral("SELECT s.\"登记号\" AS d, NULL AS k, 0 AS o FROM %1 AS s%2");
-    QStringList brought{numbersOf.arg(Import_Source_Table(QStringLiteral("登记")), where)};
+    const QString numbersOf = QStringLiteral("SELECT s.\"登记号\" AS d, NULL AS k FROM %1 AS s%2");
+    QList<Sql_Part> brought{{numbersOf.arg(Import_Source_Table(QStringLiteral("登记")), where), {}}};
     if (chosen_.isEmpty())
-        for (const QString &k : Run_Kinds()) brought << numbersOf.arg(Import_Source_Table(k), where);
-    const Run_Numbers gathered(brought.join(QStringLiteral(" UNION ALL ")), {});
+        for (const QString &k : Run_Kinds()) brought.append({numbersOf.arg(Import_Source_Table(k), where), {}});
+    const Run_Numbers gathered(brought);
     // Refused before anything is stored: a number without its 登记 row or its
     // kind row in the source, and a number the source holds twice in a table
     // of one row per registration (two 登记 rows, for instance), said to be

@@ -129,11 +129,9 @@ long Import_Xzq(const Xzq_Condition &cond, Xzq_Kinds kinds, QProgressBar *pbar, 
     const QStringList kindTables = Xzq_Kind_Tables(kinds);
     QList<Sql_Part> inRegion;
     for (const QString &kind : kindTables) inRegion << Xzq_Kind_Rows_Where(cond, kind, QStringLiteral("s"));
-    QVariantList params;
-    QString select = Run_Numbers::Of_Kinds(kindTables, inRegion, params);
-    if (cond.Is_Empty())
-        select += QStringLiteral(" UNION ALL ") + Source_Lone_Dj_Numbers(kinds == Xzq_Kinds::Stopped_Only);
-    const Run_Numbers gathered(select, params);
+    QList<Sql_Part> brought = Run_Numbers::Of_Kinds(kindTables, inRegion);
+    if (cond.Is_Empty()) brought << Sql_Part{Source_Lone_Dj_Numbers(kinds == Xzq_Kinds::Stopped_Only), {}};
+    const Run_Numbers gathered(brought);
     const Sql_Part numbers{Run_Numbers::Select(), {}};
 
     // Registrations that cannot come in whole are known before anything is

@@ -880,16 +880,16 @@ void Registration_Refusals::Refuse_Incomplete(const QStringList &kinds, const QS
                QStringLiteral("[") + named.join(QStringLiteral("、")) + missing);
 }
 
-Run_Numbers::Run_Numbers(const QString &select, const QVariantList &params)
+Run_Numbers::Run_Numbers(const QList<Sql_Part> &selects)
 {
     Connection &db = *DB_Conn;
     db.Execute(QStringLiteral("DROP TABLE IF EXISTS temp.import_numbers"));
-    db.Execute(QStringLiteral("CREATE TABLE temp.import_numbers (d UNIQUE, k)"));
-    // The bare column k comes from the row of the least o (SQLite's rule for min()).
-    db.Execute(QStringLiteral("INSERT INTO temp.import_numbers (d, k) SELECT d, k FROM "
-                              "(SELECT d, k, min(o) FROM (%1) WHERE d IS NOT NULL GROUP BY d)")
-                   .arg(select),
-               params);
+    db.Execute(QStringLiteral("CREATE TABLE temp.import_numbers (d PRIMARY KEY, k) WITHOUT ROWID"));
+    // One statement a select, in their order: a number keeps the first k it came with.
+    for (const Sql_Part &select : selects)
+        db.Execute(QStringLiteral("INSERT OR IGNORE INTO temp.import_numbers (d, k) SELECT d, k FROM (%1) WHERE d IS NOT NULL")
+                       .arg(select.Text),
+                   select.Params);
 }
 
 Run_Numbers::~Run_Numbers()
@@ -912,18 +912,15 @@ int Run_Numbers::Not_Refused_Count()
         .toInt();
 }
 
-QString Run_Numbers::Of_Kinds(const QStringList &kinds, const QList<Sql_Part> &wheres, QVariantList &params)
+QList<Sql_Part> Run_Numbers::Of_Kinds(const QStringList &kinds, const QList<Sql_Part> &wheres)
 {
-    QStringList parts;
+    QList<Sql_Part> selects;
     for (int i = 0; i < kinds.size(); ++i) {
         const Sql_Part where = i < wheres.size() ? wheres[i] : Sql_Part{};
-        parts << QStringLiteral("SELECT s.\"登记号\" AS d, ? AS k, %1 AS o FROM %2 AS s%3")
-                     .arg(i)
-                     .arg(Import_Source_Table(kinds[i]), where.Text);
-        params << kinds[i];
-        params += where.Params;
+        selects.append({QStringLiteral("SELECT s.\"登记号\" AS d, ? AS k FROM %1 AS s%2").arg(Import_Source_Table(kinds[i]), where.Text),
+                        QVariantList{kinds[i]} + where.Params});
     }
-    return parts.join(QStringLiteral(" UNION ALL "));
+    return selects;
 }
 
 QString Source_Lone_Dj_Numbers(bool stoppedOnly)
@@ -937,7 +934,7 @@ QString Source_Lone_Dj_Numbers(bool stoppedOnly)
                  .isNull())
             where << QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 AS k WHERE k.\"登记号\" = s.\"登记号\")").arg(Import_Source_Table(k));
     if (stoppedOnly) where << QStringLiteral("substr(s.\"登记号\",1,1) = '3'");
-    return QStringLiteral("SELECT s.\"登记号\" AS d, NULL AS k, 99 AS o FROM %1 AS s%2")
+    return QStringLiteral("SELECT s.\"登记号\" AS d, NULL AS k FROM %1 AS s%2")
         .arg(Import_Source_Table(QStringLiteral("登记")),
              where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")));
 }

@@ -369,19 +369,19 @@ private:
 
 // The numbers one run brings, gathered once into the temporary table
 // temp.import_numbers of DB_Conn (column d, each number once, no Null; column
-// k, the kind table that brings it) from a select over the attached source
-// of the columns d, k and o: a number found more than once takes the k of
-// its least o. The table goes with the object. Made inside an Import_Run.
+// k, the kind table that brings it) from selects of the columns d and k over
+// the attached source, taken in their order: a number found again keeps its
+// first k. The table goes with the object. Made inside an Import_Run.
 class Run_Numbers {
 public:
-    Run_Numbers(const QString &select, const QVariantList &params);
-    // The select of d, k and o for the kind tables `kinds`, in that order of
-    // precedence, each under its own condition (" WHERE ..." over the table
-    // as s, or none); its parameters are appended to `params`.
-    static QString Of_Kinds(const QStringList &kinds, const QList<Sql_Part> &wheres, QVariantList &params);
+    explicit Run_Numbers(const QList<Sql_Part> &selects);
     ~Run_Numbers();
     Run_Numbers(const Run_Numbers &) = delete;
     Run_Numbers &operator=(const Run_Numbers &) = delete;
+    // The selects of d and k for the kind tables `kinds`, in that order of
+    // precedence, each under its own condition (" WHERE ..." over the table
+    // as s, or none).
+    static QList<Sql_Part> Of_Kinds(const QStringList &kinds, const QList<Sql_Part> &wheres);
     // The table, and the numbers as a select of one column named d.
     static QString Table();
     static QString Select();
@@ -390,7 +390,7 @@ public:
 };
 
 // The numbers of the source's 登记 rows that have no row in any kind table
-// the source holds, as a select of d (k Null, o 99) for Run_Numbers over the
+// the source holds, as a select of d (k Null) for Run_Numbers over the
 // attached source; with `stoppedOnly` only closed-mine numbers (beginning
 // with "3").
 // Such a registration has no kind: the imports that select registrations by
