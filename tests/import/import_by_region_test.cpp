@@ -420,8 +420,9 @@ TEST_F(DataImportXzqTest, ANumberAnotherKindRowStillHoldsKeepsEveryRowOfThatRegi
         Fill_Region_Db();
         DB_Conn->Execute(QStringLiteral("INSERT INTO \"%1\" (登记号, 行政区代码) VALUES (?, ?)").arg(c.otherKind),
                          {shared, c.otherRegion});
-        source_.Execute("DELETE FROM 停办 WHERE 登记号 = ?", {shared});
-        if (c.inFile) source_.Execute("INSERT INTO 停办 (登记号, 行政区代码) VALUES (?, 110101)", {shared});
+        for (const QString &t : {"登记", "报告", "质量", "资源储量", "坐标", "停办"})
+            source_.Execute(QStringLiteral("DELETE FROM \"%1\" WHERE 登记号 = ?").arg(t), {shared});
+        if (c.inFile) Add_Source("停办", shared, 110101);  // whole, so that only the held number stands in its way
         const QStringList kept = dump(Common_Tables() + QStringList{c.otherKind});
         ASSERT_EQ(kept.size(), 1 + 1 + 2 + 2 + 1 + 1);
         const QStringList before = Snapshot(*DB_Conn);
