@@ -156,10 +156,9 @@ void Count_Check_Records(Connection &conn, const QString &table, bool &hasRows, 
 
 Check_Result_Writer::Check_Result_Writer() = default;
 
-Check_Result_Writer::~Check_Result_Writer()
-{
-    if (file_.isOpen()) Close();
-}
+// Destroyed while open, the writer did not finish: QSaveFile discards what
+// was written and the earlier result stays.
+Check_Result_Writer::~Check_Result_Writer() = default;
 
 bool Check_Result_Writer::Open(const QString &path)
 {
@@ -167,9 +166,9 @@ bool Check_Result_Writer::Open(const QString &path)
     file_.setFileName(path);
     failed_ = false;
     buffer_.clear();
-    // Emptied through any link: never when it is the database in use.
+    // Replaced through any link: never when it is the database in use.
     if (Is_Database_In_Use(path)) return false;
-    return file_.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    return file_.open(QIODevice::WriteOnly);
 }
 
 bool Check_Result_Writer::Is_Open() const { return file_.isOpen(); }
@@ -182,18 +181,21 @@ void Check_Result_Writer::Write(const QString &text, const char *lineEnd)
     if (buffer_.size() >= 64 * 1024) Flush();
 }
 
+void Check_Result_Writer::Report_Failure()
+{
+    failed_ = true;
+    Show_Error_Box(57, QStringLiteral("Quarnel"),
+                   QStringLiteral("写入检查结果文件出错：") + file_.fileName() + QStringLiteral("（")
+                       + file_.errorString() + QStringLiteral("）"));
+}
+
 void Check_Result_Writer::Flush()
 {
     if (buffer_.isEmpty() || failed_) {
         buffer_.clear();
         return;
     }
-    if (file_.write(buffer_) != buffer_.size()) {
-        failed_ = true;
-        Show_Error_Box(57, QStringLiteral("Quarnel"),
-                       QStringLiteral("写入检查结果文件出错：") + file_.fileName() + QStringLiteral("（")
-                           + file_.errorString() + QStringLiteral("）"));
-    }
+    if (file_.write(buffer_) != buffer_.size()) Report_Failure();
     buffer_.clear();
 }
 
@@ -201,13 +203,13 @@ bool Check_Result_Writer::Close()
 {
     if (!file_.isOpen()) return !failed_;
     Flush();
-    if (!failed_ && !file_.flush()) {
-        failed_ = true;
-        Show_Error_Box(57, QStringLiteral("Quarnel"),
-                       QStringLiteral("写入检查结果文件出错：") + file_.fileName() + QStringLiteral("（")
-                           + file_.errorString() + QStringLiteral("）"));
+    if (failed_) {
+        // Discarded: the earlier result stays.
+        file_.cancelWriting();
+        file_.commit();
+        return false;
     }
-    file_.close();
+    if (!file_.commit()) Report_Failure();
     return !failed_;
 }
 

@@ -16,7 +16,7 @@
 // on; the same error is shown once per part, not once per row, so a damaged
 // table of 50,000 rows does not bury the user in boxes.
 #include <QByteArray>
-#include <QFile>
+#include <QSaveFile>
 #include <QSet>
 #include <QString>
 #include <QStringEncoder>
@@ -51,25 +51,31 @@ extern const QString Coordinates_Required;  // 坐标: 登记号,矿权坐标,�
 // rows. `table` must be one of the program's own table names.
 void Count_Check_Records(Connection &conn, const QString &table, bool &hasRows, qint32 &count);
 
-// The result file: text in UTF-8 without a byte-order mark. Writing is
-// buffered; a failing write shows the error box once.
+// The result file: text in UTF-8 without a byte-order mark. It is written
+// beside under another name and takes the place of the earlier result only
+// at Close, so that a check stopped half-way (a crash, the program killed)
+// leaves the earlier result whole, never a file cut off with nothing showing
+// it. Writing is buffered; a failing write shows the error box once.
 class Check_Result_Writer {
 public:
     Check_Result_Writer();
+    // Without Close, what was written is discarded.
     ~Check_Result_Writer();
-    // Creates the file, or empties it; false when it cannot be written or is
-    // the registration database in use.
+    // Begins a new result file; false when it cannot be written or is the
+    // registration database in use. The earlier file stays until Close.
     bool Open(const QString &path);
     bool Is_Open() const;
     // Writes the text followed by lineEnd ("\r\n" or "\r\r\n").
     void Write(const QString &text, const char *lineEnd = "\r\n");
-    // Writes what is buffered and closes the file; false when that failed.
+    // Writes what is buffered and puts the file in place of the earlier one;
+    // false when that failed (the earlier file then stays).
     bool Close();
     QString Path() const { return file_.fileName(); }
 
 private:
     void Flush();
-    QFile file_;
+    void Report_Failure();
+    QSaveFile file_;
     QByteArray buffer_;
     bool failed_ = false;
 };

@@ -41,8 +41,6 @@ const Clear_Table &Table_Of(int kind)
     return kind == Clear_Kind_Zycl ? zycl : kszl;
 }
 
-const QString Order_Column = QStringLiteral("显示序号");
-
 // A missing code: Null or 0, and for text codes also "0" and blanks.
 QString Missing(const QString &column, bool text)
 {
@@ -59,10 +57,12 @@ QString One_Of(const QString &column, const QStringList &codes, bool text)
 }
 
 // Statement 16: one row per group of rows equal in every column but the
-// amounts and the display order; amounts add up, the larger order stays.
-// A row that merges with no other goes back with its amounts as stored. An
-// amount stored as a text (brought in from elsewhere) adds up to nothing:
-// its row merges with no other, so that the text is kept.
+// amounts; amounts add up. The display order is part of the group: it tells
+// the grid row (the coal seam, the ore body) a line belongs to, and reserves
+// never move from one grid row to another, so that only lines of one grid
+// row merge. A row that merges with no other goes back with its amounts as
+// stored. An amount stored as a text (brought in from elsewhere) adds up to
+// nothing: its row merges with no other, so that the text is kept.
 QString Put_Back(const Clear_Table &t)
 {
     QStringList picked, grouped, textAmounts;
@@ -70,8 +70,6 @@ QString Put_Back(const Clear_Table &t)
         if (t.sums.contains(c)) {
             picked << QStringLiteral("CASE WHEN count(*) = 1 THEN max(%1) ELSE sum(%1) END").arg(c);
             textAmounts << QStringLiteral("typeof(%1) IN ('text', 'blob')").arg(c);
-        } else if (c == Order_Column) {
-            picked << QStringLiteral("max(%1)").arg(c);
         } else {
             picked << c;
             grouped << c;

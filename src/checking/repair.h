@@ -2,7 +2,8 @@
 // Repair of ore types and grades: every row of 资源储量 and 质量 whose ore
 // type or grade is missing receives the default code of its mineral derived
 // from the code tables cb02 and cb03 (70010 or 70000; 32, 500, or 30 for
-// coal), and rows that thereby become equal are merged.
+// coal), and lines of one grid row (the same 显示序号) that thereby become
+// equal are merged; lines of different grid rows never merge.
 #include <QStringList>
 
 #include <functional>

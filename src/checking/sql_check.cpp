@@ -8,6 +8,7 @@
 #include "common/paths.h"
 #include "common/program_folder.h"
 #include "db/database.h"
+#include "db/database_files.h"
 #include "platform/msgbox.h"
 #include "shell/db_connection.h"
 #include "shell/field_conversion.h"
@@ -110,12 +111,6 @@ void Tune_Check_Connection(Connection &check)
     check.Execute(QStringLiteral("PRAGMA cache_size = -65536"));
 }
 
-void Remove_File(const QString &path)
-{
-    if (QFileInfo::exists(path) && !QFile::remove(path))
-        throw Check_File_Error(QStringLiteral("无法删除文件：") + path);
-}
-
 // Appends every row of the record tables of the database at dbPath (attached
 // read-only, so it cannot be changed) to the same tables of the check copy.
 // Columns are the template's, those the checked table also has; a column
@@ -156,8 +151,8 @@ bool Copy_To_Temp_DB(Connection &dbConn)
     if (Same_File(dbConn.Path(), copy))
         throw Check_File_Error(QStringLiteral("当前数据库是检查用的临时数据库，不能检查：") + copy);
     // A journal left beside an old copy would be played into the new one.
-    for (const QString &suffix : {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})
-        Remove_File(copy + suffix);
+    if (!Remove_Database_File(copy))
+        throw Check_File_Error(QStringLiteral("无法删除文件：") + copy);
     if (!File_Exist(Template_Path())) {
         Msg_Box(QStringLiteral("系统文件DJK.SYS破坏！"), vbInformation + vbYesNo, QStringLiteral("提示"));
         return false;
@@ -166,7 +161,7 @@ bool Copy_To_Temp_DB(Connection &dbConn)
     if (Refuse_Template_With_Registrations())
         return false;
     if (!QFile::copy(Template_Path(), copy)) {
-        QFile::remove(copy);
+        Remove_Database_File(copy);
         throw Check_File_Error(QStringLiteral("无法创建检查用的临时数据库：") + copy);
     }
     QFile::setPermissions(copy, QFile::permissions(copy) | QFile::ReadOwner | QFile::WriteOwner);

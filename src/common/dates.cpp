@@ -62,9 +62,10 @@ std::optional<Read_Result> Read_Date_Time(const QString &text)
     } else {
         // The date ends at the first blank or "T" that follows a digit
         // after the second separator.
+        const auto separator = [](QChar c) { return c == u'/' || c == u'-' || c == u'.'; };
         int seps = 0, end = int(s.size());
         for (int i = 0; i < s.size(); ++i) {
-            if (s[i] == u'/' || s[i] == u'-')
+            if (separator(s[i]))
                 ++seps;
             else if (seps == 2 && (s[i] == u'T' || s[i] == u' ') && i > 0 && s[i - 1].isDigit()) {
                 end = i;
@@ -76,7 +77,7 @@ std::optional<Read_Result> Read_Date_Time(const QString &text)
         QStringList parts;
         QString cur;
         for (QChar c : datePart) {
-            if (c == u'/' || c == u'-') {
+            if (separator(c)) {
                 parts << cur;
                 cur.clear();
             } else {

@@ -9,7 +9,8 @@
 // three boxes (year, month, day) that these functions join, split and check.
 
 // The calendar date a text reads as, or nothing. Accepted: year, month and
-// day separated by "/" or "-" ("2008/5/3", "2008-05-03"), optionally followed
+// day separated by "/", "-" or "." ("2008/5/3", "2008-05-03", "2008.5.3",
+// as other installations and spreadsheets write dates), optionally followed
 // by a time of day ("2008-05-03 00:00:00", "2008-05-03T10:30"), and the
 // stored form "2008年5月3日". Blanks around the parts are allowed; a year of
 // one or two digits is taken as 1930..2029. The time of day is not returned.
@@ -35,9 +36,10 @@ QString Get_Date_Part(const QString &text, const QString &part);
 // The year, month and day boxes of a stored date text. A text holding any of
 // the marks "年", "月", "日" gives its parts (Get_Date_Part, blanks around
 // them removed). A text without them that reads as a calendar date in another
-// shape ("2005-3-1", "2005/03/01 00:00:00", as imports leave dates) gives
-// that date's year, month and day as plain numbers, so that the date shows
-// rather than three empty boxes. Anything else gives three empty texts.
+// shape ("2005-3-1", "2005.3.1", "2005/03/01 00:00:00", as imports leave
+// dates; Read_Date) gives that date's year, month and day as plain numbers,
+// so that the date shows rather than three empty boxes. Anything else gives
+// three empty texts.
 QStringList Date_Box_Parts(const QString &stored);
 
 // Checks three entered parts before saving: 0 when they may be saved, 1 when

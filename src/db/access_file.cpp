@@ -1,6 +1,7 @@
 // The conversion of Access files into SQLite files, through libmdb.
 #include "db/access_file.h"
 
+#include "db/database_files.h"
 #include "db/jet3_text.h"
 
 #include <sqlite3.h>
@@ -710,7 +711,7 @@ void Convert_Access_File(const QString &accessPath, const QString &sqlitePath, c
     // Written beside the target under a name of its own and moved into
     // place only when whole, so a failure leaves nothing at sqlitePath.
     const QString part = sqlitePath + QStringLiteral(".part");
-    QFile::remove(part);
+    Remove_Database_File(part);
     const QString cannotStart = QStringLiteral("无法启动 Access 数据库的转换。");
     int reports[2], complaints[2];
     if (::pipe2(reports, O_CLOEXEC) != 0) throw Db_Error(Db_Err_General, cannotStart);
@@ -799,7 +800,7 @@ void Convert_Access_File(const QString &accessPath, const QString &sqlitePath, c
     const bool finished = !cancelled && !stuck && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     const QString fatal = complaint.Fatal();
     if (!finished || !fatal.isEmpty()) {
-        QFile::remove(part);
+        Remove_Database_File(part);
         if (cancelled)
             throw Db_Error(Db_Err_General, QStringLiteral("Access 数据库“%1”的转换已取消。").arg(QDir::toNativeSeparators(accessPath)));
         if (stuck) throw Unreadable(accessPath, QStringLiteral("读取停滞不前（文件中的数据已损坏）。"));
@@ -808,16 +809,16 @@ void Convert_Access_File(const QString &accessPath, const QString &sqlitePath, c
         throw Unreadable(accessPath, QStringLiteral("读取时出错（文件中的数据已损坏）。"));
     }
     if (!shortfalls.isEmpty() && !(question && question(accessPath, shortfalls))) {
-        QFile::remove(part);
+        Remove_Database_File(part);
         if (question)
             throw Db_Error(Db_Err_General, QStringLiteral("Access 数据库“%1”的转换已取消。").arg(QDir::toNativeSeparators(accessPath)));
         QStringList lines;
         for (const Access_Row_Shortfall &s : shortfalls) lines << Access_Shortfall_Text(s);
         throw Unreadable(accessPath, lines.join(QLatin1Char('\n')));
     }
-    QFile::remove(sqlitePath);
+    Remove_Database_File(sqlitePath);
     if (!QFile::rename(part, sqlitePath)) {
-        QFile::remove(part);
+        Remove_Database_File(part);
         throw Db_Error(Db_Err_General, QStringLiteral("无法写入文件“%1”。").arg(QDir::toNativeSeparators(sqlitePath)));
     }
 }
@@ -865,7 +866,7 @@ struct Temporary_Copy {
     QString path;
     qint64 size = 0;
     QDateTime modified;
-    ~Temporary_Copy() { QFile::remove(path); }
+    ~Temporary_Copy() { Remove_Database_File(path); }
 };
 
 Connection Open_Holding(const std::shared_ptr<Temporary_Copy> &copy)
@@ -920,10 +921,12 @@ void Make_Indexes(const QString &path, const QList<Copy_Index> &indexes)
 // Puts the file `from` in the place of `to`, in one step.
 void Replace_File(const QString &from, const QString &to)
 {
+    // A journal left beside the old copy would be played into the new one.
+    Remove_Database_Side_Files(to);
     std::error_code ec;
     std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(), ec);
     if (ec) {
-        QFile::remove(from);
+        Remove_Database_File(from);
         throw Db_Error(Db_Err_General, QStringLiteral("无法写入文件“%1”。").arg(QDir::toNativeSeparators(to)));
     }
 }
@@ -999,11 +1002,11 @@ Connection Open_Cached_Copy(const QString &path, const QString &cacheFolder, con
         if (!dir.mkpath(QStringLiteral(".")))
             throw Db_Error(Db_Err_General,
                            QStringLiteral("无法建立缓存文件夹“%1”。").arg(QDir::toNativeSeparators(cacheFolder)));
-        QFile::remove(fresh);
+        Remove_Database_File(fresh);
         try {
             Convert_With_Progress(path, fresh);
         } catch (...) {
-            QFile::remove(fresh);
+            Remove_Database_File(fresh);
             throw;
         }
         if (!indexes.isEmpty())
@@ -1021,7 +1024,7 @@ Connection Open_Cached_Copy(const QString &path, const QString &cacheFolder, con
             const bool keepIt = old == name || std::any_of(kept.begin(), kept.end(), [&](const QString &k) {
                                     return old.startsWith(k) && !old.startsWith(stem);
                                 });
-            if (!keepIt) dir.remove(old);
+            if (!keepIt) Remove_Database_File(dir.filePath(old));
         }
         return Connection::Open(copy, true);
     }
@@ -1030,11 +1033,11 @@ Connection Open_Cached_Copy(const QString &path, const QString &cacheFolder, con
         return conn;
     // A copy made before these indexes were asked for.
     conn.Close();
-    QFile::remove(fresh);
+    Remove_Database_File(fresh);
     if (QFile::copy(copy, fresh) && indexFresh()) {
         Replace_File(fresh, copy);
     } else {
-        QFile::remove(fresh);
+        Remove_Database_File(fresh);
         Copies_Left_Unindexed().insert(copy);
     }
     return Connection::Open(copy, true);

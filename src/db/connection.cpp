@@ -1,6 +1,8 @@
 // Connections to SQLite database files.
 #include "db/db_internal.h"
+#include "db/database_files.h"
 #include "db/row_step.h"
+#include "db/statement_counts.h"
 
 #include <algorithm>
 #include <QDate>
@@ -19,6 +21,19 @@
 namespace {
 
 const size_t Statement_Cache_Size = 64;
+
+// Statements run and prepared, for Db_Statements().
+std::atomic<long long> statements_run{0};
+std::atomic<long long> statements_prepared{0};
+
+// sqlite3_exec, counted: it prepares and runs each statement of its text.
+int Counted_Exec(sqlite3 *db, const char *sql, int (*callback)(void *, int, char **, char **), void *arg,
+                 char **err)
+{
+    ++statements_run;
+    ++statements_prepared;
+    return sqlite3_exec(db, sql, callback, arg, err);
+}
 
 // A file path as a SQLite URI, so that opening and attaching never create a
 // file and can be read-only.
@@ -186,6 +201,7 @@ sqlite3_stmt *Prepare_Statement(Connection_State &s, const QString &sql, unsigne
     sqlite3_stmt *stmt = nullptr;
     const QByteArray text = sql.toUtf8();
     const char *tail = nullptr;
+    ++statements_prepared;
     const int rc = sqlite3_prepare_v3(s.db, text.constData(), int(text.size()), flags, &stmt, &tail);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(stmt);
@@ -210,6 +226,7 @@ public:
     Statement(Connection_State &s, const QString &sql) : s_(s)
     {
         if (!s.db) throw Closed_Error();
+        ++statements_run;
         auto it = s.cache.find(sql);
         if (it != s.cache.end()) {
             s.lru.splice(s.lru.begin(), s.lru, it->second);
@@ -232,6 +249,7 @@ public:
     Statement(Connection_State &s, const QString &sql, Own_Statement) : s_(s)
     {
         if (!s.db) throw Closed_Error();
+        ++statements_run;
         stmt_ = Prepare_Statement(s, sql, 0);
         own_ = std::make_unique<Connection_State::Cached>(Connection_State::Cached{sql, stmt_, {}, nullptr});
         entry_ = own_.get();
@@ -595,7 +613,7 @@ std::shared_ptr<Connection_State> Open_State(const QString &path, bool readOnly,
     sqlite3_extended_result_codes(s->db, 1);
     sqlite3_busy_timeout(s->db, 3000);
     // Reading the schema proves the file is a database (a foreign file fails here).
-    rc = sqlite3_exec(s->db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
+    rc = Counted_Exec(s->db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         Db_Error e = Sqlite_Error(s->db, rc, path);
         s->Close();
@@ -664,7 +682,7 @@ void Connection::Execute_Script(const QString &sql)
     Connection_State &s = State();
     const QByteArray text = sql.toUtf8();
     char *err = nullptr;
-    const int rc = sqlite3_exec(s.db, text.constData(), nullptr, nullptr, &err);
+    const int rc = Counted_Exec(s.db, text.constData(), nullptr, nullptr, &err);
     sqlite3_free(err);
     s.columns.clear();
     if (rc != SQLITE_OK) throw Sqlite_Error(s.db, rc);
@@ -812,11 +830,11 @@ void Connection::Attach_Uri(const QString &path, const QString &alias, const QBy
     if (!info.exists() || !info.isFile())
         throw Db_Error(Db_Err_General, QStringLiteral("找不到数据库文件“%1”").arg(path), SQLITE_CANTOPEN);
     Execute(QStringLiteral("ATTACH DATABASE ? AS %1").arg(alias), {QString::fromUtf8(uri)});
-    const int rc = sqlite3_exec(s.db, QStringLiteral("SELECT count(*) FROM %1.sqlite_schema").arg(alias).toUtf8(),
+    const int rc = Counted_Exec(s.db, QStringLiteral("SELECT count(*) FROM %1.sqlite_schema").arg(alias).toUtf8(),
                                 nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         Db_Error e = Sqlite_Error(s.db, rc, path);
-        sqlite3_exec(s.db, QStringLiteral("DETACH DATABASE %1").arg(alias).toUtf8(), nullptr, nullptr, nullptr);
+        Counted_Exec(s.db, QStringLiteral("DETACH DATABASE %1").arg(alias).toUtf8(), nullptr, nullptr, nullptr);
         s.columns.clear();
         throw e;
     }
@@ -831,7 +849,7 @@ void Connection::Detach(const QString &alias)
     for (auto &c : s.lru) sqlite3_finalize(c.stmt);
     s.lru.clear();
     s.cache.clear();
-    const int rc = sqlite3_exec(s.db, QStringLiteral("DETACH DATABASE %1").arg(alias).toUtf8(), nullptr,
+    const int rc = Counted_Exec(s.db, QStringLiteral("DETACH DATABASE %1").arg(alias).toUtf8(), nullptr,
                                 nullptr, nullptr);
     s.columns.clear();
     if (rc != SQLITE_OK) throw Sqlite_Error(s.db, rc);
@@ -840,7 +858,7 @@ void Connection::Detach(const QString &alias)
 namespace {
 void Exec_Plain(Connection_State &s, const char *sql)
 {
-    const int rc = sqlite3_exec(s.db, sql, nullptr, nullptr, nullptr);
+    const int rc = Counted_Exec(s.db, sql, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) throw Sqlite_Error(s.db, rc);
 }
 } // namespace
@@ -945,21 +963,22 @@ void Connection::Copy_To(const QString &path)
 {
     Connection_State &s = State();
     const QString tmp = path + QStringLiteral(".copying");
-    QFile::remove(tmp);
+    // A copy left by a run stopped half-way goes, with the files beside it.
+    Remove_Database_File(tmp);
     sqlite3 *dest = nullptr;
     int rc = sqlite3_open_v2(tmp.toUtf8().constData(), &dest,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         Db_Error e = Sqlite_Error(dest, rc, path);
         sqlite3_close_v2(dest);
-        QFile::remove(tmp);
+        Remove_Database_File(tmp);
         throw e;
     }
     sqlite3_backup *b = sqlite3_backup_init(dest, "main", s.db, "main");
     if (!b) {
         Db_Error e = Sqlite_Error(dest, sqlite3_errcode(dest), path);
         sqlite3_close_v2(dest);
-        QFile::remove(tmp);
+        Remove_Database_File(tmp);
         throw e;
     }
     rc = sqlite3_backup_step(b, -1);
@@ -968,15 +987,18 @@ void Connection::Copy_To(const QString &path)
     if (rc != SQLITE_OK && rc != SQLITE_DONE) {
         Db_Error e = Sqlite_Error(dest, rc, path);
         sqlite3_close_v2(dest);
-        QFile::remove(tmp);
+        Remove_Database_File(tmp);
         throw e;
     }
     sqlite3_close_v2(dest);
+    // The copy takes the place of the file at path: a journal or log of
+    // that file would be played into it.
+    Remove_Database_Side_Files(path);
     std::error_code ec;
     std::filesystem::rename(std::filesystem::path(tmp.toStdU16String()),
                             std::filesystem::path(path.toStdU16String()), ec);
     if (ec) {
-        QFile::remove(tmp);
+        Remove_Database_File(tmp);
         throw Db_Error(Db_Err_General,
                        QStringLiteral("无法写入文件“%1”：%2").arg(path, QString::fromStdString(ec.message())));
     }
@@ -1010,3 +1032,5 @@ const QVariant &Recordset_Data::Live_At(int column) const
     }
     return values[i];
 }
+
+Db_Statement_Counts Db_Statements() { return {statements_run.load(), statements_prepared.load()}; }

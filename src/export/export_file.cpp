@@ -9,6 +9,7 @@
 
 #include "common/paths.h"
 #include "common/program_folder.h"
+#include "db/database_files.h"
 #include "platform/msgbox.h"
 #include "platform/row_progress.h"
 #include "shell/db_connection.h"
@@ -93,16 +94,16 @@ bool Export_File::Make_Work_File()
         return false;
     // A work file left by an earlier run goes first, by its name only (the
     // file a link points to stays as it is), so that the copy makes a new
-    // file and never writes through one that is there.
-    const QFileInfo old(work);
-    if ((old.exists() || old.isSymLink()) && !QFile::remove(work)) {
+    // file and never writes through one that is there; with it go its
+    // journal and log, which SQLite would play into the new copy.
+    if (!Remove_Database_File(work)) {
         Show_File_Error(File_Access_Error, QStringLiteral("无法删除原有的导出工作文件“%1”").arg(work));
         return false;
     }
     std::error_code ec;
     std::filesystem::copy_file(Fs_Path(source), Fs_Path(work), std::filesystem::copy_options::none, ec);
     if (ec) {
-        QFile::remove(work);
+        Remove_Database_File(work);
         Show_File_Error(File_Access_Error, QStringLiteral("无法复制模板文件“%1”到“%2”：%3")
                                                .arg(source, work, QString::fromStdString(ec.message())));
         return false;
@@ -223,9 +224,7 @@ void Export_File::Abandon()
 bool Export_File::Remove_Work_File()
 {
     const QString work = Export_Work_File();
-    if (!QFileInfo(work).exists() && !QFileInfo(work).isSymLink())
-        return true;
-    return !Is_Database_In_Use(work) && QFile::remove(work);
+    return !Is_Database_In_Use(work) && Remove_Database_File(work);
 }
 
 bool Export_File::Copy_Out(const QString &target)
@@ -238,6 +237,10 @@ bool Export_File::Copy_Out(const QString &target)
     QFile::remove(tmp);
     std::error_code ec;
     std::filesystem::copy_file(Fs_Path(Export_Work_File()), Fs_Path(tmp), std::filesystem::copy_options::none, ec);
+    // The copy takes the place of the file at the target: a journal or log
+    // of that file would be played into it.
+    if (!ec)
+        Remove_Database_Side_Files(target);
     if (!ec)
         std::filesystem::rename(Fs_Path(tmp), Fs_Path(target), ec);
     if (ec) {

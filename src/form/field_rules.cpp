@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -23,6 +24,7 @@
 #include "form/text_box.h"
 #include "platform/controls.h"
 #include "platform/msgbox.h"
+#include "platform/twips.h"
 #include "records/dj_commands.h"
 #include "records/djh_number.h"
 #include "records/record_globals.h"
@@ -60,12 +62,19 @@ void Mark_Changed()
     Sync_DJ_Menu();
 }
 
+QList<QCheckBox *> Group(const NewTab &form, bool reasons);
+QRect Group_Value_Rect(const NewTab &form, bool reasons);
+
 // The attached rules of one window. Lives as a child of the window.
 class Field_Rules : public QObject {
 public:
     explicit Field_Rules(NewTab &form) : QObject(&form), form_(&form) { setObjectName(QStringLiteral("Field_Rules")); }
 
     void Attach();
+    // The check-box group writing the Kn2Data box `target` (27 or 28) is
+    // given back the text it was shown with when its boxes are ticked as
+    // they were shown.
+    void Restore_Group(qint16 target);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -78,10 +87,39 @@ private:
     bool Box_Key(const Box_Id &id, Text_Box *box, QKeyEvent *key);
     bool Combo_Key(QComboBox *combo, QKeyEvent *key);
 
+    // A check-box group as the form was last filled: which boxes were
+    // ticked and the text of its hidden box, a stored value that no box
+    // holds included ("另有原因", as other installations write). Untouched
+    // by the user while the form is filled (Filling_Form).
+    struct Group_Shown {
+        QList<bool> ticked;
+        QString text;
+        QPointer<QLabel> value;  // shows a text no ticked box shows
+    };
+    static int Group_Slot(qint16 target) { return target == 27 ? 0 : 1; }
+    static qint16 Group_Target(bool reasons) { return reasons ? 27 : 28; }
+    void Attach_Group(bool reasons);
+    void Group_Changed(bool reasons);
+
     QPointer<NewTab> form_;
     QHash<QObject *, Box_Id> editors_;  // editing widget -> its box
     QList<QObject *> combos_;
+    Group_Shown groups_[2];
 };
+
+Field_Rules *Rules_Of(const NewTab &form)
+{
+    return static_cast<Field_Rules *>(
+        form.findChild<QObject *>(QStringLiteral("Field_Rules"), Qt::FindDirectChildrenOnly));
+}
+
+QList<bool> Ticked(const QList<QCheckBox *> &group)
+{
+    QList<bool> ticked;
+    for (const QCheckBox *box : group)
+        ticked << (box && box->isChecked());
+    return ticked;
+}
 
 // --- Change rule -------------------------------------------------------------
 
@@ -277,6 +315,24 @@ QList<QCheckBox *> Group(const NewTab &form, bool reasons)
     return boxes;
 }
 
+// Where a group shows a stored value no box holds, on its page: 停办原因
+// right of its caption, where its hidden box lies; 开采方式, whose row its
+// boxes fill, on the row below, from beside the 剥离系数 box to the right
+// end of the group's frame.
+QRect Group_Value_Rect(const NewTab &form, bool reasons)
+{
+    const Text_Box *hidden = form.Kn2Data(reasons ? 27 : 28);
+    if (reasons || !hidden)
+        return hidden ? hidden->geometry() : QRect();
+    const Text_Box *beside = form.Kn2Data(29);
+    const QCheckBox *first = form.Check12(0);
+    const QWidget *frame = first ? first->parentWidget() : nullptr;
+    if (!beside || !frame || beside->parentWidget() != frame->parentWidget())
+        return hidden->geometry();
+    const int left = beside->geometry().right() + 1 + Px(75);
+    return QRect(left, beside->y(), frame->geometry().right() + 1 - left, beside->height());
+}
+
 // --- Attaching ---------------------------------------------------------------
 
 void Field_Rules::Attach()
@@ -309,24 +365,88 @@ void Field_Rules::Attach()
             combos_ << combo;
         }
 
-    for (const bool reasons : {true, false}) {
-        const QList<QCheckBox *> group = Group(form, reasons);
-        for (int i = 0; i < group.size(); ++i) {
-            if (!group[i])
-                continue;
-            QPointer<NewTab> target(&form);
-            connect(group[i], &QCheckBox::clicked, this, [target, reasons, i] {
-                if (target)
-                    Set_Check_Group(*target, Group(*target, reasons), qint16(i), reasons ? 27 : 28);
-            });
-        }
-    }
+    for (const bool reasons : {true, false})
+        Attach_Group(reasons);
 
     // The tab order of the rules: boxes page by page, then the rest.
     QList<QWidget *> order = Field_Tab_Order(form);
     order.removeIf([](const QWidget *w) { return w->focusPolicy() == Qt::NoFocus; });  // not in the chain
     for (int i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+void Field_Rules::Attach_Group(bool reasons)
+{
+    NewTab &form = *form_;
+    const QList<QCheckBox *> group = Group(form, reasons);
+    for (int i = 0; i < group.size(); ++i) {
+        if (!group[i])
+            continue;
+        QPointer<NewTab> target(&form);
+        connect(group[i], &QCheckBox::clicked, this, [target, reasons, i] {
+            if (target)
+                Set_Check_Group(*target, Group(*target, reasons), qint16(i), Group_Target(reasons));
+        });
+        connect(group[i], &QCheckBox::toggled, this, [this, reasons] { Group_Changed(reasons); });
+    }
+    Text_Box *box = form.Kn2Data(Group_Target(reasons));
+    if (!box)
+        return;
+    connect(box, &Text_Box::textChanged, this, [this, reasons] { Group_Changed(reasons); });
+    // As the window starts: a fill that changes nothing changes no box.
+    Group_Shown &shown = groups_[Group_Slot(Group_Target(reasons))];
+    shown.ticked = Ticked(group);
+    shown.text = box->text();
+    // A stored value that no box of the group holds shows in grey, as the
+    // combos show one their list lacks. It is shown on screen only: the
+    // hidden box keeps the value for the save.
+    QWidget *page = box->parentWidget();
+    if (!page || group.isEmpty() || !group.first())
+        return;
+    auto *value = new QLabel(page);
+    value->setObjectName(reasons ? QStringLiteral("Check11_Value") : QStringLiteral("Check12_Value"));
+    value->setFont(group.first()->font());
+    QPalette palette = value->palette();
+    palette.setColor(QPalette::WindowText, palette.color(QPalette::Disabled, QPalette::WindowText));
+    value->setPalette(palette);
+    value->setGeometry(Group_Value_Rect(form, reasons));
+    // 开采方式 stands under the right end of its row of boxes.
+    if (!reasons)
+        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    value->hide();
+    groups_[Group_Slot(Group_Target(reasons))].value = value;
+    Group_Changed(reasons);
+}
+
+void Field_Rules::Group_Changed(bool reasons)
+{
+    if (!form_)
+        return;
+    const QList<QCheckBox *> group = Group(*form_, reasons);
+    const Text_Box *box = form_->Kn2Data(Group_Target(reasons));
+    const QString text = box ? box->text() : QString();
+    Group_Shown &shown = groups_[Group_Slot(Group_Target(reasons))];
+    if (Filling_Form) {
+        shown.ticked = Ticked(group);
+        shown.text = text;
+    }
+    if (shown.value) {
+        const bool held = std::any_of(group.begin(), group.end(), [](const QCheckBox *b) { return b && b->isChecked(); });
+        shown.value->setText(text);
+        // The group's column before the value, as the group's caption reads.
+        shown.value->setToolTip(box ? box->toolTip() + QStringLiteral("：") + text : text);
+        shown.value->setVisible(!held && !VB_Trim(text).isEmpty());
+    }
+}
+
+void Field_Rules::Restore_Group(qint16 target)
+{
+    if (!form_ || Filling_Form || (target != 27 && target != 28))
+        return;
+    const Group_Shown &shown = groups_[Group_Slot(target)];
+    Text_Box *box = form_->Kn2Data(target);
+    if (box && Ticked(Group(*form_, target == 27)) == shown.ticked && box->text() != shown.text)
+        box->setText(shown.text);
 }
 
 bool Field_Rules::eventFilter(QObject *watched, QEvent *event)
@@ -503,7 +623,9 @@ void Check_Kn2_Numeric(NewTab &form, qint16 index) { Check_Numeric(form, Kn2, in
 void Check_Kn3_Numeric(NewTab &form, qint16 index) { Check_Numeric(form, Kn3, index); }
 void Check_Kn6_Numeric(NewTab &form, qint16 index) { Check_Numeric(form, Kn6, index); }
 
-void Set_Check_Group(NewTab &form, const QList<QCheckBox *> &group, qint16 index, qint16 target)
+namespace {
+
+void Apply_Check_Group(NewTab &form, const QList<QCheckBox *> &group, qint16 index, qint16 target)
 {
     Text_Box *box = form.Kn2Data(target);
     QCheckBox *clicked = group.value(index);
@@ -519,11 +641,24 @@ void Set_Check_Group(NewTab &form, const QList<QCheckBox *> &group, qint16 index
         // Unticking another box runs its own click rule, which empties the
         // target once more.
         group[i]->setChecked(false);
-        Set_Check_Group(form, group, qint16(i), target);
+        Apply_Check_Group(form, group, qint16(i), target);
         if (!alive)
             return;
     }
     box->setText(VB_Trim(Tag_Of(clicked)));
+}
+
+} // namespace
+
+void Set_Check_Group(NewTab &form, const QList<QCheckBox *> &group, qint16 index, qint16 target)
+{
+    const QPointer<NewTab> alive(&form);
+    Apply_Check_Group(form, group, index, target);
+    // Ticked back as it was shown, the group goes back with the text it was
+    // shown with: a stored value no box holds is not lost to a click undone.
+    if (alive)
+        if (Field_Rules *rules = Rules_Of(form))
+            rules->Restore_Group(target);
 }
 
 void Move_Focus(QWidget *from, bool next)

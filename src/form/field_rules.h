@@ -57,7 +57,11 @@ void Check_Kn6_Numeric(NewTab &form, qint16 index);
 
 // The single-choice rule of a check-box group: the box `index` was clicked;
 // the Kn2Data box `target` receives the trimmed tag of the ticked box, or
-// nothing when it was unticked.
+// nothing when it was unticked. When the group's boxes are then ticked as
+// they were when the form was last filled, the target gets back the text it
+// was filled with: a stored value that no box holds ("另有原因") survives a
+// tick undone. Such a value shows in grey on the page (QLabel
+// "Check11_Value" or "Check12_Value") while no box of its group is ticked.
 void Set_Check_Group(NewTab &form, const QList<QCheckBox *> &group, qint16 index, qint16 target);
 
 // Moves the focus from a control to the next (or previous) control of the

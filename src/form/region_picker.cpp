@@ -4,12 +4,14 @@
 #include <QFocusEvent>
 #include <QHash>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QTreeWidget>
 
 #include "common/text.h"
 #include "db/database.h"
+#include "form/field_rules.h"
 #include "form/form_host.h"
 #include "form/new_tab.h"
 #include "form/text_box.h"
@@ -180,6 +182,37 @@ void Region_Picker::Node_Click(QTreeWidgetItem *node)
 
 bool Region_Picker::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == tree_ && watched->isWidgetType() && form_) {
+        auto *tree = static_cast<QWidget *>(watched);
+        Text_Box *box = form_->Kn2Data(1);
+        const bool boxUsable = box && box->isEnabled() && box->isVisibleTo(form_);
+        const QWidget *focus = QApplication::focusWidget();
+        // (The tree itself is hidden, not the page or window around it.)
+        if (event->type() == QEvent::Hide && tree->isHidden() && boxUsable && focus
+            && (focus == tree || tree->isAncestorOf(focus))) {
+            // The tree closes with the focus in it (a pick that built the
+            // number, a double click, Esc): the focus goes back to the box
+            // the tree belongs to, not along the window's focus chain, which
+            // leads past the hidden pages to the navigator.
+            box->setFocus(Qt::OtherFocusReason);
+        } else if (event->type() == QEvent::KeyPress && boxUsable) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+            if (plain && key->key() == Qt::Key_Escape) {
+                tree->hide();
+                return true;
+            }
+            if (plain && (key->key() == Qt::Key_Backtab
+                          || (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier)))) {
+                box->setFocus(Qt::OtherFocusReason);  // back to the box, which closes the tree
+                return true;
+            }
+            if (plain && key->key() == Qt::Key_Tab) {
+                Move_Focus(box->editor(), true);  // on to the box after it
+                return true;
+            }
+        }
+    }
     if (event->type() == QEvent::FocusOut && watched == tree_ && watched->isWidgetType()) {
         // Losing the focus to another control closes the tree; a message box
         // or another window taking the activation does not.

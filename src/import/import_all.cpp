@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QScopeGuard>
 
 namespace {
 
@@ -94,26 +95,52 @@ void DataImportAll::Import_All_Data()
 {
     kinds_ = Run_Kinds();
     Refusals_Of_Run refusals(refusals_, outcome_);
+    // What the table copies read of the run, forgotten however the run ends.
+    const auto forget = qScopeGuard([this] {
+        counts_ = nullptr;
+        numbered_ = false;
+    });
 
-    // The numbers the run brings: those of its kind tables.
-    QStringList brought;
-    for (const QString &k : kinds_) brought << QStringLiteral("SELECT \"登记号\" AS d FROM %1").arg(Import_Source_Table(k));
-    const QString numbers = brought.join(QStringLiteral(" UNION "));
-    // Refused whole before any of their rows is added: a number the source
+    // The numbers the run brings: those of its kind tables, and those of the
+    // 登记 rows without any kind row, which come in only to be refused.
+    // Each number goes with the first of its kinds in the run.
+    const Run_Numbers gathered(Run_Numbers::Of_Kinds(kinds_, {})
+                               << Sql_Part{Source_Lone_Dj_Numbers(kinds_ == QStringList{QStringLiteral("停办")}), {}});
+    const QString numbers = Run_Numbers::Select();
+    // Refused whole before any of their rows is added: a registration the
+    // source holds without its 登记 row or its kind row, a number the source
     // holds twice in a table of one row per registration, and a number of
     // which the database holds rows in any record table (orphan 质量 or
     // 资源储量 rows included), which the source's rows would otherwise join.
+    refusals.Refuse_Incomplete(kinds_, numbers, {});
     refusals.Refuse_Doubled(kinds_ + Joined_Tables(), numbers, {});
     refusals.Refuse_Held(kinds_, numbers, {});
 
+    // The rows of each copy, counted before it while nothing is refused: a
+    // kind table's rows, and a common table's in one pass, grouped by the
+    // kind that brings each number (a kind table keeps one row a number,
+    // as a source holding one twice has been refused).
+    QHash<QString, long long> counts;
+    if (!Registration_Refusals::Any()) {
+        Table_Copy rows;
+        for (const QString &k : kinds_) {
+            rows.From = Import_Source_Table(k) + QStringLiteral(" AS s");
+            counts.insert(k + QLatin1Char('/') + k, Count_Selection(rows, QString()).value(QString()));
+        }
+        for (const QString &t : Joined_Tables()) {
+            rows.From = Import_Source_Table(t) + QStringLiteral(" AS s JOIN ") + Run_Numbers::Table()
+                        + QStringLiteral(" AS n ON n.d = s.\"登记号\"");
+            const QHash<QString, long long> byKind = Count_Selection(rows, QStringLiteral("n.k"));
+            for (const QString &k : kinds_) counts.insert(t + QLatin1Char('/') + k, byKind.value(k));
+        }
+        counts_ = &counts;
+    }
+    numbered_ = true;
     for (const QString &k : kinds_) Import_All_Table(k, k);
     for (const QString &k : kinds_)
         for (const QString &t : Joined_Tables()) Import_All_Table(t, k);
 
-    outcome_.Imported = DB_Conn
-                            ->Scalar(QStringLiteral("SELECT count(*) FROM (%1) AS u WHERE u.d IS NOT NULL AND %2")
-                                         .arg(numbers, Registration_Refusals::Not_Refused(QStringLiteral("u.d"))))
-                            .toInt();
+    outcome_.Imported = Run_Numbers::Not_Refused_Count();
     outcome_.Refused = refusals.List();
 }
 
@@ -128,6 +155,14 @@ void DataImportAll::Import_All_Table(const QString &table, const QString &kindTa
     if (table == kindTable) {
         copy.From = Import_Source_Table(table) + QStringLiteral(" AS s");
         copy.Order_By = QStringLiteral("s.rowid");
+    } else if (numbered_) {
+        // During a run each number carries the first of its kinds in the run
+        // (a number the source holds twice in a kind table is refused): a
+        // common row comes through that kind alone, once.
+        copy.From = Import_Source_Table(table) + QStringLiteral(" AS s");
+        copy.Order_By = QStringLiteral("s.rowid");
+        where << QStringLiteral("s.\"登记号\" IN (SELECT d FROM %1 WHERE k = ?)").arg(Run_Numbers::Table());
+        copy.Params << kindTable;
     } else {
         // Every pairing of a row with a kind row of the same number, as a join gives them.
         copy.From = QStringLiteral("%1 AS s JOIN %2 AS k ON s.\"登记号\" = k.\"登记号\"").arg(Import_Source_Table(table), Import_Source_Table(kindTable));
@@ -149,6 +184,9 @@ void DataImportAll::Import_All_Table(const QString &table, const QString &kindTa
         };
     }
     copy.Where = where.join(QStringLiteral(" AND "));
+    // A count made before the run refused anything (the copies before this
+    // one may have refused rows).
+    if (counts_ && !Registration_Refusals::Any()) copy.Known_Rows = counts_->value(table + QLatin1Char('/') + kindTable);
     copy.On_Failure = Row_Failure::Refuse_Row;
     copy.PBar = parts_.PBar;
     Copy_Table(copy);

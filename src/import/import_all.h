@@ -2,9 +2,11 @@
 // The dialog DataImportAll "全部导入": every record of another registration
 // database appended to the registration database with its number kept. A
 // registration one of whose rows the registration database refuses (a
-// number it holds already, for instance) comes in with none of its rows; the
+// number it holds already, for instance), or that the file holds without its
+// 登记 row or without a kind row, comes in with none of its rows; the
 // numbers left out are told together when the run is done, with how many
 // registrations came in. The database itself is refused as its source.
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -48,5 +50,7 @@ private:
     QRadioButton *option1_[2] = {nullptr, nullptr};
     QStringList kinds_;                          // the kind tables of the run
     Registration_Refusals *refusals_ = nullptr;  // the run's, while it runs
+    const QHash<QString, long long> *counts_ = nullptr;  // rows of each copy ("table/kind"), while they hold
+    bool numbered_ = false;  // the run's numbers, with their kinds, are in Run_Numbers::Table()
     Import_Outcome outcome_;
 };

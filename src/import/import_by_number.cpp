@@ -221,11 +221,17 @@ void DataImport::Command2_Click(int index)
     Finish_Import(Import_Kind::By_Number, Source_Conn, outcome_);
 }
 
+QStringList DataImport::Run_Kinds() const
+{
+    QStringList kinds{QStringLiteral("停办")};
+    const QCheckBox *check = Check1();
+    if (check && check->isChecked()) kinds << QStringLiteral("查明") << QStringLiteral("占用") << QStringLiteral("压覆");
+    return kinds;
+}
+
 QStringList DataImport::Import_Tables() const
 {
-    QStringList tables = {QStringLiteral("登记"), QStringLiteral("停办")};
-    const QCheckBox *check = Check1();
-    if (check && check->isChecked()) tables << QStringLiteral("查明") << QStringLiteral("占用") << QStringLiteral("压覆");
+    QStringList tables = QStringList{QStringLiteral("登记")} + Run_Kinds();
     tables << QStringLiteral("报告") << QStringLiteral("质量") << QStringLiteral("资源储量") << QStringLiteral("坐标");
     return tables;
 }
@@ -247,14 +253,21 @@ void DataImport::Import_Data()
         db.Execute(QStringLiteral("INSERT OR IGNORE INTO %1 (djh) SELECT value FROM json_each(?)").arg(Choice_Table),
                    {Json_Of(QJsonArray::fromStringList(chosen_))});
 
-    // A chosen number the source holds twice in a table of one row per
-    // registration (two 登记 rows, for instance) cannot come in whole: it is
-    // refused before anything is stored, and said to be doubled in the file.
-    refusals.Refuse_Doubled(Import_Tables(),
-                            QStringLiteral("SELECT s.\"登记号\" AS d FROM %1 AS s%2")
-                                .arg(Import_Source_Table(QStringLiteral("登记")),
-                                     Import_Where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + Import_Where),
-                            {});
+    // The numbers of the run: the chosen ones; with every offered number
+    // chosen, also those of the source's kind rows under the same condition,
+    // so that a registration without its 登记 row is named and not passed over.
+    const QString where = Import_Where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + Import_Where;
+    const QString numbersOf = QStringLiteral("SELECT s.\"登记号\" AS d, NULL AS k FROM %1 AS s%2");
+    QList<Sql_Part> brought{{numbersOf.arg(Import_Source_Table(QStringLiteral("登记")), where), {}}};
+    if (chosen_.isEmpty())
+        for (const QString &k : Run_Kinds()) brought.append({numbersOf.arg(Import_Source_Table(k), where), {}});
+    const Run_Numbers gathered(brought);
+    // Refused before anything is stored: a number without its 登记 row or its
+    // kind row in the source, and a number the source holds twice in a table
+    // of one row per registration (two 登记 rows, for instance), said to be
+    // doubled in the file.
+    refusals.Refuse_Incomplete(Run_Kinds(), Run_Numbers::Select(), {});
+    refusals.Refuse_Doubled(Import_Tables(), Run_Numbers::Select(), {});
     for (const Import_Refusal &r : refusals.List()) refused_.insert(r.Djh);
 
     for (const QString &t : Import_Tables()) Import_Table(t);

@@ -3,9 +3,11 @@
 // registration database appended to the registration database. A number
 // that exists already is stored under its first ten characters and the next
 // free serial, and its rows in the other tables follow it. A registration
-// that cannot be stored (no serial left, a row the database refuses) is left
-// out whole and named, with why, in the completion box; a source missing a
-// table the import reads is refused before anything is written.
+// that cannot be stored (no serial left, a row the database refuses, its
+// kind row missing from the file, or, with every number chosen, its 登记
+// row) is left out whole and named, with why, in the completion box; a
+// source missing a table the import reads is refused before anything is
+// written.
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -55,6 +57,8 @@ public:
     // those of closed-mine registrations (false).
     bool List_All_Numbers = false;
 
+    // The kind tables the import reads: 停办, and with Check1 查明, 占用, 压覆.
+    QStringList Run_Kinds() const;
     // The tables the import reads, in its order.
     QStringList Import_Tables() const;
     // What the last import imported and left out.

@@ -9,6 +9,14 @@
 
 namespace {
 
+// The rows of each copy of the plan, by "table/kind", counted before the run
+// writes.
+using Copy_Counts = QHash<QString, long long>;
+
+long Copy_Step(const Xzq_Import_Step &step, const Xzq_Condition &cond, QProgressBar *pbar, const Copy_Counts *counts,
+               bool bulkOnly);
+long Copy_Plan(const Xzq_Condition &cond, Xzq_Kinds kinds, QProgressBar *pbar, const Copy_Counts *counts, bool bulkOnly);
+
 } // namespace
 
 QList<Xzq_Import_Step> Import_Xzq_Plan(Xzq_Kinds kinds)
@@ -69,6 +77,19 @@ QString Not_Refused_Row(const QString &alias = QString())
 // its rows would clash with the source's or join them. The run ends here.
 void Refuse_Run_On_Held_Number(const Sql_Part &numbers)
 {
+    // One look over every table first; the tables one by one only to name
+    // the first that holds such a number.
+    QStringList held;
+    for (const QStringList *tables : {&All_Kind_Tables(), &Common_Tables()})
+        for (const QString &t : *tables)
+            held << QStringLiteral("EXISTS (SELECT 1 FROM main.%1 AS m WHERE m.\"登记号\" = n.d)").arg(Sql_Name(t));
+    if (DB_Conn
+            ->Scalar(QStringLiteral("SELECT 1 FROM (%1) AS n WHERE n.d IS NOT NULL AND %2 AND (%3) LIMIT 1")
+                         .arg(numbers.Text, Registration_Refusals::Not_Refused(QStringLiteral("n.d")),
+                              held.join(QStringLiteral(" OR "))),
+                     numbers.Params)
+            .isNull())
+        return;
     for (const QStringList *tables : {&All_Kind_Tables(), &Common_Tables()}) {
         for (const QString &t : *tables) {
             const QVariant djh = DB_Conn->Scalar(
@@ -88,21 +109,6 @@ void Refuse_Run_On_Held_Number(const Sql_Part &numbers)
 
 } // namespace
 
-Sql_Part Xzq_Source_Numbers(const Xzq_Condition &cond, Xzq_Kinds kinds)
-{
-    Xzq_Condition used = cond;
-    if (!Xzq_Condition_Usable(cond)) used.Level = Xzq_Level::None;
-    Sql_Part out;
-    QStringList selects;
-    for (const QString &kind : Xzq_Kind_Tables(kinds)) {
-        const Sql_Part where = Xzq_Kind_Rows_Where(used, kind);
-        selects << QStringLiteral("SELECT \"登记号\" AS d FROM ") + Import_Source_Table(kind) + where.Text;
-        out.Params += where.Params;
-    }
-    out.Text = selects.join(QStringLiteral(" UNION "));
-    return out;
-}
-
 long Import_Xzq(const Xzq_Condition &cond, Xzq_Kinds kinds, QProgressBar *pbar, Import_Outcome *outcome)
 {
     if (!cond.Is_Empty() && !Xzq_Condition_Usable(cond)) {
@@ -116,43 +122,77 @@ long Import_Xzq(const Xzq_Condition &cond, Xzq_Kinds kinds, QProgressBar *pbar, 
     Registration_Refusals *slot = nullptr;
     Refusals_Of_Run refusals(slot, result);
 
-    // The run's numbers, gathered once for the checks below.
-    Connection &db = *DB_Conn;
-    const QString numbersTable = QStringLiteral("temp.import_numbers");
-    db.Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(numbersTable));
-    db.Execute(QStringLiteral("CREATE TABLE %1 (d UNIQUE)").arg(numbersTable));
-    const Sql_Part brought = Xzq_Source_Numbers(cond, kinds);
-    db.Execute(QStringLiteral("INSERT OR IGNORE INTO %1 (d) SELECT d FROM (%2) WHERE d IS NOT NULL").arg(numbersTable, brought.Text),
-               brought.Params);
-    const Sql_Part numbers{QStringLiteral("SELECT d FROM ") + numbersTable, {}};
+    // The run's numbers, gathered once for the checks below, each with the
+    // first kind of the plan that brings it. Without a region every
+    // registration of the chosen kinds is replaced, and a 登记 row of the
+    // source without any kind row is taken in to be refused by name.
+    const QStringList kindTables = Xzq_Kind_Tables(kinds);
+    QList<Sql_Part> inRegion;
+    for (const QString &kind : kindTables) inRegion << Xzq_Kind_Rows_Where(cond, kind, QStringLiteral("s"));
+    QList<Sql_Part> brought = Run_Numbers::Of_Kinds(kindTables, inRegion);
+    if (cond.Is_Empty()) brought << Sql_Part{Source_Lone_Dj_Numbers(kinds == Xzq_Kinds::Stopped_Only), {}};
+    const Run_Numbers gathered(brought);
+    const Sql_Part numbers{Run_Numbers::Select(), {}};
 
     // Registrations that cannot come in whole are known before anything is
     // deleted, so that the database keeps its own of these numbers.
-    refusals.Refuse_Doubled(Xzq_Kind_Tables(kinds) + Common_Tables(), numbers.Text, numbers.Params);
-    // Each table read once: a kind table's rows in the region, a common
-    // table's rows of the run's numbers.
-    for (const QString &kind : Xzq_Kind_Tables(kinds))
-        refusals.Refuse_Unconvertible(Import_Xzq_Table_Copy({kind, kind, {}}, cond, nullptr));
-    for (const QString &table : Common_Tables()) {
-        Table_Copy rows;
-        rows.Table = table;
-        rows.From = Import_Source_Table(table) + QStringLiteral(" AS s");
-        rows.Where = QStringLiteral("s.\"登记号\" IN (%1)").arg(numbers.Text);
-        rows.Params = numbers.Params;
-        refusals.Refuse_Unconvertible(rows);
+    refusals.Refuse_Incomplete(kindTables, numbers.Text, numbers.Params);
+    refusals.Refuse_Doubled(kindTables + Common_Tables(), numbers.Text, numbers.Params);
+    // The copies' rows, counted in one pass over each table: a kind table's
+    // rows in the region, a common table's rows of the run's numbers grouped
+    // by the kind that brings each number. With `check`, the registrations
+    // holding a value the rule would not take as it is are refused in the
+    // same pass.
+    const auto count = [&](bool check) {
+        Copy_Counts counts;
+        for (const QString &kind : kindTables) {
+            const Table_Copy rows = Import_Xzq_Table_Copy({kind, kind, {}}, cond, nullptr);
+            counts.insert(kind + QLatin1Char('/') + kind,
+                          (check ? refusals.Count_And_Refuse_Unconvertible(rows, QString()) : Count_Selection(rows, QString()))
+                              .value(QString()));
+        }
+        for (const QString &table : Common_Tables()) {
+            Table_Copy rows;
+            rows.Table = table;
+            rows.From = Import_Source_Table(table) + QStringLiteral(" AS s JOIN ") + Run_Numbers::Table()
+                        + QStringLiteral(" AS n ON n.d = s.\"登记号\"");
+            const QHash<QString, long long> byKind = check ? refusals.Count_And_Refuse_Unconvertible(rows, QStringLiteral("n.k"))
+                                                           : Count_Selection(rows, QStringLiteral("n.k"));
+            for (const QString &kind : kindTables) counts.insert(table + QLatin1Char('/') + kind, byKind.value(kind));
+        }
+        return counts;
+    };
+    // The counts hold while nothing is refused; otherwise each copy counts
+    // what it takes.
+    const auto usable = [](const Copy_Counts &counts) { return Registration_Refusals::Any() ? nullptr : &counts; };
+
+    long stored = -1;
+    {
+        // First as if every value goes in as it is: each copy one statement,
+        // the values not looked at beforehand. A table that does not go in so,
+        // or any other failure, takes this attempt back, and the run goes the
+        // careful way below, which finds the registrations holding such
+        // values before anything is deleted (and reports any other failure).
+        Transaction quick(*DB_Conn);
+        try {
+            const Copy_Counts counts = count(false);
+            Delete_Xzq_Before_Import(cond, kinds);
+            Refuse_Run_On_Held_Number(numbers);
+            stored = Copy_Plan(cond, kinds, pbar, usable(counts), true);
+            quick.Commit();
+        } catch (const Db_Error &) {
+            stored = -1;
+        }
+    }
+    if (stored < 0) {
+        const Copy_Counts counts = count(true);
+        Delete_Xzq_Before_Import(cond, kinds);
+        Refuse_Run_On_Held_Number(numbers);
+        stored = Copy_Plan(cond, kinds, pbar, usable(counts), false);
     }
 
-    Delete_Xzq_Before_Import(cond, kinds);
-    Refuse_Run_On_Held_Number(numbers);
-    const long stored = Import_Xzq_Data(cond, kinds, pbar);
-
-    result.Imported = DB_Conn
-                          ->Scalar(QStringLiteral("SELECT count(*) FROM (%1) AS u WHERE u.d IS NOT NULL AND %2")
-                                       .arg(numbers.Text, Registration_Refusals::Not_Refused(QStringLiteral("u.d"))),
-                                   numbers.Params)
-                          .toInt();
+    result.Imported = Run_Numbers::Not_Refused_Count();
     result.Refused = refusals.List();
-    db.Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(numbersTable));
     return stored;
 }
 
@@ -176,7 +216,17 @@ long Delete_Xzq_Before_Import(const Xzq_Condition &cond, Xzq_Kinds kinds)
 
 long Import_Xzq_Table(const Xzq_Import_Step &step, const Xzq_Condition &cond, QProgressBar *pbar)
 {
+    return Copy_Step(step, cond, pbar, nullptr, false);
+}
+
+namespace {
+
+long Copy_Step(const Xzq_Import_Step &step, const Xzq_Condition &cond, QProgressBar *pbar, const Copy_Counts *counts,
+               bool bulkOnly)
+{
     Table_Copy copy = Import_Xzq_Table_Copy(step, cond, pbar);
+    if (counts) copy.Known_Rows = counts->value(step.Table + QLatin1Char('/') + step.Kind);
+    copy.Bulk_Only = bulkOnly;
     if (Registration_Refusals::Any())
         copy.Where = copy.Where.isEmpty()
                          ? Not_Refused_Row(QStringLiteral("s"))
@@ -184,9 +234,16 @@ long Import_Xzq_Table(const Xzq_Import_Step &step, const Xzq_Condition &cond, QP
     return Copy_Table(copy).Stored;
 }
 
-long Import_Xzq_Data(const Xzq_Condition &cond, Xzq_Kinds kinds, QProgressBar *pbar)
+long Copy_Plan(const Xzq_Condition &cond, Xzq_Kinds kinds, QProgressBar *pbar, const Copy_Counts *counts, bool bulkOnly)
 {
     long stored = 0;
-    for (const Xzq_Import_Step &step : Import_Xzq_Plan(kinds)) stored += Import_Xzq_Table(step, cond, pbar);
+    for (const Xzq_Import_Step &step : Import_Xzq_Plan(kinds)) stored += Copy_Step(step, cond, pbar, counts, bulkOnly);
     return stored;
+}
+
+} // namespace
+
+long Import_Xzq_Data(const Xzq_Condition &cond, Xzq_Kinds kinds, QProgressBar *pbar)
+{
+    return Copy_Plan(cond, kinds, pbar, nullptr, false);
 }

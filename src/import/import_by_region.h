@@ -7,10 +7,12 @@
 // by the row copy rule. The deletion and the whole import are one
 // transaction: a run that fails half-way leaves the database as it was.
 //
-// A source registration that cannot come in whole (a value its column
-// cannot take, a number the file holds twice in a table of one row per
-// registration) is left out with its reason, and the database's
-// registration of that number is then kept, not deleted. A number the
+// A source registration that cannot come in whole (its 登记 row or its kind
+// row missing from the file, a value its column cannot take, a number the
+// file holds twice in a table of one row per registration) is left out with
+// its reason, and the database's registration of that number is then kept,
+// not deleted. Without a region, a 登记 row of the file without any kind
+// row counts among the refused registrations. A number the
 // database holds outside the replaced registrations ends the run, naming
 // it: nothing is imported.
 #include <QList>
@@ -46,10 +48,6 @@ QList<Xzq_Import_Step> Import_Xzq_Plan(Xzq_Kinds kinds);
 // is bound as a value. A row the registration database refuses stops the
 // run.
 Table_Copy Import_Xzq_Table_Copy(const Xzq_Import_Step &step, const Xzq_Condition &cond, QProgressBar *pbar);
-
-// The source numbers of the region's registrations of the chosen kinds, as
-// a select of one column named d over the attached source.
-Sql_Part Xzq_Source_Numbers(const Xzq_Condition &cond, Xzq_Kinds kinds);
 
 // The region's registrations of the chosen kinds deleted from DB_Conn before
 // the import: the deletion by region, where a blank code means every

@@ -6,6 +6,7 @@
 #include "common/program_folder.h"
 #include "common/text.h"
 #include "db/access_file.h"
+#include "db/database_files.h"
 #include "form/form_globals.h"
 #include "navigation/navigator.h"
 #include "platform/filedialog.h"
@@ -491,7 +492,7 @@ Import_Run::Import_Run(const Connection &source)
         try {
             Connection(source).Copy_To(snapshot_);  // a handle to the same open file
         } catch (...) {
-            QFile::remove(snapshot_);
+            Remove_Database_File(snapshot_);
             throw;
         }
         path = snapshot_;
@@ -516,7 +517,7 @@ void Import_Run::Detach()
         }
     }
     if (!snapshot_.isEmpty()) {
-        QFile::remove(snapshot_);
+        Remove_Database_File(snapshot_);
         snapshot_.clear();
     }
 }
@@ -676,9 +677,11 @@ Table_Copy_Result Copy_Table(const Table_Copy &copy)
     try {
         target = db.Columns(copy.Table);
         source = db.Columns(Import_Source_Alias() + QLatin1Char('.') + copy.Table);
-        result.Selected = int(db.Scalar(QStringLiteral("SELECT count(*) FROM %1%2").arg(copy.From, Where_Clause(copy.Where)),
-                                        copy.Params)
-                                  .toLongLong());
+        result.Selected = copy.Known_Rows >= 0
+                              ? int(copy.Known_Rows)
+                              : int(db.Scalar(QStringLiteral("SELECT count(*) FROM %1%2").arg(copy.From, Where_Clause(copy.Where)),
+                                              copy.Params)
+                                        .toLongLong());
     } catch (const Db_Error &e) {
         if (copy.On_Failure != Row_Failure::Report_And_Go_On) throw;
         Show_Db_Error(e);
@@ -696,6 +699,8 @@ Table_Copy_Result Copy_Table(const Table_Copy &copy)
         result.Stored = stored;
         return result;
     }
+    if (copy.Bulk_Only)
+        throw Db_Error(Db_Err_General, QStringLiteral("[") + copy.Table + QStringLiteral("]表的数据无法一次导入"));
     progress.Set(0);
 
     try {
@@ -857,6 +862,83 @@ void Registration_Refusals::Refuse_Doubled(const QStringList &tables, const QStr
     }
 }
 
+void Registration_Refusals::Refuse_Incomplete(const QStringList &kinds, const QString &numbers, const QVariantList &params)
+{
+    const QString missing = QStringLiteral("]表：导入文件中没有该登记号的记录");
+    Refuse_All(QStringLiteral("SELECT n.d FROM (%1) AS n WHERE NOT EXISTS (SELECT 1 FROM %2 AS s WHERE s.\"登记号\" = n.d)")
+                   .arg(numbers, Import_Source_Table(QStringLiteral("登记"))),
+               params, QStringLiteral("[登记") + missing);
+    // The kinds named in their usual order, whatever order the run reads them in.
+    QStringList named, without;
+    for (const QString &k : All_Kind_Tables())
+        if (kinds.contains(k)) {
+            named << k;
+            without << QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 AS s WHERE s.\"登记号\" = n.d)").arg(Import_Source_Table(k));
+        }
+    if (without.isEmpty()) return;
+    Refuse_All(QStringLiteral("SELECT n.d FROM (%1) AS n WHERE %2").arg(numbers, without.join(QStringLiteral(" AND "))), params,
+               QStringLiteral("[") + named.join(QStringLiteral("、")) + missing);
+}
+
+Run_Numbers::Run_Numbers(const QList<Sql_Part> &selects)
+{
+    Connection &db = *DB_Conn;
+    db.Execute(QStringLiteral("DROP TABLE IF EXISTS temp.import_numbers"));
+    db.Execute(QStringLiteral("CREATE TABLE temp.import_numbers (d PRIMARY KEY, k) WITHOUT ROWID"));
+    // One statement a select, in their order: a number keeps the first k it came with.
+    for (const Sql_Part &select : selects)
+        db.Execute(QStringLiteral("INSERT OR IGNORE INTO temp.import_numbers (d, k) SELECT d, k FROM (%1) WHERE d IS NOT NULL")
+                       .arg(select.Text),
+                   select.Params);
+}
+
+Run_Numbers::~Run_Numbers()
+{
+    try {
+        DB_Conn->Execute(QStringLiteral("DROP TABLE IF EXISTS temp.import_numbers"));
+    } catch (...) {
+    }
+}
+
+QString Run_Numbers::Table() { return QStringLiteral("temp.import_numbers"); }
+
+QString Run_Numbers::Select() { return QStringLiteral("SELECT d FROM temp.import_numbers"); }
+
+int Run_Numbers::Not_Refused_Count()
+{
+    return DB_Conn
+        ->Scalar(QStringLiteral("SELECT count(*) FROM temp.import_numbers AS u WHERE %1")
+                     .arg(Registration_Refusals::Not_Refused(QStringLiteral("u.d"))))
+        .toInt();
+}
+
+QList<Sql_Part> Run_Numbers::Of_Kinds(const QStringList &kinds, const QList<Sql_Part> &wheres)
+{
+    QList<Sql_Part> selects;
+    for (int i = 0; i < kinds.size(); ++i) {
+        const Sql_Part where = i < wheres.size() ? wheres[i] : Sql_Part{};
+        selects.append({QStringLiteral("SELECT s.\"登记号\" AS d, ? AS k FROM %1 AS s%2").arg(Import_Source_Table(kinds[i]), where.Text),
+                        QVariantList{kinds[i]} + where.Params});
+    }
+    return selects;
+}
+
+QString Source_Lone_Dj_Numbers(bool stoppedOnly)
+{
+    QStringList where;
+    for (const QString &k : All_Kind_Tables())
+        if (!DB_Conn
+                 ->Scalar(QStringLiteral("SELECT 1 FROM %1.sqlite_schema WHERE type IN ('table', 'view') AND name = ?")
+                              .arg(Import_Source_Alias()),
+                          {k})
+                 .isNull())
+            where << QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 AS k WHERE k.\"登记号\" = s.\"登记号\")").arg(Import_Source_Table(k));
+    if (stoppedOnly) where << QStringLiteral("substr(s.\"登记号\",1,1) = '3'");
+    return QStringLiteral("SELECT s.\"登记号\" AS d, NULL AS k FROM %1 AS s%2")
+        .arg(Import_Source_Table(QStringLiteral("登记")),
+             where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")));
+}
+
 void Registration_Refusals::Refuse_Held(const QStringList &kinds, const QString &numbers, const QVariantList &params)
 {
     // The run's own kind tables first, then the common tables: a number held
@@ -865,6 +947,16 @@ void Registration_Refusals::Refuse_Held(const QStringList &kinds, const QString 
     for (const QStringList *tables : {&Common_Tables(), &All_Kind_Tables()})
         for (const QString &t : *tables)
             if (!order.contains(t)) order << t;
+    // One look over every table first; the tables one by one only when the
+    // database holds any of the numbers, to name the first for each.
+    QStringList held;
+    for (const QString &t : order)
+        held << QStringLiteral("EXISTS (SELECT 1 FROM main.%1 AS m WHERE m.\"登记号\" = n.d)").arg(Sql_Name(t));
+    if (DB_Conn
+            ->Scalar(QStringLiteral("SELECT 1 FROM (%1) AS n WHERE %2 LIMIT 1").arg(numbers, held.join(QStringLiteral(" OR "))),
+                     params)
+            .isNull())
+        return;
     for (const QString &t : order)
         Refuse_All(QStringLiteral("SELECT n.d FROM (%1) AS n WHERE EXISTS (SELECT 1 FROM main.%2 AS m "
                                   "WHERE m.\"登记号\" = n.d)")
@@ -872,12 +964,13 @@ void Registration_Refusals::Refuse_Held(const QStringList &kinds, const QString 
                    params, QStringLiteral("[") + t + QStringLiteral("]表：数据库中已有该登记号"));
 }
 
-void Registration_Refusals::Refuse_Unconvertible(const Table_Copy &copy)
+namespace {
+
+// The condition that finds the rows of `plan` whose values the rule would
+// not take over as they are (it converts or refuses them, or the column is
+// too short for them); "" when every value passes unchanged.
+QString Unconvertible_Condition(const Row_Copy_Plan &plan)
 {
-    Connection &db = *DB_Conn;
-    const Row_Copy_Plan plan = Plan_Row_Copy(copy.Table, db.Columns(copy.Table),
-                                             db.Columns(Import_Source_Alias() + QLatin1Char('.') + copy.Table), copy.First_Field);
-    // Only the rows whose values the rule would not take over as they are.
     QStringList checks;
     for (const Field_Copy &f : plan.Fields) {
         if (!f.Copy && !f.Convert) continue;
@@ -887,8 +980,25 @@ void Registration_Refusals::Refuse_Unconvertible(const Table_Copy &copy)
         if (Is_Text_Type(t) && t != 201 && t != Ado_LongVarWChar && f.Target_Column.Defined_Size > 0)
             checks << QStringLiteral("coalesce(length(%1) > %2, 0)").arg(Source_Expr(f)).arg(f.Target_Column.Defined_Size);
     }
-    if (checks.isEmpty()) return;
-    QString where = QStringLiteral("(%1)").arg(checks.join(QStringLiteral(" OR ")));
+    return checks.isEmpty() ? QString() : QStringLiteral("(%1)").arg(checks.join(QStringLiteral(" OR ")));
+}
+
+Row_Copy_Plan Plan_Of(const Table_Copy &copy)
+{
+    Connection &db = *DB_Conn;
+    return Plan_Row_Copy(copy.Table, db.Columns(copy.Table), db.Columns(Import_Source_Alias() + QLatin1Char('.') + copy.Table),
+                         copy.First_Field);
+}
+
+} // namespace
+
+void Registration_Refusals::Refuse_Unconvertible(const Table_Copy &copy)
+{
+    Connection &db = *DB_Conn;
+    const Row_Copy_Plan plan = Plan_Of(copy);
+    // Only the rows whose values the rule would not take over as they are.
+    QString where = Unconvertible_Condition(plan);
+    if (where.isEmpty()) return;
     if (!copy.Where.trimmed().isEmpty()) where = QStringLiteral("(%1) AND %2").arg(copy.Where, where);
     for (Recordset rows = db.Query(QStringLiteral("SELECT s.* FROM %1 WHERE %2").arg(copy.From, where), copy.Params); !rows.Eof();
          rows.Move_Next()) {
@@ -904,6 +1014,40 @@ void Registration_Refusals::Refuse_Unconvertible(const Table_Copy &copy)
             }
         }
     }
+}
+
+namespace {
+
+// One pass over the rows `copy` selects: their counts by the value of
+// `group` and, with `flag`, whether the flag holds for any of them.
+QHash<QString, long long> Count_Pass(const Table_Copy &copy, const QString &group, const QString &flag, bool *flagged)
+{
+    QHash<QString, long long> counts;
+    for (Recordset r = DB_Conn->Query(QStringLiteral("SELECT %1, count(*), %2 FROM %3%4 GROUP BY 1")
+                                          .arg(group.isEmpty() ? QStringLiteral("''") : group,
+                                               flag.isEmpty() ? QStringLiteral("0") : QStringLiteral("max(%1)").arg(flag), copy.From,
+                                               Where_Clause(copy.Where)),
+                                      copy.Params);
+         !r.Eof(); r.Move_Next()) {
+        if (!r.Value(0).isNull()) counts.insert(r.Value(0).toString(), r.Value(1).toLongLong());
+        if (flagged && r.Value(2).toLongLong() != 0) *flagged = true;
+    }
+    return counts;
+}
+
+} // namespace
+
+QHash<QString, long long> Count_Selection(const Table_Copy &copy, const QString &group)
+{
+    return Count_Pass(copy, group, QString(), nullptr);
+}
+
+QHash<QString, long long> Registration_Refusals::Count_And_Refuse_Unconvertible(const Table_Copy &copy, const QString &group)
+{
+    bool found = false;
+    const QHash<QString, long long> counts = Count_Pass(copy, group, Unconvertible_Condition(Plan_Of(copy)), &found);
+    if (found) Refuse_Unconvertible(copy);
+    return counts;
 }
 
 bool Registration_Refusals::Any()

@@ -17,6 +17,7 @@
 // Each import dialog keeps a Connection as its Source_Conn (closed = empty)
 // and its path box Text1; the functions below take both by reference.
 #include "db/database.h"
+#include "shell/region_sql.h"
 
 #include <QHash>
 #include <QList>
@@ -257,7 +258,20 @@ struct Table_Copy {
     // its refusals together.
     std::function<void(const Recordset &row, const Db_Error &why)> Refused;
     QProgressBar *PBar = nullptr;  // shown while the table is copied
+    // The rows of the selection when the caller has counted them already
+    // (exactly); -1: Copy_Table counts them.
+    long long Known_Rows = -1;
+    // One statement or nothing: when the rows cannot go in with one
+    // INSERT ... SELECT that gives what the rule gives (a value the rule
+    // would convert or refuse, a date to check), Db_Error is thrown and
+    // nothing of the table is added, instead of the copy row by row.
+    bool Bulk_Only = false;
 };
+
+// The rows `copy` selects (From and Where over the attached source),
+// counted in one statement by the value of `group`, an expression over the
+// selection ("" counts them all under ""); a Null group is left out.
+QHash<QString, long long> Count_Selection(const Table_Copy &copy, const QString &group);
 
 struct Table_Copy_Result {
     int Selected = 0;  // rows of the selection (the progress maximum); -1 when they could not be counted
@@ -307,6 +321,11 @@ public:
     // among `tables` holds more than once in the source: such a registration
     // cannot be stored whole.
     void Refuse_Doubled(const QStringList &tables, const QString &numbers, const QVariantList &params);
+    // Refuses the numbers the source cannot give whole: a registration comes
+    // with its 登记 row and a row of one of the run's kind tables `kinds`
+    // (its other rows may be missing). One statement finds those without a
+    // 登记 row, one those without a kind row, over all of `numbers` at once.
+    void Refuse_Incomplete(const QStringList &kinds, const QString &numbers, const QVariantList &params);
     // Refuses the numbers of which the registration database holds rows in
     // any record table (orphan rows of 质量 or 资源储量 included), so that no
     // registration is stored mixed with rows already there. The reason names
@@ -317,6 +336,11 @@ public:
     // without its messages); for an import that must know its refusals
     // before it writes.
     void Refuse_Unconvertible(const Table_Copy &copy);
+    // The same in one pass over the selection when no row holds such a
+    // value, which also counts the rows by the value of `group` (an
+    // expression over the selection; "" counts them all under ""): the
+    // counts let the table copies skip counting their rows again.
+    QHash<QString, long long> Count_And_Refuse_Unconvertible(const Table_Copy &copy, const QString &group);
     // Refuses the source number `djh`, stored by this run as `stored`: the
     // rows of `stored` that this run has added to the record tables are
     // taken out again. The first reason given for a number counts.
@@ -342,6 +366,37 @@ public:
 private:
     Registration_Refusals *&slot_;
 };
+
+// The numbers one run brings, gathered once into the temporary table
+// temp.import_numbers of DB_Conn (column d, each number once, no Null; column
+// k, the kind table that brings it) from selects of the columns d and k over
+// the attached source, taken in their order: a number found again keeps its
+// first k. The table goes with the object. Made inside an Import_Run.
+class Run_Numbers {
+public:
+    explicit Run_Numbers(const QList<Sql_Part> &selects);
+    ~Run_Numbers();
+    Run_Numbers(const Run_Numbers &) = delete;
+    Run_Numbers &operator=(const Run_Numbers &) = delete;
+    // The selects of d and k for the kind tables `kinds`, in that order of
+    // precedence, each under its own condition (" WHERE ..." over the table
+    // as s, or none).
+    static QList<Sql_Part> Of_Kinds(const QStringList &kinds, const QList<Sql_Part> &wheres);
+    // The table, and the numbers as a select of one column named d.
+    static QString Table();
+    static QString Select();
+    // How many of them the run has not refused: the registrations it brings.
+    static int Not_Refused_Count();
+};
+
+// The numbers of the source's 登记 rows that have no row in any kind table
+// the source holds, as a select of d (k Null) for Run_Numbers over the
+// attached source; with `stoppedOnly` only closed-mine numbers (beginning
+// with "3").
+// Such a registration has no kind: the imports that select registrations by
+// their kind rows (the import of all records, the region import without a
+// region) take these in too, to refuse them by name.
+QString Source_Lone_Dj_Numbers(bool stoppedOnly);
 
 // Why a row was refused, as the report shows it: the table and the failure.
 QString Refusal_Reason(const QString &table, const Db_Error &e);

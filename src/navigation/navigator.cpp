@@ -9,6 +9,7 @@
 #include "navigation/nav_lists.h"
 #include "platform/msgbox.h"
 #include "records/dj_commands.h"
+#include "records/dj_show.h"
 #include "records/frm_yyzy.h"
 #include "records/record_globals.h"
 #include "records/registration_list.h"
@@ -410,6 +411,8 @@ void TvDataList_NodeClick(QTreeWidgetItem *node)
         load_xzq_djh_list(code);
     else if (mode == Mode_Region_Ks())
         load_ks_tree(code);
+    // The status bar counts the registrations of the county's list.
+    Show_Node_Count();
 }
 
 void TvmDataList_DblClick()

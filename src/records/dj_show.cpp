@@ -55,7 +55,7 @@ void Show_Node_Count()
         return;
     // Shown at once when it changes (a registration is shown next, which
     // may take a while); the same count needs no painting.
-    const QString count = QStringLiteral("共有") + QString::number(List_Node_Count(list) - 1) + QStringLiteral("个项目");
+    const QString count = QStringLiteral("共有") + QString::number(List_Registration_Count(list)) + QStringLiteral("个项目");
     if (main->Panel_Text(3) == count)
         return;
     main->Set_Panel_Text(3, count);

@@ -13,6 +13,6 @@ void Show_DJ_Data();
 // reserves table of the form (Filling_Form is true meanwhile).
 void clear_data();
 
-// Writes the navigator list's count of items ("共有N个项目", the "..." node
-// left out) into the status bar.
+// Writes the number of registrations the navigator lists ("共有N个项目":
+// the "..." nodes, mining areas and mines not counted) into the status bar.
 void Show_Node_Count();

@@ -155,27 +155,34 @@ QString Frm_Yyzy::Selected_Number() const
     return VB_Trim(selected.first()->text(1));
 }
 
-void Frm_Yyzy::Pick()
+bool Frm_Yyzy::Pick()
 {
     const QList<QTreeWidgetItem *> selected = list_->selectedItems();
     if (selected.isEmpty())
-        return;
-    Get_Data_ZY(Selected_Number());
+        return true;
+    const QString number = Selected_Number();
+    // The pre-fill replaces what the form shows: unsaved edits are saved or
+    // dropped first, as before every command that replaces them; Cancel (or
+    // a save that failed) keeps them and fills nothing.
+    if (!Confirm_Leave_Shown_DJ())
+        return false;
+    Get_Data_ZY(number);
+    return true;
 }
 
 void Frm_Yyzy::ListView1_DblClick()
 {
     if (list_->selectedItems().isEmpty())
         return;
-    Pick();
-    accept();
+    if (Pick())
+        accept();
 }
 
 void Frm_Yyzy::Command1_Click(int index)
 {
     if (index == 0) {
-        Pick();
-        accept();
+        if (Pick())
+            accept();
     } else {
         reject();
     }

@@ -22,10 +22,14 @@ public:
     QPushButton *Command1(int index) const { return index == 0 ? pick_ : index == 1 ? cancel_ : nullptr; }
 
     // A double-click on the list: with a row selected, pre-fills the form
-    // from it and closes; without one, nothing happens.
+    // from it and closes; without one, nothing happens. While the form has
+    // unsaved edits (SAVE enabled) the question "[…]已经发生改变,保存吗?"
+    // comes first (Confirm_Leave_Shown_DJ): 是 saves them, 否 drops them,
+    // 取消 (or a save that failed) keeps them, fills nothing and leaves the
+    // dialog open.
     void ListView1_DblClick();
-    // 0 "引  用": as the double-click, then closes in every case;
-    // 1 "取  消": closes, the form window untouched.
+    // 0 "引  用": as the double-click, then closes (but after 取消 at the
+    // question); 1 "取  消": closes, the form window untouched.
     void Command1_Click(int index);
 
     // The number of the selected row (trimmed), or a null text when no row
@@ -34,7 +38,9 @@ public:
 
 private:
     void Load_List();
-    void Pick();
+    // Pre-fills from the selected row; false when the question about unsaved
+    // edits was answered 取消 (nothing filled).
+    bool Pick();
 
     QTreeWidget *list_ = nullptr;
     QPushButton *pick_ = nullptr;

@@ -67,9 +67,24 @@ public:
         connect(model_, &QAbstractItemModel::rowsAboutToBeRemoved, this,
                 [this](const QModelIndex &parent, int first, int last) { count_ -= Rows(parent, first, last); });
         connect(model_, &QAbstractItemModel::modelReset, this, [this] { Recount(); });
+        // Which nodes are registrations depends on their children and texts:
+        // counted again when asked after a change.
+        const auto unknown = [this] { registrations_ = -1; };
+        connect(model_, &QAbstractItemModel::rowsInserted, this, unknown);
+        connect(model_, &QAbstractItemModel::rowsRemoved, this, unknown);
+        connect(model_, &QAbstractItemModel::rowsMoved, this, unknown);
+        connect(model_, &QAbstractItemModel::dataChanged, this, unknown);
+        connect(model_, &QAbstractItemModel::layoutChanged, this, unknown);
+        connect(model_, &QAbstractItemModel::modelReset, this, unknown);
         Recount();
     }
     int Count() const { return count_; }
+    int Registrations()
+    {
+        if (registrations_ < 0)
+            registrations_ = Leaves(QModelIndex());
+        return registrations_;
+    }
 
 private:
     int Subtree(const QModelIndex &node) const
@@ -88,10 +103,28 @@ private:
         return n;
     }
     void Recount() { count_ = Rows(QModelIndex(), 0, model_->rowCount() - 1); }
+    // The nodes without children under a node, but the new-record nodes.
+    int Leaves(const QModelIndex &node) const
+    {
+        const int rows = model_->rowCount(node);
+        if (rows == 0)
+            return node.isValid() && node.data().toString() != New_Record_Node_Text() ? 1 : 0;
+        int n = 0;
+        for (int row = 0; row < rows; ++row)
+            n += Leaves(model_->index(row, 0, node));
+        return n;
+    }
 
     QAbstractItemModel *model_;
     int count_ = 0;
+    int registrations_ = -1;  // unknown
 };
+
+Node_Counter *Counter_Of(QTreeWidget *list)
+{
+    auto *counter = list->findChild<Node_Counter *>(QStringLiteral("Node_Counter"), Qt::FindDirectChildrenOnly);
+    return counter ? counter : new Node_Counter(list);
+}
 
 // The node to go to again after a save: the same text (for "..." the last
 // such node, since a save may have added a fresh one).
@@ -203,12 +236,12 @@ void Forget_Opened_Node() { Opened() = Opened_Node{}; }
 
 int List_Node_Count(QTreeWidget *list)
 {
-    if (!list)
-        return 0;
-    auto *counter = list->findChild<Node_Counter *>(QStringLiteral("Node_Counter"), Qt::FindDirectChildrenOnly);
-    if (!counter)
-        counter = new Node_Counter(list);
-    return counter->Count();
+    return list ? Counter_Of(list)->Count() : 0;
+}
+
+int List_Registration_Count(QTreeWidget *list)
+{
+    return list ? Counter_Of(list)->Registrations() : 0;
 }
 
 namespace {

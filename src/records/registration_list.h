@@ -122,3 +122,7 @@ private:
 // The number of nodes of the list at every level. It is counted once and
 // then kept as nodes are added and removed.
 int List_Node_Count(QTreeWidget *list);
+// The number of registrations the list shows: its nodes without children
+// (a mining area or a mine always has some), the new-record nodes "..."
+// left out. Counted again only after the list has changed.
+int List_Registration_Count(QTreeWidget *list);

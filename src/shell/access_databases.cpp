@@ -10,6 +10,7 @@
 #include "common/paths.h"
 #include "common/program_folder.h"
 #include "db/access_file.h"
+#include "db/database_files.h"
 #include "platform/msgbox.h"
 #include "shell/database_file.h"
 #include "shell/db_connection.h"
@@ -252,13 +253,13 @@ QString Convert_Access_Registration_Database(const QString &accessPath, const QS
         copied = Copy_Registration_Tables(db, source.Path(), report);
         db.Close();
     } catch (const Db_Error &e) {
-        QFile::remove(target);
+        Remove_Database_File(target);
         Msg_Box(QStringLiteral("Access 数据库“%1”转换失败，未生成新数据库。\n%2").arg(shown, e.Description), vbExclamation,
                 QStringLiteral("提示"));
         return {};
     }
     if (!copied) {
-        QFile::remove(target);
+        Remove_Database_File(target);
         Msg_Box(QStringLiteral("Access 数据库“%1”中以下数据超过本系统数据库字段的长度，未转换，也未生成新数据库：\n%2")
                     .arg(shown, Listed(report.Too_Long)),
                 vbExclamation, QStringLiteral("提示"));

@@ -5,6 +5,7 @@
 #include <QTemporaryFile>
 
 #include "common/paths.h"
+#include "db/database_files.h"
 #include "platform/msgbox.h"
 #include "shell/db_connection.h"
 #include "shell/program_files.h"
@@ -54,6 +55,10 @@ bool Create_Database_From_Template(const QString &target)
         return refuse(copy.errorString());
     // The template may be installed read-only; the database is written to.
     copy.setPermissions(source.permissions() | QFile::ReadOwner | QFile::WriteOwner);
+    // Nothing stands at the target, so a journal or log named after it was
+    // left by a database that is gone: SQLite would play it into the new one.
+    if (!Remove_Database_Side_Files(target))
+        return refuse(QStringLiteral("无法删除它旁边遗留的日志文件。"));
     // Once renamed, the file is the database and no longer the temporary copy.
     copy.setAutoRemove(false);
     if (!copy.rename(target)) {

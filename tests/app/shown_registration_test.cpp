@@ -311,8 +311,8 @@ TEST_P(AfterARebuild, TheFormShowsCurDjhOrNoneAndPrintFollowsIt)
         EXPECT_EQ(Holder_Shown(), Holder_Of(c.shown));
         EXPECT_TRUE(Stored(c.shown));
     }
-    // The status bar counts the list as it now is.
-    EXPECT_EQ(main_->Panel_Text(3), QStringLiteral("共有%1个项目").arg(List_Node_Count(List()) - 1));
+    // The status bar counts the registrations of the list as it now is.
+    EXPECT_EQ(main_->Panel_Text(3), QStringLiteral("共有%1个项目").arg(List_Registration_Count(List())));
     // A mine or mining area left without registrations is gone with them.
     for (QTreeWidgetItemIterator it(List()); *it; ++it)
         if (Key(*it).startsWith(QLatin1Char('A')) || Key(*it).startsWith(QLatin1Char('B')))

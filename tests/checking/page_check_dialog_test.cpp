@@ -203,6 +203,59 @@ TEST_F(PageCheckDialog, ForeignFilesAreRefusedAndAnEarlierResultStays)
     }
 }
 
+// The result file appears whole or not at all: while the check runs (where
+// a crash or a kill could stop it between two writes) the earlier result is
+// there as it was, and at the end the new one takes its place whole, with
+// nothing left beside it.
+TEST_F(PageCheckDialog, TheEarlierResultStaysUntilTheNewOneIsWhole)
+{
+    for (int i = 1; i <= 5; ++i) Fill_Open_Database(QStringLiteral("311000008200%1").arg(i));
+    DB_Conn->Execute("UPDATE 登记 SET 填表人 = NULL");
+    {
+        QFile f(Check_Result_File());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("earlier");
+    }
+    const auto files = [] { return QDir(Program_Folder()).entryList(QDir::Files | QDir::Hidden | QDir::System); };
+    const QStringList before = files();
+    DataCheck d;
+    d.show();
+    QList<QByteArray> meanwhile;
+    QObject::connect(d.PBar(), &QProgressBar::valueChanged, [&] { meanwhile << Result_Bytes(); });
+    Start(d);
+    EXPECT_EQ(Messages(), QStringList{"提示|数据检查完成！"});
+    ASSERT_FALSE(meanwhile.isEmpty());
+    for (const QByteArray &seen : meanwhile) EXPECT_EQ(seen, "earlier");
+    const QString result = Result_Text();
+    EXPECT_TRUE(result.startsWith(QStringLiteral("路径：") + DB_Full_Path())) << result.toStdString();
+    EXPECT_TRUE(result.contains(QStringLiteral("   5.登记号(3110000082005),以下数据没有填写：填表人\r\n")))
+        << result.toStdString();
+    EXPECT_EQ(files(), before);
+}
+
+// A result file given up between two writes (the writer gone without
+// Close, as when a check ends by an exception) leaves the earlier result as
+// it was and nothing beside it.
+TEST_F(PageCheckDialog, AResultStoppedBetweenWritesLeavesTheEarlierOne)
+{
+    {
+        QFile f(Check_Result_File());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("earlier");
+    }
+    const auto files = [] { return QDir(Program_Folder()).entryList(QDir::Files | QDir::Hidden | QDir::System); };
+    const QStringList before = files();
+    {
+        Check_Result_Writer out;
+        ASSERT_TRUE(out.Open(Check_Result_File()));
+        // More than the writer buffers, so that some of it is written.
+        for (int i = 0; i < 5000; ++i) out.Write(QStringLiteral("   %1.登记号(3110000082001),以下数据没有填写：填表人").arg(i));
+        EXPECT_EQ(Result_Bytes(), "earlier");
+    }
+    EXPECT_EQ(Result_Bytes(), "earlier");
+    EXPECT_EQ(files(), before);
+}
+
 TEST_F(PageCheckDialog, NoClosedMineDataAtAll)
 {
     // 停办 and 登记 hold rows of other kinds only: the no-data message.

@@ -130,19 +130,82 @@ TEST_F(Repair, QualityCodesAreTextsAndMeanRowsKeepTheirs)
                                         "99002|70000|7|灰分|10|0|101"}));
 }
 
-TEST_F(Repair, RowsThatBecomeEqualMergeWithSumsAndTheLargerOrder)
+// Lines of one grid row (one 显示序号) that become equal merge, their amounts
+// added up; lines of other grid rows or of another category stay as they are.
+TEST_F(Repair, LinesOfOneGridRowThatBecomeEqualMergeWithSums)
 {
-    // One row without type, one already carrying the default 70010.
-    Zycl(99001, QVariant(), 7, 10, 100);
+    // One line without type, one already carrying the default 70010.
+    Zycl(99001, QVariant(), 7, 10, 300);
     Zycl(99001, 70010, 7, 5, 300);
+    // Same codes in another grid row: stays apart.
+    Zycl(99001, QVariant(), 7, 2, 100);
     // Same key but another reserve category: stays apart.
-    Zycl(99001, 70010, 7, 1, 200, "121");
+    Zycl(99001, 70010, 7, 1, 300, "121");
     // A row with proper codes is not touched.
     Zycl(99002, 5, 8, 3, 100);
     Zycl(99002, 5, 8, 4, 101);
     Clear_Ore_Codes(*DB_Conn);
-    EXPECT_EQ(Zycl_Rows(), (QStringList{"99001|70010|7|1|200", "99001|70010|7|15|300", "99002|5|8|3|100",
-                                        "99002|5|8|4|101"}));
+    EXPECT_EQ(Rows("SELECT 矿产代码, 矿石类型, 矿石品级, 储量类型, 矿石量1, 显示序号 FROM 资源储量 "
+                   "ORDER BY 矿产代码, 显示序号, 储量类型"),
+              (QStringList{"99001|70010|7|111|2|100", "99001|70010|7|111|15|300", "99001|70010|7|121|1|300",
+                           "99002|5|8|111|3|100", "99002|5|8|111|4|101"}));
+}
+
+// Two coal seams, two grid rows (201 and 202), each with a 111b line of 10
+// and of 20: each seam keeps its own reserves, whether the codes were missing
+// or there was nothing to repair. So do two quality rows of two grid rows
+// with equal values.
+TEST_F(Repair, EachGridRowKeepsItsOwnReserveLines)
+{
+    const struct {
+        const char *name;
+        QVariant type, grade;
+    } cases[] = {{"codes missing", QVariant(), 0}, {"nothing to repair", 70010, 32}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        DB_Conn->Execute("DELETE FROM 资源储量");
+        DB_Conn->Execute("DELETE FROM 质量");
+        Zycl(99001, c.type, c.grade, 10, 201, "111b");
+        Zycl(99001, c.type, c.grade, 20, 202, "111b");
+        Kszl(99001, c.type, c.grade.toString(), "灰分", 10, 201);
+        Kszl(99001, c.type, c.grade.toString(), "灰分", 10, 202);
+        Clear_Ore_Codes(*DB_Conn);
+        EXPECT_EQ(Zycl_Rows(), (QStringList{"99001|70010|32|10|201", "99001|70010|32|20|202"}));
+        EXPECT_EQ(Kszl_Rows(), (QStringList{"99001|70010|32|灰分|10|0|201", "99001|70010|32|灰分|10|0|202"}));
+    }
+}
+
+// A database with nothing to repair comes out of the repair as it went in:
+// every row with every value and its storage class.
+TEST_F(Repair, NothingToRepairLeavesEveryRowAsItWas)
+{
+    Zycl(99001, 70010, 32, 10, 101);        // default codes, grid row 1
+    Zycl(99001, 70010, 32, 20, 201);        // the same in grid row 2
+    Zycl(99001, 70010, 32, 1, 201, "122b");  // another category
+    Zycl(99002, 5, 8, 3, 101);              // proper codes
+    Zycl(11001, 10001, 30, 7, 301);         // coal's default grade
+    DB_Conn->Execute("UPDATE 资源储量 SET 金属量1 = '微量', 原登记号 = 'x' WHERE 矿石量1 = 20");
+    DB_Conn->Execute("UPDATE 资源储量 SET 金属量2 = 2.5, 扣矿区编号 = '' WHERE 矿石量1 = 1");
+    Kszl(99001, "70010", "32", "灰分", 10, 101);
+    Kszl(99001, "70010", "32", "灰分", 10, 201);
+    Kszl(99001, "", "", "平均", 10, 102, true);
+    Kszl(99002, "5", "8", "硫分", 1.5, 101);
+    const auto all = [this] {
+        QStringList rows;
+        for (const char *table : {"资源储量", "质量"}) {
+            QStringList cells;
+            for (const Column_Info &c : DB_Conn->Columns(QString::fromUtf8(table)))
+                cells << QStringLiteral("quote(\"%1\") || ':' || typeof(\"%1\")").arg(c.Name);
+            QStringList part = Rows(QStringLiteral("SELECT %1 FROM \"%2\"").arg(cells.join(", "), QString::fromUtf8(table)));
+            part.sort();
+            rows += part;
+        }
+        return rows;
+    };
+    const QStringList before = all();
+    ASSERT_EQ(before.size(), 9);
+    Clear_Ore_Codes(*DB_Conn);
+    EXPECT_EQ(all(), before);
 }
 
 // An amount stored as a text (brought in from elsewhere) comes back as it was,
@@ -152,34 +215,37 @@ TEST_F(Repair, RowsThatBecomeEqualMergeWithSumsAndTheLargerOrder)
 TEST_F(Repair, AmountsStoredAsTextsAreKeptAndTheirRowsMergeWithNone)
 {
     Zycl(99001, 70010, 32, 1, 100);  // default-coded: passes through
-    Zycl(99002, 0, 7, 2, 200);       // repaired to 70000|7: equal in its codes to the three next
-    Zycl(99002, 70000, 7, 3, 300);
+    Zycl(99002, 0, 7, 2, 200);       // repaired to 70000|7: equal in its codes to the next three
+    Zycl(99002, 70000, 7, 3, 200);
     Zycl(99002, 0, 7, 4, 400);
-    Zycl(99002, 70000, 7, 5, 500);
+    Zycl(99002, 70000, 7, 5, 400);
     DB_Conn->Execute("UPDATE 资源储量 SET 金属量1 = '微量', 矿石量2 = 5 WHERE 显示序号 = 100");
-    DB_Conn->Execute("UPDATE 资源储量 SET 金属量1 = '-' WHERE 显示序号 = 200");
-    DB_Conn->Execute("UPDATE 资源储量 SET 金属量1 = 0.25 WHERE 显示序号 IN (400, 500)");
+    DB_Conn->Execute("UPDATE 资源储量 SET 金属量1 = '-' WHERE 矿石量1 = 2");
+    DB_Conn->Execute("UPDATE 资源储量 SET 金属量1 = 0.25 WHERE 显示序号 = 400");
     Clear_Ore_Codes(*DB_Conn);
     EXPECT_EQ(Rows("SELECT 矿石类型, 矿石品级, 金属量1, typeof(金属量1), 矿石量1, 矿石量2, typeof(矿石量2), 显示序号 "
-                   "FROM 资源储量 ORDER BY 显示序号"),
+                   "FROM 资源储量 ORDER BY 显示序号, 矿石量1"),
               (QStringList{"70010|32|微量|text|1|5|real|100", "70000|7|-|text|2|Null|null|200",
-                           "70000|7|0.5|real|12|Null|null|500"}));
+                           "70000|7|Null|null|3|Null|null|200", "70000|7|0.5|real|9|Null|null|400"}));
 }
 
 TEST_F(Repair, QualityRowsMergeOnlyWhenEqualInEveryField)
 {
-    Kszl(99001, QVariant(), "7", "灰分", 10, 101);
-    Kszl(99001, "70010", "7", "灰分", 10, 102);  // differs only in its order: merges
+    Kszl(99001, QVariant(), "7", "灰分", 10, 102);
+    Kszl(99001, "70010", "7", "灰分", 10, 102);  // equal after the repair, same grid row: merges
+    Kszl(99001, "70010", "7", "灰分", 10, 202);  // another grid row: stays
     Kszl(99001, "70010", "7", "硫分", 1, 103);
-    Kszl(99001, "70010", "7", "硫分", 2, 104);   // another value: stays
+    Kszl(99001, "70010", "7", "硫分", 2, 103);   // another value: stays
     Clear_Ore_Codes(*DB_Conn);
-    EXPECT_EQ(Kszl_Rows(), (QStringList{"99001|70010|7|灰分|10|0|102", "99001|70010|7|硫分|1|0|103",
-                                        "99001|70010|7|硫分|2|0|104"}));
+    EXPECT_EQ(Rows("SELECT 矿产代码, 矿石类型, 矿石品级, 组分名, 组分值, 均值标识, 显示序号 FROM 质量 "
+                   "ORDER BY 显示序号, 组分值"),
+              (QStringList{"99001|70010|7|灰分|10|0|102", "99001|70010|7|硫分|1|0|103", "99001|70010|7|硫分|2|0|103",
+                           "99001|70010|7|灰分|10|0|202"}));
 }
 
 TEST_F(Repair, DefaultCodedRowsMergeEvenWithoutMissingCodes)
 {
-    Zycl(99002, 70000, 500, 2, 100);
+    Zycl(99002, 70000, 500, 2, 101);
     Zycl(99002, 70000, 500, 3, 101);
     Clear_Ore_Codes(*DB_Conn);
     EXPECT_EQ(Zycl_Rows(), QStringList{"99002|70000|500|5|101"});

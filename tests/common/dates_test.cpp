@@ -68,7 +68,11 @@ TEST(Date_Box_Parts, ShowsTheStoredDateInItsThreeBoxes)
         {"2005-3-1", "2005", "3", "1"},
         {" 2005/03/01 ", "2005", "3", "1"},
         {"2005-03-01 00:00:00", "2005", "3", "1"},
+        {"2024.3.15", "2024", "3", "15"},
+        {"2024.03.15 00:00:00", "2024", "3", "15"},
         {"2005-2-30", "", "", ""},              // no date: nothing is guessed
+        {"2024.2.30", "", "", ""},
+        {"2024.3.15.", "", "", ""},
         {"20050301", "", "", ""},
         {"1998.07", "", "", ""},
         {"", "", "", ""},
@@ -135,6 +139,9 @@ TEST(Is_Valid_Date, CalendarDatesFrom1900To4000)
         {"2008/5/3x", false},
         {"2008-05-03 25:00", false},
         {"08/5/3", true},        // two-digit years fall in 1930..2029
+        {"2008.5.3", true},
+        {"2008.5", false},
+        {"1.5", false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(Is_Valid_Date(U(c.text)), c.valid) << c.text;

@@ -1,10 +1,15 @@
 #include "db/database.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include "db/database_files.h"
+#include "db/statement_counts.h"
+#include "support/fixtures.h"
 
 namespace {
 
@@ -507,6 +512,81 @@ TEST_F(DbTest, TablesAndCopies)
     Connection copy = Connection::Open(Path("copy.mdb"));
     EXPECT_EQ(Count(copy, "登记"), 1);
     EXPECT_EQ(copy.Columns(QStringLiteral("登记")).size(), 8);
+}
+
+// A copy takes the place of a file whose write was stopped half-way, and of
+// a copy stopped half-way under its temporary name: the journals they left
+// go, so none is played into the new copy.
+TEST_F(DbTest, CopyTakesThePlaceOfFilesLeftByWritesStoppedHalfWay)
+{
+    Connection c = Make_Db();
+    c.Execute(QStringLiteral("INSERT INTO 登记 (登记号) VALUES ('1'), ('2')"));
+    const QString target = Path("copy.mdb"), copying = target + ".copying";
+    for (const QString &left : {target, copying}) {
+        {
+            Connection other = Connection::Create(left);
+            other.Execute(QStringLiteral("CREATE TABLE 其他 (x)"));
+            other.Execute(QStringLiteral("INSERT INTO 其他 VALUES (randomblob(3000))"));
+        }
+        ASSERT_TRUE(Leave_Interrupted_Write(left));
+    }
+    c.Copy_To(target);
+    Connection copy = Connection::Open(target);
+    EXPECT_EQ(copy.Scalar(QStringLiteral("PRAGMA integrity_check")).toString(), "ok");
+    EXPECT_EQ(Count(copy, "登记"), 2);
+    EXPECT_FALSE(copy.Has_Table(QStringLiteral("interrupted_write")));
+    copy.Close();
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), (QStringList{"a.db", "copy.mdb"}));
+}
+
+TEST_F(DbTest, DatabaseFilesGoWithTheFilesBesideThem)
+{
+    const QString db = Path("w.mdb");
+    EXPECT_EQ(Database_Side_Files(db), (QStringList{db + "-journal", db + "-wal", db + "-shm"}));
+    const auto write = [&](const QString &name) {
+        QFile f(Path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    };
+    const auto files = [&](QStringList names = {}) {
+        if (names.isEmpty()) names = QDir(dir_.path()).entryList(QDir::Files | QDir::System);
+        names.sort();
+        return names;
+    };
+    // Files of another name stay, and so does what a link points to.
+    for (const char *name : {"w.mdb2", "w.mdb.kept", "w.mdb-journal.kept", "other.mdb"}) write(name);
+    const QStringList others = files();
+    for (const char *name : {"w.mdb", "w.mdb-journal", "w.mdb-wal"}) write(name);
+    ASSERT_TRUE(QFile::link(Path("other.mdb"), Path("w.mdb-shm")));
+    EXPECT_TRUE(Remove_Database_Side_Files(db));
+    EXPECT_EQ(files(), files(others + QStringList{"w.mdb"}));
+    ASSERT_TRUE(QFile::link(Path("other.mdb"), Path("w.mdb-wal")));
+    EXPECT_TRUE(Remove_Database_File(db));
+    EXPECT_EQ(files(), others);
+    // Nothing there: nothing to do.
+    EXPECT_TRUE(Remove_Database_File(db));
+    // A link to nothing goes too.
+    ASSERT_TRUE(QFile::link(Path("none"), db));
+    EXPECT_TRUE(Remove_Database_File(db));
+    EXPECT_EQ(files(), others);
+}
+
+// The counts the tests of set-based work rest on: every statement run, every
+// statement prepared, a text run again from the data layer's cache.
+TEST_F(DbTest, StatementCountsCountRunsAndPreparations)
+{
+    Connection c = Make_Db();
+    const QString insert = QStringLiteral("INSERT INTO 登记 (登记号) VALUES (?)");
+    c.Execute(insert, {"0"});
+    const Db_Statement_Counts before = Db_Statements();
+    c.Begin();
+    for (int i = 1; i <= 5; ++i) c.Execute(insert, {QString::number(i)});
+    EXPECT_EQ(c.Scalar(QStringLiteral("SELECT count(*) FROM 登记")).toInt(), 6);
+    c.For_Each_Row(QStringLiteral("SELECT 登记号 FROM 登记"), {}, [](const Recordset &) {});
+    c.Commit();
+    const Db_Statement_Counts after = Db_Statements();
+    EXPECT_EQ(after.Run - before.Run, 1 + 5 + 1 + 1 + 1);  // BEGIN, the inserts, the count, the walk, COMMIT
+    EXPECT_EQ(after.Prepared - before.Prepared, 1 + 1 + 1 + 1);  // all but the insert, prepared before
 }
 
 TEST_F(DbTest, SchemaChangesRefreshTheColumnCache)

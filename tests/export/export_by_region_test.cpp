@@ -17,6 +17,7 @@
 #include "common/paths.h"
 #include "common/program_folder.h"
 #include "db/database.h"
+#include "db/database_files.h"
 #include "export/export_by_number.h"
 #include "export/export_by_region.h"
 #include "export/export_dialogs.h"
@@ -386,6 +387,53 @@ TEST_F(XzqExportTest, FailureHalfWayKeepsTheOldFileAndReportsNoSuccess)
     EXPECT_EQ(Read_File(target_), "keep");
     EXPECT_FALSE(QFile::exists(Export_Work_File()));
     EXPECT_FALSE(d->PBar()->isVisible());
+}
+
+// An export killed half-way leaves the work file with its journal. The next
+// export makes the work file anew from the template, which may have changed
+// meanwhile (a new version installed): the old journal goes with the old
+// work file, never played into the new one.
+TEST_F(XzqExportTest, AJournalLeftByAKilledExportIsNotPlayedIntoTheNextOne)
+{
+    ASSERT_TRUE(QFile::copy(Template_Path(), Export_Work_File()));
+    ASSERT_TRUE(Leave_Interrupted_Write(Export_Work_File()));
+    {
+        Connection t = Connection::Open(Template_Path());
+        t.Execute("CREATE TABLE 新版 (说明 TEXT(20))");
+        t.Execute("INSERT INTO 新版 VALUES ('模板已更新')");
+        t.Execute("VACUUM");
+    }
+    auto d = Open_Dialog("11", Xzq_Kinds::Stopped_Only);
+    MsgBox_Test::Queue(vbOK);
+    d->Command2_Click(0);
+    EXPECT_EQ(MsgBox_Test::Shown_Texts(), (QStringList{"确定要导出数据吗?", "数据导出完成！"}));
+    Connection out = Connection::Open(target_, true);
+    EXPECT_EQ(out.Scalar("PRAGMA integrity_check").toString(), "ok");
+    EXPECT_EQ(out.Scalar("SELECT 说明 FROM 新版").toString(), "模板已更新");
+    EXPECT_FALSE(out.Has_Table("interrupted_write"));
+    EXPECT_EQ(Djh_Rows(target_, "停办"), (QStringList{"3110101000001", "3110102000001", "1110101000009"}));
+    for (const QString &left : QStringList{Export_Work_File()} + Database_Side_Files(Export_Work_File()))
+        EXPECT_FALSE(QFileInfo::exists(left)) << left.toStdString();
+}
+
+// An export written over a file whose write was stopped half-way takes the
+// file's journal away with it: played into the export, it would damage it.
+TEST_F(XzqExportTest, AnExportOverAFileStoppedHalfWayTakesItsJournalAway)
+{
+    {
+        Connection old = Connection::Create(target_);
+        old.Execute("CREATE TABLE 旧表 (x)");
+        old.Execute("INSERT INTO 旧表 VALUES (randomblob(5000))");
+    }
+    ASSERT_TRUE(Leave_Interrupted_Write(target_));
+    auto d = Open_Dialog("11", Xzq_Kinds::Stopped_Only);
+    MsgBox_Test::Queue(vbYes);
+    d->Command2_Click(0);
+    EXPECT_EQ(MsgBox_Test::Shown_Texts(), (QStringList{"文件已经存在,是否覆盖?", "数据导出完成！"}));
+    Connection out = Connection::Open(target_, true);
+    EXPECT_EQ(out.Scalar("PRAGMA integrity_check").toString(), "ok");
+    EXPECT_FALSE(out.Has_Table("旧表"));
+    EXPECT_EQ(Djh_Rows(target_, "停办"), (QStringList{"3110101000001", "3110102000001", "1110101000009"}));
 }
 
 TEST_F(XzqExportTest, ChooseTheExportFile)

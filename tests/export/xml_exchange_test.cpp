@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "common/program_folder.h"
+#include "db/statement_counts.h"
 #include "export/xml_dialogs.h"
 #include "export/xml_exchange.h"
 #include "export/xml_fixture.h"
@@ -363,25 +364,53 @@ TEST_F(XmlExchangeTest, ExportOfSeveralFailsWholeForANumberWithoutRows)
     EXPECT_EQ(Export_Many({}, Path("old.xml")), "5");
 }
 
-// Ten thousand registrations go out in one file and come back into an
-// empty database with every row.
-TEST_F(XmlExchangeTest, TenThousandRegistrationsGoOutAndComeBackWhole)
+// Registrations go out in one file and come back whole, each at the same
+// cost however many go: every further registration runs the same number of
+// statements, and none is prepared again for it. (How long ten thousand
+// take is measured by bench_bulk's Xml_Export and Xml_Import.)
+TEST_F(XmlExchangeTest, RegistrationsGoOutAndComeBackWholeEachAtTheSameCost)
 {
-    const int count = 10000;
+    struct Cost {
+        long long run = 0, prepared = 0;
+    };
+    const auto cost = [](const Db_Statement_Counts &from, const Db_Statement_Counts &to) {
+        return Cost{to.Run - from.Run, to.Prepared - from.Prepared};
+    };
+    QList<Cost> exports, imports;
     QStringList numbers;
-    {
-        Transaction tx(*DB_Conn);
-        for (int i = 0; i < count; ++i) {
-            numbers << Number(i);
-            Add_Varied_Reg(*DB_Conn, Number(i), i);
+    for (const int count : {10, 20, 30}) {
+        SCOPED_TRACE(count);
+        {
+            Transaction tx(*DB_Conn);
+            for (int i = int(numbers.size()); i < count; ++i) {
+                numbers << Number(i);
+                Add_Reg(*DB_Conn, Number(i));
+            }
+            tx.Commit();
         }
-        tx.Commit();
+        // Each export reads a copy through a connection of its own, so that
+        // none finds the statements of the one before prepared.
+        const QString source = Path(QStringLiteral("source-%1.mdb").arg(count));
+        DB_Conn->Copy_To(source);
+        const QString file = Path(QStringLiteral("all-%1.xml").arg(count));
+        const QString other = New_Database(QStringLiteral("empty-%1.mdb").arg(count));
+        const Db_Statement_Counts start = Db_Statements();
+        ASSERT_EQ(Export_Many(numbers, file, source), "1") << Xml_Last_Error().toStdString();
+        const Db_Statement_Counts exported = Db_Statements();
+        ASSERT_EQ(Import(file, other), "1") << Xml_Last_Error().toStdString();
+        exports << cost(start, exported);
+        imports << cost(exported, Db_Statements());
+        EXPECT_EQ(Xml_Last_Imported(), numbers);
+        Connection conn = Connection::Open(other);
+        EXPECT_EQ(Dump_All(conn), Dump_All(*DB_Conn));
     }
-    ASSERT_EQ(Export_Many(numbers, Path("all.xml")), "1") << Xml_Last_Error().toStdString();
-    const QString other = New_Database("empty.mdb");
-    ASSERT_EQ(Import(Path("all.xml"), other), "1") << Xml_Last_Error().toStdString();
-    Connection conn = Connection::Open(other);
-    EXPECT_EQ(Total_Rows(conn), Total_Rows(*DB_Conn));
+    for (const auto &[what, costs] : {std::pair{"export", exports}, std::pair{"import", imports}}) {
+        SCOPED_TRACE(what);
+        EXPECT_GT(costs[0].run, 10);
+        EXPECT_EQ(costs[2].run - costs[1].run, costs[1].run - costs[0].run);
+        EXPECT_EQ(costs[1].prepared, costs[0].prepared);
+        EXPECT_EQ(costs[2].prepared, costs[0].prepared);
+    }
 }
 
 TEST_F(XmlExchangeTest, MissingOrOversizedFilesAreRefusedUnread)

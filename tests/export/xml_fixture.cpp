@@ -181,10 +181,10 @@ QString XmlDbTest::Export(const QString &djh, const QString &xmlFile, const QStr
     return result;
 }
 
-QString XmlDbTest::Export_Many(const QStringList &numbers, const QString &xmlFile)
+QString XmlDbTest::Export_Many(const QStringList &numbers, const QString &xmlFile, const QString &dbPath)
 {
     QString result = "1";
-    Export_Xml_Registrations(db_, Program_Folder(), Xml_Db_Kind, Xml_System_Code, xmlFile, Path("key.sys"),
+    Export_Xml_Registrations(dbPath.isEmpty() ? db_ : dbPath, Program_Folder(), Xml_Db_Kind, Xml_System_Code, xmlFile, Path("key.sys"),
                              Xml_Tables, Xml_Query, numbers, Xml_Header(numbers.value(0)), result);
     return result;
 }

@@ -37,7 +37,8 @@ protected:
 
     // The exchange calls with the dialogs' constant arguments.
     QString Export(const QString &djh, const QString &xmlFile, const QString &dbPath = {});
-    QString Export_Many(const QStringList &numbers, const QString &xmlFile);
+    // From the registration database, or from the database at dbPath.
+    QString Export_Many(const QStringList &numbers, const QString &xmlFile, const QString &dbPath = {});
     QString Import(const QString &xmlFile, const QString &dbPath = {});
 
     static QString Read(const QString &path);

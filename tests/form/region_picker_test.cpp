@@ -1,6 +1,7 @@
 // The region picker under the region-code box of the cover, on a copy of the
 // template with its real region table.
 #include <QApplication>
+#include <QComboBox>
 #include <QDate>
 #include <QDir>
 #include <QLineEdit>
@@ -314,6 +315,74 @@ TEST_F(RegionPickerTest, LosingTheFocusClosesTheTree)
     EXPECT_TRUE(Tree()->isVisible());
     form_->Kn1Data(1)->setFocus(Qt::MouseFocusReason);
     EXPECT_FALSE(Tree()->isVisible());
+}
+
+// The focus after the tree closes is in the form, on the region-code box or
+// the box after it, never in the navigator: a key pressed next acts on the
+// registration, not on the navigator's mode or list.
+class RegionPickerFocusTest;
+struct Close_Case {
+    const char *name;
+    bool numberPresent;
+    std::function<void(RegionPickerFocusTest &)> close;
+    int nextBox;  // -1: the region-code box; else the index of the Kn1Data box
+};
+
+class RegionPickerFocusTest : public RegionPickerTest, public ::testing::WithParamInterface<Close_Case> {
+public:
+    using RegionPickerTest::Click;
+    using RegionPickerTest::Tree;
+};
+
+TEST_P(RegionPickerFocusTest, TheFocusReturnsToTheForm)
+{
+    const Close_Case &c = GetParam();
+    Open(c.numberPresent ? Stored : QString());
+    Press_Button();
+    Expand("B6201");
+    Click("B6201");  // a city with counties: nothing is picked, the tree has the focus
+    ASSERT_EQ(QApplication::focusWidget(), Tree());
+    MsgBox_Test::Clear();
+    c.close(*this);
+    QApplication::processEvents();
+    EXPECT_FALSE(Tree()->isVisible());
+    QWidget *expected = c.nextBox < 0 ? Region()->editor() : form_->Kn1Data(c.nextBox)->editor();
+    ASSERT_EQ(QApplication::focusWidget(), expected);
+
+    // The next keys move along the cover's boxes.
+    const int mode = form_->cobNavigate()->currentIndex();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(form_->cobNavigate()->currentIndex(), mode);
+    EXPECT_TRUE(form_->Kn1Data(c.nextBox < 0 ? 2 : c.nextBox + 2)->editor()->hasFocus());
+    EXPECT_TRUE(MsgBox_Test::Shown().isEmpty());
+    EXPECT_EQ(Cur_DJH, form_->Kn1Data(0)->text());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Closings, RegionPickerFocusTest,
+    ::testing::Values(Close_Case{"PickThatBuildsTheNumber", false, [](RegionPickerFocusTest &t) { t.Click("C620103"); }, -1},
+                      Close_Case{"DoubleClickOnACounty", true, [](RegionPickerFocusTest &t) { t.Click("C620103", true); }, -1},
+                      Close_Case{"Escape", true, [](RegionPickerFocusTest &t) { QTest::keyClick(t.Tree(), Qt::Key_Escape); }, -1},
+                      Close_Case{"ShiftTab", true,
+                                 [](RegionPickerFocusTest &t) { QTest::keyClick(t.Tree(), Qt::Key_Backtab, Qt::ShiftModifier); },
+                                 -1},
+                      Close_Case{"Tab", true, [](RegionPickerFocusTest &t) { QTest::keyClick(t.Tree(), Qt::Key_Tab); }, 1}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A pick that leaves the tree open (the number is there already) leaves the
+// focus in the tree, where the arrow keys move between its nodes.
+TEST_F(RegionPickerTest, APickThatLeavesTheTreeOpenKeepsTheFocusInIt)
+{
+    Open(Stored);
+    Press_Button();
+    Expand("B6201");
+    Click("C620104");
+    EXPECT_TRUE(Tree()->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), Tree());
+    QTest::keyClick(Tree(), Qt::Key_Down);
+    EXPECT_EQ(Region_Node_Key(Tree()->currentItem()), QStringLiteral("C620105"));
+    EXPECT_EQ(QApplication::focusWidget(), Tree());
 }
 
 // The window closed, then destroyed, while the picker's tree is open, with

@@ -6,7 +6,10 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <functional>
+
 #include "db/database.h"
+#include "db/statement_counts.h"
 #include "import/delete_by_region.h"
 #include "import/import_by_region.h"
 #include "import/import_by_region_dialog.h"
@@ -170,31 +173,54 @@ TEST_F(ImportByRegionTest, CodesWithoutALevelAreRefusedBeforeAnything)
     EXPECT_EQ(Snapshot(*DB_Conn), before);
 }
 
-TEST_F(ImportByRegionTest, FiftyThousandRegistrationsGoInAndOutSetBased)
+// The region's registrations go in and out set-based: the import (into a
+// database without them, then again over them) and the deletion of the
+// province run as many statements for 60 registrations as for 30, each size
+// from the same start. (A province of 50,000 is measured by bench_exchange's
+// import by region and bench_bulk's Delete_By_Region.)
+TEST_F(ImportByRegionTest, RegistrationsGoInAndOutSetBased)
 {
-    source_.Begin();
-    for (int i = 0; i < 50000; ++i) {
-        const QString key = QStringLiteral("3%1%2").arg(110101 + i % 50).arg(i / 50, 6, 10, QLatin1Char('0'));
-        source_.Execute("INSERT INTO 停办 (登记号, 行政区代码) VALUES (?, ?)", {key, 110101 + i % 50});
-        source_.Execute("INSERT INTO 登记 (登记号, 填表人) VALUES (?, '来源')", {key});
-        source_.Execute("INSERT INTO 资源储量 (登记号, 矿产代码, 显示序号) VALUES (?, 1, 1)", {key});
+    const QString db = DB_Conn->Path(), start = Path("start.mdb");
+    DB_Conn->Copy_To(start);
+    QList<QList<long long>> runs;  // per size: the two imports and the deletion
+    int made = 0;
+    for (const int count : {30, 60}) {
+        SCOPED_TRACE(count);
+        DB_Conn->Close();
+        Connection::Open(start, true).Copy_To(db);
+        *DB_Conn = Connection::Open(db);
+        source_.Begin();
+        for (; made < count; ++made) {
+            const QString key = QStringLiteral("3%1%2").arg(110101 + made % 50).arg(made / 50, 6, 10, QLatin1Char('0'));
+            source_.Execute("INSERT INTO 停办 (登记号, 行政区代码) VALUES (?, ?)", {key, 110101 + made % 50});
+            source_.Execute("INSERT INTO 登记 (登记号, 填表人) VALUES (?, '来源')", {key});
+            source_.Execute("INSERT INTO 资源储量 (登记号, 矿产代码, 显示序号) VALUES (?, 1, 1)", {key});
+        }
+        source_.Commit();
+        QList<long long> run;
+        const auto counted = [&](const std::function<void()> &work) {
+            const long long before = Db_Statements().Run;
+            work();
+            run << Db_Statements().Run - before;
+        };
+        QProgressBar bar;
+        counted([&] { Import_Xzq(source_, Make_Xzq_Condition("11"), Xzq_Kinds::Stopped_Only, &bar); });
+        // Besides those of the source, its other two of province 11: the
+        // database's 停办 rows outside it (3120101052001, 3110101052009)
+        // and, in 资源储量, those of the three other kinds as well.
+        EXPECT_EQ(Count(*DB_Conn, "停办"), count + 2 + 2);
+        EXPECT_EQ(Count(*DB_Conn, "资源储量"), count + 4 + 5 * 2);
+        // Again: they are deleted and imported once more.
+        counted([&] { Import_Xzq(source_, Make_Xzq_Condition("11"), Xzq_Kinds::Stopped_Only, &bar); });
+        EXPECT_EQ(Count(*DB_Conn, "登记"), count + 2 + 6);
+        EXPECT_TRUE(bar.isHidden());
+        // And the deletion of the province on its own.
+        counted([&] { Delete_Xzq_Data(*DB_Conn, Make_Xzq_Condition("110000"), Xzq_Kinds::All_Four); });
+        EXPECT_EQ(Djh("停办"), (QStringList{"3110101052009", "3120101052001"}));
+        EXPECT_EQ(Djh("登记"), (QStringList{"3110101052009", "3110101052777", "3120101052001", "4120101052001"}));
+        runs << run;
     }
-    source_.Commit();
-    QProgressBar bar;
-    Import_Xzq(source_, Make_Xzq_Condition("11"), Xzq_Kinds::Stopped_Only, &bar);
-    // Besides the 50,000 and the source's other two of province 11: the
-    // database's 停办 rows outside it (3120101052001, 3110101052009) and,
-    // in 资源储量, those of the three other kinds as well.
-    EXPECT_EQ(Count(*DB_Conn, "停办"), 50000 + 2 + 2);
-    EXPECT_EQ(Count(*DB_Conn, "资源储量"), 50000 + 4 + 5 * 2);
-    // Again: the 50,000 are deleted and imported once more.
-    Import_Xzq(source_, Make_Xzq_Condition("11"), Xzq_Kinds::Stopped_Only, &bar);
-    EXPECT_EQ(Count(*DB_Conn, "登记"), 50000 + 2 + 6);
-    EXPECT_TRUE(bar.isHidden());
-    // And the deletion of the province on its own.
-    Delete_Xzq_Data(*DB_Conn, Make_Xzq_Condition("110000"), Xzq_Kinds::All_Four);
-    EXPECT_EQ(Djh("停办"), (QStringList{"3110101052009", "3120101052001"}));
-    EXPECT_EQ(Djh("登记"), (QStringList{"3110101052009", "3110101052777", "3120101052001", "4120101052001"}));
+    EXPECT_EQ(runs[1], runs[0]);
 }
 
 // ---------------------------------------------------------------------------
@@ -394,8 +420,9 @@ TEST_F(DataImportXzqTest, ANumberAnotherKindRowStillHoldsKeepsEveryRowOfThatRegi
         Fill_Region_Db();
         DB_Conn->Execute(QStringLiteral("INSERT INTO \"%1\" (登记号, 行政区代码) VALUES (?, ?)").arg(c.otherKind),
                          {shared, c.otherRegion});
-        source_.Execute("DELETE FROM 停办 WHERE 登记号 = ?", {shared});
-        if (c.inFile) source_.Execute("INSERT INTO 停办 (登记号, 行政区代码) VALUES (?, 110101)", {shared});
+        for (const QString &t : {"登记", "报告", "质量", "资源储量", "坐标", "停办"})
+            source_.Execute(QStringLiteral("DELETE FROM \"%1\" WHERE 登记号 = ?").arg(t), {shared});
+        if (c.inFile) Add_Source("停办", shared, 110101);  // whole, so that only the held number stands in its way
         const QStringList kept = dump(Common_Tables() + QStringList{c.otherKind});
         ASSERT_EQ(kept.size(), 1 + 1 + 2 + 2 + 1 + 1);
         const QStringList before = Snapshot(*DB_Conn);

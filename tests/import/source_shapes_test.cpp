@@ -70,7 +70,8 @@ protected:
     // One import of every registration of the four kinds from `path`
     // through its dialog (the region import with `code`, blank for every
     // region), answering OK to its questions: the boxes shown.
-    QList<MsgBox_Test::Box> Import_With(Which which, const QString &code = QString(), const QString &path = QString())
+    QList<MsgBox_Test::Box> Import_With(Which which, const QString &code = QString(), const QString &path = QString(),
+                                        bool allFour = true)
     {
         const QString file = path.isEmpty() ? sourcePath_ : path;
         MsgBox_Test::Begin();  // no answer left over from an earlier run
@@ -79,7 +80,7 @@ protected:
         case Which::By_Number: {
             DataImport d;
             d.Command4_Click();
-            if (d.Check1()->isEnabled()) d.Check1()->click();  // every number of the four kinds
+            if (allFour && d.Check1()->isEnabled()) d.Check1()->click();  // every number of the four kinds
             d.Chooser()->Command1_Click(2);
             MsgBox_Test::Queue(vbOK);
             d.Command2_Click(0);
@@ -88,7 +89,7 @@ protected:
         case Which::By_Region: {
             DataImportXzq d;
             d.Command4_Click();
-            d.Picker()->Set_Kinds(Xzq_Kinds::All_Four);
+            d.Picker()->Set_Kinds(allFour ? Xzq_Kinds::All_Four : Xzq_Kinds::Stopped_Only);
             d.Picker()->Code_Box()->setText(code);
             MsgBox_Test::Queue(vbOK);
             d.Command2_Click(0);
@@ -97,7 +98,7 @@ protected:
         case Which::All: {
             DataImportAll d;
             d.Command4_Click();
-            d.Option1(1)->setChecked(true);
+            d.Option1(allFour ? 1 : 0)->setChecked(true);
             d.Command2_Click(0);
             break;
         }
@@ -128,6 +129,47 @@ protected:
     QString sourcePath_;
     Connection src_;
 };
+
+// ---------------------------------------------------------------------------
+// Half registrations
+
+// A source holding 001 without its 登记 row, 002 without its kind row, 003
+// without its 坐标 row (a registration may lack it) and 004 whole. Every
+// import, with 停办 alone and with the four kinds, brings 003 and 004 with
+// all their rows and refuses 001 and 002 whole, each named with what the
+// file lacks; the database's own registration 001 stays as it was.
+TEST_F(SourceShapesTest, AHalfRegistrationIsRefusedWholeByEveryImportAndCounted)
+{
+    for (const char *djh : {"3110101052001", "3110101052002", "3110101052003", "3110101052004"}) Add_Reg(src_, djh, "来源");
+    src_.Execute("DELETE FROM 登记 WHERE 登记号 = '3110101052001'");
+    src_.Execute("DELETE FROM 停办 WHERE 登记号 = '3110101052002'");
+    src_.Execute("DELETE FROM 坐标 WHERE 登记号 = '3110101052003'");
+    for (const bool allFour : {false, true}) {
+        const QString kinds = allFour ? "查明、占用、停办、压覆" : "停办";
+        for (Which which : Every_Import) {
+            SCOPED_TRACE(std::string(Name_Of(which)) + (allFour ? " 四类" : " 停办"));
+            Empty_Database();
+            Add_Reg(*DB_Conn, "3110101052001", "本库");
+            const QStringList shown = Texts(Import_With(which, QString(), QString(), allFour));
+            ASSERT_FALSE(shown.isEmpty());
+            EXPECT_EQ(shown.last(), "数据导入完成！\n导入登记 2 个，未导入 2 个。\n未导入的登记号："
+                                    "\n3110101052001  [登记]表：导入文件中没有该登记号的记录"
+                                    "\n3110101052002  [" + kinds + "]表：导入文件中没有该登记号的记录");
+            EXPECT_EQ(Tag("3110101052001"), "本库");
+            EXPECT_EQ(All_Rows_Of("3110101052001"), 8);
+            EXPECT_EQ(All_Rows_Of("3110101052002"), 0);
+            for (const QString &djh : {QStringLiteral("3110101052003"), QStringLiteral("3110101052004")}) {
+                EXPECT_EQ(Tag(djh), "来源") << djh.toStdString();
+                EXPECT_EQ(Rows_Of("停办", djh), 1) << djh.toStdString();
+                EXPECT_EQ(Rows_Of("报告", djh), 1) << djh.toStdString();
+                EXPECT_EQ(Rows_Of("质量", djh), 2) << djh.toStdString();
+                EXPECT_EQ(Rows_Of("资源储量", djh), 2) << djh.toStdString();
+            }
+            EXPECT_EQ(Rows_Of("坐标", "3110101052003"), 0);
+            EXPECT_EQ(Rows_Of("坐标", "3110101052004"), 1);
+        }
+    }
+}
 
 // ---------------------------------------------------------------------------
 // Region codes stored as text

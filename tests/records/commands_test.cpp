@@ -213,8 +213,9 @@ TEST_F(CommandsTest, NodeWithChildrenOffersNoDeletion)
         EXPECT_EQ(Count(table, A) + Count(table, B), 2) << table.toStdString();
 }
 
-// The node of the registration shown and the node count of the status bar
-// are kept as the list changes, not looked up again.
+// The node of the registration shown and the node count are kept as the
+// list changes, not looked up again; the status bar counts the
+// registrations of the list as it is.
 TEST_F(CommandsTest, ShownNodeAndNodeCountFollowChangesOfTheList)
 {
     auto count = [] { return Main_Window()->Panel_Text(3); };
@@ -231,7 +232,8 @@ TEST_F(CommandsTest, ShownNodeAndNodeCountFollowChangesOfTheList)
     EXPECT_EQ(Opened_List_Node(List()), Node(B));
     EXPECT_EQ(List_Node_Count(List()), 8);
     Choose(A);
-    EXPECT_EQ(count(), "共有7个项目");
+    // The registrations listed: the nodes without children but "...".
+    EXPECT_EQ(count(), "共有5个项目");
     EXPECT_EQ(Opened_List_Node(List()), Node(A));
 
     Remove_List_Node(List(), area);

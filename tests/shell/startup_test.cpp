@@ -320,6 +320,28 @@ TEST_F(StartupTest, ATemplateThatCannotBeCopiedIsReportedAndEnds)
     EXPECT_TRUE(QFileInfo(Path("djk.mdb")).isDir());
 }
 
+// A database deleted after a write was stopped half-way in it leaves its
+// journal behind. The new database made from the template in its place is
+// the template's, not the old database's pages played back into it.
+TEST_F(StartupTest, AJournalLeftByADeletedDatabaseIsNotPlayedIntoTheNewOne)
+{
+    With_Template();
+    const QString db = Path("djk.mdb");
+    {
+        Connection old = Connection::Open(Copy_Template_As("djk.mdb"));
+        old.Execute("CREATE TABLE 旧表 (x)");
+        old.Execute("INSERT INTO 旧表 VALUES (randomblob(5000))");
+    }
+    ASSERT_TRUE(Leave_Interrupted_Write(db));
+    ASSERT_TRUE(QFile::remove(db));
+    EXPECT_EQ(Run_Startup(), Startup_Go_On);
+    EXPECT_TRUE(MsgBox_Test::Shown().isEmpty());
+    ASSERT_TRUE(DB_Conn->Is_Open());
+    EXPECT_EQ(DB_Conn->Scalar("PRAGMA integrity_check").toString(), "ok");
+    EXPECT_EQ(DB_Conn->Tables(), Connection::Open(Path("djk.sys"), true).Tables());
+    EXPECT_FALSE(QFileInfo::exists(db + "-journal"));
+}
+
 // Making a database from the template never takes away what stands at the
 // target: the copy is refused with a message naming the file and why, what
 // was there stays byte for byte, and no temporary copy is left beside it.

@@ -24,3 +24,11 @@ protected:
     QTemporaryDir dir_;
     QString previousFolder_;
 };
+
+// Leaves the database file at `path` as a write stopped half-way leaves it
+// (the program killed, the machine off): pages of the write already in the
+// file and the journal to undo them beside it ("<path>-journal"), which
+// SQLite plays back into whatever file of that name it opens next. The
+// journal is real and holds the file's first page. False when no journal
+// could be made.
+bool Leave_Interrupted_Write(const QString &path);
