@@ -28,10 +28,16 @@ namespace {
 // The region condition: the codes whose decimal text begins with the typed
 // digits. A code of six digits begins with the k digits p exactly when it
 // lies in [p × 10^(6−k), (p + 1) × 10^(6−k)); written as that range the
-// condition can use the index on the code, the LIKE only for the values
-// that are not six-digit numbers (texts, other lengths), where the range
-// says nothing. A whole province or more is read from end to end anyway,
-// so its range stays off the index, which would fetch the rows one by one.
+// condition can use the index on the code. The codes that are not six-digit
+// numbers (texts, other lengths), where the range says nothing, are found by
+// the LIKE in a lookup of their own over the two ends of the code's index
+// (below 100000, from 1000000 on, texts included), which is empty in the
+// common case; as a list of codes it leaves the range to serve the query
+// (an OR of the range and LIKEs on the row made the region tree's DISTINCT
+// walk the whole index). A code of that list equals no six-digit number, so
+// the two parts select the same rows as the LIKE would on every row. A whole
+// province or more is read from end to end anyway, so its range stays off
+// the index, which would fetch the rows one by one.
 void Add_Region(Filter_Sql &out, const QString &region)
 {
     const bool digits = !region.isEmpty() && region.size() <= 6 && All_Digits(region) && region[0] != QLatin1Char('0');
@@ -45,8 +51,11 @@ void Add_Region(Filter_Sql &out, const QString &region)
         scale *= 10;
     const qlonglong low = region.toLongLong() * scale;
     const QString c = region.size() >= 4 ? QStringLiteral("停办.行政区代码") : QStringLiteral("+停办.行政区代码");
-    out.Where += QStringLiteral(" AND ((%1 >= ? AND %1 < ?) OR (%1 < 100000 AND %1 LIKE ? || '%')"
-                                " OR (%1 >= 1000000 AND %1 LIKE ? || '%'))")
+    out.Where += QStringLiteral(" AND ((%1 >= ? AND %1 < ?) OR %1 IN ("
+                                "SELECT odd.行政区代码 FROM 停办 AS odd WHERE odd.行政区代码 < 100000"
+                                " AND odd.行政区代码 LIKE ? || '%' UNION ALL "
+                                "SELECT odd.行政区代码 FROM 停办 AS odd WHERE odd.行政区代码 >= 1000000"
+                                " AND odd.行政区代码 LIKE ? || '%'))")
                      .arg(c);
     out.Params << low << low + scale << region << region;
 }

@@ -205,9 +205,21 @@ void Pdf_Surface::Close_Device(bool aborted)
 void Pdf_Surface::Out_Text(QPointF topLeft, const QString &line)
 {
     // What leaves a glyph in the file, for the repair of its text layer.
-    if (Job_Open() && Font().size > 0)
-        for (char32_t c : line.toUcs4())
-            if (!Surface_Text::Leaves_No_Mark(c)) drawn_ += QString::fromUcs4(&c, 1);
+    if (Job_Open() && Font().size > 0) {
+        drawn_.reserve(drawn_.size() + line.size());
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            const QChar c = line.at(i);
+            if (c.isHighSurrogate() && i + 1 < line.size() && line.at(i + 1).isLowSurrogate()) {
+                if (!Surface_Text::Leaves_No_Mark(QChar::surrogateToUcs4(c, line.at(i + 1))))
+                    drawn_.append(line.constData() + i, 2);
+                ++i;
+            } else if (c.isSurrogate()) {
+                drawn_ += QChar(QChar::ReplacementCharacter);  // as a lone half reads
+            } else if (!Surface_Text::Leaves_No_Mark(c.unicode())) {
+                drawn_ += c;
+            }
+        }
+    }
     Paint_Surface::Out_Text(topLeft, line);
 }
 
@@ -742,15 +754,25 @@ bool Repair_Pdf_Text(const QString &path, const QString &drawn)
     if (!file.open(QIODevice::ReadOnly)) return false;
     QByteArray data = file.readAll();
     file.close();
-    const QByteArray original = data;
+    const qsizetype written = data.size();
 
-    static const QRegularExpression toUnicode(QStringLiteral("/ToUnicode (\\d+) 0 R"));
+    // The text maps the fonts name ("/ToUnicode N 0 R"), each once.
     QList<QByteArray> objects;
-    auto it = toUnicode.globalMatch(QString::fromLatin1(data));
-    while (it.hasNext()) {
-        const QByteArray number = it.next().captured(1).toLatin1();
+    static const QByteArray key = "/ToUnicode ";
+    for (qsizetype at = data.indexOf(key); at >= 0; at = data.indexOf(key, at + key.size())) {
+        qsizetype end = at + key.size();
+        while (end < data.size() && data.at(end) >= '0' && data.at(end) <= '9') ++end;
+        if (end == at + key.size() || data.mid(end, 4) != " 0 R") continue;
+        const QByteArray number = data.mid(at + key.size(), end - at - key.size());
         if (!objects.contains(number)) objects.append(number);
     }
+    // The codes are put right in place, four hex digits for four: each
+    // changed span is written back where it lies, so that the file is not
+    // written anew (truncating a file costs more than the writing).
+    struct Span {
+        qsizetype begin, end;
+    };
+    QList<Span> changed;
     for (const QByteArray &number : objects) {
         const QByteArray header = "\n" + number + " 0 obj";
         const qsizetype start = data.indexOf(header);
@@ -759,15 +781,24 @@ bool Repair_Pdf_Text(const QString &path, const QString &drawn)
         const qsizetype endAt = data.indexOf("endstream", start);
         const qsizetype objEnd = data.indexOf("endobj", start);
         if (streamAt < 0 || endAt < 0 || endAt < streamAt || (objEnd >= 0 && objEnd < endAt)) continue;
-        if (data.mid(start, streamAt - start).contains("/Filter")) continue;  // compressed: left alone
+        if (QByteArrayView(data).sliced(start, streamAt - start).contains("/Filter")) continue;  // compressed: left alone
+        const QByteArray before = data.mid(streamAt, endAt - streamAt);
         Fix_CMap(data, streamAt, endAt);
+        if (QByteArrayView(data).sliced(streamAt, endAt - streamAt) != before) changed.append({streamAt, endAt});
     }
-    // Only characters outside the BMP lack codes.
+    // Only characters outside the BMP lack codes; their update is appended.
     const bool outsideBmp = std::any_of(drawn.cbegin(), drawn.cend(), [](QChar c) { return c.isSurrogate(); });
     if (outsideBmp) Add_Missing_Codes(data, drawn);
-    if (data == original) return true;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    const bool ok = file.write(data) == data.size();
+    if (changed.isEmpty() && data.size() == written) return true;
+    if (!file.open(QIODevice::ReadWrite)) return false;
+    bool ok = true;
+    for (const Span &span : changed)
+        ok = ok && file.seek(span.begin) &&
+             file.write(data.constData() + span.begin, span.end - span.begin) == span.end - span.begin;
+    if (data.size() > written)
+        ok = ok && file.seek(written) &&
+             file.write(data.constData() + written, data.size() - written) == data.size() - written;
+    ok = ok && file.flush();
     file.close();
     return ok;
 }

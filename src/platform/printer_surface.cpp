@@ -2,7 +2,6 @@
 
 #include <QPageSize>
 #include <QPainter>
-#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -43,8 +42,23 @@ QSizeF Paper_Twips(int paperCode)
 
 QStringList Split_Print_Lines(const QString &text)
 {
-    static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
-    return text.split(breaks);
+    // The lines end at CR LF, a lone CR or a lone LF; the pieces are made as
+    // QString::split makes them. Read by hand: the texts are measured many
+    // times over while they are fitted into their boxes.
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size();) {
+        const QChar c = text.at(i);
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n')) {
+            ++i;
+            continue;
+        }
+        lines.append(text.mid(start, i - start));
+        i += c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n') ? 2 : 1;
+        start = i;
+    }
+    lines.append(text.mid(start));
+    return lines;
 }
 
 Printer_Surface::Printer_Surface(const QString &deviceName)

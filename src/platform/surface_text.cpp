@@ -140,14 +140,39 @@ const QRawFont &Sized(const Face &face, double pixelSize)
 
 bool Is_Blank(char32_t ch) { return ch <= 0x20 || ch == 0x3000 || ch == 0x7f; }
 
-QList<char32_t> Code_Points(const QString &text)
-{
-    QList<char32_t> out;
-    const QList<uint> ucs4 = text.toUcs4();
-    out.reserve(ucs4.size());
-    for (uint u : ucs4) out.append(char32_t(u));
-    return out;
-}
+// The code points of a text as toUcs4() gives them (a lone surrogate as
+// U+FFFD), read in place: the texts are measured many times over while
+// they are fitted into their boxes.
+class Code_Points {
+public:
+    explicit Code_Points(const QString &text) : begin_(text.constData()), end_(text.constData() + text.size()) {}
+    class iterator {
+    public:
+        iterator(const QChar *p, const QChar *end) : p_(p), end_(end) {}
+        char32_t operator*() const
+        {
+            if (Pair()) return QChar::surrogateToUcs4(p_[0], p_[1]);
+            return p_->isSurrogate() ? char32_t(QChar::ReplacementCharacter) : char32_t(p_->unicode());
+        }
+        iterator &operator++()
+        {
+            p_ += Pair() ? 2 : 1;
+            return *this;
+        }
+        bool operator!=(const iterator &other) const { return p_ != other.p_; }
+
+    private:
+        bool Pair() const { return p_->isHighSurrogate() && p_ + 1 < end_ && p_[1].isLowSurrogate(); }
+        const QChar *p_;
+        const QChar *end_;
+    };
+    iterator begin() const { return {begin_, end_}; }
+    iterator end() const { return {end_, end_}; }
+
+private:
+    const QChar *begin_;
+    const QChar *end_;
+};
 
 // Glyphs of one face collected for one drawing call.
 struct Run {

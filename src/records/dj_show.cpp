@@ -53,7 +53,12 @@ void Show_Node_Count()
     TabMain *main = Main_Window_If_Loaded();
     if (!list || !main)
         return;
-    main->Set_Panel_Text(3, QStringLiteral("共有") + QString::number(List_Registration_Count(list)) + QStringLiteral("个项目"));
+    // Shown at once when it changes (a registration is shown next, which
+    // may take a while); the same count needs no painting.
+    const QString count = QStringLiteral("共有") + QString::number(List_Registration_Count(list)) + QStringLiteral("个项目");
+    if (main->Panel_Text(3) == count)
+        return;
+    main->Set_Panel_Text(3, count);
     main->SBar()->repaint();
 }
 

@@ -350,6 +350,10 @@ TEST_F(NavListsTest, SearchesReadingRowsSortInsteadOfWalkingAnIndex)
     const QString ksIndex = QStringLiteral("INDEX 停办_矿区编号_所属矿山编号_登记号");
     const QString regionIndex = QStringLiteral("INDEX 停办_行政区代码");
     const QString sort = QStringLiteral("USE TEMP B-TREE FOR ORDER BY");
+    // A city's or county's codes as a range of the code's index, not the
+    // index read from its first code on.
+    const QString regionRange = QStringLiteral("SEARCH 停办 USING COVERING INDEX 停办_行政区代码 (行政区代码>? AND 行政区代码<?)");
+    const QString wholeRegionIndex = QStringLiteral("SEARCH 停办 USING COVERING INDEX 停办_行政区代码 (行政区代码>?)\n");
     struct Case {
         const char *what;
         QString sql;
@@ -365,7 +369,8 @@ TEST_F(NavListsTest, SearchesReadingRowsSortInsteadOfWalkingAnIndex)
         {"list, no condition", Djh_List_Sql(none), djhIndex, sort},
         {"region list, holder", Region_Djh_List_Sql(holder), regionIndex, djhIndex},
         {"region tree, holder", Region_Tree_Sql(holder), QStringLiteral("SCAN 停办"), regionIndex},
-        {"region tree, county", Region_Tree_Sql(county), regionIndex, QString()},
+        {"region tree, county", Region_Tree_Sql(county), regionRange, wholeRegionIndex},
+        {"region tree, city", Region_Tree_Sql(city), regionRange, wholeRegionIndex},
         {"mining areas, holder", Ks_Tree_Sql(false, holder), sort, ksIndex},
         {"mining areas, province", Ks_Tree_Sql(false, province), sort, ksIndex},
         {"mining areas, mine name", Ks_Tree_Sql(false, mineName), ksIndex, sort},
@@ -381,7 +386,7 @@ TEST_F(NavListsTest, SearchesReadingRowsSortInsteadOfWalkingAnIndex)
         Recordset r = DB_Conn->Query(QStringLiteral("EXPLAIN QUERY PLAN ") + c.sql, nulls);
         for (r.Move_First(); !r.Eof(); r.Move_Next())
             plan << r.Value(3).toString();
-        const QString text = plan.join(QLatin1Char('\n'));
+        const QString text = plan.join(QLatin1Char('\n')) + QLatin1Char('\n');
         EXPECT_TRUE(text.contains(c.present)) << c.what << "\n" << text.toStdString();
         if (!c.absent.isEmpty())
             EXPECT_FALSE(text.contains(c.absent)) << c.what << "\n" << text.toStdString();

@@ -292,6 +292,37 @@ TEST(PdfTextRepair, LearnsCodesOnlyFromTheCharactersDrawn)
     EXPECT_EQ(bytes(), repaired);
 }
 
+// A file whose text maps are put right in place and that gets the codes of
+// characters outside the BMP appended, in one repair: both parts reach the
+// file, and the bytes between them stay as Qt wrote them.
+TEST(PdfTextRepair, PutsCodesRightInPlaceAndAppendsTheMissingOnesInOnePass)
+{
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/both.pdf";
+    const QString ji = QString::fromUcs4(U"\U00020BB7");
+    const QString drawn = QStringLiteral("文") + ji + QStringLiteral("山");
+    {
+        QPdfWriter writer(path);
+        QPainter painter(&writer);
+        painter.setFont(QFont("Noto Serif CJK SC", 24));
+        painter.drawText(QPointF(500, 1000), drawn);
+    }
+    auto bytes = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray written = bytes();
+    ASSERT_TRUE(Repair_Pdf_Text(path, drawn));
+    const QByteArray repaired = bytes();
+    ASSERT_GT(repaired.size(), written.size());
+    qsizetype differing = 0;
+    for (qsizetype i = 0; i < written.size(); ++i) differing += repaired.at(i) != written.at(i);
+    EXPECT_GT(differing, 0) << "文 and 山 share their glyphs with radicals";
+    EXPECT_LE(differing, 8) << "a few hex digits of the text map, nothing else";
+    EXPECT_TRUE(Pdf_Text(path).contains(drawn)) << Pdf_Text(path).toStdString();
+}
+
 TEST(PdfTextRepair, GivesIdeographsBackTheirOwnCodes)
 {
     QTemporaryDir dir;

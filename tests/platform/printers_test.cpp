@@ -213,3 +213,24 @@ TEST_F(PrintersTest, ThePdfPrinterWritesIntoTheDocumentsFolderElseTheHomeFolder)
 }
 
 } // namespace
+
+// A text's lines end at CR LF, a lone CR or a lone LF, each one break; the
+// empty lines before, between and after breaks count.
+TEST(SplitPrintLines, EachBreakEndsOneLine)
+{
+    const struct {
+        QString text;
+        QStringList lines;
+    } cases[] = {
+        {QString(), {QString()}},
+        {"a", {"a"}},
+        {"a\r\nb", {"a", "b"}},
+        {"a\rb\nc", {"a", "b", "c"}},
+        {"a\r\n", {"a", ""}},
+        {"\r\r\n", {"", "", ""}},
+        {"\n\r", {"", "", ""}},
+        {"a\n\nb", {"a", "", "b"}},
+        {"文\r\n\r\n字", {"文", "", "字"}},
+    };
+    for (const auto &c : cases) EXPECT_EQ(Split_Print_Lines(c.text), c.lines) << c.text.toStdString();
+}
