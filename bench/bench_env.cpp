@@ -556,3 +556,16 @@ QStringList Program_Env::Boxes() const
 }
 
 void Program_Env::Clear_Boxes() { MsgBox_Test::Clear(); }
+
+int Run_Measurements(const std::function<void()> &run)
+{
+    int status = 0;
+    try {
+        run();
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "failed: %s\n", e.what());
+        status = 1;
+    }
+    Program_Env::Shut_Down();
+    return status;
+}

@@ -28,6 +28,11 @@ bool Take_Size_Option(const std::string &argument, std::vector<int> *sizes);
 // The time `run` takes, in ms.
 double Ms_Of(const std::function<void()> &run);
 
+// Runs the measurements of a program without Google Benchmark's runner and
+// shuts the program environment down after them: 0, or 1 with "failed: …"
+// on standard error when they threw.
+int Run_Measurements(const std::function<void()> &run);
+
 // "--rounds=R" (at least 1) into *rounds. False for another argument.
 bool Take_Rounds_Option(const std::string &argument, int *rounds);
 

@@ -1276,16 +1276,10 @@ int main(int argc, char **argv)
     Install_Sql_Trace();
     Set_Sql_Report(sqlReport);
     if (whole) {
-        try {
+        return Run_Measurements([&] {
             for (int n : sizes)
                 Run_Whole(n, rounds);
-        } catch (const std::exception &e) {
-            std::fprintf(stderr, "failed: %s\n", e.what());
-            Program_Env::Shut_Down();
-            return 1;
-        }
-        Program_Env::Shut_Down();
-        return 0;
+        });
     }
 
     // Sizes outermost, so that each database is set up once.

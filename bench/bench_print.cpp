@@ -397,7 +397,7 @@ int main(int argc, char **argv)
         }
     }
     const Bench_App app(argv[0]);
-    try {
+    return Run_Measurements([&] {
         const int n = sizes.front();
         Program_Env &env = Program_Env::Use(n);
         env.Open_Form();
@@ -481,11 +481,5 @@ int main(int argc, char **argv)
                         f.opMs / f.floorMs);
         std::fflush(stdout);
         env.Stop();
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "failed: %s\n", e.what());
-        Program_Env::Shut_Down();
-        return 1;
-    }
-    Program_Env::Shut_Down();
-    return 0;
+    });
 }

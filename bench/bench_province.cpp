@@ -615,7 +615,7 @@ int main(int argc, char **argv)
     }
     const Bench_App app(argv[0]);
     const auto wanted = [&](const char *name) { return only.isEmpty() || only.contains(QLatin1String(name)); };
-    try {
+    return Run_Measurements([&] {
         for (int n : sizes) {
             g_figures.clear();
             Program_Env &env = Program_Env::Use(n);
@@ -639,11 +639,5 @@ int main(int argc, char **argv)
             std::fflush(stdout);
             env.Stop();
         }
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "failed: %s\n", e.what());
-        Program_Env::Shut_Down();
-        return 1;
-    }
-    Program_Env::Shut_Down();
-    return 0;
+    });
 }

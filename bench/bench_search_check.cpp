@@ -458,18 +458,12 @@ int main(int argc, char **argv)
         }
     }
     const Bench_App app(argv[0]);
-    try {
+    return Run_Measurements([&] {
         for (int n : sizes) {
             if (only.empty() || only == "search")
                 Run_Search(n, rounds);
             if (only.empty() || only == "check")
                 Run_Check(n, rounds);
         }
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "failed: %s\n", e.what());
-        Program_Env::Shut_Down();
-        return 1;
-    }
-    Program_Env::Shut_Down();
-    return 0;
+    });
 }
