@@ -45,10 +45,8 @@ public:
     void SetUp() override
     {
         ProgramTest::SetUp();
-        ASSERT_EQ(Run_Startup(), Startup_Go_On);
-        Install_Program_Parts();
-        Show_Main_Window();
-        main_ = Main_Window();
+        main_ = Start_Program();
+        ASSERT_NE(main_, nullptr);
         main_->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(main_));
         for (const QString &djh : {Djh, Other_Djh}) {

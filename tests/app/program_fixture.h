@@ -10,6 +10,7 @@
 
 #include <memory>
 
+#include "app/program_parts.h"
 #include "coordinates/coord_globals.h"
 #include "db/database.h"
 #include "form/form_globals.h"
@@ -52,6 +53,19 @@ protected:
         Reset_Records_Globals();
         Reset_Shell_Globals();
         ProgramFolderTest::TearDown();
+    }
+
+    // The program as main() starts it: start-up, every part plugged in, the
+    // main window shown. Null (and a failure) when start-up does not go on.
+    static TabMain *Start_Program()
+    {
+        if (Run_Startup() != Startup_Go_On) {
+            ADD_FAILURE() << "start-up did not go on";
+            return nullptr;
+        }
+        Install_Program_Parts();
+        Show_Main_Window();
+        return Main_Window();
     }
 
     static QTreeWidgetItem *Node(QTreeWidget *list, const QString &text)

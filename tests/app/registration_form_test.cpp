@@ -58,10 +58,8 @@ protected:
     void SetUp() override
     {
         ProgramTest::SetUp();
-        ASSERT_EQ(Run_Startup(), Startup_Go_On);
-        Install_Program_Parts();
-        Show_Main_Window();
-        main_ = Main_Window();
+        main_ = Start_Program();
+        ASSERT_NE(main_, nullptr);
     }
     // Opens the form window on the registration `djh` ("..." for a new one)
     // chosen with the mouse in the number list.

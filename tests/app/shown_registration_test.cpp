@@ -87,10 +87,8 @@ protected:
         ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("pdf"))));
         Set_Pdf_Printer_Folder(Path(QStringLiteral("pdf")));
         Set_Default_Printer(Pdf_Printer_Name());
-        ASSERT_EQ(Run_Startup(), Startup_Go_On);
-        Install_Program_Parts();
-        Show_Main_Window();
-        main_ = Main_Window();
+        main_ = Start_Program();
+        ASSERT_NE(main_, nullptr);
         for (const Reg &r : Regs) {
             DB_Conn->Execute(QStringLiteral("INSERT INTO 登记 (登记号) VALUES (?)"), {r.djh});
             DB_Conn->Execute(QStringLiteral("INSERT INTO 停办 (登记号, 采矿权人, 行政区代码, 矿区编号, 矿区名称, "

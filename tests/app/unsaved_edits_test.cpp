@@ -93,10 +93,8 @@ public:
     {
         ProgramTest::SetUp();
         files_ = std::make_unique<FileDialog_Test::Scope>();
-        ASSERT_EQ(Run_Startup(), Startup_Go_On);
-        Install_Program_Parts();
-        Show_Main_Window();
-        main_ = Main_Window();
+        main_ = Start_Program();
+        ASSERT_NE(main_, nullptr);
         oldDb_ = DB_Full_Path();
         Add_Registration(*DB_Conn, Shown_Djh, Stored_Holder, 110101);
         Add_Registration(*DB_Conn, Other_Djh, QStringLiteral("他人"), 120101);
