@@ -116,22 +116,11 @@ void Text_Box::setText(const QString &text)
     // Whole, whatever the limit: a stored value is shown as it is and goes
     // back unchanged unless the user edits it.
     const QScopedValueRollback setting(setting_, true);
-    // The text the box already holds as the program set it, untouched since:
-    // setting it again would change nothing the user can see or undo, and
-    // showing a registration empties every box before filling it.
     if (line_) {
-        const int caret = maxLength_ > 0 && text.size() > maxLength_ ? 0 : int(text.size());
-        if (line_->text() == text && !line_->isModified() && !line_->isUndoAvailable() &&
-            !line_->isRedoAvailable() && !line_->hasSelectedText() && line_->cursorPosition() == caret)
-            return;
         line_->setText(text);
         // A value longer than the box was made for shows from its start.
         if (maxLength_ > 0 && text.size() > maxLength_)
             line_->setCursorPosition(0);
-        return;
-    }
-    if (pristine_ && text == given_ && plain_->toPlainText() == givenPlain_) {
-        plain_->moveCursor(QTextCursor::Start);
         return;
     }
     adjusting_ = true;
@@ -142,7 +131,6 @@ void Text_Box::setText(const QString &text)
     adjusting_ = false;
     plain_->moveCursor(QTextCursor::Start);
     Plain_Changed();
-    pristine_ = true;
 }
 
 void Text_Box::Set_Typed_Text(const QString &text)
@@ -220,10 +208,6 @@ void Text_Box::setUnderlined(bool underlined)
 
 void Text_Box::Plain_Changed()
 {
-    // Any change but the program's own setting of the text (an edit, a new
-    // alignment) makes the next setting a full one.
-    if (!setting_)
-        pristine_ = false;
     if (adjusting_)
         return;
     // Text set on the editor itself comes without the closer line spacing.

@@ -81,5 +81,4 @@ private:
     QString lastText_;      // the text as last announced (stored form)
     QString given_;         // multi-line: the text last set by the program,
     QString givenPlain_;    // and the editor's plain text it became
-    bool pristine_ = false; // multi-line: unchanged since the program set the text
 };

@@ -3,8 +3,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QLineEdit>
-#include <QTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QComboBox>
@@ -246,50 +244,6 @@ TEST(TextBox, ShowsProgramTextWholeAndLimitsTyping)
         box.setMaxLength(1);
         EXPECT_EQ(box.text(), c.set) << "a new limit leaves the text";
     }
-    // Setting the text a box holds again still puts the caret back, drops a
-    // selection and forgets the user's edits (their undo included), even when
-    // the edits left the same text.
-    for (const bool multi : {false, true}) {
-        SCOPED_TRACE(multi ? "multi-line" : "single-line");
-        const QString set = multi ? "ab\r\ncd" : "abcd";
-        const auto caret = [](Text_Box &b) {
-            if (auto *line = qobject_cast<QLineEdit *>(b.editor()))
-                return line->cursorPosition();
-            return qobject_cast<QTextEdit *>(b.editor())->textCursor().position();
-        };
-        const auto selected = [](Text_Box &b) {
-            if (auto *line = qobject_cast<QLineEdit *>(b.editor()))
-                return line->hasSelectedText();
-            return qobject_cast<QTextEdit *>(b.editor())->textCursor().hasSelection();
-        };
-        const auto undo = [](Text_Box &b) {
-            if (auto *line = qobject_cast<QLineEdit *>(b.editor()))
-                return int(line->isUndoAvailable());
-            return qobject_cast<QTextEdit *>(b.editor())->document()->availableUndoSteps();
-        };
-        Text_Box box(multi);
-        box.setText(set);
-        box.show();
-        box.setFocus();
-        const int setCaret = caret(box), setUndo = undo(box);
-        for (const char *what : {"caret", "selection", "edit"}) {
-            SCOPED_TRACE(what);
-            box.setCursorPosition(2);
-            if (QByteArray(what) == "selection")
-                QTest::keyClick(box.editor(), Qt::Key_Right, Qt::ShiftModifier);
-            if (QByteArray(what) == "edit") {
-                QTest::keyClicks(box.editor(), "x");
-                QTest::keyClick(box.editor(), Qt::Key_Backspace);
-            }
-            EXPECT_EQ(box.text(), set);
-            box.setText(set);
-            EXPECT_EQ(box.text(), set);
-            EXPECT_EQ(caret(box), setCaret);
-            EXPECT_FALSE(selected(box));
-            EXPECT_EQ(undo(box), setUndo);
-        }
-    }
-
     // A multi-line text the user edits is written with CR LF breaks.
     Text_Box edited(true);
     edited.setText("a\nb");
