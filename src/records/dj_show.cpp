@@ -15,7 +15,13 @@
 #include <QStatusBar>
 #include <QTreeWidget>
 
-void clear_data()
+#include <algorithm>
+
+namespace {
+
+// Empties the form; `sketch`: redraws the emptied sketch as well (showing a
+// registration that has its corner points draws it once they are in).
+void Clear_Form(bool sketch)
 {
     DJ_Form *form = Current_DJ_Form();
     if (!form)
@@ -38,13 +44,18 @@ void clear_data()
         Coord_Text.clear();
         form->Init_Flex(i);
     }
-    form->KnPic_Paint();
+    if (sketch)
+        form->KnPic_Paint();
     for (const auto &combos : {form->Combo1(), form->Combo5()})
         for (QComboBox *combo : combos)
             combo->setCurrentIndex(-1);
     form->Init_Zycl_Flex();
     Filling_Form = false;
 }
+
+} // namespace
+
+void clear_data() { Clear_Form(true); }
 
 void Show_Node_Count()
 {
@@ -78,11 +89,12 @@ void Show_DJ_Data()
         return;
     const QString djh = node->text(0);
     Cur_DJH = djh;
-    clear_data();
+    Clear_Form(false);
     if (QAbstractButton *edit = form->Command2())
         edit->setEnabled(true);
 
     if (djh == New_Record_Node_Text()) {
+        form->KnPic_Paint();
         Cur_DJH.clear();
         Filling_Form = false;
         form->Show_Page(0);
@@ -112,6 +124,13 @@ void Show_DJ_Data()
         if (!rows.isEmpty() && rows.last().first == QLatin1String("Kn6Data") && rows.last().second.Eof())
             Coord_Kept.untouched[0] = Coord_Kept.untouched[1] = true;
     }
+    // The grids were filled from a 坐标 row and drew the sketch; otherwise
+    // the emptied sketch is drawn here.
+    const bool sketched = std::any_of(rows.cbegin(), rows.cend(), [](const auto &row) {
+        return row.first == QLatin1String("Kn6Data") && !row.second.Eof();
+    });
+    if (!sketched)
+        form->KnPic_Paint();
     // What was shown, once every box holds its text, so that a save without
     // an edit writes the rows back as they were.
     for (const auto &[array, rs] : rows)

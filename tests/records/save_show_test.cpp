@@ -539,6 +539,23 @@ TEST_F(SaveShowTest, NewRecordNodeEmptiesTheFormOnTheCover)
     EXPECT_EQ(Main_Window()->Panel_Text(3), "共有1个项目");
 }
 
+// Showing a registration draws the sketch once: from the grids when it has
+// a 坐标 row, emptied when it has none, or when only the number is known.
+TEST_F(SaveShowTest, EachShowDrawsTheSketchOnce)
+{
+    Stored_Registration("3110101082001");
+    Add_Registration("3110101082002");
+    Get_Data_All();
+    DB_Conn->Execute("INSERT INTO 停办 (登记号, 采矿权人) VALUES ('3110101082003', '某矿')");
+    Add_List_Node(List(), "3110101082003", "3110101082003");
+    for (const char *node : {"3110101082001", "3110101082002", "3110101082003", "...", "3110101082001"}) {
+        SCOPED_TRACE(node);
+        const int before = form_->paints;
+        Choose(node);
+        EXPECT_EQ(form_->paints - before, 1);
+    }
+}
+
 } // namespace
 
 namespace {
