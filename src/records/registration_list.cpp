@@ -17,7 +17,20 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include <functional>
+
 namespace {
+
+// Calls `changed` after every change of the model's rows or their texts.
+void On_Any_Change(QAbstractItemModel *model, QObject *context, const std::function<void()> &changed)
+{
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, context, changed);
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved, context, changed);
+    QObject::connect(model, &QAbstractItemModel::rowsMoved, context, changed);
+    QObject::connect(model, &QAbstractItemModel::dataChanged, context, changed);
+    QObject::connect(model, &QAbstractItemModel::layoutChanged, context, changed);
+    QObject::connect(model, &QAbstractItemModel::modelReset, context, changed);
+}
 
 // The node whose registration the form shows. A persistent index follows
 // the node while other nodes come and go and becomes invalid when the node
@@ -69,13 +82,7 @@ public:
         connect(model_, &QAbstractItemModel::modelReset, this, [this] { Recount(); });
         // Which nodes are registrations depends on their children and texts:
         // counted again when asked after a change.
-        const auto unknown = [this] { registrations_ = -1; };
-        connect(model_, &QAbstractItemModel::rowsInserted, this, unknown);
-        connect(model_, &QAbstractItemModel::rowsRemoved, this, unknown);
-        connect(model_, &QAbstractItemModel::rowsMoved, this, unknown);
-        connect(model_, &QAbstractItemModel::dataChanged, this, unknown);
-        connect(model_, &QAbstractItemModel::layoutChanged, this, unknown);
-        connect(model_, &QAbstractItemModel::modelReset, this, unknown);
+        On_Any_Change(model_, this, [this] { registrations_ = -1; });
         Recount();
     }
     int Count() const { return count_; }
@@ -270,13 +277,7 @@ public:
     {
         setObjectName(QStringLiteral("List_Source"));
         QAbstractItemModel *model = list->model();
-        const auto forget = [this] { known_ = false; };
-        connect(model, &QAbstractItemModel::rowsInserted, this, forget);
-        connect(model, &QAbstractItemModel::rowsRemoved, this, forget);
-        connect(model, &QAbstractItemModel::rowsMoved, this, forget);
-        connect(model, &QAbstractItemModel::dataChanged, this, forget);
-        connect(model, &QAbstractItemModel::modelReset, this, forget);
-        connect(model, &QAbstractItemModel::layoutChanged, this, forget);
+        On_Any_Change(model, this, [this] { known_ = false; });
     }
     bool Known() const { return known_; }
     const Db_Stamp &Stamp() const { return stamp_; }
