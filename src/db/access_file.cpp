@@ -33,7 +33,6 @@
 #include <unistd.h>
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -921,14 +920,8 @@ void Make_Indexes(const QString &path, const QList<Copy_Index> &indexes)
 // Puts the file `from` in the place of `to`, in one step.
 void Replace_File(const QString &from, const QString &to)
 {
-    // A journal left beside the old copy would be played into the new one.
-    Remove_Database_Side_Files(to);
-    std::error_code ec;
-    std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(), ec);
-    if (ec) {
-        Remove_Database_File(from);
+    if (!Move_Database_File(from, to).isEmpty())
         throw Db_Error(Db_Err_General, QStringLiteral("无法写入文件“%1”。").arg(QDir::toNativeSeparators(to)));
-    }
 }
 
 // Copies in the cache that could not be given their indexes in this run

@@ -15,7 +15,6 @@
 #include <sqlite3.h>
 
 #include <atomic>
-#include <filesystem>
 #include <limits>
 
 namespace {
@@ -991,17 +990,8 @@ void Connection::Copy_To(const QString &path)
         throw e;
     }
     sqlite3_close_v2(dest);
-    // The copy takes the place of the file at path: a journal or log of
-    // that file would be played into it.
-    Remove_Database_Side_Files(path);
-    std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(tmp.toStdU16String()),
-                            std::filesystem::path(path.toStdU16String()), ec);
-    if (ec) {
-        Remove_Database_File(tmp);
-        throw Db_Error(Db_Err_General,
-                       QStringLiteral("无法写入文件“%1”：%2").arg(path, QString::fromStdString(ec.message())));
-    }
+    if (const QString why = Move_Database_File(tmp, path); !why.isEmpty())
+        throw Db_Error(Db_Err_General, QStringLiteral("无法写入文件“%1”：%2").arg(path, why));
 }
 
 // ---------------------------------------------------------------------------

@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <filesystem>
+#include <system_error>
+
 namespace {
 
 // Whether anything stands at `path`, a link to nothing included.
@@ -43,4 +46,14 @@ bool Remove_Database_File(const QString &path)
     // without its file, which a new file of the name would take in.
     const bool sides = Remove_Database_Side_Files(path);
     return Remove_By_Name(path) && sides;
+}
+
+QString Move_Database_File(const QString &from, const QString &to)
+{
+    Remove_Database_Side_Files(to);
+    std::error_code ec;
+    std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(), ec);
+    if (!ec) return {};
+    Remove_Database_File(from);
+    return QString::fromStdString(ec.message());
 }

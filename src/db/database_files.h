@@ -17,3 +17,8 @@ bool Remove_Database_Side_Files(const QString &path);
 // Removes a database file the program made for its own work (a work file,
 // a temporary copy) with the files beside it. True when none is left.
 bool Remove_Database_File(const QString &path);
+// Puts the database file `from` in the place of `to` in one step, the files
+// beside `to` removed first (they belong to the file replaced and would be
+// played into the new one). On failure `from` is removed and the reason
+// returned; "" on success.
+QString Move_Database_File(const QString &from, const QString &to);
