@@ -24,7 +24,7 @@
 
 #include "bench_env.h"
 #include "db/database.h"
-#include "shell/access_databases.h"
+#include "services/access_databases.h"
 
 namespace {
 

@@ -50,7 +50,7 @@
 #include "platform/filedialog.h"
 #include "platform/msgbox.h"
 #include "records/record_globals.h"
-#include "shell/globals.h"
+#include "services/globals.h"
 
 namespace {
 

@@ -37,10 +37,10 @@
 #include "records/record_globals.h"
 #include "records/registration_list.h"
 #include "reserves/frm_edit.h"
-#include "shell/code_lookup.h"
-#include "shell/globals.h"
+#include "services/code_lookup.h"
+#include "services/globals.h"
 #include "shell/main_window.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 #include "shell/startup.h"
 
 // ---------------------------------------------------------------------------

@@ -29,8 +29,8 @@
 #include "import/import_source.h"
 #include "platform/app_init.h"
 #include "platform/msgbox.h"
-#include "shell/db_connection.h"
-#include "shell/globals.h"
+#include "services/db_connection.h"
+#include "services/globals.h"
 
 namespace {
 

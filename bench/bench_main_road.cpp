@@ -62,7 +62,7 @@
 #include "records/dj_show.h"
 #include "records/record_globals.h"
 #include "records/registration_list.h"
-#include "shell/globals.h"
+#include "services/globals.h"
 #include "shell/main_window.h"
 
 namespace {

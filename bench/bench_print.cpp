@@ -36,7 +36,7 @@
 #include "platform/printers.h"
 #include "printing/frm_print_many.h"
 #include "printing/frm_print_select.h"
-#include "shell/globals.h"
+#include "services/globals.h"
 
 namespace {
 

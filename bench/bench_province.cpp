@@ -71,8 +71,8 @@
 #include "records/dj_check.h"
 #include "reserves/reserve_rows.h"
 #include "reserves/zycl_compare.h"
-#include "shell/access_databases.h"
-#include "shell/globals.h"
+#include "services/access_databases.h"
+#include "services/globals.h"
 
 namespace {
 

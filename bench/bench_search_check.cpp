@@ -51,8 +51,8 @@
 #include "platform/app_init.h"
 #include "platform/msgbox.h"
 #include "records/record_globals.h"
-#include "shell/db_connection.h"
-#include "shell/globals.h"
+#include "services/db_connection.h"
+#include "services/globals.h"
 
 namespace {
 

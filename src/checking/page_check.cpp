@@ -12,8 +12,8 @@
 #include "common/numbers.h"
 #include "common/program_folder.h"
 #include "platform/msgbox.h"
-#include "shell/field_conversion.h"
-#include "shell/program_files.h"
+#include "services/field_conversion.h"
+#include "services/program_files.h"
 
 const QString Check_Result_File_Name = QStringLiteral("数据检查结果.txt");
 QString Check_Result_File() { return Program_File(Check_Result_File_Name); }

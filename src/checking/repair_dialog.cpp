@@ -10,7 +10,7 @@
 #include "db/database.h"
 #include "platform/msgbox.h"
 #include "shell/dialog_convention.h"
-#include "shell/globals.h"
+#include "services/globals.h"
 #include "shell/main_window.h"
 
 FrmClearLX_PJ::FrmClearLX_PJ(QWidget *parent) : QDialog(parent)

@@ -10,9 +10,9 @@
 #include "db/database.h"
 #include "db/database_files.h"
 #include "platform/msgbox.h"
-#include "shell/db_connection.h"
-#include "shell/field_conversion.h"
-#include "shell/program_files.h"
+#include "services/db_connection.h"
+#include "services/field_conversion.h"
+#include "services/program_files.h"
 
 const QString Check_Copy_Name = QStringLiteral("临时.mdb");
 

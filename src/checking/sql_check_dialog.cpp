@@ -16,7 +16,7 @@
 #include "platform/msgbox.h"
 #include "platform/viewer.h"
 #include "shell/dialog_convention.h"
-#include "shell/globals.h"
+#include "services/globals.h"
 #include "shell/main_window.h"
 
 namespace {

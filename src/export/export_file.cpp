@@ -12,9 +12,9 @@
 #include "db/database_files.h"
 #include "platform/msgbox.h"
 #include "platform/row_progress.h"
-#include "shell/db_connection.h"
-#include "shell/globals.h"
-#include "shell/program_files.h"
+#include "services/db_connection.h"
+#include "services/globals.h"
+#include "services/program_files.h"
 
 const QString Export_Folder_Name = QStringLiteral("导出数据");
 const QString Export_Source_Alias = QStringLiteral("src");

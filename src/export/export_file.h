@@ -31,7 +31,7 @@
 #include <memory>
 
 #include "db/database.h"
-#include "shell/region_sql.h"
+#include "services/region_sql.h"
 
 class QProgressBar;
 

@@ -1,8 +1,8 @@
 #include "export/number_chooser.h"
 
 #include "platform/msgbox.h"
-#include "shell/field_conversion.h"
-#include "shell/globals.h"
+#include "services/field_conversion.h"
+#include "services/globals.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

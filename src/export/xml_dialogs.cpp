@@ -21,9 +21,9 @@
 #include "platform/filedialog.h"
 #include "platform/msgbox.h"
 #include "shell/dialog_convention.h"
-#include "shell/globals.h"
+#include "services/globals.h"
 #include "shell/main_window.h"
-#include "shell/program_files.h"
+#include "services/program_files.h"
 
 const QString Xml_Db_Kind = QStringLiteral("MDB");
 const QString Xml_System_Code = QStringLiteral("DJK");

@@ -19,8 +19,8 @@
 
 #include "common/paths.h"
 #include "db/database.h"
-#include "shell/field_conversion.h"
-#include "shell/globals.h"
+#include "services/field_conversion.h"
+#include "services/globals.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "db/database.h"
 #include "platform/twips.h"
 #include "platform/msgbox.h"
-#include "shell/field_conversion.h"
-#include "shell/globals.h"
+#include "services/field_conversion.h"
+#include "services/globals.h"
 
 namespace {
 

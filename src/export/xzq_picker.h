@@ -1,6 +1,6 @@
 #pragma once
 // The region picker of the region dialogs (export, import and deletion by
-// region); the region condition it yields is in shell/region_sql.h.
+// region); the region condition it yields is in services/region_sql.h.
 //
 // The picker: a code box Text2(0), a "..." button Command1, a name box
 // Text2(1) and the two kind buttons Option1(0) "仅停办登记" and Option1(1)
@@ -18,7 +18,7 @@
 #include <functional>
 
 #include "navigation/region_key_tree.h"
-#include "shell/region_sql.h"
+#include "services/region_sql.h"
 
 class Connection;
 class QDialog;

@@ -28,7 +28,7 @@
 #include "records/dj_commands.h"
 #include "records/djh_number.h"
 #include "records/record_globals.h"
-#include "shell/globals.h"
+#include "services/globals.h"
 #include "shell/main_window.h"
 
 namespace {

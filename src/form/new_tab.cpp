@@ -26,8 +26,8 @@
 #include "db/database.h"
 #include "platform/msgbox.h"
 #include "records/record_globals.h"
-#include "shell/code_combos.h"
-#include "shell/globals.h"
+#include "services/code_combos.h"
+#include "services/globals.h"
 
 namespace {
 

@@ -18,9 +18,9 @@
 #include "platform/twips.h"
 #include "platform/msgbox.h"
 #include "records/registration_list.h"
-#include "shell/field_conversion.h"
+#include "services/field_conversion.h"
 #include "shell/frm_para.h"
-#include "shell/globals.h"
+#include "services/globals.h"
 
 namespace {
 

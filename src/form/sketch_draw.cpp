@@ -15,7 +15,7 @@
 #include "platform/twips.h"
 #include "platform/printer_surface.h"
 #include "platform/surface_text.h"
-#include "shell/globals.h"
+#include "services/globals.h"
 
 qint32 PrintX(double x) { return qint32(Round_Even(double(Print_Scale_X) * x + 800)); }
 qint32 PrintY(double y) { return qint32(Round_Even(double(Print_Scale_Y) * y + 1200)); }

@@ -11,8 +11,8 @@
 #include "common/numbers.h"
 #include "db/database.h"
 #include "platform/msgbox.h"
-#include "shell/code_lookup.h"
-#include "shell/field_conversion.h"
+#include "services/code_lookup.h"
+#include "services/field_conversion.h"
 
 // ---------------------------------------------------------------------------
 // Layout

@@ -15,7 +15,7 @@
 #include "platform/msgbox.h"
 #include "platform/wrapped_text.h"
 #include "records/record_globals.h"
-#include "shell/globals.h"
+#include "services/globals.h"
 
 namespace {
 

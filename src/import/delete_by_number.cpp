@@ -13,7 +13,7 @@
 #include "records/djh_number.h"
 #include "records/record_globals.h"
 #include "shell/dialog_convention.h"
-#include "shell/globals.h"
+#include "services/globals.h"
 #include "shell/main_window.h"
 
 #include <QCoreApplication>

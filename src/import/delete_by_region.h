@@ -13,7 +13,7 @@
 #include <QString>
 #include <QVariantList>
 
-#include "shell/region_sql.h"
+#include "services/region_sql.h"
 
 class Connection;
 

@@ -13,7 +13,7 @@
 #include "platform/dialog_look.h"
 #include "platform/msgbox.h"
 #include "shell/dialog_convention.h"
-#include "shell/globals.h"
+#include "services/globals.h"
 #include "shell/main_window.h"
 
 namespace {

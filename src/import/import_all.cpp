@@ -4,8 +4,8 @@
 #include "import/import_source.h"
 #include "import/import_source_banner.h"
 #include "platform/msgbox.h"
-#include "shell/field_conversion.h"
-#include "shell/globals.h"
+#include "services/field_conversion.h"
+#include "services/globals.h"
 #include "shell/main_window.h"
 
 #include <QButtonGroup>

@@ -2,13 +2,13 @@
 
 #include "common/numbers.h"
 #include "export/number_chooser.h"
-#include "shell/region_sql.h"
+#include "services/region_sql.h"
 #include "import/import_source.h"
 #include "import/import_source_banner.h"
 #include "platform/msgbox.h"
 #include "records/djh_number.h"
-#include "shell/field_conversion.h"
-#include "shell/globals.h"
+#include "services/field_conversion.h"
+#include "services/globals.h"
 #include "shell/main_window.h"
 
 #include <QCheckBox>

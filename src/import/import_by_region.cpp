@@ -4,7 +4,7 @@
 #include "import/delete_by_region.h"
 #include "import/import_conflict.h"
 #include "import/import_source.h"
-#include "shell/globals.h"
+#include "services/globals.h"
 #include "shell/main_window.h"
 
 namespace {

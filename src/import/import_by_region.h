@@ -19,7 +19,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "shell/region_sql.h"
+#include "services/region_sql.h"
 
 class Connection;
 class QProgressBar;

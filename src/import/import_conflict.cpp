@@ -6,9 +6,9 @@
 #include "platform/twips.h"
 #include "records/djh_number.h"
 #include "shell/dialog_convention.h"
-#include "shell/field_conversion.h"
-#include "shell/globals.h"
-#include "shell/region_sql.h"
+#include "services/field_conversion.h"
+#include "services/globals.h"
+#include "services/region_sql.h"
 
 #include <QApplication>
 #include <QCheckBox>

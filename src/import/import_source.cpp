@@ -14,11 +14,11 @@
 #include "platform/row_progress.h"
 #include "platform/viewer.h"
 #include "records/registration_list.h"
-#include "shell/db_connection.h"
-#include "shell/field_conversion.h"
-#include "shell/globals.h"
-#include "shell/program_files.h"
-#include "shell/region_sql.h"
+#include "services/db_connection.h"
+#include "services/field_conversion.h"
+#include "services/globals.h"
+#include "services/program_files.h"
+#include "services/region_sql.h"
 
 #include <QCoreApplication>
 #include <QDate>

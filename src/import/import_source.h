@@ -17,7 +17,7 @@
 // Each import dialog keeps a Connection as its Source_Conn (closed = empty)
 // and its path box Text1; the functions below take both by reference.
 #include "db/database.h"
-#include "shell/region_sql.h"
+#include "services/region_sql.h"
 
 #include <QHash>
 #include <QList>

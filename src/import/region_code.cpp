@@ -7,7 +7,7 @@
 #include "navigation/navigator.h"
 #include "platform/msgbox.h"
 #include "shell/dialog_convention.h"
-#include "shell/globals.h"
+#include "services/globals.h"
 #include "shell/main_window.h"
 
 #include <QApplication>

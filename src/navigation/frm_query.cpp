@@ -23,7 +23,7 @@
 #include "reserves/mineral_tree.h"
 #include "shell/dialog_convention.h"
 #include "shell/frm_para.h"
-#include "shell/globals.h"
+#include "services/globals.h"
 
 std::array<QString, Query_Box_Count> Query_Text;
 

@@ -3,8 +3,8 @@
 #include "common/numbers.h"
 #include "db/database.h"
 #include "records/registration_list.h"
-#include "shell/field_conversion.h"
-#include "shell/globals.h"
+#include "services/field_conversion.h"
+#include "services/globals.h"
 
 #include <QHash>
 #include <QSignalBlocker>

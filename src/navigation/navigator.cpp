@@ -14,7 +14,7 @@
 #include "records/record_globals.h"
 #include "records/registration_list.h"
 #include "shell/frm_sysview.h"
-#include "shell/globals.h"
+#include "services/globals.h"
 #include "shell/main_window.h"
 
 #include <QApplication>

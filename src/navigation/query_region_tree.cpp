@@ -2,8 +2,8 @@
 
 #include "db/database.h"
 #include "platform/msgbox.h"
-#include "shell/field_conversion.h"
-#include "shell/globals.h"
+#include "services/field_conversion.h"
+#include "services/globals.h"
 
 Query_Region_Tree::Query_Region_Tree(QWidget *parent) : Region_Key_Tree(parent)
 {

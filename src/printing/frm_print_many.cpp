@@ -26,7 +26,7 @@
 #include "records/record_globals.h"
 #include "records/registration_list.h"
 #include "shell/dialog_convention.h"
-#include "shell/globals.h"
+#include "services/globals.h"
 
 FrmPrintMany::FrmPrintMany(QWidget *parent) : QDialog(parent)
 {

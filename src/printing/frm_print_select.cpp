@@ -15,7 +15,7 @@
 #include "printing/print_pages.h"
 #include "records/record_globals.h"
 #include "shell/dialog_convention.h"
-#include "shell/globals.h"
+#include "services/globals.h"
 #include "shell/main_window.h"
 
 void Add_Page_Choice(QDialog *dialog, QVBoxLayout *layout, QCheckBox *boxes[4])

@@ -22,7 +22,7 @@
 #include "platform/printers.h"
 #include "platform/surface_text.h"
 #include "printing/text_fit.h"
-#include "shell/globals.h"
+#include "services/globals.h"
 
 bool Print_Page[10] = {};
 

@@ -14,9 +14,9 @@
 #include "printing/print_pages.h"
 #include "printing/text_fit.h"
 #include "records/record_globals.h"
-#include "shell/code_lookup.h"
-#include "shell/field_conversion.h"
-#include "shell/globals.h"
+#include "services/code_lookup.h"
+#include "services/field_conversion.h"
+#include "services/globals.h"
 
 QPointF Cell_P1;
 QPointF Cell_P2;

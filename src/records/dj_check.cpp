@@ -10,10 +10,10 @@
 #include "records/djh_number.h"
 #include "records/kn_row.h"
 #include "records/record_globals.h"
-#include "shell/access_databases.h"
-#include "shell/field_conversion.h"
-#include "shell/globals.h"
-#include "shell/statistics_values.h"
+#include "services/access_databases.h"
+#include "services/field_conversion.h"
+#include "services/globals.h"
+#include "services/statistics_values.h"
 
 #include <cmath>
 

@@ -8,7 +8,7 @@
 #include "records/dj_save.h"
 #include "records/record_globals.h"
 #include "records/registration_list.h"
-#include "shell/globals.h"
+#include "services/globals.h"
 #include "shell/main_window.h"
 
 #include <QAbstractButton>

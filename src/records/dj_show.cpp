@@ -6,7 +6,7 @@
 #include "records/kn_row.h"
 #include "records/record_globals.h"
 #include "records/registration_list.h"
-#include "shell/globals.h"
+#include "services/globals.h"
 #include "shell/main_window.h"
 
 #include <QAbstractButton>

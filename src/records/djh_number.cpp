@@ -6,7 +6,7 @@
 #include "records/dj_commands.h"
 #include "records/dj_form.h"
 #include "records/record_globals.h"
-#include "shell/globals.h"
+#include "services/globals.h"
 
 #include <QRegularExpression>
 #include <QTreeWidget>

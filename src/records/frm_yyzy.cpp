@@ -15,9 +15,9 @@
 #include "records/kn_fill.h"
 #include "records/record_globals.h"
 #include "records/registration_list.h"
-#include "shell/field_conversion.h"
+#include "services/field_conversion.h"
 #include "shell/frm_para.h"
-#include "shell/globals.h"
+#include "services/globals.h"
 #include "shell/main_window.h"
 
 namespace {

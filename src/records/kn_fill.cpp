@@ -7,8 +7,8 @@
 #include "records/dj_form.h"
 #include "records/kn_row.h"
 #include "records/record_globals.h"
-#include "shell/field_conversion.h"
-#include "shell/globals.h"
+#include "services/field_conversion.h"
+#include "services/globals.h"
 
 #include <QCheckBox>
 #include <QComboBox>

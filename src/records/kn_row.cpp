@@ -4,7 +4,7 @@
 #include "coordinates/coord_globals.h"
 #include "records/dj_form.h"
 #include "records/record_globals.h"
-#include "shell/field_conversion.h"
+#include "services/field_conversion.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "records/dj_form.h"
 #include "records/dj_show.h"
 #include "records/record_globals.h"
-#include "shell/globals.h"
+#include "services/globals.h"
 #include "shell/main_window.h"
 
 #include <QAbstractButton>

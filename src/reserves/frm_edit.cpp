@@ -24,9 +24,9 @@
 #include "reserves/mineral_tree.h"
 #include "reserves/reserve_rows.h"
 #include "reserves/reserves_look.h"
-#include "shell/code_lookup.h"
+#include "services/code_lookup.h"
 #include "shell/dialog_convention.h"
-#include "shell/globals.h"
+#include "services/globals.h"
 
 namespace {
 

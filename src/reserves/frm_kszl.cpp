@@ -18,8 +18,8 @@
 #include "reserves/reserves_look.h"
 #include "reserves/unsaved_changes.h"
 #include "shell/dialog_convention.h"
-#include "shell/field_conversion.h"
-#include "shell/globals.h"
+#include "services/field_conversion.h"
+#include "services/globals.h"
 
 namespace {
 

@@ -17,10 +17,10 @@
 #include "reserves/reserves_look.h"
 #include "reserves/unsaved_changes.h"
 #include "reserves/zycl_compare.h"
-#include "shell/access_databases.h"
+#include "services/access_databases.h"
 #include "shell/dialog_convention.h"
-#include "shell/field_conversion.h"
-#include "shell/globals.h"
+#include "services/field_conversion.h"
+#include "services/globals.h"
 
 namespace {
 

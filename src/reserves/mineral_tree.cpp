@@ -6,9 +6,9 @@
 
 #include "db/database.h"
 #include "platform/msgbox.h"
-#include "shell/code_lookup.h"
-#include "shell/field_conversion.h"
-#include "shell/globals.h"
+#include "services/code_lookup.h"
+#include "services/field_conversion.h"
+#include "services/globals.h"
 
 namespace {
 

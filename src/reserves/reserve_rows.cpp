@@ -5,8 +5,8 @@
 #include "common/numbers.h"
 #include "common/text.h"
 #include "db/database.h"
-#include "shell/code_lookup.h"
-#include "shell/field_conversion.h"
+#include "services/code_lookup.h"
+#include "services/field_conversion.h"
 
 qint32 Row_Mineral_Code = 0;
 qint16 Row_Stat_Object = 0;

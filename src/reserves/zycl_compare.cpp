@@ -7,8 +7,8 @@
 #include "common/numbers.h"
 #include "common/text.h"
 #include "db/database.h"
-#include "shell/field_conversion.h"
-#include "shell/statistics_values.h"
+#include "services/field_conversion.h"
+#include "services/statistics_values.h"
 
 namespace {
 

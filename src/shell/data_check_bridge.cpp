@@ -18,7 +18,7 @@
 #include "common/numbers.h"
 #include "common/program_folder.h"
 #include "platform/msgbox.h"
-#include "shell/globals.h"
+#include "services/globals.h"
 #include "shell/main_window.h"
 
 #ifdef Q_OS_LINUX

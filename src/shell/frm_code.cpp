@@ -16,8 +16,8 @@
 #include "db/database.h"
 #include "platform/msgbox.h"
 #include "shell/dialog_convention.h"
-#include "shell/field_conversion.h"
-#include "shell/globals.h"
+#include "services/field_conversion.h"
+#include "services/globals.h"
 
 namespace {
 

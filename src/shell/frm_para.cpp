@@ -23,15 +23,15 @@
 #include "platform/filedialog.h"
 #include "platform/dialog_look.h"
 #include "platform/msgbox.h"
-#include "shell/access_databases.h"
-#include "shell/database_file.h"
-#include "shell/db_connection.h"
+#include "services/access_databases.h"
+#include "services/database_file.h"
+#include "services/db_connection.h"
 #include "shell/dialog_convention.h"
-#include "shell/field_conversion.h"
-#include "shell/globals.h"
+#include "services/field_conversion.h"
+#include "services/globals.h"
 #include "shell/main_window.h"
-#include "shell/program_files.h"
-#include "shell/settings.h"
+#include "services/program_files.h"
+#include "services/settings.h"
 
 namespace {
 

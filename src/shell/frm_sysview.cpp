@@ -13,9 +13,9 @@
 #include "shell/about.h"
 #include "shell/dialog_convention.h"
 #include "shell/frm_code.h"
-#include "shell/globals.h"
+#include "services/globals.h"
 #include "shell/main_window.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 
 namespace {
 std::function<void()> g_swapNodeText;

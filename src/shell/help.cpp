@@ -8,7 +8,7 @@
 #include "common/program_folder.h"
 #include "platform/msgbox.h"
 #include "platform/viewer.h"
-#include "shell/globals.h"
+#include "services/globals.h"
 
 namespace {
 

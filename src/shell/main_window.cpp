@@ -22,7 +22,7 @@
 #include "common/dates.h"
 #include "platform/msgbox.h"
 #include "shell/dialog_convention.h"
-#include "shell/globals.h"
+#include "services/globals.h"
 #include "shell/help.h"
 
 QWidget *Main_hWnd = nullptr;

@@ -8,12 +8,12 @@
 #include "common/program_folder.h"
 #include "platform/msgbox.h"
 #include "platform/printers.h"
-#include "shell/access_databases.h"
-#include "shell/database_file.h"
-#include "shell/db_connection.h"
-#include "shell/globals.h"
-#include "shell/program_files.h"
-#include "shell/settings.h"
+#include "services/access_databases.h"
+#include "services/database_file.h"
+#include "services/db_connection.h"
+#include "services/globals.h"
+#include "services/program_files.h"
+#include "services/settings.h"
 
 namespace {
 

@@ -21,12 +21,6 @@ namespace {
 const QString kFakeChecker = QStringLiteral(QUARNEL_FAKE_CHECKER);
 const QString kDjh = QStringLiteral("3110101242001");
 
-QByteArray File_Bytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 class CheckRunTest : public ProgramTest {
 protected:
     void TearDown() override

@@ -12,7 +12,7 @@
 
 #include "checking/page_check.h"
 #include "import/import_source.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 #include "support/registration_db_fixture.h"
 
 namespace {

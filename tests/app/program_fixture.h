@@ -19,7 +19,7 @@
 #include "navigation/query_filter.h"
 #include "platform/msgbox.h"
 #include "records/record_globals.h"
-#include "shell/globals.h"
+#include "services/globals.h"
 #include "shell/main_window.h"
 #include "shell/startup.h"
 #include "support/fixtures.h"

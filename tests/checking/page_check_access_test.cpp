@@ -9,7 +9,7 @@
 #include "db/access_file.h"
 #include "page_check_fixture.h"
 #include "platform/msgbox.h"
-#include "shell/globals.h"
+#include "services/globals.h"
 
 namespace {
 

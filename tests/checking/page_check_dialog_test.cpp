@@ -15,7 +15,7 @@
 #include "page_check_fixture.h"
 #include "platform/filedialog.h"
 #include "platform/viewer.h"
-#include "shell/globals.h"
+#include "services/globals.h"
 #include "shell/main_window.h"
 
 namespace {

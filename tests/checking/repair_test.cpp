@@ -10,7 +10,7 @@
 #include "checking/repair_dialog.h"
 #include "db/database.h"
 #include "platform/msgbox.h"
-#include "shell/globals.h"
+#include "services/globals.h"
 #include "support/fixtures.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "checking/sql_check_dialog.h"
 #include "db/database.h"
 #include "platform/msgbox.h"
-#include "shell/globals.h"
+#include "services/globals.h"
 #include "support/fixtures.h"
 
 namespace {

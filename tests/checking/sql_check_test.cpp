@@ -14,7 +14,7 @@
 #include "db/database.h"
 #include "platform/msgbox.h"
 #include "platform/viewer.h"
-#include "shell/globals.h"
+#include "services/globals.h"
 #include "shell/main_window.h"
 #include "support/fixtures.h"
 

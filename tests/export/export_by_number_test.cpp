@@ -13,7 +13,7 @@
 #include "export/number_chooser.h"
 #include "export_fixture.h"
 #include "platform/filedialog.h"
-#include "shell/globals.h"
+#include "services/globals.h"
 
 namespace {
 

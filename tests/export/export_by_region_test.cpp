@@ -24,9 +24,9 @@
 #include "export/export_file.h"
 #include "export/number_chooser.h"
 #include "export_fixture.h"
-#include "shell/db_connection.h"
-#include "shell/globals.h"
-#include "shell/program_files.h"
+#include "services/db_connection.h"
+#include "services/globals.h"
+#include "services/program_files.h"
 #include "shell/main_window.h"
 
 TEST(XzqExportPlan, TablesInTheOrderTheyAreFilled)

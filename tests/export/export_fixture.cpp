@@ -8,7 +8,7 @@
 #include "common/program_folder.h"
 #include "db/database.h"
 #include "export/xzq_picker.h"
-#include "shell/globals.h"
+#include "services/globals.h"
 
 QStringList Dump_Tree(QTreeWidget *tree)
 {

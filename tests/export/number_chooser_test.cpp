@@ -13,7 +13,7 @@
 #include "db/database.h"
 #include "export/number_chooser.h"
 #include "platform/msgbox.h"
-#include "shell/globals.h"
+#include "services/globals.h"
 #include "support/fixtures.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "db/database.h"
 #include "export/xzq_picker.h"
 #include "export_fixture.h"
-#include "shell/globals.h"
+#include "services/globals.h"
 
 // ---------------------------------------------------------------------------
 // The condition

@@ -24,7 +24,7 @@
 #include "navigation/navigator.h"
 #include "platform/filedialog.h"
 #include "platform/msgbox.h"
-#include "shell/globals.h"
+#include "services/globals.h"
 #include "shell/main_window.h"
 
 namespace {

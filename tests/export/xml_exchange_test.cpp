@@ -13,7 +13,7 @@
 #include "export/xml_dialogs.h"
 #include "export/xml_exchange.h"
 #include "export/xml_fixture.h"
-#include "shell/globals.h"
+#include "services/globals.h"
 
 namespace {
 const QString A = "3110101092001";

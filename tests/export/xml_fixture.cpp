@@ -7,7 +7,7 @@
 #include "common/program_folder.h"
 #include "export/xml_dialogs.h"
 #include "export/xml_exchange.h"
-#include "shell/globals.h"
+#include "services/globals.h"
 
 namespace {
 const QStringList Exchanged = {"登记", "停办", "报告", "质量", "资源储量", "坐标"};

@@ -21,7 +21,7 @@
 #include "platform/msgbox.h"
 #include "records/dj_form.h"
 #include "records/record_globals.h"
-#include "shell/globals.h"
+#include "services/globals.h"
 #include "shell/main_window.h"
 #include "support/fixtures.h"
 

@@ -16,7 +16,7 @@
 #include "platform/msgbox.h"
 #include "records/record_globals.h"
 #include "records/registration_list.h"
-#include "shell/globals.h"
+#include "services/globals.h"
 #include "shell/main_window.h"
 #include "support/fixtures.h"
 

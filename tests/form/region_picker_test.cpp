@@ -30,7 +30,7 @@
 #include "records/record_globals.h"
 #include "records/registration_list.h"
 #include "shell/frm_para.h"
-#include "shell/globals.h"
+#include "services/globals.h"
 #include "shell/main_window.h"
 #include "support/fixtures.h"
 #include "form_window_fixture.h"

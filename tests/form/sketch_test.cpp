@@ -28,7 +28,7 @@
 #include "platform/msgbox.h"
 #include "platform/paint_surfaces.h"
 #include "platform/recording_surface.h"
-#include "shell/globals.h"
+#include "services/globals.h"
 #include "shell/main_window.h"
 #include "support/fixtures.h"
 #include "support/qstring_print.h"

@@ -16,7 +16,7 @@
 #include "form/summary_table.h"
 #include "platform/msgbox.h"
 #include "records/record_globals.h"
-#include "shell/globals.h"
+#include "services/globals.h"
 #include "support/fixtures.h"
 
 namespace {

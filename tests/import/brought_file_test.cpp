@@ -22,7 +22,7 @@
 #include "import/import_source.h"
 #include "import_source_fixture.h"
 #include "records/dj_check.h"
-#include "shell/globals.h"
+#include "services/globals.h"
 
 namespace {
 

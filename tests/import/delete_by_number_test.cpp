@@ -22,7 +22,7 @@
 #include "navigation/query_filter.h"
 #include "platform/msgbox.h"
 #include "records/record_globals.h"
-#include "shell/globals.h"
+#include "services/globals.h"
 #include "shell/main_window.h"
 #include "import_source_fixture.h"
 

@@ -8,7 +8,7 @@
 #include "import/delete_by_region.h"
 #include "import/delete_by_region_dialog.h"
 #include "import_by_region_fixture.h"
-#include "shell/globals.h"
+#include "services/globals.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "import/import_by_region_dialog.h"
 #include "import/import_source.h"
 #include "import_by_region_fixture.h"
-#include "shell/globals.h"
+#include "services/globals.h"
 #include "shell/main_window.h"
 
 namespace {

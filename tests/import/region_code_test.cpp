@@ -15,7 +15,7 @@
 #include "navigation/query_filter.h"
 #include "records/record_globals.h"
 #include "platform/msgbox.h"
-#include "shell/globals.h"
+#include "services/globals.h"
 #include "shell/main_window.h"
 #include "import_source_fixture.h"
 

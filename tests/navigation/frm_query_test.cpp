@@ -32,7 +32,7 @@
 #include "records/registration_list.h"
 #include "reserves/mineral_tree.h"
 #include "shell/frm_para.h"
-#include "shell/globals.h"
+#include "services/globals.h"
 #include "shell/main_window.h"
 #include "support/qstring_print.h"
 

@@ -8,7 +8,7 @@
 #include "db/database.h"
 #include "navigation/nav_lists.h"
 #include "navigation/query_filter.h"
-#include "shell/globals.h"
+#include "services/globals.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "navigation/nav_lists.h"
 #include "navigation/navigator.h"
 #include "records/record_globals.h"
-#include "shell/globals.h"
+#include "services/globals.h"
 
 namespace {
 

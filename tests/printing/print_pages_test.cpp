@@ -21,7 +21,7 @@
 #include "platform/recording_surface.h"
 #include "printing/print_pages.h"
 #include "printing_fixture.h"
-#include "shell/globals.h"
+#include "services/globals.h"
 #include "shell/main_window.h"
 
 namespace {

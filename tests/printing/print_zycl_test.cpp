@@ -14,7 +14,7 @@
 #include "printing/text_fit.h"
 #include "printing_fixture.h"
 #include "records/record_globals.h"
-#include "shell/code_lookup.h"
+#include "services/code_lookup.h"
 
 namespace {
 QList<Printer_Call> Prints_Of(const Recording_Surface &r, const QString &text)

@@ -15,7 +15,7 @@
 #include "platform/printers.h"
 #include "platform/recording_surface.h"
 #include "printing/print_pages.h"
-#include "shell/globals.h"
+#include "services/globals.h"
 #include "shell/main_window.h"
 #include "support/fixtures.h"
 

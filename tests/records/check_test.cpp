@@ -7,7 +7,7 @@
 #include "records/record_globals.h"
 #include "records/registration_list.h"
 #include "records_fixture.h"
-#include "shell/globals.h"
+#include "services/globals.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -7,8 +7,8 @@
 #include "records/record_globals.h"
 #include "records/registration_list.h"
 #include "records_fixture.h"
-#include "shell/access_databases.h"
-#include "shell/globals.h"
+#include "services/access_databases.h"
+#include "services/globals.h"
 
 #include <gtest/gtest.h>
 

@@ -26,7 +26,7 @@
 #include "records/registration_list.h"
 #include "records_fixture.h"
 #include "shell/frm_para.h"
-#include "shell/globals.h"
+#include "services/globals.h"
 #include "shell/main_window.h"
 
 namespace {

@@ -36,7 +36,7 @@
 #include "records/djh_number.h"
 #include "records/record_globals.h"
 #include "records/registration_list.h"
-#include "shell/globals.h"
+#include "services/globals.h"
 #include "shell/main_window.h"
 #include "support/fixtures.h"
 

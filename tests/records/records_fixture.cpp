@@ -12,8 +12,8 @@
 #include "records/dj_commands.h"
 #include "records/record_globals.h"
 #include "records/registration_list.h"
-#include "shell/code_combos.h"
-#include "shell/globals.h"
+#include "services/code_combos.h"
+#include "services/globals.h"
 #include "shell/main_window.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include "records/record_globals.h"
 #include "records/registration_list.h"
 #include "records_fixture.h"
-#include "shell/field_conversion.h"
-#include "shell/globals.h"
+#include "services/field_conversion.h"
+#include "services/globals.h"
 #include "shell/main_window.h"
 
 #include <QApplication>

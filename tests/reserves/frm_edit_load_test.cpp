@@ -12,7 +12,7 @@
 
 #include "reserves/mineral_tree.h"
 #include "reserves/reserves_fixture.h"
-#include "shell/code_lookup.h"
+#include "services/code_lookup.h"
 
 namespace {
 

@@ -29,7 +29,7 @@
 #include "reserves/reserve_rows.h"
 #include "records/record_globals.h"
 #include "reserves/reserves_fixture.h"
-#include "shell/code_lookup.h"
+#include "services/code_lookup.h"
 #include "shell/main_window.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "platform/msgbox.h"
 #include "reserves/reserve_rows.h"
 #include "reserves/reserves_fixture.h"
-#include "shell/globals.h"
+#include "services/globals.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "reserves/reserves_fixture.h"
-#include "shell/code_lookup.h"
+#include "services/code_lookup.h"
 
 namespace {
 

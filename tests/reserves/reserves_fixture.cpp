@@ -3,8 +3,8 @@
 #include "common/numbers.h"
 #include "records/record_globals.h"
 #include "reserves/reserve_rows.h"
-#include "shell/code_lookup.h"
-#include "shell/globals.h"
+#include "services/code_lookup.h"
+#include "services/globals.h"
 
 const QString DJH = QStringLiteral("3110000082001");
 const QString Other_DJH = QStringLiteral("3110000082002");

@@ -18,7 +18,7 @@
 #include "reserves/frm_zycl.h"
 #include "reserves/reserve_rows.h"
 #include "reserves/reserves_fixture.h"
-#include "shell/globals.h"
+#include "services/globals.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "reserves/reserves_fixture.h"
-#include "shell/access_databases.h"
+#include "services/access_databases.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // SQLite file standing in for the converted copy), start-up with djk.ini
 // naming an Access file, and the registration and statistics databases
 // chosen in 参数设置. The Access file is never changed.
-#include "shell/access_databases.h"
+#include "services/access_databases.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -17,11 +17,11 @@
 #include "platform/msgbox.h"
 #include "records/dj_check.h"
 #include "reserves/zycl_compare.h"
-#include "shell/db_connection.h"
+#include "services/db_connection.h"
 #include "shell/frm_para.h"
-#include "shell/globals.h"
+#include "services/globals.h"
 #include "shell/main_window.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 #include "shell/startup.h"
 #include "shell_fixture.h"
 

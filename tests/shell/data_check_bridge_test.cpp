@@ -20,7 +20,7 @@
 #include "common/program_folder.h"
 #include "platform/msgbox.h"
 #include "shell/data_check_bridge.h"
-#include "shell/globals.h"
+#include "services/globals.h"
 #include "shell/main_window.h"
 #include "support/fixtures.h"
 

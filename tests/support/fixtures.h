@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -32,3 +33,20 @@ protected:
 // journal is real and holds the file's first page. False when no journal
 // could be made.
 bool Leave_Interrupted_Write(const QString &path);
+
+// Writes bytes as the whole file at path (a failed open fails the test).
+void Put_File(const QString &path, const QByteArray &bytes);
+
+// The whole file at path, or "<missing>" when it cannot be read.
+QByteArray File_Bytes(const QString &path);
+
+// Puts at path something that exists but cannot be opened for reading, even
+// by the superuser: a local socket's file.
+void Put_Unopenable(const QString &path);
+
+// Clean shell globals, message boxes answered by the test.
+class ShellTest : public ProgramFolderTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};

@@ -14,7 +14,7 @@
 #include "form/form_globals.h"
 #include "platform/filedialog.h"
 #include "platform/msgbox.h"
-#include "shell/globals.h"
+#include "services/globals.h"
 #include "support/fixtures.h"
 
 class RegistrationDbTest : public ProgramFolderTest {

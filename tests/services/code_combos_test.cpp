@@ -1,7 +1,7 @@
-#include "shell/code_combos.h"
+#include "services/code_combos.h"
 
 #include "db/database.h"
-#include "shell/globals.h"
+#include "services/globals.h"
 #include "support/fixtures.h"
 
 #include <QComboBox>

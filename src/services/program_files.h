@@ -7,11 +7,18 @@
 // removes the database in use, whatever name it is reached by.
 #include <QString>
 
-// Files of the program folder besides the template (Template_File_Name) and
-// the settings files (Djk_Ini_Name, Tjk_Ini_Name, View_Ini_Name).
+// The files of the program folder.
+extern const QString Template_File_Name;     // "djk.sys", the template every database is made from
+extern const QString Default_DB_File;        // "djk.mdb", the registration database when djk.ini names none
+extern const QString Djk_Ini_Name;           // "djk.ini", the registration database's folder and file
+extern const QString Tjk_Ini_Name;           // "tjk.ini", the statistics database's folder and file
+extern const QString View_Ini_Name;          // "view.ini", names or codes in the navigator
 extern const QString Export_Work_File_Name;  // "Export.mdb", the export's work file
 extern const QString Xml_Key_File_Name;      // "key.sys", the XML exchange's row order
 extern const QString Xml_Value_File_Name;    // "value.sys", the XML import's limits
+
+// The template database of the program folder.
+QString Template_Path();
 
 // What `path` is when it names one of the program's own files of the
 // program folder under any of its names (links and other spellings

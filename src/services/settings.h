@@ -11,10 +11,7 @@
 #include <QString>
 #include <QStringList>
 
-// Names of the settings files inside the program folder.
-extern const QString Djk_Ini_Name;   // "djk.ini"
-extern const QString Tjk_Ini_Name;   // "tjk.ini"
-extern const QString View_Ini_Name;  // "view.ini"
+#include "services/program_files.h"
 
 // How reading a settings file went.
 enum Settings_Read {

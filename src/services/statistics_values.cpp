@@ -1,4 +1,4 @@
-#include "shell/statistics_values.h"
+#include "services/statistics_values.h"
 
 #include "common/numbers.h"
 #include "common/text.h"

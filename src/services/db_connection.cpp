@@ -1,4 +1,4 @@
-#include "shell/db_connection.h"
+#include "services/db_connection.h"
 
 #include <limits>
 
@@ -7,12 +7,10 @@
 #include "db/access_file.h"
 #include "db/database.h"
 #include "platform/msgbox.h"
-#include "shell/field_conversion.h"
-#include "shell/globals.h"
-#include "shell/settings.h"
+#include "services/field_conversion.h"
+#include "services/globals.h"
+#include "services/settings.h"
 
-const QString Template_File_Name = QStringLiteral("djk.sys");
-const QString Default_DB_File = QStringLiteral("djk.mdb");
 
 namespace {
 
@@ -21,7 +19,6 @@ const QString Version_Table = QStringLiteral("数据库参数");
 
 } // namespace
 
-QString Template_Path() { return Program_File(Template_File_Name); }
 
 void Use_Registration_Cache(Connection &conn)
 {

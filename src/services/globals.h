@@ -1,5 +1,5 @@
 #pragma once
-// Program-wide state of the shell: the shared database connection, the
+// Program-wide state: the shared database connection, the
 // settings read at start-up and the values start-up gives the printing code.
 // Each global carries its start value; Reset_Shell_Globals() puts them all
 // back (tests call it between cases).

@@ -1,4 +1,4 @@
-#include "shell/settings.h"
+#include "services/settings.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -6,12 +6,8 @@
 #include <QStringDecoder>
 
 #include "common/text.h"
-#include "shell/globals.h"
-#include "shell/program_files.h"
-
-const QString Djk_Ini_Name = QStringLiteral("djk.ini");
-const QString Tjk_Ini_Name = QStringLiteral("tjk.ini");
-const QString View_Ini_Name = QStringLiteral("view.ini");
+#include "services/globals.h"
+#include "services/program_files.h"
 
 QStringList Read_Settings_Lines(const QString &path, Settings_Read *status)
 {

@@ -7,9 +7,9 @@
 #include "common/program_folder.h"
 #include "db/database.h"
 #include "platform/msgbox.h"
-#include "shell/db_connection.h"
-#include "shell/globals.h"
-#include "shell_fixture.h"
+#include "services/db_connection.h"
+#include "services/globals.h"
+#include "support/fixtures.h"
 
 namespace {
 

@@ -8,14 +8,9 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include "services/program_files.h"
+
 class Connection;
-
-// File names in the program folder.
-extern const QString Template_File_Name;  // "djk.sys"
-extern const QString Default_DB_File;     // "djk.mdb"
-
-// The template database of the program folder.
-QString Template_Path();
 
 // The page cache of the registration database's connection, in KiB: room
 // for the table 停办 with its indexes at 100,000 registrations (some 70 MB),

@@ -1,4 +1,4 @@
-#include "shell/program_files.h"
+#include "services/program_files.h"
 
 #include <QStringList>
 
@@ -6,14 +6,19 @@
 #include "common/program_folder.h"
 #include "db/database.h"
 #include "platform/msgbox.h"
-#include "shell/access_databases.h"
-#include "shell/db_connection.h"
-#include "shell/globals.h"
-#include "shell/settings.h"
+#include "services/globals.h"
+#include "services/record_tables.h"
 
+const QString Template_File_Name = QStringLiteral("djk.sys");
+const QString Default_DB_File = QStringLiteral("djk.mdb");
+const QString Djk_Ini_Name = QStringLiteral("djk.ini");
+const QString Tjk_Ini_Name = QStringLiteral("tjk.ini");
+const QString View_Ini_Name = QStringLiteral("view.ini");
 const QString Export_Work_File_Name = QStringLiteral("Export.mdb");
 const QString Xml_Key_File_Name = QStringLiteral("key.sys");
 const QString Xml_Value_File_Name = QStringLiteral("value.sys");
+
+QString Template_Path() { return Program_File(Template_File_Name); }
 
 QString Program_File_Kind(const QString &path)
 {

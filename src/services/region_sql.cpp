@@ -1,10 +1,10 @@
-#include "shell/region_sql.h"
+#include "services/region_sql.h"
 
 #include <algorithm>
 
 #include "common/numbers.h"
 #include "db/database.h"
-#include "shell/field_conversion.h"
+#include "services/field_conversion.h"
 
 namespace {
 

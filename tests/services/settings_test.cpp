@@ -3,9 +3,9 @@
 #include <QFileInfo>
 
 #include "common/program_folder.h"
-#include "shell/globals.h"
-#include "shell/settings.h"
-#include "shell_fixture.h"
+#include "services/globals.h"
+#include "services/settings.h"
+#include "support/fixtures.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/field_conversion.h"
+#include "services/field_conversion.h"
 
 #include "common/dates.h"
 #include "common/numbers.h"

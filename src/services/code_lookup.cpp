@@ -1,10 +1,10 @@
-#include "shell/code_lookup.h"
+#include "services/code_lookup.h"
 
 #include "common/numbers.h"
 #include "common/text.h"
 #include "db/database.h"
-#include "shell/field_conversion.h"
-#include "shell/globals.h"
+#include "services/field_conversion.h"
+#include "services/globals.h"
 
 #include <map>
 #include <optional>

@@ -1,8 +1,8 @@
-#include "shell/code_combos.h"
+#include "services/code_combos.h"
 
 #include "db/database.h"
-#include "shell/field_conversion.h"
-#include "shell/globals.h"
+#include "services/field_conversion.h"
+#include "services/globals.h"
 
 #include <QComboBox>
 #include <QSignalBlocker>

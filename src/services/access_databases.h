@@ -6,6 +6,7 @@
 // from the template. The Access file itself is never changed.
 #include "db/access_file.h"
 #include "db/database.h"
+#include "services/record_tables.h"
 
 #include <QString>
 #include <QStringList>
@@ -26,9 +27,6 @@ Connection Open_Statistics_Database(const QString &path);
 // lookups made on it.
 const QList<Copy_Index> &Statistics_Copy_Indexes();
 
-// The tables whose rows a registration database holds, in the template's
-// order: 登记, 停办, 报告, 坐标, 质量, 资源储量, 查明, 占用, 压覆.
-const QStringList &Registration_Record_Tables();
 
 // What the copy into a new database found.
 struct Registration_Copy_Report {

@@ -1,9 +1,9 @@
 // Code-table lookups on a copy of the template whose code tables hold the
 // few rows each case needs.
-#include "shell/code_lookup.h"
+#include "services/code_lookup.h"
 
 #include "db/database.h"
-#include "shell/globals.h"
+#include "services/globals.h"
 #include "support/fixtures.h"
 #include "support/qstring_print.h"
 

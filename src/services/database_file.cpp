@@ -1,4 +1,4 @@
-#include "shell/database_file.h"
+#include "services/database_file.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -7,8 +7,7 @@
 #include "common/paths.h"
 #include "db/database_files.h"
 #include "platform/msgbox.h"
-#include "shell/db_connection.h"
-#include "shell/program_files.h"
+#include "services/program_files.h"
 
 bool Create_Database_From_Template(const QString &target)
 {

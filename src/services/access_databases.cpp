@@ -1,4 +1,4 @@
-#include "shell/access_databases.h"
+#include "services/access_databases.h"
 
 #include <algorithm>
 
@@ -12,11 +12,11 @@
 #include "db/access_file.h"
 #include "db/database_files.h"
 #include "platform/msgbox.h"
-#include "shell/database_file.h"
-#include "shell/db_connection.h"
-#include "shell/field_conversion.h"
-#include "shell/globals.h"
-#include "shell/settings.h"
+#include "services/database_file.h"
+#include "services/db_connection.h"
+#include "services/field_conversion.h"
+#include "services/globals.h"
+#include "services/settings.h"
 
 namespace {
 
@@ -104,14 +104,6 @@ const QList<Copy_Index> &Statistics_Copy_Indexes()
         {QStringLiteral("quarnel_KCL_ZYCL_DJFLBH_ND_KQBH"), QStringLiteral("KCL_ZYCL"), columns},
     };
     return indexes;
-}
-
-const QStringList &Registration_Record_Tables()
-{
-    static const QStringList tables = {QStringLiteral("登记"), QStringLiteral("停办"), QStringLiteral("报告"),
-                                       QStringLiteral("坐标"), QStringLiteral("质量"), QStringLiteral("资源储量"),
-                                       QStringLiteral("查明"), QStringLiteral("占用"), QStringLiteral("压覆")};
-    return tables;
 }
 
 bool Copy_Registration_Tables(Connection &target, const QString &sourcePath, Registration_Copy_Report &report)
