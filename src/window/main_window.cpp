@@ -426,11 +426,16 @@ void TabMain::Follow_Form_State()
     for (const auto &[key, on] : {std::pair{"SAVE", save}, std::pair{"DEL", del}, std::pair{"PRINT", print}})
         if (QAction *a = Button(QString::fromLatin1(key)))
             a->setEnabled(on);
-    if (QAction *a = Button(QStringLiteral("NEW")))
-        a->setChecked(state.Form_Open());
     if (itemsDj_.isEmpty())
         return;
-    MENU_DJ(0)->setEnabled(!state.Form_Open() && Available(kFormWindow));
+    // NEW and the menu item that opens the form window change as the form
+    // window opens and closes; plugging a part in leaves them as they are.
+    if (state.Form_Open() != formOpenShown_) {
+        formOpenShown_ = state.Form_Open();
+        if (QAction *a = Button(QStringLiteral("NEW")))
+            a->setChecked(formOpenShown_);
+        MENU_DJ(0)->setEnabled(!formOpenShown_ && Available(kFormWindow));
+    }
     MENU_DJ(2)->setEnabled(save);
     MENU_DJ(3)->setEnabled(del);
     MENU_DJ(5)->setEnabled(print);

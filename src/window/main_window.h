@@ -112,8 +112,9 @@ public:
     // Sets SAVE, DEL, PRINT, NEW's pressed state and the registration menu
     // from the form's record: 保存 takes the state of SAVE, 删除 that of
     // DEL, 打印 and 批量打印 that of PRINT (批量打印 only while the batch
-    // print window is plugged in), 固体停办资源储量登记 is off while the form
-    // window is open. Runs on every change of the record.
+    // print window is plugged in); when the form window opens or closes, NEW
+    // shows pressed or released and 固体停办资源储量登记 turns off or on.
+    // Runs on every change of the record.
     void Follow_Form_State();
 
 protected:
@@ -145,6 +146,7 @@ private:
     QPointer<QMdiSubWindow> formSub_;
     QString tag_;
     bool checkRunning_ = false;
+    bool formOpenShown_ = false;  // the record's Form_Open as last followed
 };
 
 // The single main window: the one that is loaded, loaded now when there is
