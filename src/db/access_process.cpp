@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <poll.h>
+#include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -28,18 +29,17 @@ namespace {
 
 // The conversion runs in the reader program, beside the executable: libmdb
 // can crash or loop on a damaged file, and that must not take the program
-// with it. The reader starts afresh (fork, then at once exec): a copy of the
-// threaded program that went on to run Qt, SQLite and libmdb could wait for
-// ever on a lock another thread held at the copy. It is called as
-//   quarnel-access-reader <Access file> <copy to write> <memory room> <file size bound>
+// with it. The reader is spawned afresh (posix_spawn, no copy of the
+// program that goes on to run code of its own): a copy of the threaded
+// program that went on to run Qt, SQLite and libmdb could wait for ever on
+// a lock another thread held at the copy. It is called as
+//   quarnel-access-reader <Access file> <copy to write> <memory room> <file size bound> <program's pid>
 // writes the copy and reports on its standard output, one line a message:
 //   "P <done> <total>"   rows copied so far, also while it reads on
 //   "E <text>"           why the file cannot be read (newlines as \x1f)
 //   "C <counted> <read> <table>"  at the end, a table that gave fewer rows
 //                        than counted (newlines as \x1f)
-// Its error output, libmdb's complaints, comes on a second pipe. When the
-// reader cannot be started, the process made for it says so on the report
-// pipe ("X") and ends.
+// Its error output, libmdb's complaints, comes on a second pipe.
 constexpr char Reader_Name[] = "quarnel-access-reader";
 
 void Write_Line(int fd, const QByteArray &line)
@@ -84,28 +84,33 @@ constexpr qint64 Copy_Size_Room = qint64(256) << 20;
 // ---------------------------------------------------------------------------
 // The program's side.
 
-// Starts the reader in the new process, whose parent is `program`: only
-// calls that are sound in a copy of a threaded process, up to the exec.
-// The reader gets a process group of its own (what it may start ends with
-// it), no signal blocked, and the death signal that tells it of its
-// program's end; its input is /dev/null, its output and error output the
-// two pipes, and nothing else of the program stays open in it.
-[[noreturn]] void Exec_Reader(pid_t program, int null, int reports, int complaints, char *const argv[])
+// Spawns the reader with the arguments `argv`: in a process group of its
+// own (what it may start ends with it), no signal blocked nor ignored, its
+// input /dev/null, its output and error output the two pipes, and nothing
+// else of the program open in it. Returns its pid, or 0 when it cannot be
+// started.
+pid_t Spawn_Reader(char *const argv[], int reports, int complaints)
 {
-    ::setpgid(0, 0);
-    sigset_t none;
+    posix_spawn_file_actions_t files;
+    ::posix_spawn_file_actions_init(&files);
+    ::posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+    ::posix_spawn_file_actions_adddup2(&files, reports, 1);
+    ::posix_spawn_file_actions_adddup2(&files, complaints, 2);
+    ::posix_spawn_file_actions_addclosefrom_np(&files, 3);
+    posix_spawnattr_t attributes;
+    ::posix_spawnattr_init(&attributes);
+    sigset_t none, all;
     ::sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-    if (::getppid() != program) ::_exit(3);  // gone before the line above
-    ::dup2(null, 0);
-    ::dup2(reports, 1);
-    ::dup2(complaints, 2);
-    ::close_range(3, ~0U, 0);
-    ::execv(argv[0], argv);
-    const char line[] = "X\n";
-    [[maybe_unused]] const ssize_t n = ::write(1, line, sizeof line - 1);
-    ::_exit(127);
+    ::sigfillset(&all);
+    ::posix_spawnattr_setsigmask(&attributes, &none);
+    ::posix_spawnattr_setsigdefault(&attributes, &all);
+    ::posix_spawnattr_setpgroup(&attributes, 0);
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = 0;
+    const int error = ::posix_spawn(&pid, argv[0], &files, &attributes, argv, environ);
+    ::posix_spawnattr_destroy(&attributes);
+    ::posix_spawn_file_actions_destroy(&files);
+    return error == 0 ? pid : 0;
 }
 
 // What libmdb writes to stderr while it reads a file: its only word on a
@@ -182,17 +187,17 @@ qint64 Virtual_Size()
 
 // Bounds of the reader, taken before it opens the file, so that a file
 // that sends libmdb into a loop cannot take the machine's memory or disk:
-// it ends with the program that started it, its memory (`memoryRoom` beyond
-// what it holds now) and the files it writes (`fileBound`) are limited, and
-// it leaves no core dump. The memory is measured here, in the reader
-// itself: what a process holds at its start depends on how it was built.
-void Bound_Reader(const QString &part, qint64 memoryRoom, qint64 fileBound)
+// it ends with the program that started it (`program`), its memory
+// (`memoryRoom` beyond what it holds now) and the files it writes
+// (`fileBound`) are limited, and it leaves no core dump. The memory is
+// measured here, in the reader itself: what a process holds at its start
+// depends on how it was built.
+void Bound_Reader(pid_t program, const QString &part, qint64 memoryRoom, qint64 fileBound)
 {
     std::snprintf(g_part_file, sizeof g_part_file, "%s", QFile::encodeName(part).constData());
-    // The program's death comes as SIGTERM (the death signal set before the
-    // reader started), or first as SIGPIPE: its end closes the pipes before
-    // the signal is sent, and a reader writing without pause writes into a
-    // closed pipe before it arrives.
+    // The program's death comes as SIGTERM, or first as SIGPIPE: its end
+    // closes the pipes before the signal is sent, and a reader writing
+    // without pause writes into a closed pipe before it arrives.
     struct sigaction gone {};
     gone.sa_handler = On_Program_Gone;
     ::sigaction(SIGTERM, &gone, nullptr);
@@ -202,6 +207,8 @@ void Bound_Reader(const QString &part, qint64 memoryRoom, qint64 fileBound)
     ::sigaddset(&deaths, SIGTERM);
     ::sigaddset(&deaths, SIGPIPE);
     ::sigprocmask(SIG_UNBLOCK, &deaths, nullptr);
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (::getppid() != program) On_Program_Gone(0);  // gone before the line above
 
     if (const qint64 held = Virtual_Size(); held > 0) {
         const rlimit memory{rlim_t(held + memoryRoom), rlim_t(held + memoryRoom)};
@@ -240,47 +247,38 @@ void Convert_Access_File(const QString &accessPath, const QString &sqlitePath, c
         throw Db_Error(Db_Err_General, QStringLiteral("无法启动 Access 数据库的转换：找不到读取 Access 数据库的程序“%1”。")
                                            .arg(QDir::toNativeSeparators(reader)));
 
-    // Everything the new process needs is made before it exists.
     const qint64 accessSize = QFileInfo(accessPath).size();
     const QList<QByteArray> arguments = {QFile::encodeName(reader), QFile::encodeName(accessPath), QFile::encodeName(part),
                                          QByteArray::number(Reading_Memory + 2 * accessSize),
-                                         QByteArray::number(Copy_Size_Factor * accessSize + Copy_Size_Room)};
+                                         QByteArray::number(Copy_Size_Factor * accessSize + Copy_Size_Room),
+                                         QByteArray::number(::getpid())};
     std::vector<char *> argv;
     for (const QByteArray &a : arguments) argv.push_back(const_cast<char *>(a.constData()));
     argv.push_back(nullptr);
-    const int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-    if (null < 0) throw Db_Error(Db_Err_General, cannotStart);
     int reports[2], complaints[2];
-    if (::pipe2(reports, O_CLOEXEC) != 0) {
-        ::close(null);
-        throw Db_Error(Db_Err_General, cannotStart);
-    }
+    if (::pipe2(reports, O_CLOEXEC) != 0) throw Db_Error(Db_Err_General, cannotStart);
     if (::pipe2(complaints, O_CLOEXEC) != 0) {
-        ::close(null);
         ::close(reports[0]);
         ::close(reports[1]);
         throw Db_Error(Db_Err_General, cannotStart);
     }
-    const pid_t program = ::getpid();
-    const pid_t pid = ::fork();
-    if (pid == 0) Exec_Reader(program, null, reports[1], complaints[1], argv.data());
-    if (pid > 0) ::setpgid(pid, pid);  // as the reader does itself, whichever comes first
-    ::close(null);
+    const pid_t pid = Spawn_Reader(argv.data(), reports[1], complaints[1]);
     ::close(reports[1]);
     ::close(complaints[1]);
     ::fcntl(reports[0], F_SETFL, O_NONBLOCK);
     ::fcntl(complaints[0], F_SETFL, O_NONBLOCK);
-    if (pid < 0) {
+    if (pid <= 0) {
         ::close(reports[0]);
         ::close(complaints[0]);
-        throw Db_Error(Db_Err_General, cannotStart);
+        throw Db_Error(Db_Err_General, QStringLiteral("无法启动 Access 数据库的转换：无法运行程序“%1”。")
+                                           .arg(QDir::toNativeSeparators(reader)));
     }
 
     QByteArray pending, error;
     QList<Access_Row_Shortfall> shortfalls;
     Reader_Complaints complaint;
     qint64 done = 0, total = 0;
-    bool cancelled = false, stuck = false, notStarted = false, reporting = true, complaining = true;
+    bool cancelled = false, stuck = false, reporting = true, complaining = true;
     QElapsedTimer quiet;  // since the reader last reported
     quiet.start();
     const auto takeReports = [&](const char *data, qsizetype size) {
@@ -301,8 +299,6 @@ void Convert_Access_File(const QString &accessPath, const QString &sqlitePath, c
                 const qsizetype name = 2 + parts.value(0).size() + 1 + parts.value(1).size() + 1;
                 shortfalls << Access_Row_Shortfall{Text_Of_Line(line.mid(name)), parts.value(0).toLongLong(),
                                                    parts.value(1).toLongLong()};
-            } else if (line == "X") {
-                notStarted = true;
             }
         }
     };
@@ -328,24 +324,18 @@ void Convert_Access_File(const QString &accessPath, const QString &sqlitePath, c
             break;
         }
     }
-    if (cancelled || stuck) {
-        ::kill(-pid, SIGKILL);
-        ::kill(pid, SIGKILL);
-    }
+    if (cancelled || stuck) ::kill(-pid, SIGKILL);  // the reader's process group
     ::close(reports[0]);
     ::close(complaints[0]);
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    const bool finished = !cancelled && !stuck && !notStarted && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const bool finished = !cancelled && !stuck && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     const QString fatal = complaint.Fatal();
     if (!finished || !fatal.isEmpty()) {
         Remove_Database_File(part);
         if (cancelled)
             throw Db_Error(Db_Err_General, QStringLiteral("Access 数据库“%1”的转换已取消。").arg(QDir::toNativeSeparators(accessPath)));
-        if (notStarted)
-            throw Db_Error(Db_Err_General, QStringLiteral("无法启动 Access 数据库的转换：无法运行程序“%1”。")
-                                               .arg(QDir::toNativeSeparators(reader)));
         if (stuck) throw Access_Unreadable(accessPath, QStringLiteral("读取停滞不前（文件中的数据已损坏）。"));
         if (!error.isEmpty()) throw Db_Error(Db_Err_Not_Database, QString::fromUtf8(error));
         if (!fatal.isEmpty()) throw Access_Unreadable(accessPath, QStringLiteral("文件中有读不出的页（%1）。").arg(fatal));
@@ -368,13 +358,15 @@ void Convert_Access_File(const QString &accessPath, const QString &sqlitePath, c
 
 int Access_Reader_Main(int argc, char **argv)
 {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: %s <Access file> <copy to write> <memory room> <file size bound>\n", Reader_Name);
+    if (argc != 6) {
+        std::fprintf(stderr, "usage: %s <Access file> <copy to write> <memory room> <file size bound> <program's pid>\n",
+                     Reader_Name);
         return 2;
     }
     const QString accessPath = QFile::decodeName(argv[1]);
     const QString part = QFile::decodeName(argv[2]);
-    Bound_Reader(part, QByteArray(argv[3]).toLongLong(), QByteArray(argv[4]).toLongLong());
+    Bound_Reader(pid_t(QByteArray(argv[5]).toLongLong()), part, QByteArray(argv[3]).toLongLong(),
+                 QByteArray(argv[4]).toLongLong());
     // The reports keep the standard output the program reads; libmdb's
     // dumps of pages it cannot parse, written there too, are no output of
     // ours.
