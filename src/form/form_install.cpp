@@ -60,11 +60,11 @@ public:
 
     void Form_Unloaded() override
     {
-        Main_Window_Face *m = Main_Face();
-        if (!m)
-            return;
-        m->Set_Panel_Text(1, Idle_Task_Text());
-        m->Set_Panel_Text(3, QString());
+        if (Main_Window_Face *m = Main_Face()) {
+            m->Set_Panel_Text(1, Idle_Task_Text());
+            m->Set_Panel_Text(3, QString());
+        }
+        // Without the form window nothing is shown to save, delete or print.
         Shown_Form().Clear_Commands();
     }
 
