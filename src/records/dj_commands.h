@@ -1,8 +1,8 @@
 #pragma once
 // The commands that act on the registration shown in the form window: the
-// state of the toolbar's SAVE, DEL and PRINT (and the registration menu that
-// follows them), the deletion, the lock of the form's inputs, and the
-// question before unsaved changes are left.
+// state of SAVE, DEL and PRINT in the form's record (the toolbar and the
+// registration menu follow it), the deletion, the lock of the form's
+// inputs, and the question before unsaved changes are left.
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
