@@ -40,7 +40,7 @@
 #include "reserves/frm_edit.h"
 #include "services/code_lookup.h"
 #include "services/globals.h"
-#include "shell/main_window.h"
+#include "window/main_window.h"
 #include "services/settings.h"
 #include "shell/startup.h"
 

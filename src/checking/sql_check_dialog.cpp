@@ -17,7 +17,7 @@
 #include "platform/viewer.h"
 #include "shell/dialog_convention.h"
 #include "services/globals.h"
-#include "shell/main_window.h"
+#include "shell/window_hooks.h"
 
 namespace {
 
