@@ -6,7 +6,7 @@
 #include "platform/msgbox.h"
 #include "services/field_conversion.h"
 #include "services/globals.h"
-#include "shell/main_window.h"
+#include "shell/window_hooks.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>

@@ -8,7 +8,7 @@
 #include "platform/msgbox.h"
 #include "shell/dialog_convention.h"
 #include "services/globals.h"
-#include "shell/main_window.h"
+#include "shell/window_hooks.h"
 
 #include <QApplication>
 #include <QComboBox>
