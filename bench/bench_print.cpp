@@ -9,7 +9,8 @@
 // the same faces at the same size, looked up before the timing; the floor
 // writes one file per registration as the printer does. Operation and floor run
 // in turns; prints the least time of each and their ratio. The print-out
-// folder of the data folder receives the files.
+// folder of the data folder receives the files; each measurement starts
+// with its folder emptied and the disk synced.
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -30,6 +31,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+
+#include <unistd.h>
 
 #include "bench_env.h"
 #include "platform/printer_surface.h"
@@ -373,6 +376,18 @@ void Replay(const QList<Floor_Job> &jobs, int files, const QString &folder)
     }
 }
 
+// Empties a folder of print-outs before a measurement, the operation's and
+// the floor's alike, and lets the disk write out what the measurement before
+// left (the files written and deleted): on a file system that discards freed
+// blocks the deletion of a batch's hundred files would otherwise fall into
+// the next measurement's time.
+void Empty_Folder(const QString &folder)
+{
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    ::sync();
+}
+
 struct Figure {
     std::string what;
     double opMs = 1e300, floorMs = 1e300;
@@ -452,8 +467,7 @@ int main(int argc, char **argv)
         for (int round = 0; round < rounds; ++round) {
             for (int k = 0; k < 2; ++k) {
                 Figure &f = figures[std::size_t(k)];
-                QDir(out + QStringLiteral("/pdf")).removeRecursively();
-                QDir().mkpath(out + QStringLiteral("/pdf"));
+                Empty_Folder(out + QStringLiteral("/pdf"));
                 env.Clear_Boxes();
                 f.opMs = std::min(f.opMs, Ms_Of(ops[k]));
                 const QStringList boxes = env.Boxes();
@@ -465,6 +479,7 @@ int main(int argc, char **argv)
                 if (files != wanted || floors[k]->size() % wanted != 0)
                     throw std::runtime_error("the print wrote another number of files than it printed registrations");
                 Settle();
+                Empty_Folder(out + QStringLiteral("/floor"));
                 f.floorMs =
                     std::min(f.floorMs, Ms_Of([&] { Replay(*floors[k], wanted, out + QStringLiteral("/floor")); }));
                 f.jobs = files;
