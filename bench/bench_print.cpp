@@ -8,7 +8,8 @@
 // at each), and every printed line of text as glyph runs of
 // the same faces at the same size, looked up before the timing; the floor
 // writes one file per registration as the printer does. Operation and floor run
-// in turns; prints the least time of each and their ratio. The print-out
+// in turns; prints the least time of each and their ratio, on the clock and
+// in processor time. The print-out
 // folder of the data folder receives the files; each measurement starts
 // with its folder emptied and the disk synced.
 #include <QApplication>
@@ -32,6 +33,7 @@
 #include <memory>
 #include <string>
 
+#include <time.h>
 #include <unistd.h>
 
 #include "bench_env.h"
@@ -388,9 +390,31 @@ void Empty_Folder(const QString &folder)
     ::sync();
 }
 
+// The time a run takes, in ms: on the clock, and the processor time of the
+// program (its threads together), which leaves out the time it waits for a
+// processor on a machine that other programs keep busy.
+struct Timing {
+    double wall = 0, cpu = 0;
+};
+double Cpu_Ms()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+Timing Time_Of(const std::function<void()> &run)
+{
+    const double cpu = Cpu_Ms();
+    Timing t;
+    t.wall = Ms_Of(run);
+    t.cpu = Cpu_Ms() - cpu;
+    return t;
+}
+
 struct Figure {
     std::string what;
     double opMs = 1e300, floorMs = 1e300;
+    double opCpu = 1e300, floorCpu = 1e300;  // processor time
     int jobs = 0, pages = 0;  // files written, pages in them
 };
 
@@ -469,7 +493,9 @@ int main(int argc, char **argv)
                 Figure &f = figures[std::size_t(k)];
                 Empty_Folder(out + QStringLiteral("/pdf"));
                 env.Clear_Boxes();
-                f.opMs = std::min(f.opMs, Ms_Of(ops[k]));
+                const Timing op = Time_Of(ops[k]);
+                f.opMs = std::min(f.opMs, op.wall);
+                f.opCpu = std::min(f.opCpu, op.cpu);
                 const QStringList boxes = env.Boxes();
                 if (boxes.size() != 1 || !boxes.first().contains(QStringLiteral("PDF 文件")))
                     throw std::runtime_error("the print did not end with its message: " +
@@ -480,8 +506,9 @@ int main(int argc, char **argv)
                     throw std::runtime_error("the print wrote another number of files than it printed registrations");
                 Settle();
                 Empty_Folder(out + QStringLiteral("/floor"));
-                f.floorMs =
-                    std::min(f.floorMs, Ms_Of([&] { Replay(*floors[k], wanted, out + QStringLiteral("/floor")); }));
+                const Timing floor = Time_Of([&] { Replay(*floors[k], wanted, out + QStringLiteral("/floor")); });
+                f.floorMs = std::min(f.floorMs, floor.wall);
+                f.floorCpu = std::min(f.floorCpu, floor.cpu);
                 f.jobs = files;
                 f.pages = 0;
                 for (const Floor_Job &j : *floors[k]) f.pages += int(j.pages.size());
@@ -490,10 +517,11 @@ int main(int argc, char **argv)
         std::printf("\n%d registrations in the database; least of %d rounds, operation and floor in turns (ms)\n\n", n,
                     rounds);
         std::printf("| printed to \"PDF 文件\" | files | pages | ms | floor ms (bare QPdfWriter replaying the drawing) | "
-                    "op / floor |\n| --- | --- | --- | --- | --- | --- |\n");
+                    "op / floor | processor ms | floor processor ms | op / floor |\n"
+                    "| --- | --- | --- | --- | --- | --- | --- | --- | --- |\n");
         for (const Figure &f : figures)
-            std::printf("| %s | %d | %d | %.0f | %.0f | %.2f |\n", f.what.c_str(), f.jobs, f.pages, f.opMs, f.floorMs,
-                        f.opMs / f.floorMs);
+            std::printf("| %s | %d | %d | %.0f | %.0f | %.2f | %.0f | %.0f | %.2f |\n", f.what.c_str(), f.jobs, f.pages,
+                        f.opMs, f.floorMs, f.opMs / f.floorMs, f.opCpu, f.floorCpu, f.opCpu / f.floorCpu);
         std::fflush(stdout);
         env.Stop();
     });
