@@ -9,9 +9,8 @@
 // the same faces at the same size, looked up before the timing; the floor
 // writes one file per registration as the printer does. Operation and floor run
 // in turns; prints the least time of each and their ratio, on the clock and
-// in processor time. The print-out
-// folder of the data folder receives the files; each measurement starts
-// with its folder emptied and the disk synced.
+// in processor time. The print-out folder of the data folder receives the
+// files; each measurement starts with its folder emptied and the disk synced.
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
