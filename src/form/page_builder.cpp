@@ -15,26 +15,14 @@
 #include "form/text_box.h"
 #include "platform/twips.h"
 
-namespace {
-
-// "Kn1Data(3)", or the bare name of a control without index. Made for every
-// widget looked up (printing a page looks up each of its controls).
-QString Registry_Key(const QString &name, int index)
-{
-    if (index < 0) return name;
-    return name + QLatin1Char('(') + QString::number(index) + QLatin1Char(')');
-}
-
-} // namespace
-
 QWidget *Control_Registry::Get(const QString &name, int index) const
 {
-    return widgets_.value(Registry_Key(name, index), nullptr);
+    return widgets_.value(Control_Key(name, index), nullptr);
 }
 
 void Control_Registry::Put(const QString &name, int index, QWidget *widget)
 {
-    widgets_.insert(Registry_Key(name, index), widget);
+    widgets_.insert(Control_Key(name, index), widget);
 }
 
 namespace {
