@@ -23,6 +23,7 @@
 #include "platform/filedialog.h"
 #include "platform/dialog_look.h"
 #include "platform/msgbox.h"
+#include "platform/twips.h"
 #include "services/access_databases.h"
 #include "services/database_file.h"
 #include "services/db_connection.h"
@@ -44,8 +45,6 @@ const QString Msg_DB_Open_Error = QStringLiteral("数据库打开错误！请确
 const QString Msg_Older = QStringLiteral(
     "当前连接的数据库词表比最新发布的旧！请先使用数据库升级转换模块来升级数据库！再启动此系统");
 
-// Twips to pixels (15 twips a pixel on screen).
-int Px(int twips) { return (twips + 7) / 15; }
 // Positions inside a tab page are given from the tab control's top edge,
 // which includes its row of tabs.
 constexpr int Tab_Header_Twips = 360;
