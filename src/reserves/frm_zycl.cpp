@@ -13,6 +13,7 @@
 #include "db/database.h"
 #include "platform/dialog_look.h"
 #include "platform/msgbox.h"
+#include "records/dj_check.h"
 #include "reserves/reserve_rows.h"
 #include "reserves/reserves_look.h"
 #include "reserves/unsaved_changes.h"
