@@ -22,6 +22,7 @@
 
 #include "common/program_folder.h"
 #include "coordinates/coord_globals.h"
+#include "db/access_file.h"
 #include "db/database.h"
 #include "form/form_globals.h"
 #include "form/form_install.h"
@@ -39,7 +40,7 @@
 #include "reserves/frm_edit.h"
 #include "services/code_lookup.h"
 #include "services/globals.h"
-#include "shell/main_window.h"
+#include "window/main_window.h"
 #include "services/settings.h"
 #include "shell/startup.h"
 
@@ -117,6 +118,9 @@ Bench_App::Bench_App(char *program)
     argv_[0] = program;
     app_ = std::make_unique<QApplication>(argc_, argv_);
     Init_Application_Look();
+    // The Access reader program lies in the build's program folder, not
+    // beside the benchmark.
+    Set_Access_Reader_Folder(QStringLiteral(QUARNEL_PROGRAM_FOLDER));
     Quiet_Qt_Messages();
     Install_Sql_Trace();
     boxes_ = std::make_unique<Bench_Boxes>();

@@ -64,7 +64,7 @@
 #include "records/registration_list.h"
 #include "services/globals.h"
 #include "services/record_tables.h"
-#include "shell/main_window.h"
+#include "window/main_window.h"
 
 namespace {
 

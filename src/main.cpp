@@ -4,8 +4,8 @@
 #include "common/program_folder.h"
 #include "platform/access_progress.h"
 #include "platform/app_init.h"
-#include "shell/main_window.h"
 #include "shell/startup.h"
+#include "window/main_window.h"
 
 int main(int argc, char **argv)
 {

@@ -20,7 +20,7 @@
 #include "platform/viewer.h"
 #include "shell/dialog_convention.h"
 #include "services/globals.h"
-#include "shell/main_window.h"
+#include "shell/window_hooks.h"
 
 DataCheck::DataCheck(QWidget *parent) : QDialog(parent)
 {
@@ -69,7 +69,7 @@ DataCheck::DataCheck(QWidget *parent) : QDialog(parent)
 
     Apply_Dialog_Convention(this, QStringLiteral("数据检查..."), QStringLiteral("CHECK"));
     // The open database's path, as the status bar shows it.
-    const TabMain *main = Main_Window_If_Loaded();
+    const Main_Window_Face *main = Main_Face();
     text1_->setText(main ? main->Panel_Text(2) : DB_Full_Path());
 }
 

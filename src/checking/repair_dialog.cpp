@@ -11,7 +11,7 @@
 #include "platform/msgbox.h"
 #include "shell/dialog_convention.h"
 #include "services/globals.h"
-#include "shell/main_window.h"
+#include "shell/window_hooks.h"
 
 FrmClearLX_PJ::FrmClearLX_PJ(QWidget *parent) : QDialog(parent)
 {

@@ -2,6 +2,7 @@
 
 #include "common/text.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
@@ -41,10 +42,10 @@ Check_Report::Check_Report() = default;
 void Check_Report::Open(const QString &path)
 {
     Close();
-    if (QFileInfo::exists(path) && !QFile::remove(path))
-        throw Check_File_Error(QStringLiteral("无法删除原有的检查结果文件：") + path);
+    // Written beside and put in place at Finish: a check that fails or is
+    // stopped half-way leaves the earlier report whole.
     file_.setFileName(path);
-    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!file_.open(QIODevice::WriteOnly))
         throw Check_File_Error(QStringLiteral("无法创建检查结果文件：") + path);
 }
 
@@ -57,14 +58,16 @@ void Check_Report::Write(const QString &text)
 
 void Check_Report::Finish()
 {
-    if (file_.isOpen() && !file_.flush())
+    if (file_.isOpen() && !file_.commit())
         throw Check_File_Error(QStringLiteral("写入检查结果文件失败：") + file_.fileName());
-    Close();
 }
 
 void Check_Report::Close()
 {
-    if (file_.isOpen()) file_.close();
+    if (!file_.isOpen()) return;
+    // A cancelled commit removes the temporary file and keeps the earlier one.
+    file_.cancelWriting();
+    file_.commit();
 }
 
 void Write_Check_Result(Check_Report &report, const QString &heading, Recordset &rs)

@@ -5,7 +5,7 @@
 // table of a run lives there. Each query that finds rows writes one section
 // to the check report, a UTF-8 text file with CR LF line ends next to the
 // checked database.
-#include <QFile>
+#include <QSaveFile>
 #include <QString>
 #include <QStringEncoder>
 
@@ -39,21 +39,23 @@ struct Check_File_Error : std::exception {
 class Check_Report {
 public:
     Check_Report();
-    // Deletes the file when present and creates it anew, empty.
+    // Begins a new report; the earlier file stays until Finish.
     // Throws Check_File_Error.
     void Open(const QString &path);
     bool Is_Open() const { return file_.isOpen(); }
     // Writes the text. Throws Check_File_Error.
     void Write(const QString &text);
-    // Writes what is buffered and closes; throws Check_File_Error when the
-    // file could not take it (a full disk).
+    // Puts what was written in place of the earlier report; throws
+    // Check_File_Error when that failed (a full disk), the earlier report
+    // then staying.
     void Finish();
-    // Closes without reporting (after another failure).
+    // Drops what was written, the earlier report staying (after another
+    // failure).
     void Close();
     QString Path() const { return file_.fileName(); }
 
 private:
-    QFile file_;
+    QSaveFile file_;
 };
 
 // Writes the heading unchanged, then for every row one line per column

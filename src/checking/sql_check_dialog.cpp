@@ -17,7 +17,7 @@
 #include "platform/viewer.h"
 #include "shell/dialog_convention.h"
 #include "services/globals.h"
-#include "shell/main_window.h"
+#include "shell/window_hooks.h"
 
 namespace {
 
@@ -123,7 +123,11 @@ void FrmCheckData::Start()
     try {
         report.Open(Check_Report_Path(dbPath_));
         done = Run_Checks(*DB_Conn, groups, report);
-        report.Finish();
+        // Without the template nothing was checked: the earlier report stays.
+        if (done)
+            report.Finish();
+        else
+            report.Close();
     } catch (const Db_Error &e) {
         report.Close();
         busy.Done();

@@ -16,7 +16,8 @@
 #include "coordinates/cell_editor.h"
 #include "coordinates/coord_globals.h"
 #include "platform/twips.h"
-#include "shell/main_window.h"
+#include "shell/form_state.h"
+#include "shell/window_hooks.h"
 
 bool Key_Commit = false;
 
@@ -79,6 +80,8 @@ private:
 Area_Flex::Area_Flex(int index, QWidget *parent) : QTableWidget(parent), index_(index)
 {
     setObjectName(QStringLiteral("Area_Flex"));
+    // A value typed into a grid's open editor is an unsaved edit of the form.
+    Shown_Form().Set_Open_Edit_Commit(Commit_Open_Cell_Edits);
     setProperty("index", index);
     setColumnCount(Coord_Grid_Cols - 1);
     QItemSelectionModel *old = selectionModel();
@@ -689,12 +692,9 @@ void Area_Flex::Enable_Save()
 {
     // Whether the grid still stands for its stored text is told by its rows
     // when the registration is saved (Coord_Grid::Rows_As_Loaded).
-    // The record menu follows at once, also for a cell committed by a click
-    // (which runs no move and so no menu refresh of its own).
-    if (TabMain *w = Main_Window_If_Loaded()) {
-        w->Set_Button_Enabled(QStringLiteral("SAVE"), true);
-        Sync_DJ_Menu();
-    }
+    // The form's record (and the main window's SAVE and menu with it)
+    // follows at once, also for a cell committed by a click.
+    Shown_Form().Set_Can_Save(true);
     emit Edited();
 }
 

@@ -268,7 +268,8 @@ void Install_Area_Flex_Hooks();
 
 // Commits the open cell edit of each live grid into its cell, as leaving
 // the cell does: a value typed and not yet committed is part of the
-// registration when the program asks whether to save it.
+// registration when the program asks whether to save it. Every grid made
+// registers it with the form's record (Form_State::Set_Open_Edit_Commit).
 void Commit_Open_Cell_Edits();
 
 // Puts Key_Commit back to its start value (tests).

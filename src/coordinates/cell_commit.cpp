@@ -10,7 +10,6 @@
 #include "coordinates/cell_editor.h"
 #include "coordinates/coord_text.h"
 #include "platform/msgbox.h"
-#include "shell/main_window.h"
 
 namespace {
 
@@ -118,7 +117,6 @@ void Area_Flex::EDIT_FLEX_GRID()
     }
 
     DblClick();
-    Sync_DJ_Menu();
     Key_Commit = false;
 
     // Longitude before latitude, X before Y: warn when the first point

@@ -9,7 +9,6 @@
 #include "coordinates/cell_editor.h"
 #include "coordinates/coord_grid.h"
 #include "platform/msgbox.h"
-#include "shell/main_window.h"
 
 namespace {
 
@@ -161,7 +160,6 @@ void Area_Flex::Copy_Block()
     clipboard->clear();
     clipboard->setText(text);
     setFocus(Qt::OtherFocusReason);
-    Sync_DJ_Menu();
     emit Paint_Sketch();
 }
 
@@ -259,6 +257,5 @@ void Area_Flex::Paste_Block()
         Renumber();
     }
     Enable_Save();
-    Sync_DJ_Menu();
     emit Paint_Sketch();
 }

@@ -10,7 +10,7 @@
 #include "coordinates/coord_globals.h"
 #include "coordinates/coord_text.h"
 #include "platform/msgbox.h"
-#include "shell/main_window.h"
+#include "shell/window_hooks.h"
 
 namespace {
 
@@ -39,7 +39,6 @@ void Area_Flex::KeyDown(int keyCode, int shift)
         case 'A': Append_Row(); return;
         case 'Y': Delete_Rows(false); return;
         default:
-            Sync_DJ_Menu();
             emit Paint_Sketch();
             return;
         }
@@ -81,7 +80,6 @@ void Area_Flex::KeyPress(const QString &typed)
 void Area_Flex::Changed()
 {
     Enable_Save();
-    Sync_DJ_Menu();
     emit Paint_Sketch();
 }
 
@@ -124,7 +122,6 @@ void Area_Flex::Append_Row()
     Set_Current(Blank_Row(), 1);
     SET_EDIT_CONTROL();
     Show_Edit_Control(VB_Key_Space);
-    Sync_DJ_Menu();
     emit Paint_Sketch();
 }
 
@@ -174,14 +171,15 @@ void Area_Flex::MouseDown(Qt::MouseButton button, const QPoint &globalPos)
         return;
     Edit_Action = 0;
     Cur_Area_Flex = int16_t(index_);
-    TabMain *w = Main_Window_If_Loaded();
-    if (!w)
+    Main_Window_Face *w = Main_Face();
+    QMenu *menu = w ? w->Popup_Menu(Main_Popup::Edit) : nullptr;
+    if (!menu)
         return;
+    const QList<QAction *> items = menu->actions();
     for (int i : {0, 1, 2, 4, 6})
-        if (QAction *item = w->E_MENU(i))
+        if (QAction *item = items.value(i))
             item->setEnabled(true);
-    if (QMenu *menu = w->EDIT_MENU())
-        menu->popup(globalPos);
+    menu->popup(globalPos);
 }
 
 void Area_Flex::GotFocus()

@@ -65,17 +65,29 @@ using Access_Shortfall_Question =
 // included) must be a data page of that table, and the catalog must give
 // rows; otherwise the file is damaged. Tables that give fewer rows than
 // counted from sound pages are put to `question`: the copy is kept only
-// when it answers true (without a question, the file is refused). The reading runs in a child process, so that a file
-// that makes the reader crash or loop cannot take the program down: the
-// child's memory and file sizes are bounded, it ends with the program, and
-// a reading that makes no progress for a while is given up as a damaged
-// file.
+// when it answers true (without a question, the file is refused). The
+// reading runs in the reader program (Access_Reader_Path), started afresh
+// for each file, so that a file that makes libmdb crash or loop cannot take
+// the program down: the reader's memory and file sizes are bounded, it ends
+// with the program, and a reading that makes no progress for a while is
+// given up as a damaged file. Without the reader program the conversion
+// cannot start, and the error says where it was looked for.
 void Convert_Access_File(const QString &accessPath, const QString &sqlitePath,
                          const Access_Progress &progress = {}, const Access_Shortfall_Question &question = {});
 
 // How long, in seconds, a reading may go without progress before it is
 // given up (15 unless set; tests shorten it).
 void Set_Access_Stall_Seconds(int seconds);
+
+// The reader program, quarnel-access-reader: in the folder set here, or
+// beside the running executable when none is set (the program folder).
+// Tests and benchmarks, which run from other folders, set the build's
+// program folder.
+void Set_Access_Reader_Folder(const QString &folder);
+QString Access_Reader_Path();
+// The reader program's main: reads one Access file into a SQLite file for
+// Convert_Access_File, reporting on its standard output.
+int Access_Reader_Main(int argc, char **argv);
 
 // The message for a file that cannot be converted.
 QString Access_Unreadable_Text(const QString &path);

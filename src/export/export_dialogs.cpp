@@ -2,7 +2,7 @@
 
 #include "export/export_by_number.h"
 #include "export/export_by_region.h"
-#include "shell/main_window.h"
+#include "shell/window_hooks.h"
 
 void Register_Export_Dialogs()
 {

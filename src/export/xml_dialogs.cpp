@@ -22,7 +22,7 @@
 #include "platform/msgbox.h"
 #include "shell/dialog_convention.h"
 #include "services/globals.h"
-#include "shell/main_window.h"
+#include "shell/window_hooks.h"
 #include "services/program_files.h"
 
 const QString Xml_Db_Kind = QStringLiteral("MDB");

@@ -30,7 +30,6 @@
 #include "records/djh_number.h"
 #include "records/record_globals.h"
 #include "services/globals.h"
-#include "shell/main_window.h"
 
 namespace {
 
@@ -60,7 +59,6 @@ bool Can_Take_Focus(const NewTab &form, const Text_Box *box)
 void Mark_Changed()
 {
     Set_Toolbar_Button(QStringLiteral("SAVE"), true);
-    Sync_DJ_Menu();
 }
 
 QList<QCheckBox *> Group(const NewTab &form, bool reasons);

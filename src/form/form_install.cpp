@@ -1,8 +1,6 @@
 #include "form/form_install.h"
 
-#include <QAction>
-#include <QStatusBar>
-#include <QToolBar>
+#include <QMdiSubWindow>
 
 #include "form/form_globals.h"
 #include "form/form_host.h"
@@ -11,17 +9,18 @@
 #include "platform/controls.h"
 #include "records/dj_commands.h"
 #include "records/record_globals.h"
-#include "shell/main_window.h"
+#include "shell/form_state.h"
+#include "shell/window_hooks.h"
 
 namespace {
 
 class Main_Window_Host : public Form_Host {
 public:
-    bool Save_Enabled() override { return Main_Window_If_Loaded() && DJ_Has_Unsaved_Edits(); }
+    bool Save_Enabled() override { return Main_Face() && DJ_Has_Unsaved_Edits(); }
 
     bool Run_Save() override
     {
-        TabMain *m = Main_Window_If_Loaded();
+        Main_Window_Face *m = Main_Face();
         if (!m)
             return true;
         DJ_Check_Failed = 0;
@@ -31,53 +30,42 @@ public:
 
     int Main_Height() override
     {
-        TabMain *m = Main_Window_If_Loaded();
-        return m ? Tw(m->frameGeometry().height()) : 0;
+        Main_Window_Face *m = Main_Face();
+        return m ? Tw(m->Frame_Height()) : 0;
     }
     int Status_Bar_Height() override
     {
-        TabMain *m = Main_Window_If_Loaded();
-        return m && m->SBar() ? Tw(m->SBar()->height()) : 0;
+        Main_Window_Face *m = Main_Face();
+        return m ? Tw(m->Status_Bar_Height()) : 0;
     }
     int Toolbar_Height() override
     {
-        TabMain *m = Main_Window_If_Loaded();
-        return m && m->Toolbar() ? Tw(m->Toolbar()->height()) : 0;
+        Main_Window_Face *m = Main_Face();
+        return m ? Tw(m->Toolbar_Height()) : 0;
     }
 
     void Form_Loaded() override
     {
-        TabMain *m = Main_Window_If_Loaded();
-        if (!m)
-            return;
-        m->Set_Button_Enabled(QStringLiteral("PRINT"), true);
-        Sync_DJ_Menu();
+        if (Main_Face())
+            Shown_Form().Set_Can_Print(true);
     }
 
     void Form_Activated() override
     {
-        TabMain *m = Main_Window_If_Loaded();
-        if (!m)
+        if (!Main_Face())
             return;
-        m->Set_Button_Pressed(QStringLiteral("NEW"), true);
-        if (QAction *open = m->MENU_DJ(0))
-            open->setEnabled(false);
+        Shown_Form().Set_Form_Open(true);
         Refresh_DJ_Buttons();
     }
 
     void Form_Unloaded() override
     {
-        TabMain *m = Main_Window_If_Loaded();
-        if (!m)
-            return;
-        m->Set_Button_Pressed(QStringLiteral("NEW"), false);
-        if (QAction *open = m->MENU_DJ(0))
-            open->setEnabled(true);
-        m->Set_Panel_Text(1, Idle_Task_Text());
-        m->Set_Panel_Text(3, QString());
-        for (const char *key : {"SAVE", "PRINT", "DEL"})
-            m->Set_Button_Enabled(QString::fromLatin1(key), false);
-        Sync_DJ_Menu();
+        if (Main_Window_Face *m = Main_Face()) {
+            m->Set_Panel_Text(1, Idle_Task_Text());
+            m->Set_Panel_Text(3, QString());
+        }
+        // Without the form window nothing is shown to save, delete or print.
+        Shown_Form().Clear_Commands();
     }
 
     bool More_Child_Forms() override { return ::More_Child_Forms() != 0; }

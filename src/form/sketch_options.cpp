@@ -12,7 +12,7 @@
 #include "form/new_tab.h"
 #include "form/page_picture.h"
 #include "form/sketch_draw.h"
-#include "shell/main_window.h"
+#include "shell/window_hooks.h"
 
 bool Draw_Fill = true;
 bool Draw_Points = false;
@@ -73,11 +73,13 @@ void Apply_Draw_Option(int index)
 
 void Set_Draw_Marks()
 {
-    TabMain *main = Main_Window_If_Loaded();
-    if (!main)
+    Main_Window_Face *main = Main_Face();
+    QMenu *menu = main ? main->Popup_Menu(Main_Popup::Draw) : nullptr;
+    if (!menu)
         return;
-    for (int i = 0; i < main->Draw_para_Count(); ++i)
-        if (QAction *item = main->Draw_para(i); item && !item->isSeparator()) {
+    const QList<QAction *> items = menu->actions();
+    for (int i = 0; i < items.size(); ++i)
+        if (QAction *item = items[i]; !item->isSeparator()) {
             item->setCheckable(true);
             item->setChecked(Draw_para_Checked(i));
         }
@@ -94,11 +96,12 @@ bool KNPIC_MouseUp(int page, Qt::MouseButton button, const QPoint &globalPos)
 {
     if (page != 2 || button != Qt::RightButton)
         return false;
-    TabMain *main = Main_Window_If_Loaded();
-    if (!main || !main->draw())
+    Main_Window_Face *main = Main_Face();
+    QMenu *menu = main ? main->Popup_Menu(Main_Popup::Draw) : nullptr;
+    if (!menu)
         return false;
     Set_Draw_Marks();
-    main->draw()->popup(globalPos);
+    menu->popup(globalPos);
     return true;
 }
 

@@ -14,7 +14,7 @@
 #include "records/record_globals.h"
 #include "shell/dialog_convention.h"
 #include "services/globals.h"
-#include "shell/main_window.h"
+#include "shell/window_hooks.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -159,7 +159,7 @@ void Show_Registrations_As_They_Now_Are()
     Forget_Deleted_Current_Registration();
     // The form window shows the result whether it was open or not.
     if (!NewTab_If_Loaded())
-        if (TabMain *main = Main_Window_If_Loaded())
+        if (Main_Window_Face *main = Main_Face())
             main->MENU_DJ_Click(0);
     cobNavigate_Click();
 }

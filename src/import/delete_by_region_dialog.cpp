@@ -14,7 +14,7 @@
 #include "platform/msgbox.h"
 #include "shell/dialog_convention.h"
 #include "services/globals.h"
-#include "shell/main_window.h"
+#include "shell/window_hooks.h"
 
 namespace {
 constexpr int Dialog_Width = 6720;
@@ -110,6 +110,6 @@ void DBDelete::Delete_Xzq_Data()
 
 void Show_DBDelete()
 {
-    DBDelete dialog(Main_Window_If_Loaded());
+    DBDelete dialog(Main_Window_Widget());
     dialog.exec();
 }

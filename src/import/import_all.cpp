@@ -7,7 +7,7 @@
 #include "services/field_conversion.h"
 #include "services/globals.h"
 #include "services/region_sql.h"
-#include "shell/main_window.h"
+#include "shell/window_hooks.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>

@@ -9,7 +9,7 @@
 #include "records/djh_number.h"
 #include "services/field_conversion.h"
 #include "services/globals.h"
-#include "shell/main_window.h"
+#include "shell/window_hooks.h"
 
 #include <QCheckBox>
 #include <QJsonArray>

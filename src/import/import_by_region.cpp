@@ -5,7 +5,6 @@
 #include "import/import_conflict.h"
 #include "import/import_source.h"
 #include "services/globals.h"
-#include "shell/main_window.h"
 
 namespace {
 

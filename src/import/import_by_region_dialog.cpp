@@ -19,7 +19,7 @@
 #include "platform/msgbox.h"
 #include "shell/dialog_convention.h"
 #include "services/globals.h"
-#include "shell/main_window.h"
+#include "shell/window_hooks.h"
 
 namespace {
 constexpr int Dialog_Width = 6900;
@@ -159,7 +159,7 @@ void DataImportXzq::Command2_Click(int index)
 
 void Show_DataImportXzq()
 {
-    DataImportXzq dialog(Main_Window_If_Loaded());
+    DataImportXzq dialog(Main_Window_Widget());
     dialog.exec();
 }
 

@@ -2,7 +2,7 @@
 
 #include "import/import_all.h"
 #include "import/import_by_number.h"
-#include "shell/main_window.h"
+#include "shell/window_hooks.h"
 
 void Register_Import_Dialogs()
 {

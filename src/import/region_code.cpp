@@ -9,7 +9,7 @@
 #include "shell/dialog_convention.h"
 #include "services/globals.h"
 #include "services/region_sql.h"
-#include "shell/main_window.h"
+#include "shell/window_hooks.h"
 
 #include <QApplication>
 #include <QComboBox>

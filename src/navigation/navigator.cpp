@@ -15,7 +15,7 @@
 #include "records/registration_list.h"
 #include "shell/frm_sysview.h"
 #include "services/globals.h"
-#include "shell/main_window.h"
+#include "shell/window_hooks.h"
 
 #include <QApplication>
 #include <QComboBox>

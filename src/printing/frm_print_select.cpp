@@ -16,7 +16,7 @@
 #include "records/record_globals.h"
 #include "shell/dialog_convention.h"
 #include "services/globals.h"
-#include "shell/main_window.h"
+#include "shell/window_hooks.h"
 
 void Add_Page_Choice(QDialog *dialog, QVBoxLayout *layout, QCheckBox *boxes[4])
 {
@@ -73,7 +73,7 @@ bool Refuse_Without_Printer()
 {
     if (Printer_Count != 0) return false;
     Msg_Box(QStringLiteral("没有安装任何打印机，无法执行打印操作..."), vbOKOnly + vbCritical, QStringLiteral("错误"));
-    if (TabMain *w = Main_Window_If_Loaded()) w->Set_Button_Pressed(QStringLiteral("PRINT"), false);
+    if (Main_Window_Face *w = Main_Face()) w->Set_Button_Pressed(QStringLiteral("PRINT"), false);
     return true;
 }
 

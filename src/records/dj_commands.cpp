@@ -1,6 +1,5 @@
 #include "records/dj_commands.h"
 
-#include "coordinates/area_flex.h"
 #include "db/database.h"
 #include "platform/msgbox.h"
 #include "records/dj_check.h"
@@ -10,7 +9,8 @@
 #include "records/registration_list.h"
 #include "services/globals.h"
 #include "services/record_tables.h"
-#include "shell/main_window.h"
+#include "shell/form_state.h"
+#include "shell/window_hooks.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -23,14 +23,25 @@
 
 bool Toolbar_Button_Enabled(const QString &key)
 {
-    TabMain *main = Main_Window_If_Loaded();
-    return main && main->Button_Enabled(key);
+    const Form_State &state = Shown_Form();
+    if (key == QLatin1String("SAVE"))
+        return state.Can_Save();
+    if (key == QLatin1String("DEL"))
+        return state.Can_Delete();
+    if (key == QLatin1String("PRINT"))
+        return state.Can_Print();
+    return false;
 }
 
 void Set_Toolbar_Button(const QString &key, bool enabled)
 {
-    if (TabMain *main = Main_Window_If_Loaded())
-        main->Set_Button_Enabled(key, enabled);
+    Form_State &state = Shown_Form();
+    if (key == QLatin1String("SAVE"))
+        state.Set_Can_Save(enabled);
+    else if (key == QLatin1String("DEL"))
+        state.Set_Can_Delete(enabled);
+    else if (key == QLatin1String("PRINT"))
+        state.Set_Can_Print(enabled);
 }
 
 void Refresh_DJ_Buttons()
@@ -56,7 +67,6 @@ void Refresh_DJ_Buttons()
             Set_Toolbar_Button(QStringLiteral("DEL"), false);
         }
     }
-    Sync_DJ_Menu();
 }
 
 long Delete_DJ_Rows(Connection &conn, const QString &djh)
@@ -159,14 +169,9 @@ void Set_Edit_Mode(qint16 mode)
     }
     Set_Toolbar_Button(QStringLiteral("SAVE"), on);
     Set_Toolbar_Button(QStringLiteral("DEL"), on);
-    Sync_DJ_Menu();
 }
 
-bool DJ_Has_Unsaved_Edits()
-{
-    Commit_Open_Cell_Edits();
-    return Toolbar_Button_Enabled(QStringLiteral("SAVE"));
-}
+bool DJ_Has_Unsaved_Edits() { return Shown_Form().Has_Unsaved_Edits(); }
 
 bool Confirm_Leave_DJ()
 {
@@ -181,7 +186,7 @@ bool Confirm_Leave_DJ()
     if (answer != vbYes)
         return false;
     DJ_Check_Failed = 0;
-    if (TabMain *main = Main_Window_If_Loaded())
+    if (Main_Window_Face *main = Main_Face())
         main->Toolbar_ButtonClick(QStringLiteral("SAVE"));
     else if (!Check_DJ_Data() || !Save_DJ_Data())
         return false;
@@ -191,13 +196,10 @@ bool Confirm_Leave_DJ()
 void Install_Record_Hooks()
 {
     Record_Store_Hooks &hooks = Record_Hooks();
-    // The main window follows its save hook with the navigator rebuild
-    // whatever the save's outcome, and a rebuild reloads the registration
-    // from the database, dropping the edits of a save that could not be
-    // written. So the save runs inside the check hook, whose false ends the
-    // sequence before the rebuild, and the save hook has nothing left to do.
-    hooks.Check_DJ_Data = [] { return Check_DJ_Data() && Save_DJ_Data(); };
-    hooks.Save_DJ_Data = [] {};
+    // A rebuild of the navigator reloads the registration from the
+    // database: the main window runs it only after a save that was written,
+    // so a failed check or save keeps the edits on the form.
+    hooks.Check_And_Save_DJ = [] { return Check_DJ_Data() && Save_DJ_Data(); };
     hooks.Delete_DJ_Data = [] { return Delete_DJ_Data(); };
     hooks.Confirm_Leave_DJ = [] { return Confirm_Leave_DJ(); };
 }

@@ -1,17 +1,18 @@
 #pragma once
 // The commands that act on the registration shown in the form window: the
-// state of the toolbar's SAVE, DEL and PRINT (and the registration menu that
-// follows them), the deletion, the lock of the form's inputs, and the
-// question before unsaved changes are left.
+// state of SAVE, DEL and PRINT in the form's record (the toolbar and the
+// registration menu follow it), the deletion, the lock of the form's
+// inputs, and the question before unsaved changes are left.
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
 
 class Connection;
 
-// The enabled state of a toolbar button of the main window by key; false,
-// and setting does nothing, while the main window is not loaded. Setting
-// does not bring the menu in line: call Sync_DJ_Menu afterwards.
+// Whether the command of a toolbar button by key (SAVE, DEL, PRINT) may act
+// on the registration shown, as the form's record keeps it (Shown_Form());
+// the main window's buttons and registration menu follow the record. Other
+// keys: false, and setting does nothing.
 bool Toolbar_Button_Enabled(const QString &key);
 void Set_Toolbar_Button(const QString &key, bool enabled);
 
@@ -20,7 +21,7 @@ void Set_Toolbar_Button(const QString &key, bool enabled);
 // "..." disables DEL and leaves PRINT; any other node sets PRINT on while a
 // registration is shown (Cur_DJH not empty) and off otherwise, and DEL on
 // only for the node of the registration shown. With an empty list DEL is
-// disabled. Ends with Sync_DJ_Menu.
+// disabled.
 void Refresh_DJ_Buttons();
 
 // Deletes the registration of the selected node from 登记, 停办, 报告, 质量,
@@ -42,13 +43,14 @@ long Delete_DJ_Rows(Connection &conn, const QString &djh);
 // 1 locks the form's inputs (boxes, check boxes, combos, Command2, Command7,
 // SAVE, DEL), 2 unlocks them (but the holder's copy Kn2Data(2) and the
 // economic-type code Kn2Data(10); Command2 is left as it is). Any other
-// value does nothing. Ends with Sync_DJ_Menu.
+// value does nothing.
 void Set_Edit_Mode(qint16 mode);
 
-// Whether the registration on the form holds unsaved edits: SAVE is on once
-// an open cell editor of a coordinate grid has been committed (a value typed
-// and not yet taken into its cell counts as an edit). Every place that asks
-// whether to save the edits, or keeps them, decides by this.
+// Whether the registration on the form holds unsaved edits, as the form's
+// record tells (Form_State::Has_Unsaved_Edits: SAVE on once an open cell
+// editor of a coordinate grid has been committed, so a value typed and not
+// yet taken into its cell counts as an edit). Every place that asks whether
+// to save the edits, or keeps them, decides by this.
 bool DJ_Has_Unsaved_Edits();
 
 // Before another registration is opened while the form has unsaved edits
@@ -60,9 +62,8 @@ bool DJ_Has_Unsaved_Edits();
 // record store's hook (Confirm_Leave_Shown_DJ), before they change anything.
 bool Confirm_Leave_DJ();
 
-// Plugs the check, the save and the deletion into the main window's SAVE,
-// DEL, 保存 and 删除. The save runs inside the check hook (its result is
-// false when either fails), so a save that could not be written is not
-// followed by the navigator rebuild. Set_DJ_Form does it when a form window
-// is set.
+// Plugs the check and save (Check_And_Save_DJ: false when either fails, so
+// a save that could not be written is not followed by the navigator
+// rebuild), the deletion and the closing question into the main window's
+// SAVE, DEL, 保存 and 删除. Set_DJ_Form does it when a form window is set.
 void Install_Record_Hooks();

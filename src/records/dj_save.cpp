@@ -13,7 +13,6 @@
 #include "records/record_globals.h"
 #include "records/registration_list.h"
 #include "services/globals.h"
-#include "shell/main_window.h"
 
 #include <QAbstractButton>
 #include <QScopedValueRollback>
@@ -141,7 +140,6 @@ bool Save_DJ_Data()
     }
 
     Set_Toolbar_Button(QStringLiteral("SAVE"), false);
-    Sync_DJ_Menu();
 
     QTreeWidget *list = form->TvmDataList();
     if (DJ_Is_New == -1) {
@@ -164,7 +162,7 @@ bool Save_DJ_Data()
         Cur_DJH = key;
         Select_Node_Silently(list, node);
         const QScopedValueRollback quiet(Tell_Unreadable_Coords, false);
-        TvmDataList_NodeClick(node);
+        Show_Cur_DJH_On(node);
     } else {
         Cur_DJH = key;
     }

@@ -7,12 +7,11 @@
 #include "records/record_globals.h"
 #include "records/registration_list.h"
 #include "services/globals.h"
-#include "shell/main_window.h"
+#include "shell/window_hooks.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QStatusBar>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -61,7 +60,7 @@ void Show_Node_Count()
 {
     DJ_Form *form = Current_DJ_Form();
     QTreeWidget *list = form ? form->TvmDataList() : nullptr;
-    TabMain *main = Main_Window_If_Loaded();
+    Main_Window_Face *main = Main_Face();
     if (!list || !main)
         return;
     // Shown at once when it changes (a registration is shown next, which
@@ -70,32 +69,45 @@ void Show_Node_Count()
     if (main->Panel_Text(3) == count)
         return;
     main->Set_Panel_Text(3, count);
-    main->SBar()->repaint();
+    main->Paint_Status_Bar();
+}
+
+QString DJH_Of_Node(const QTreeWidgetItem *node)
+{
+    const QString text = node ? node->text(0) : QString();
+    return text == New_Record_Node_Text() ? QString() : text;
 }
 
 void Show_DJ_Data()
 {
     DJ_Form *form = Current_DJ_Form();
-    if (!form)
-        return;
-    QTreeWidget *list = form->TvmDataList();
+    QTreeWidget *list = form ? form->TvmDataList() : nullptr;
     if (!list)
+        return;
+    QTreeWidgetItem *node = list->currentItem();
+    if (!node) {
+        Show_Node_Count();
+        return;
+    }
+    Cur_DJH = DJH_Of_Node(node);
+    Show_Cur_DJH();
+}
+
+void Show_Cur_DJH()
+{
+    DJ_Form *form = Current_DJ_Form();
+    if (!form || !form->TvmDataList())
         return;
 
     Show_Node_Count();
 
-    QTreeWidgetItem *node = list->currentItem();
-    if (!node)
-        return;
-    const QString djh = node->text(0);
-    Cur_DJH = djh;
+    const QString djh = Cur_DJH;
     Clear_Form(false);
     if (QAbstractButton *edit = form->Command2())
         edit->setEnabled(true);
 
-    if (djh == New_Record_Node_Text()) {
+    if (djh.isEmpty()) {
         form->KnPic_Paint();
-        Cur_DJH.clear();
         Filling_Form = false;
         form->Show_Page(0);
         if (QAbstractButton *edit = form->Command2())

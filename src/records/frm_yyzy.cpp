@@ -18,7 +18,7 @@
 #include "services/field_conversion.h"
 #include "shell/frm_para.h"
 #include "services/globals.h"
-#include "shell/main_window.h"
+#include "shell/window_hooks.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ void Get_Data_ZY(const QString &number)
         // Referring to the form window opens it. Just opened, it shows no
         // registration: the pre-fill is a new one, and a save must not find
         // the rows of whatever registration was shown before it was closed.
-        if (TabMain *w = Main_Window_If_Loaded())
+        if (Main_Window_Face *w = Main_Face())
             w->MENU_DJ_Click(0);
         form = Current_DJ_Form();
         if (!form)
@@ -75,7 +75,6 @@ void Get_Data_ZY(const QString &number)
 
     Filling_Form = false;
     Set_Toolbar_Button(QStringLiteral("SAVE"), true);
-    Sync_DJ_Menu();
 }
 
 // ---------------------------------------------------------------------------
@@ -193,7 +192,7 @@ void Frm_Yyzy::Command1_Click(int index)
 void Show_Frm_Yyzy(QWidget *opener)
 {
     if (!opener)
-        opener = Main_Window_If_Loaded();
+        opener = Main_Window_Widget();
     Frm_Yyzy dialog(opener);
     // Centred over the window that opens it.
     if (opener) {

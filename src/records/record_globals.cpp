@@ -1,6 +1,8 @@
 #include "records/record_globals.h"
 
-QString Cur_DJH;
+#include "shell/form_state.h"
+
+QString &Cur_DJH = Shown_Form().djh;
 bool Filling_Form = false;
 qint16 DJ_Is_New = 0;
 qint16 DJ_Check_Failed = 0;
@@ -10,6 +12,7 @@ Shown_Registration DJ_Shown;
 void Reset_Records_Globals()
 {
     Cur_DJH.clear();
+    Shown_Form().Clear_Commands();
     Filling_Form = false;
     DJ_Is_New = 0;
     DJ_Check_Failed = 0;

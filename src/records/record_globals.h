@@ -2,7 +2,8 @@
 // State of the registration store that the form window and the other parts
 // of the program read: which registration the form shows, whether the form
 // is being filled by code, and the outcome of the last check and save.
-// Reset_Records_Globals() puts every one back to its start value (tests).
+// Reset_Records_Globals() puts every one back to its start value, and the
+// form's record with them (tests).
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -14,8 +15,11 @@
 // The number under which the registration on the form was loaded or first
 // numbered; empty for a new registration until it gets a number; the saved
 // number after every save. The save finds the stored rows by it, so a
-// changed number updates the same rows. Start value: empty.
-extern QString Cur_DJH;
+// changed number updates the same rows. It is the number of the form's
+// record (Shown_Form().djh), the one place that says which registration is
+// shown: the node marked opened in the navigator, the number box and the
+// kept rows of DJ_Shown follow it. Start value: empty.
+extern QString &Cur_DJH;
 
 // True while code fills or empties the form: the change rules of the form's
 // boxes then do nothing. Start value: false.

@@ -6,7 +6,6 @@
 #include "records/dj_show.h"
 #include "records/record_globals.h"
 #include "services/globals.h"
-#include "shell/main_window.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -433,7 +432,6 @@ void Clear_Shown_DJ()
     Show_Node_Count();
     Set_Edit_Mode(1);
     Set_Toolbar_Button(QStringLiteral("PRINT"), false);
-    Sync_DJ_Menu();
 }
 
 bool Open_Cur_DJH()
@@ -485,6 +483,20 @@ void Refresh_DJH_List()
     Open_Cur_DJH();
 }
 
+void Show_Cur_DJH_On(QTreeWidgetItem *node)
+{
+    QTreeWidget *list = List();
+    if (!list || !node)
+        return;
+    Busy_Pointer();
+    Set_Edit_Mode(2);
+    Mark_Opened_Node(list, node);
+    Show_Cur_DJH();
+    Set_Toolbar_Button(QStringLiteral("SAVE"), false);
+    Refresh_DJ_Buttons();
+    Normal_Pointer();
+}
+
 void TvmDataList_NodeClick(QTreeWidgetItem *)
 {
     DJ_Form *form = Current_DJ_Form();
@@ -493,19 +505,14 @@ void TvmDataList_NodeClick(QTreeWidgetItem *)
     if (!node)
         return;
     if (node->childCount() == 0) {
-        Busy_Pointer();
-        Set_Edit_Mode(2);
-        Mark_Opened_Node(list, node);
-        Show_DJ_Data();
-        Set_Toolbar_Button(QStringLiteral("SAVE"), false);
-        Refresh_DJ_Buttons();
-        Normal_Pointer();
+        // The node chosen says which registration is shown from now on.
+        Cur_DJH = DJH_Of_Node(node);
+        Show_Cur_DJH_On(node);
     } else {
         Set_Edit_Mode(1);
         Set_Toolbar_Button(QStringLiteral("DEL"), false);
         if (QAbstractButton *edit = form->Command2())
             edit->setEnabled(false);
-        Sync_DJ_Menu();
     }
 }
 

@@ -71,12 +71,19 @@ bool positionDJH(const QString &djh);
 // list, then Open_Cur_DJH.
 void Refresh_DJH_List();
 
-// Opens the node selected in the list. A node without children: the form is
-// unlocked, the registration loaded (the "..." node: a new, empty one), SAVE
-// turned off and DEL/PRINT set from the selection. A node with children:
+// Opens the node selected in the list. A node without children: its number
+// becomes Cur_DJH (the "..." node: empty, a new registration) and it is
+// opened (Show_Cur_DJH_On). A node with children:
 // the form is locked, DEL and "编辑" turned off. The node passed is not
 // looked at (the selection decides).
 void TvmDataList_NodeClick(QTreeWidgetItem *node = nullptr);
+
+// Opens the registration Cur_DJH (the form's record) as that of `node`, a
+// node without children of the list, selected: the form is unlocked, the
+// node marked opened, the registration loaded (Show_Cur_DJH), SAVE turned
+// off and DEL/PRINT set from the selection. The node's text is not read:
+// the number comes from the record.
+void Show_Cur_DJH_On(QTreeWidgetItem *node);
 
 // The user chose a node (mouse or keyboard). When the form has unsaved
 // changes and the node is another one than the registration shown, the

@@ -19,7 +19,7 @@
 #include "common/program_folder.h"
 #include "platform/msgbox.h"
 #include "services/globals.h"
-#include "shell/main_window.h"
+#include "shell/window_hooks.h"
 
 #ifdef Q_OS_LINUX
 #include <sys/socket.h>
@@ -383,7 +383,7 @@ void Show_Checked_Registration()
     // Blanks around the number are dropped, and so are the tabs and line
     // breaks of a file laid out on several lines: no number holds them.
     set(Check_Info.djh.trimmed());
-    if (TabMain *w = Main_Window_If_Loaded(); w && !w->Form_SubWindow())
+    if (Main_Window_Face *w = Main_Face(); w && !w->Has_Form_Window())
         w->Toolbar_ButtonClick(QStringLiteral("NEW"));  // opens the form window
     const auto rebuild = Form_Hooks().cobNavigate_Click;
     if (rebuild)

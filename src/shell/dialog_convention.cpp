@@ -5,7 +5,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "shell/main_window.h"
+#include "shell/window_hooks.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ private:
     void Opened()
     {
         open_ = true;
-        if (TabMain *w = Main_Window_If_Loaded()) {
+        if (Main_Window_Face *w = Main_Face()) {
             if (!task_.isEmpty())
                 w->Set_Panel_Text(1, task_);
             if (!key_.isEmpty())
@@ -52,7 +52,7 @@ private:
     void Closed()
     {
         open_ = false;
-        if (TabMain *w = Main_Window_If_Loaded()) {
+        if (Main_Window_Face *w = Main_Face()) {
             if (!task_.isEmpty() && onClose_ == Task_Text_On_Close::Idle)
                 w->Set_Panel_Text(1, Idle_Task_Text());
             if (!key_.isEmpty())
@@ -82,8 +82,8 @@ void Center_On_Screen(QWidget *window)
     if (!window)
         return;
     QScreen *screen = nullptr;
-    if (TabMain *w = Main_Window_If_Loaded())
-        screen = w->screen();
+    if (Main_Window_Face *w = Main_Face())
+        screen = w->Window()->screen();
     if (!screen)
         screen = window->screen();
     if (!screen)
@@ -100,13 +100,13 @@ void Center_On_Screen(QWidget *window)
 
 Status_Task::Status_Task(const QString &taskText)
 {
-    if (TabMain *w = Main_Window_If_Loaded())
+    if (Main_Window_Face *w = Main_Face())
         w->Set_Panel_Text(1, taskText);
 }
 
 Status_Task::~Status_Task()
 {
-    if (TabMain *w = Main_Window_If_Loaded())
+    if (Main_Window_Face *w = Main_Face())
         w->Set_Panel_Text(1, Idle_Task_Text());
 }
 

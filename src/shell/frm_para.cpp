@@ -30,7 +30,7 @@
 #include "shell/dialog_convention.h"
 #include "services/field_conversion.h"
 #include "services/globals.h"
-#include "shell/main_window.h"
+#include "shell/window_hooks.h"
 #include "services/program_files.h"
 #include "services/settings.h"
 
@@ -55,13 +55,13 @@ QRect Tab_Twips(int left, int top, int width, int height)
 
 QString Main_Tag()
 {
-    TabMain *w = Main_Window_If_Loaded();
+    Main_Window_Face *w = Main_Face();
     return w ? w->Tag() : QString();
 }
 
 void Set_Main_Tag(const QString &tag)
 {
-    if (TabMain *w = Main_Window_If_Loaded())
+    if (Main_Window_Face *w = Main_Face())
         w->Set_Tag(tag);
 }
 
@@ -508,7 +508,7 @@ bool FrmPara::Switch_Database(const QString &path)
     Use_Registration_Cache(*DB_Conn);
     DB_File = Get_File_Name(path);
     DB_Path = Database_Folder(path);
-    if (TabMain *w = Main_Window_If_Loaded())
+    if (Main_Window_Face *w = Main_Face())
         w->Set_Panel_Text(2, DB_Full_Path());
 
     Save_Province_Code();
@@ -577,7 +577,7 @@ void FrmPara::Command2_Click(int index)
         Write_Settings_File(Tjk_Ini_Name, &Write_Tjk_Ini);
     }
 
-    if (TabMain *w = Main_Window_If_Loaded())
+    if (Main_Window_Face *w = Main_Face())
         w->Set_Panel_Text(2, DB_Full_Path());
     accept();
 }
@@ -593,7 +593,7 @@ void FrmPara::done(int result)
 
 void Show_FrmPara()
 {
-    FrmPara dialog(Main_Window_If_Loaded());
+    FrmPara dialog(Main_Window_Widget());
     dialog.exec();
 }
 

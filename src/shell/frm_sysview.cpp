@@ -14,7 +14,7 @@
 #include "shell/dialog_convention.h"
 #include "shell/frm_code.h"
 #include "services/globals.h"
-#include "shell/main_window.h"
+#include "shell/window_hooks.h"
 #include "services/settings.h"
 
 namespace {

@@ -36,6 +36,8 @@ TEST_F(ProgramTest, BothDatabaseExportsTakeTheirProposedPathInAFreshProgramFolde
     QDir(Program_Folder()).removeRecursively();  // nothing but what the script brings
     ASSERT_NO_FATAL_FAILURE(Install_Program_Files());
     EXPECT_TRUE(QFileInfo(Program_File(QStringLiteral("导出数据"))).isDir());
+    // The reader the program starts for each Access file, beside it.
+    EXPECT_TRUE(QFileInfo(Program_File(QStringLiteral("quarnel-access-reader"))).isExecutable());
     ASSERT_EQ(Run_Startup(), Startup_Go_On);
     DB_Conn->Execute("INSERT INTO 停办 (登记号, 行政区代码) VALUES ('3110101262001', 110101)");
     DB_Conn->Execute("INSERT INTO 登记 (登记号) VALUES ('3110101262001')");

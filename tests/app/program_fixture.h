@@ -20,7 +20,7 @@
 #include "platform/msgbox.h"
 #include "records/record_globals.h"
 #include "services/globals.h"
-#include "shell/main_window.h"
+#include "window/main_window.h"
 #include "shell/startup.h"
 #include "support/fixtures.h"
 

@@ -20,7 +20,7 @@
 #include "records/record_globals.h"
 #include "records/registration_list.h"
 #include "services/globals.h"
-#include "shell/main_window.h"
+#include "window/main_window.h"
 #include "shell/startup.h"
 #include "app/program_fixture.h"
 

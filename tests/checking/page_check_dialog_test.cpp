@@ -16,7 +16,7 @@
 #include "platform/filedialog.h"
 #include "platform/viewer.h"
 #include "services/globals.h"
-#include "shell/main_window.h"
+#include "window/main_window.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 // dialog's buttons and messages, and the failures.
 #include <QCheckBox>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QStringDecoder>
@@ -15,7 +16,7 @@
 #include "platform/msgbox.h"
 #include "platform/viewer.h"
 #include "services/globals.h"
-#include "shell/main_window.h"
+#include "window/main_window.h"
 #include "support/fixtures.h"
 
 namespace {
@@ -351,6 +352,59 @@ TEST_F(SqlCheck, FailingCopyShowsTheErrorBoxAndNoCompletion)
     EXPECT_EQ(MsgBox_Test::Shown()[0].title, "Error");
     EXPECT_TRUE(MsgBox_Test::Shown()[0].text.contains("压覆"));
     EXPECT_FALSE(browseShown_);
+}
+
+// The report is written beside and put in place only when the check is
+// whole: a check that fails or is stopped half-way leaves the earlier one.
+TEST_F(SqlCheck, ACheckThatDoesNotEndLeavesTheEarlierReport)
+{
+    const auto putOld = [&] {
+        QFile f(Report_Path());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("old findings");
+    };
+    const auto others = [&] {
+        QStringList names = QDir(Path("")).entryList(QDir::Files | QDir::Hidden);
+        names.removeAll("djk.mdb");
+        names.removeAll("djk.sys");
+        names.removeAll("djk.Txt");
+        names.removeAll("临时.mdb");
+        return names;
+    };
+
+    // Stopped between writes: the disk shows the earlier report throughout.
+    putOld();
+    {
+        Check_Report report;
+        report.Open(Report_Path());
+        report.Write("new findings\r\n");
+        EXPECT_EQ(Report_Bytes(), "old findings");
+        report.Close();
+    }
+    EXPECT_EQ(Report_Bytes(), "old findings");
+    {
+        Check_Report report;
+        report.Open(Report_Path());
+        report.Write("new findings\r\n");
+    }  // destroyed without Finish, as when the run throws
+    EXPECT_EQ(Report_Bytes(), "old findings");
+    EXPECT_EQ(others(), QStringList());
+
+    // A database the copy fails on.
+    DB_Conn->Execute("DROP TABLE 压覆");
+    Run({1, 3, 4});
+    ASSERT_EQ(MsgBox_Test::Shown().size(), 1);
+    EXPECT_EQ(MsgBox_Test::Shown()[0].title, "Error");
+    EXPECT_EQ(Report_Bytes(), "old findings");
+
+    // No template: nothing was checked.
+    MsgBox_Test::Clear();
+    QFile::remove(Path("djk.sys"));
+    Run({1});
+    ASSERT_EQ(MsgBox_Test::Shown().size(), 1);
+    EXPECT_EQ(MsgBox_Test::Shown()[0].text, "系统文件DJK.SYS破坏！");
+    EXPECT_EQ(Report_Bytes(), "old findings");
+    EXPECT_EQ(others(), QStringList());
 }
 
 TEST_F(SqlCheck, ExtraColumnOfTheCheckedTableIsNotNeeded)

@@ -11,7 +11,8 @@
 #include "coordinates/cell_editor.h"
 #include "coordinates/coord_text.h"
 #include "coordinates/grid_fixture.h"
-#include "shell/main_window.h"
+#include "shell/form_state.h"
+#include "window/main_window.h"
 
 namespace {
 
@@ -480,6 +481,30 @@ TEST_F(CellEditorTest, ReadingTheGridForASaveTakesAnOpenEdit)
     EXPECT_EQ(grid()->Model().Data_Rows(), 4);
     EXPECT_EQ(grid()->Flex_Row_Count(), 4);
     EXPECT_EQ(grid()->TextMatrix(4, 1), "4");
+}
+
+// The form's record counts a value typed into an open editor as an unsaved
+// edit: asking it commits the editor, and only a changed value turns SAVE
+// on (the main window's SAVE follows).
+TEST_F(CellEditorTest, AnOpenEditorWithAChangedValueIsAnUnsavedEditOfTheForm)
+{
+    struct Case {
+        const char *typed;
+        bool unsaved;
+    };
+    for (const Case c : {Case{"116.3150", true}, Case{"116.3140", false}}) {
+        SCOPED_TRACE(c.typed);
+        Fill(Three_Points);
+        Disable_Save();
+        Double_Click(2, 2);
+        editor()->setText(QString::fromLatin1(c.typed));
+        ASSERT_TRUE(Editor_Open());
+        ASSERT_FALSE(Shown_Form().Can_Save());
+        EXPECT_EQ(Shown_Form().Has_Unsaved_Edits(), c.unsaved);
+        EXPECT_FALSE(Editor_Open());
+        EXPECT_EQ(grid()->TextMatrix(2, 2), QString::fromLatin1(c.typed));
+        EXPECT_EQ(Save_Enabled(), c.unsaved);
+    }
 }
 
 TEST_F(CellEditorTest, EditorLiesOverItsCell)

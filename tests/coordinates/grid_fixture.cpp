@@ -6,7 +6,7 @@
 
 #include "coordinates/cell_editor.h"
 #include "coordinates/coord_globals.h"
-#include "shell/main_window.h"
+#include "window/main_window.h"
 #include "support/grid_input.h"
 
 void GridTest::SetUp()

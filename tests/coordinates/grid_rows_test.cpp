@@ -10,7 +10,7 @@
 #include "coordinates/coord_globals.h"
 #include "coordinates/coord_text.h"
 #include "coordinates/grid_fixture.h"
-#include "shell/main_window.h"
+#include "window/main_window.h"
 
 namespace {
 

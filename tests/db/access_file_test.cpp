@@ -740,6 +740,94 @@ TEST_F(AccessFileTest, ReadingChildIsBoundedAndEndsWithTheProgramThatStartedIt)
     EXPECT_EQ(Read_All(source), bytes);
 }
 
+// The program a process runs (its /proc/PID/exe).
+QString Executable_Of(pid_t pid) { return QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath(); }
+
+TEST_F(AccessFileTest, ReadingRunsInTheReaderProgramStartedAfresh)
+{
+    // The reading runs in the reader program, in a process group of its
+    // own, never in a copy of this threaded process (such a copy could wait
+    // for ever on a lock another thread held when it was made). The reading
+    // complains without end and the stall time is beyond the test, so the
+    // reader runs until the conversion is given up below, once it is seen;
+    // giving it up ends the reader.
+    const Stall_Seconds_For_Test stall(24 * 3600);
+    const QByteArray bytes = Looping_File(true);
+    const QString source = Write(QStringLiteral("looping.mdb"), bytes);
+    const QString out = Path(QStringLiteral("looping.sqlite"));
+    const QString reader = QFileInfo(Access_Reader_Path()).canonicalFilePath();
+    ASSERT_FALSE(reader.isEmpty()) << Access_Reader_Path().toStdString();
+    pid_t seen = 0, group = 0;
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        Convert_Access_File(source, out, [&](qint64, qint64) {
+            for (const pid_t child : Children_Of(::getpid()))
+                if (Executable_Of(child) == reader) {
+                    seen = child;
+                    group = ::getpgid(child);
+                }
+            // Given up also if the reader never shows (the message then
+            // says so), far beyond the milliseconds its start takes.
+            return seen == 0 && clock.elapsed() < 60000;
+        });
+        ADD_FAILURE() << "converted";
+    } catch (const Db_Error &e) {
+        EXPECT_EQ(e.Description, QStringLiteral("Access 数据库“%1”的转换已取消。").arg(source));
+    }
+    EXPECT_GT(seen, 0) << "the reading did not run in " << reader.toStdString();
+    EXPECT_EQ(group, seen);
+    EXPECT_NE(group, ::getpgrp());
+    EXPECT_FALSE(Children_Of(::getpid()).contains(seen)) << "the reader runs on";
+    EXPECT_FALSE(QFileInfo::exists(out));
+    EXPECT_FALSE(QFileInfo::exists(out + QStringLiteral(".part")));
+    EXPECT_EQ(Read_All(source), bytes);
+}
+
+TEST_F(AccessFileTest, WithoutItsReaderProgramTheConversionSaysWhy)
+{
+    // A reader program missing from its folder, or one that cannot be run:
+    // the message names the program looked for, nothing is written, and
+    // the file is not called damaged.
+    struct Reader_Folder_For_Test {
+        explicit Reader_Folder_For_Test(const QString &folder) { Set_Access_Reader_Folder(folder); }
+        ~Reader_Folder_For_Test() { Set_Access_Reader_Folder(QStringLiteral(QUARNEL_PROGRAM_DIR)); }
+    };
+    const QString source = Monitor_Copy(QStringLiteral("Monitor.mdb"));
+    const QString empty = Path(QStringLiteral("empty"));
+    const QString unrunnable = Path(QStringLiteral("unrunnable"));
+    ASSERT_TRUE(QDir().mkpath(empty));
+    ASSERT_TRUE(QDir().mkpath(unrunnable));
+    const QString notAProgram = Write(QStringLiteral("unrunnable/quarnel-access-reader"), "not a program");
+    ASSERT_TRUE(QFile::setPermissions(notAProgram, QFile::ReadOwner | QFile::WriteOwner));
+    const struct {
+        const char *name;
+        QString folder, message;
+    } cases[] = {
+        {"missing", empty,
+         QStringLiteral("无法启动 Access 数据库的转换：找不到读取 Access 数据库的程序“%1/quarnel-access-reader”。").arg(empty)},
+        {"not runnable", unrunnable, QStringLiteral("无法启动 Access 数据库的转换：无法运行程序“%1”。").arg(notAProgram)},
+    };
+    const QString out = Path(QStringLiteral("out.sqlite"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Reader_Folder_For_Test folder(c.folder);
+        EXPECT_EQ(Access_Reader_Path(), c.folder + QStringLiteral("/quarnel-access-reader"));
+        try {
+            Convert_Access_File(source, out);
+            ADD_FAILURE() << "converted";
+        } catch (const Db_Error &e) {
+            EXPECT_EQ(e.Description, c.message);
+        }
+        EXPECT_FALSE(QFileInfo::exists(out));
+        EXPECT_FALSE(QFileInfo::exists(out + QStringLiteral(".part")));
+    }
+    EXPECT_EQ(Read_All(source), Read_All(Monitor_Fixture()));
+    // The reader in its place again, the file converts.
+    Convert_Access_File(source, out);
+    EXPECT_EQ(Connection::Open(out, true).Tables(), QStringList{QStringLiteral("Monitor_Authenticate")});
+}
+
 TEST_F(AccessFileTest, ReadableDatabaseSharesOneTemporaryCopyWhileOpen)
 {
     const QString source = Monitor_Copy(QStringLiteral("shared.mdb"));

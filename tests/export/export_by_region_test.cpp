@@ -27,7 +27,7 @@
 #include "services/db_connection.h"
 #include "services/globals.h"
 #include "services/program_files.h"
-#include "shell/main_window.h"
+#include "window/main_window.h"
 
 TEST(XzqExportPlan, TablesInTheOrderTheyAreFilled)
 {

@@ -25,7 +25,7 @@
 #include "platform/filedialog.h"
 #include "platform/msgbox.h"
 #include "services/globals.h"
-#include "shell/main_window.h"
+#include "window/main_window.h"
 
 namespace {
 const QString A = "3110101092001";

@@ -35,7 +35,7 @@
 #include "records/registration_list.h"
 #include "reserves/frm_edit.h"
 #include "services/globals.h"
-#include "shell/main_window.h"
+#include "window/main_window.h"
 #include "support/fixtures.h"
 #include "form_window_fixture.h"
 

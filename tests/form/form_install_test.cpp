@@ -22,7 +22,7 @@
 #include "records/dj_form.h"
 #include "records/record_globals.h"
 #include "services/globals.h"
-#include "shell/main_window.h"
+#include "window/main_window.h"
 #include "support/fixtures.h"
 
 namespace {
@@ -66,13 +66,12 @@ protected:
     // A check before saving that fails or passes, as the store reports it.
     static void Check_Passes(bool passes)
     {
-        Record_Hooks().Check_DJ_Data = [passes] {
+        Record_Hooks().Check_And_Save_DJ = [passes] {
             DJ_Check_Failed = passes ? 0 : -1;
+            if (passes)
+                if (TabMain *w = Main_Window_If_Loaded())
+                    w->Set_Button_Enabled(QStringLiteral("SAVE"), false);
             return passes;
-        };
-        Record_Hooks().Save_DJ_Data = [] {
-            if (TabMain *w = Main_Window_If_Loaded())
-                w->Set_Button_Enabled(QStringLiteral("SAVE"), false);
         };
     }
 };

@@ -17,7 +17,7 @@
 #include "records/record_globals.h"
 #include "records/registration_list.h"
 #include "services/globals.h"
-#include "shell/main_window.h"
+#include "window/main_window.h"
 #include "support/fixtures.h"
 
 class FormWindowTest : public ProgramFolderTest {

@@ -31,7 +31,7 @@
 #include "records/registration_list.h"
 #include "shell/frm_para.h"
 #include "services/globals.h"
-#include "shell/main_window.h"
+#include "window/main_window.h"
 #include "support/fixtures.h"
 #include "form_window_fixture.h"
 

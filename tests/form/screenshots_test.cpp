@@ -15,7 +15,7 @@
 #include "form/summary_table.h"
 #include "form/text_box.h"
 #include "platform/msgbox.h"
-#include "shell/main_window.h"
+#include "window/main_window.h"
 
 namespace {
 

@@ -29,7 +29,7 @@
 #include "platform/paint_surfaces.h"
 #include "platform/recording_surface.h"
 #include "services/globals.h"
-#include "shell/main_window.h"
+#include "window/main_window.h"
 #include "support/fixtures.h"
 #include "support/qstring_print.h"
 

@@ -16,7 +16,7 @@
 #include "import/import_source.h"
 #include "import_by_region_fixture.h"
 #include "services/globals.h"
-#include "shell/main_window.h"
+#include "window/main_window.h"
 
 namespace {
 

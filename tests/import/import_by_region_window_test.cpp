@@ -18,7 +18,7 @@
 #include "records/dj_form.h"
 #include "records/record_globals.h"
 #include "records/registration_list.h"
-#include "shell/main_window.h"
+#include "window/main_window.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "import/import_conflict.h"
 #include "navigation/navigator.h"
 #include "records/dj_commands.h"
-#include "shell/main_window.h"
+#include "window/main_window.h"
 
 #include <QApplication>
 #include <QTest>

@@ -12,7 +12,7 @@
 #include "import_source_fixture.h"
 #include "records/record_globals.h"
 #include "records/registration_list.h"
-#include "shell/main_window.h"
+#include "window/main_window.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "records/record_globals.h"
 #include "platform/msgbox.h"
 #include "services/globals.h"
-#include "shell/main_window.h"
+#include "window/main_window.h"
 #include "import_source_fixture.h"
 
 namespace {

@@ -33,7 +33,7 @@
 #include "reserves/mineral_tree.h"
 #include "shell/frm_para.h"
 #include "services/globals.h"
-#include "shell/main_window.h"
+#include "window/main_window.h"
 #include "support/qstring_print.h"
 
 namespace {

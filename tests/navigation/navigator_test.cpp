@@ -25,7 +25,7 @@
 #include "records/registration_list.h"
 #include "shell/frm_sysview.h"
 #include "services/globals.h"
-#include "shell/main_window.h"
+#include "window/main_window.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "printing/print_pages.h"
 #include "printing_fixture.h"
 #include "services/globals.h"
-#include "shell/main_window.h"
+#include "window/main_window.h"
 
 namespace {
 

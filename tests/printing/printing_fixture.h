@@ -16,7 +16,7 @@
 #include "platform/recording_surface.h"
 #include "printing/print_pages.h"
 #include "services/globals.h"
-#include "shell/main_window.h"
+#include "window/main_window.h"
 #include "support/fixtures.h"
 
 // Pages of a PDF file as the writer lays them out (one /Type /Page object

@@ -9,7 +9,7 @@
 #include "records/registration_list.h"
 #include "records_fixture.h"
 #include "services/globals.h"
-#include "shell/main_window.h"
+#include "window/main_window.h"
 
 #include <QAction>
 #include <QTest>
@@ -141,7 +141,6 @@ TEST_F(CommandsTest, CommandStateFollowsTheEvents)
 {
     using S = std::array<bool, 6>;
     Set_Toolbar_Button("PRINT", false);
-    Sync_DJ_Menu();
 
     Choose("...");  // first selection of a fresh window: PRINT keeps its state
     EXPECT_EQ(State(), (S{false, false, false, false, false, false}));

@@ -27,7 +27,7 @@
 #include "records_fixture.h"
 #include "shell/frm_para.h"
 #include "services/globals.h"
-#include "shell/main_window.h"
+#include "window/main_window.h"
 
 namespace {
 
@@ -116,7 +116,6 @@ TEST_F(FrmYyzyTest, FillsTheFourPagesFromTheOccupationRegistration)
     Choose("...");
     form_->Type("Kn2Data", 19, "typed before");  // cleared first
     Set_Toolbar_Button("SAVE", false);
-    Sync_DJ_Menu();
     const int rowsBefore = Rows("登记") + Rows("停办") + Rows("报告") + Rows("坐标");
 
     Get_Data_ZY(Zy);

@@ -38,7 +38,7 @@
 #include "records/registration_list.h"
 #include "services/globals.h"
 #include "services/record_tables.h"
-#include "shell/main_window.h"
+#include "window/main_window.h"
 #include "support/fixtures.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "records/registration_list.h"
 #include "services/code_combos.h"
 #include "services/globals.h"
-#include "shell/main_window.h"
+#include "window/main_window.h"
 
 namespace {
 
@@ -31,7 +31,6 @@ void Changed()
     if (Filling_Form)
         return;
     Set_Toolbar_Button(QStringLiteral("SAVE"), true);
-    Sync_DJ_Menu();
 }
 
 } // namespace

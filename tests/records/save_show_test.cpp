@@ -13,7 +13,8 @@
 #include "records_fixture.h"
 #include "services/field_conversion.h"
 #include "services/globals.h"
-#include "shell/main_window.h"
+#include "shell/form_state.h"
+#include "window/main_window.h"
 
 #include <QApplication>
 #include <QTest>
@@ -260,6 +261,25 @@ TEST_F(SaveShowTest, ChangedNumberMovesEveryRow)
     EXPECT_EQ(List()->currentItem()->text(0), "3110101082009");
     EXPECT_EQ(Cur_DJH, "3110101082009");
     EXPECT_EQ(DJ_Is_New, 0);
+}
+
+// Which registration is shown is the form's record: choosing a node sets it
+// from the node, and the showing reads it, not the text of a node (a save
+// shows the number it saved under this way).
+TEST_F(SaveShowTest, ShowingReadsTheNumberFromTheFormRecord)
+{
+    Stored_Registration("3110101082001");
+    Stored_Registration("3110101082002");
+    DB_Conn->Execute("UPDATE 停办 SET 采矿权人 = '乙' WHERE 登记号 = '3110101082002'");
+    Choose("3110101082001");
+    EXPECT_EQ(Shown_Form().djh, "3110101082001");
+    QTreeWidgetItem *first = List()->currentItem();
+    Cur_DJH = "3110101082002";
+    Show_Cur_DJH_On(first);
+    EXPECT_EQ(form_->Text("Kn1Data", 0), "3110101082002");
+    EXPECT_EQ(form_->Text("Kn2Data", 0), "乙");
+    EXPECT_EQ(Opened_List_Node(List()), first);
+    EXPECT_EQ(Shown_Form().djh, "3110101082002");
 }
 
 // The save acts on the registration shown and its node, whatever node is

@@ -30,7 +30,7 @@
 #include "records/record_globals.h"
 #include "reserves/reserves_fixture.h"
 #include "services/code_lookup.h"
-#include "shell/main_window.h"
+#include "window/main_window.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "services/db_connection.h"
 #include "shell/frm_para.h"
 #include "services/globals.h"
-#include "shell/main_window.h"
+#include "window/main_window.h"
 #include "services/settings.h"
 #include "shell/startup.h"
 #include "shell_fixture.h"

@@ -21,7 +21,7 @@
 #include "platform/msgbox.h"
 #include "shell/data_check_bridge.h"
 #include "services/globals.h"
-#include "shell/main_window.h"
+#include "window/main_window.h"
 #include "support/fixtures.h"
 
 namespace {

@@ -28,7 +28,7 @@
 #include "platform/msgbox.h"
 #include "services/db_connection.h"
 #include "services/globals.h"
-#include "shell/main_window.h"
+#include "window/main_window.h"
 #include "services/settings.h"
 #include "shell/startup.h"
 #include "shell_fixture.h"

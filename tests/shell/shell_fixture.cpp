@@ -4,7 +4,7 @@
 
 #include "platform/msgbox.h"
 #include "services/globals.h"
-#include "shell/main_window.h"
+#include "window/main_window.h"
 
 void ShellWindowTest::SetUp()
 {

@@ -23,7 +23,7 @@
 #include "shell/frm_code.h"
 #include "shell/frm_sysview.h"
 #include "services/globals.h"
-#include "shell/main_window.h"
+#include "window/main_window.h"
 #include "services/settings.h"
 #include "shell_fixture.h"
 #include "support/fixtures.h"

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 
+#include "db/access_file.h"
 #include "platform/app_init.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -65,6 +66,9 @@ int main(int argc, char **argv)
     {
         QApplication app(argc, argv);
         Init_Application_Look();
+        // The Access reader program lies in the build's program folder, not
+        // beside the test program.
+        Set_Access_Reader_Folder(QStringLiteral(QUARNEL_PROGRAM_DIR));
         result = RUN_ALL_TESTS();
     }
     return result;

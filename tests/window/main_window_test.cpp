@@ -25,9 +25,10 @@
 #include "platform/viewer.h"
 #include "shell/dialog_convention.h"
 #include "services/globals.h"
+#include "shell/form_state.h"
 #include "shell/help.h"
-#include "shell/main_window.h"
-#include "shell_fixture.h"
+#include "window/main_window.h"
+#include "shell/shell_fixture.h"
 #include "support/fixtures.h"
 #include "support/qstring_print.h"
 
@@ -400,7 +401,6 @@ TEST_F(MainWindowTest, PrintMenuRefusesWithoutPrinterWhileToolbarPrintOpensTheDi
     Register_Command("FrmPrintSelect", [&] { panelWhenOpened << Main_Window()->Panel_Text(1); });
     TabMain *w = Main_Window();
     w->Set_Button_Enabled("PRINT", true);
-    Sync_DJ_Menu();
 
     Printer_Count = 0;
     w->MENU_DJ(5)->trigger();
@@ -426,7 +426,6 @@ TEST_F(MainWindowTest, BatchPrintOpensItsDialog)
     Register_Command("FrmPrintMany", [&] { ++opened; });
     TabMain *w = Main_Window();
     w->Set_Button_Enabled("PRINT", true);
-    Sync_DJ_Menu();
     w->MENU_DJ(6)->trigger();
     EXPECT_EQ(opened, 1);
 }
@@ -455,12 +454,83 @@ TEST_F(MainWindowTest, RegistrationMenuFollowsTheToolbar)
         w->Set_Button_Enabled("SAVE", r.save);
         w->Set_Button_Enabled("DEL", r.del);
         w->Set_Button_Enabled("PRINT", r.print);
-        Sync_DJ_Menu();
         EXPECT_EQ(w->MENU_DJ(2)->isEnabled(), r.item2);
         EXPECT_EQ(w->MENU_DJ(3)->isEnabled(), r.item3);
         EXPECT_EQ(w->MENU_DJ(5)->isEnabled(), r.item5);
         EXPECT_EQ(w->MENU_DJ(6)->isEnabled(), r.item6);
     }
+}
+
+// The window follows the form's record: each change of it sets SAVE, DEL,
+// PRINT, NEW's pressed state and the registration menu, whoever made it; a
+// window that loads starts from a record without commands.
+TEST_F(MainWindowTest, ButtonsAndRegistrationMenuFollowTheFormRecord)
+{
+    With_Form_Window();
+    Register_Command("FrmPrintMany", [] {});
+    Form_State &state = Shown_Form();
+    state.Set_Can_Save(true);
+    state.Set_Form_Open(true);
+    TabMain *w = Main_Window();
+    EXPECT_FALSE(state.Can_Save());
+    EXPECT_FALSE(state.Form_Open());
+    struct Row {
+        bool save, del, print, open;
+    };
+    const Row rows[] = {
+        {true, false, false, false},
+        {false, true, false, true},
+        {false, false, true, false},
+        {true, true, true, true},
+        {false, false, false, false},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(::testing::Message() << r.save << r.del << r.print << r.open);
+        state.Set_Can_Save(r.save);
+        state.Set_Can_Delete(r.del);
+        state.Set_Can_Print(r.print);
+        state.Set_Form_Open(r.open);
+        EXPECT_EQ(w->Button_Enabled("SAVE"), r.save);
+        EXPECT_EQ(w->Button_Enabled("DEL"), r.del);
+        EXPECT_EQ(w->Button_Enabled("PRINT"), r.print);
+        EXPECT_EQ(w->Button_Pressed("NEW"), r.open);
+        EXPECT_EQ(w->MENU_DJ(0)->isEnabled(), !r.open);
+        EXPECT_EQ(w->MENU_DJ(2)->isEnabled(), r.save);
+        EXPECT_EQ(w->MENU_DJ(3)->isEnabled(), r.del);
+        EXPECT_EQ(w->MENU_DJ(5)->isEnabled(), r.print);
+        EXPECT_EQ(w->MENU_DJ(6)->isEnabled(), r.print);
+    }
+    // Setting a record button on the window sets the record.
+    w->Set_Button_Enabled("SAVE", true);
+    EXPECT_TRUE(state.Can_Save());
+    state.Clear_Commands();
+}
+
+// What the parts of the program reach of the window: the window itself,
+// the status bar, the pressed state of a button, the two pop-up menus and
+// the tag; nothing once it is gone.
+TEST_F(MainWindowTest, ThePartsReachTheWindowThroughItsFace)
+{
+    EXPECT_EQ(Main_Face(), nullptr);
+    TabMain *w = Main_Window();
+    Main_Window_Face *face = Main_Face();
+    ASSERT_EQ(face, static_cast<Main_Window_Face *>(w));
+    EXPECT_EQ(Main_Window_Widget(), w);
+    face->Set_Panel_Text(1, "导出...");
+    face->Set_Panel_Text(3, "共有2个项目");
+    EXPECT_EQ(w->Panel(1)->text(), "导出...");
+    EXPECT_EQ(w->Panel(3)->text(), "共有2个项目");
+    EXPECT_EQ(face->Panel_Text(3), "共有2个项目");
+    face->Set_Button_Pressed("EXPORT", true);
+    EXPECT_TRUE(w->Button_Pressed("EXPORT"));
+    EXPECT_EQ(face->Popup_Menu(Main_Popup::Edit), w->EDIT_MENU());
+    EXPECT_EQ(face->Popup_Menu(Main_Popup::Draw), w->draw());
+    face->Set_Tag("/tmp/other.mdb");
+    EXPECT_EQ(w->Tag(), "/tmp/other.mdb");
+    EXPECT_FALSE(face->Has_Form_Window());
+    Destroy_Main_Window();
+    EXPECT_EQ(Main_Face(), nullptr);
+    EXPECT_EQ(Main_Window_Widget(), nullptr);
 }
 
 // ---------------------------------------------------------------------------
@@ -484,11 +554,13 @@ TEST_F(MainWindowTest, SaveSequence)
         SCOPED_TRACE(r.name);
         for (int via = 0; via < 2; ++via) {
             QStringList calls;
-            Record_Hooks().Check_DJ_Data = [&] {
+            Record_Hooks().Check_And_Save_DJ = [&] {
                 calls << "check";
-                return r.checkPasses;
+                if (!r.checkPasses)
+                    return false;
+                calls << "save";
+                return true;
             };
-            Record_Hooks().Save_DJ_Data = [&] { calls << "save"; };
             Form_Hooks().Nav_Refresh = [&] {
                 calls << "nav?";
                 return r.navRefresh;

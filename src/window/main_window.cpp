@@ -1,4 +1,4 @@
-#include "shell/main_window.h"
+#include "window/main_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,59 +21,28 @@
 
 #include "common/dates.h"
 #include "platform/msgbox.h"
-#include "shell/dialog_convention.h"
 #include "services/globals.h"
+#include "shell/dialog_convention.h"
+#include "shell/form_state.h"
 #include "shell/help.h"
-
-QWidget *Main_hWnd = nullptr;
-QWidget *Xml_Owner_hWnd = nullptr;
 
 namespace {
 
 // Availability classes of a command besides the names of registered windows.
 const QString kAlways = QStringLiteral("");             // always available
 const QString kRecord = QStringLiteral("*record");      // follows the record command state
-const QString kFormWindow = QStringLiteral("*NewTab");  // the form window factory
-const QString kDataCheck = QStringLiteral("*Run_Data_Check");
-
-const QStringList &Window_Names()
-{
-    static const QStringList names = {
-        QStringLiteral("FrmCode"),       QStringLiteral("FrmPara"),        QStringLiteral("FrmSysView"),
-        QStringLiteral("About"),         QStringLiteral("DataExport"),     QStringLiteral("DataExportXzq"),
-        QStringLiteral("DataXmlExport"), QStringLiteral("xmlimport"),      QStringLiteral("DataImport"),
-        QStringLiteral("DataImportXzq"), QStringLiteral("DataImportAll"),  QStringLiteral("DBDelete"),
-        QStringLiteral("DataDelete"),    QStringLiteral("DataModification"), QStringLiteral("DataCheck"),
-        QStringLiteral("FrmCheckData"),  QStringLiteral("FrmClearLX_PJ"),  QStringLiteral("FrmPrintSelect"),
-        QStringLiteral("FrmPrintMany"),  QStringLiteral("Frm引用占用"),
-    };
-    return names;
-}
-
-struct Plugged {
-    QHash<QString, Command_Opener> openers;
-    Form_Window_Factory factory;
-    Data_Check_Runner runner;
-    Record_Store_Hooks record;
-    Form_Window_Hooks form;
-    std::function<void(QWidget *)> loadHook;
-};
-
-Plugged &Plug()
-{
-    static Plugged p;
-    return p;
-}
+const QString kFormWindow = Form_Window_Command();
+const QString kDataCheck = Data_Check_Command();
 
 bool Available(const QString &command)
 {
     if (command == kAlways)
         return true;
     if (command == kFormWindow)
-        return bool(Plug().factory);
+        return bool(Form_Window_Factory_In_Use());
     if (command == kDataCheck)
-        return bool(Plug().runner);
-    return Plug().openers.contains(command);
+        return bool(Data_Check_Runner_In_Use());
+    return Command_Registered(command);
 }
 
 QPointer<TabMain> g_main;
@@ -225,69 +194,17 @@ QAction *Add_Item(QMenu *menu, QVector<QAction *> &items, const Item_Def &def)
 } // namespace
 
 // ---------------------------------------------------------------------------
-// Plugging in.
-
-void Register_Command(const QString &name, Command_Opener open)
-{
-    if (!Window_Names().contains(name)) {
-        qWarning("Register_Command: no command opens a window named %s", qPrintable(name));
-        Q_ASSERT_X(false, "Register_Command", qPrintable(name));
-        return;
-    }
-    if (open)
-        Plug().openers.insert(name, std::move(open));
-    else
-        Plug().openers.remove(name);
-    if (g_main)
-        g_main->Refresh_Command_State(name);
-}
-
-void Unregister_Command(const QString &name) { Register_Command(name, nullptr); }
-
-bool Command_Registered(const QString &name) { return Plug().openers.contains(name); }
-
-QStringList Command_Names() { return Window_Names(); }
-
-void Set_Form_Window_Factory(Form_Window_Factory make)
-{
-    Plug().factory = std::move(make);
-    if (g_main)
-        g_main->Refresh_Command_State(kFormWindow);
-}
-
-void Set_Data_Check_Runner(Data_Check_Runner run)
-{
-    Plug().runner = std::move(run);
-    if (g_main)
-        g_main->Refresh_Command_State(kDataCheck);
-}
-
-Record_Store_Hooks &Record_Hooks() { return Plug().record; }
-
-bool Confirm_Leave_Shown_DJ()
-{
-    const auto confirm = Plug().record.Confirm_Leave_DJ;
-    return !confirm || confirm();
-}
-
-Form_Window_Hooks &Form_Hooks() { return Plug().form; }
-
-void Set_Main_Window_Load_Hook(std::function<void(QWidget *)> hook) { Plug().loadHook = std::move(hook); }
-
-void Reset_Main_Window_Hooks()
-{
-    Plug() = Plugged{};
-    if (g_main)
-        g_main->Refresh_Command_State();
-}
-
-// ---------------------------------------------------------------------------
 // The window.
 
 TabMain::TabMain(QWidget *parent) : QMainWindow(parent)
 {
-    if (!g_main)
-        g_main = this;  // hooks run while loading may already ask for it
+    if (!g_main) {
+        // Hooks run while loading may already ask for it.
+        g_main = this;
+        Set_Main_Face(this);
+        Set_Plugged_Listener([this](const QString &command) { Refresh_Command_State(command); });
+    }
+    connect(&Shown_Form(), &Form_State::Changed, this, &TabMain::Follow_Form_State);
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("TabMain"));
     setWindowTitle(QStringLiteral("Quarnel"));
@@ -306,6 +223,10 @@ TabMain::TabMain(QWidget *parent) : QMainWindow(parent)
 
 TabMain::~TabMain()
 {
+    if (Main_Face() == this) {
+        Set_Main_Face(nullptr);
+        Set_Plugged_Listener(nullptr);
+    }
     if (Main_hWnd == this)
         Main_hWnd = nullptr;
     if (Xml_Owner_hWnd == this)
@@ -469,15 +390,13 @@ void TabMain::Build_Status_Bar()
 void TabMain::Load()
 {
     Set_Panel_Text(3, Chinese_Date_Text(QDate::currentDate()));
-    for (const char *key : {"SAVE", "DEL", "PRINT"})
-        Set_Button_Enabled(QString::fromLatin1(key), false);
-    Sync_DJ_Menu();
+    // A window just loaded holds no form window: nothing to save, delete or print.
+    Shown_Form().Clear_Commands();
+    Follow_Form_State();
     Set_Panel_Text(2, DB_Full_Path());
     Main_hWnd = this;
-    if (Plug().loadHook) {
-        auto hook = Plug().loadHook;
+    if (const auto hook = Main_Window_Load_Hook())
         hook(this);
-    }
 }
 
 void TabMain::Refresh_Command_State() { Refresh_Command_State(QString()); }
@@ -497,7 +416,30 @@ void TabMain::Refresh_Command_State(const QString &only)
     for (const auto *items : {&itemsDj_, &itemsData_, &itemsElse_, &itemsHelp_})
         for (QAction *a : *items)
             apply(a);
-    Sync_DJ_Menu();
+    Follow_Form_State();
+}
+
+void TabMain::Follow_Form_State()
+{
+    const Form_State &state = Shown_Form();
+    const bool save = state.Can_Save(), del = state.Can_Delete(), print = state.Can_Print();
+    for (const auto &[key, on] : {std::pair{"SAVE", save}, std::pair{"DEL", del}, std::pair{"PRINT", print}})
+        if (QAction *a = Button(QString::fromLatin1(key)))
+            a->setEnabled(on);
+    if (itemsDj_.isEmpty())
+        return;
+    // NEW and the menu item that opens the form window change as the form
+    // window opens and closes; plugging a part in leaves them as they are.
+    if (state.Form_Open() != formOpenShown_) {
+        formOpenShown_ = state.Form_Open();
+        if (QAction *a = Button(QStringLiteral("NEW")))
+            a->setChecked(formOpenShown_);
+        MENU_DJ(0)->setEnabled(!formOpenShown_ && Available(kFormWindow));
+    }
+    MENU_DJ(2)->setEnabled(save);
+    MENU_DJ(3)->setEnabled(del);
+    MENU_DJ(5)->setEnabled(print);
+    MENU_DJ(6)->setEnabled(print && Available(QStringLiteral("FrmPrintMany")));
 }
 
 QAction *TabMain::Button(const QString &key) const
@@ -526,7 +468,13 @@ bool TabMain::Button_Enabled(const QString &key) const
 
 void TabMain::Set_Button_Enabled(const QString &key, bool enabled)
 {
-    if (QAction *a = Button(key))
+    if (key == QLatin1String("SAVE"))
+        Shown_Form().Set_Can_Save(enabled);
+    else if (key == QLatin1String("DEL"))
+        Shown_Form().Set_Can_Delete(enabled);
+    else if (key == QLatin1String("PRINT"))
+        Shown_Form().Set_Can_Print(enabled);
+    else if (QAction *a = Button(key))
         a->setEnabled(enabled);
 }
 
@@ -556,16 +504,20 @@ void TabMain::Set_Panel_Text(int panel, const QString &text)
         l->setText(text);
 }
 
+void TabMain::Paint_Status_Bar() { sbar_->repaint(); }
+
+int TabMain::Toolbar_Height() const { return toolbar_ ? toolbar_->height() : 0; }
+
+int TabMain::Status_Bar_Height() const { return sbar_ ? sbar_->height() : 0; }
+
 // ---------------------------------------------------------------------------
 // Commands.
 
 void TabMain::Open(const QString &name)
 {
-    const auto it = Plug().openers.constFind(name);
-    if (it == Plug().openers.constEnd())
-        return;
-    const Command_Opener open = it.value();  // the table may change while it runs
-    open();
+    const Command_Opener open = Command_Of(name);  // a copy: the table may change while it runs
+    if (open)
+        open();
 }
 
 void TabMain::Show_Form_Window()
@@ -577,9 +529,9 @@ void TabMain::Show_Form_Window()
         formSub_->raise();
         return;
     }
-    if (!Plug().factory)
+    const Form_Window_Factory make = Form_Window_Factory_In_Use();
+    if (!make)
         return;
-    const Form_Window_Factory make = Plug().factory;
     QWidget *w = make(area_);
     if (!w)
         return;
@@ -597,13 +549,10 @@ void TabMain::Show_Form_Window()
 
 void TabMain::Save_Sequence()
 {
-    const Record_Store_Hooks record = Plug().record;
-    if (!record.Check_DJ_Data || !record.Save_DJ_Data)
-        return;
-    if (!record.Check_DJ_Data())
-        return;  // the check has reported the problem
-    record.Save_DJ_Data();
-    const Form_Window_Hooks form = Plug().form;
+    const Record_Store_Hooks record = Record_Hooks();
+    if (!record.Check_And_Save_DJ || !record.Check_And_Save_DJ())
+        return;  // the check or the save has reported the problem
+    const Form_Window_Hooks form = Form_Hooks();
     if (form.Nav_Refresh && form.Nav_Refresh()) {
         if (form.cobNavigate_Click)
             form.cobNavigate_Click();
@@ -622,9 +571,9 @@ void TabMain::Print_Command()
 
 void TabMain::Run_Check(int mode)
 {
-    if (!Plug().runner)
+    const Data_Check_Runner run = Data_Check_Runner_In_Use();
+    if (!run)
         return;
-    const Data_Check_Runner run = Plug().runner;
     if (checkRunning_) {
         run(mode, QStringLiteral("登记库停办"));  // refused by the runner itself
         return;
@@ -659,10 +608,10 @@ void TabMain::Toolbar_ButtonClick(const QString &key)
         // The navigator is rebuilt after a deletion only: answered 取消 (or
         // failed), the deletion changes nothing, and a rebuild would reload
         // the registration shown and drop its unsaved edits.
-        const Record_Store_Hooks record = Plug().record;
+        const Record_Store_Hooks record = Record_Hooks();
         if (!record.Delete_DJ_Data || !record.Delete_DJ_Data())
             return;
-        const Form_Window_Hooks form = Plug().form;
+        const Form_Window_Hooks form = Form_Hooks();
         if (form.cobNavigate_Click)
             form.cobNavigate_Click();
     } else if (key == QLatin1String("INSERT")) {
@@ -693,7 +642,7 @@ void TabMain::MENU_DJ_Click(int index)
         break;
     case 3:
         // The deletion updates the navigator list itself: no rebuild here.
-        if (const auto del = Plug().record.Delete_DJ_Data)
+        if (const auto del = Record_Hooks().Delete_DJ_Data)
             del();
         break;
     case 5:
@@ -761,7 +710,7 @@ void TabMain::E_MENU_Click(int index)
         action = index;
     if (action == 0)
         return;
-    const Form_Window_Hooks form = Plug().form;
+    const Form_Window_Hooks form = Form_Hooks();
     if (form.Set_Edit_Action)
         form.Set_Edit_Action(action);
     if (form.Focus_Edit_Grid)
@@ -770,7 +719,7 @@ void TabMain::E_MENU_Click(int index)
 
 void TabMain::Draw_para_Click(int index)
 {
-    if (const auto click = Plug().form.Draw_para_Click)
+    if (const auto click = Form_Hooks().Draw_para_Click)
         click(index);
 }
 
@@ -813,14 +762,3 @@ void Show_Main_Window()
 
 void Destroy_Main_Window() { delete g_main.data(); }
 
-void Sync_DJ_Menu()
-{
-    TabMain *w = g_main;
-    if (!w)
-        return;
-    const bool print = w->Button_Enabled(QStringLiteral("PRINT"));
-    w->MENU_DJ(2)->setEnabled(w->Button_Enabled(QStringLiteral("SAVE")));
-    w->MENU_DJ(3)->setEnabled(w->Button_Enabled(QStringLiteral("DEL")));
-    w->MENU_DJ(5)->setEnabled(print);
-    w->MENU_DJ(6)->setEnabled(print && Available(QStringLiteral("FrmPrintMany")));
-}
