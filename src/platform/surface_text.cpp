@@ -1,5 +1,7 @@
 #include "platform/surface_text.h"
 
+#include "common/text.h"
+
 #include <QCoreApplication>
 #include <QFont>
 #include <QGlyphRun>
@@ -177,33 +179,31 @@ bool Is_Blank(char32_t ch) { return ch <= 0x20 || ch == 0x3000 || ch == 0x7f; }
 // they are fitted into their boxes.
 class Code_Points {
 public:
-    explicit Code_Points(const QString &text) : begin_(text.constData()), end_(text.constData() + text.size()) {}
+    explicit Code_Points(const QString &text) : text_(text) {}
     class iterator {
     public:
-        iterator(const QChar *p, const QChar *end) : p_(p), end_(end) {}
+        iterator(const QString &text, qsizetype i) : text_(text), i_(i) {}
         char32_t operator*() const
         {
-            if (Pair()) return QChar::surrogateToUcs4(p_[0], p_[1]);
-            return p_->isSurrogate() ? char32_t(QChar::ReplacementCharacter) : char32_t(p_->unicode());
+            if (Char_Size(text_, i_) == 2) return QChar::surrogateToUcs4(text_[i_], text_[i_ + 1]);
+            return text_[i_].isSurrogate() ? char32_t(QChar::ReplacementCharacter) : char32_t(text_[i_].unicode());
         }
         iterator &operator++()
         {
-            p_ += Pair() ? 2 : 1;
+            i_ += Char_Size(text_, i_);
             return *this;
         }
-        bool operator!=(const iterator &other) const { return p_ != other.p_; }
+        bool operator!=(const iterator &other) const { return i_ != other.i_; }
 
     private:
-        bool Pair() const { return p_->isHighSurrogate() && p_ + 1 < end_ && p_[1].isLowSurrogate(); }
-        const QChar *p_;
-        const QChar *end_;
+        const QString &text_;
+        qsizetype i_;
     };
-    iterator begin() const { return {begin_, end_}; }
-    iterator end() const { return {end_, end_}; }
+    iterator begin() const { return {text_, 0}; }
+    iterator end() const { return {text_, text_.size()}; }
 
 private:
-    const QChar *begin_;
-    const QChar *end_;
+    const QString &text_;
 };
 
 // Glyphs of one face collected for one drawing call.

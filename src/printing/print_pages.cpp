@@ -39,8 +39,6 @@ template <class F> void Step(F &&f)
     }
 }
 
-int Round_I(double v) { return static_cast<int>(Round_Even(v)); }
-
 struct Tag_Letters {
     bool F = false, X = false, N = false, V = false, H = false, Y = false, M = false;
     int number = 0;  // the number after the tag's first character (V, H)
