@@ -31,12 +31,12 @@
 #include "platform/msgbox.h"
 #include "services/db_connection.h"
 #include "services/globals.h"
+#include "services/record_tables.h"
 
 namespace {
 
-const QStringList Kinds = {QStringLiteral("查明"), QStringLiteral("占用"), QStringLiteral("停办"), QStringLiteral("压覆")};
-const QStringList Commons = {QStringLiteral("登记"), QStringLiteral("报告"), QStringLiteral("质量"),
-                             QStringLiteral("资源储量"), QStringLiteral("坐标")};
+const QStringList &Kinds = All_Kind_Tables();
+const QStringList &Commons = Common_Tables();
 
 // The floor: the province's rows of the nine record tables copied from the
 // file `from` into the file `into` (made from the template) by SQLite alone.

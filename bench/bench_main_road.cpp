@@ -63,6 +63,7 @@
 #include "records/record_globals.h"
 #include "records/registration_list.h"
 #include "services/globals.h"
+#include "services/record_tables.h"
 #include "window/main_window.h"
 
 namespace {
@@ -293,12 +294,9 @@ void Save(benchmark::State &state, int n)
 
 // The rows of registration A, kept in temporary tables to put them back
 // after each deletion.
-const char *const Record_Tables[] = {"登记", "停办", "报告", "质量", "资源储量", "坐标"};
-
 void Keep_Rows(Connection &conn, const QString &djh)
 {
-    for (const char *t : Record_Tables) {
-        const QString table = QString::fromUtf8(t);
+    for (const QString &table : DJ_Record_Tables()) {
         conn.Execute(QStringLiteral("DROP TABLE IF EXISTS temp.\"keep_%1\"").arg(table));
         conn.Execute(QStringLiteral("CREATE TEMP TABLE \"keep_%1\" AS SELECT * FROM main.\"%1\" WHERE 登记号 = ?").arg(table),
                      {djh});
@@ -308,8 +306,8 @@ void Keep_Rows(Connection &conn, const QString &djh)
 void Put_Back_Rows(Connection &conn)
 {
     Transaction t(conn);
-    for (const char *table : Record_Tables)
-        conn.Execute(QStringLiteral("INSERT INTO main.\"%1\" SELECT * FROM temp.\"keep_%1\"").arg(QString::fromUtf8(table)));
+    for (const QString &table : DJ_Record_Tables())
+        conn.Execute(QStringLiteral("INSERT INTO main.\"%1\" SELECT * FROM temp.\"keep_%1\"").arg(table));
     t.Commit();
 }
 
@@ -620,8 +618,8 @@ void Floor_Delete(benchmark::State &state, int n, bool command)
     Bare_Db db(env.Database_Path());
     const QString djh = env.Registrations().a;
     std::vector<sqlite3_stmt *> deletes, putBack;
-    for (const char *t : Record_Tables) {
-        const std::string table = t;
+    for (const QString &t : DJ_Record_Tables()) {
+        const std::string table = t.toStdString();
         db.Exec(("DROP TABLE IF EXISTS temp.\"keep_" + table + "\"").c_str());
         sqlite3_stmt *keep = db.Prepare("CREATE TEMP TABLE \"keep_" + table + "\" AS SELECT * FROM main.\"" + table
                                         + "\" WHERE 登记号 = ?");

@@ -8,8 +8,9 @@
 // at each), and every printed line of text as glyph runs of
 // the same faces at the same size, looked up before the timing; the floor
 // writes one file per registration as the printer does. Operation and floor run
-// in turns; prints the least time of each and their ratio. The print-out
-// folder of the data folder receives the files.
+// in turns; prints the least time of each and their ratio, on the clock and
+// in processor time. The print-out folder of the data folder receives the
+// files; each measurement starts with its folder emptied and the disk synced.
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -30,6 +31,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+
+#include <time.h>
+#include <unistd.h>
 
 #include "bench_env.h"
 #include "platform/printer_surface.h"
@@ -373,9 +377,43 @@ void Replay(const QList<Floor_Job> &jobs, int files, const QString &folder)
     }
 }
 
+// Empties a folder of print-outs before a measurement, the operation's and
+// the floor's alike, and lets the disk write out what the measurement before
+// left (the files written and deleted): on a file system that discards freed
+// blocks the deletion of a batch's hundred files would otherwise fall into
+// the next measurement's time.
+void Empty_Folder(const QString &folder)
+{
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    ::sync();
+}
+
+// The time a run takes, in ms: on the clock, and the processor time of the
+// program (its threads together), which leaves out the time it waits for a
+// processor on a machine that other programs keep busy.
+struct Timing {
+    double wall = 0, cpu = 0;
+};
+double Cpu_Ms()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+Timing Time_Of(const std::function<void()> &run)
+{
+    const double cpu = Cpu_Ms();
+    Timing t;
+    t.wall = Ms_Of(run);
+    t.cpu = Cpu_Ms() - cpu;
+    return t;
+}
+
 struct Figure {
     std::string what;
     double opMs = 1e300, floorMs = 1e300;
+    double opCpu = 1e300, floorCpu = 1e300;  // processor time
     int jobs = 0, pages = 0;  // files written, pages in them
 };
 
@@ -452,10 +490,11 @@ int main(int argc, char **argv)
         for (int round = 0; round < rounds; ++round) {
             for (int k = 0; k < 2; ++k) {
                 Figure &f = figures[std::size_t(k)];
-                QDir(out + QStringLiteral("/pdf")).removeRecursively();
-                QDir().mkpath(out + QStringLiteral("/pdf"));
+                Empty_Folder(out + QStringLiteral("/pdf"));
                 env.Clear_Boxes();
-                f.opMs = std::min(f.opMs, Ms_Of(ops[k]));
+                const Timing op = Time_Of(ops[k]);
+                f.opMs = std::min(f.opMs, op.wall);
+                f.opCpu = std::min(f.opCpu, op.cpu);
                 const QStringList boxes = env.Boxes();
                 if (boxes.size() != 1 || !boxes.first().contains(QStringLiteral("PDF 文件")))
                     throw std::runtime_error("the print did not end with its message: " +
@@ -465,8 +504,10 @@ int main(int argc, char **argv)
                 if (files != wanted || floors[k]->size() % wanted != 0)
                     throw std::runtime_error("the print wrote another number of files than it printed registrations");
                 Settle();
-                f.floorMs =
-                    std::min(f.floorMs, Ms_Of([&] { Replay(*floors[k], wanted, out + QStringLiteral("/floor")); }));
+                Empty_Folder(out + QStringLiteral("/floor"));
+                const Timing floor = Time_Of([&] { Replay(*floors[k], wanted, out + QStringLiteral("/floor")); });
+                f.floorMs = std::min(f.floorMs, floor.wall);
+                f.floorCpu = std::min(f.floorCpu, floor.cpu);
                 f.jobs = files;
                 f.pages = 0;
                 for (const Floor_Job &j : *floors[k]) f.pages += int(j.pages.size());
@@ -475,10 +516,11 @@ int main(int argc, char **argv)
         std::printf("\n%d registrations in the database; least of %d rounds, operation and floor in turns (ms)\n\n", n,
                     rounds);
         std::printf("| printed to \"PDF 文件\" | files | pages | ms | floor ms (bare QPdfWriter replaying the drawing) | "
-                    "op / floor |\n| --- | --- | --- | --- | --- | --- |\n");
+                    "op / floor | processor ms | floor processor ms | op / floor |\n"
+                    "| --- | --- | --- | --- | --- | --- | --- | --- | --- |\n");
         for (const Figure &f : figures)
-            std::printf("| %s | %d | %d | %.0f | %.0f | %.2f |\n", f.what.c_str(), f.jobs, f.pages, f.opMs, f.floorMs,
-                        f.opMs / f.floorMs);
+            std::printf("| %s | %d | %d | %.0f | %.0f | %.2f | %.0f | %.0f | %.2f |\n", f.what.c_str(), f.jobs, f.pages,
+                        f.opMs, f.floorMs, f.opMs / f.floorMs, f.opCpu, f.floorCpu, f.opCpu / f.floorCpu);
         std::fflush(stdout);
         env.Stop();
     });

@@ -73,6 +73,7 @@
 #include "reserves/zycl_compare.h"
 #include "services/access_databases.h"
 #include "services/globals.h"
+#include "services/record_tables.h"
 
 namespace {
 
@@ -541,8 +542,8 @@ void Run_Region(Program_Env &env, int rounds)
 {
     Bare_Db bare(env.Database_Path());
     std::vector<sqlite3_stmt *> distinct;
-    for (const char *table : {"查明", "占用", "停办", "压覆"})
-        distinct.push_back(bare.Prepare(std::string("SELECT DISTINCT 行政区代码 FROM ") + table));
+    for (const QString &table : All_Kind_Tables())
+        distinct.push_back(bare.Prepare(std::string("SELECT DISTINCT 行政区代码 FROM ") + table.toStdString()));
     sqlite3_stmt *name = bare.Prepare("SELECT MC FROM cb08 WHERE DM = ?");
     int nodes = 0;
     for (int round = 0; round < rounds; ++round) {

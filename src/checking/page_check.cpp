@@ -107,7 +107,7 @@ bool Is_Empty_Text(const Field &field)
 {
     const QVariant &v = field.Value();
     if (v.isNull()) return true;
-    if (field.Type() == Ado_LongVarWChar || field.Type() == 201) return field.Actual_Size() == 0;
+    if (Is_Memo_Type(field.Type())) return field.Actual_Size() == 0;
     switch (v.metaType().id()) {
     case QMetaType::QString: return v.toString().isEmpty();
     case QMetaType::Int:

@@ -14,6 +14,7 @@
 #include "services/db_connection.h"
 #include "services/field_conversion.h"
 #include "services/program_files.h"
+#include "services/record_tables.h"
 
 const QString Check_Copy_Name = QStringLiteral("临时.mdb");
 
@@ -90,13 +91,6 @@ void Write_Check_Result(Check_Report &report, const QString &heading, Recordset 
 
 namespace {
 
-// Record tables in the order they are copied.
-const QStringList Record_Tables = {
-    QStringLiteral("登记"), QStringLiteral("查明"), QStringLiteral("占用"),
-    QStringLiteral("停办"), QStringLiteral("压覆"), QStringLiteral("资源储量"),
-    QStringLiteral("质量"), QStringLiteral("坐标"), QStringLiteral("报告"),
-};
-
 // Code tables and parameters the checks never read.
 const QStringList Dropped_Tables = {
     QStringLiteral("CB01"), QStringLiteral("CB04"), QStringLiteral("CB08"),
@@ -117,13 +111,14 @@ void Tune_Check_Connection(Connection &check)
 // Appends every row of the record tables of the database at dbPath (attached
 // read-only, so it cannot be changed) to the same tables of the check copy.
 // Columns are the template's, those the checked table also has; a column
-// only the checked table has is of no use to the checks.
+// only the checked table has is of no use to the checks. Each table takes
+// rows of its own name only, so the order the tables go in is of no account.
 void Fill_Check_Copy(Connection &check, const QString &dbPath)
 {
     check.Attach(dbPath, Source_Alias, true);
     try {
         Transaction t(check);
-        for (const QString &table : Record_Tables) {
+        for (const QString &table : Registration_Record_Tables()) {
             QSet<QString> source;
             for (const Column_Info &c : check.Columns(Source_Alias + QLatin1Char('.') + table))
                 source.insert(c.Name.toLower());

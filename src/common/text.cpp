@@ -45,9 +45,8 @@ int Ansi_Len(const QString &text)
 int Char_Len(const QString &text)
 {
     int n = 0;
-    for (qsizetype i = 0; i < text.size(); ++i, ++n)
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            ++i;
+    for (qsizetype i = 0; i < text.size(); i += Char_Size(text, i))
+        ++n;
     return n;
 }
 

@@ -13,6 +13,20 @@ int Ansi_Len(const QString &text);
 // character outside the Basic Multilingual Plane (a surrogate pair) is one.
 int Char_Len(const QString &text);
 
+// The QChars the character at position i of a text takes: 2 for a character
+// outside the Basic Multilingual Plane (a surrogate pair), else 1 (a lone
+// half of a pair is one). Texts are stepped through, cut and wrapped by it,
+// so that no piece ends or starts with half a pair, which is no character.
+inline int Char_Size(const QString &text, qsizetype i)
+{
+    return i + 1 < text.size() && text[i].isHighSurrogate() && text[i + 1].isLowSurrogate() ? 2 : 1;
+}
+// The QChars the character that ends before position `end` takes (end > 0).
+inline int Char_Size_Before(const QString &text, qsizetype end)
+{
+    return end >= 2 && Char_Size(text, end - 2) == 2 ? 2 : 1;
+}
+
 // The text with every carriage return and line feed removed.
 QString Remove_CrLf(const QString &text);
 

@@ -15,15 +15,13 @@
 
 #include "coordinates/cell_editor.h"
 #include "coordinates/coord_globals.h"
+#include "platform/twips.h"
 #include "shell/form_state.h"
 #include "shell/window_hooks.h"
 
 bool Key_Commit = false;
 
 namespace {
-
-// 15 twips to a screen pixel.
-int Px(int twips) { return qRound(double(twips) / 15.0); }
 
 // Widths of columns 1 to 5 and of the row-number column, in twips.
 constexpr int Col_Twips[Coord_Grid_Cols] = {400, 500, 1100, 1100, 1000, 400};

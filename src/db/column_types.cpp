@@ -31,25 +31,6 @@ long Fixed_Size(int type)
 
 const long Memo_Size = 536870910;  // what ADO reports for a memo column
 
-bool Is_Integer_Type(int type)
-{
-    return type == Ado_SmallInt || type == Ado_Integer || type == Ado_UnsignedTinyInt
-           || type == Ado_BigInt;
-}
-
-bool Is_Real_Type(int type)
-{
-    return type == Ado_Single || type == Ado_Double || type == Ado_Currency || type == 14
-           || type == 131;
-}
-
-bool Is_Text_Type(int type)
-{
-    return type == 129 || type == 130 || type == 200 || type == Ado_VarWChar;
-}
-
-bool Is_Memo_Type(int type) { return type == 201 || type == Ado_LongVarWChar; }
-
 Db_Error Mismatch(const Column_Info &column, const QString &why)
 {
     return Db_Error(Db_Err_Type_Mismatch,

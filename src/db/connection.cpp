@@ -416,14 +416,14 @@ QVariant Read_Value(sqlite3_stmt *st, int i, int type)
         case Ado_Single:
         case Ado_Double:
         case Ado_Currency:
-        case 14:
-        case 131: return double(v);
+        case Ado_Decimal:
+        case Ado_Numeric: return double(v);
         case Ado_VarWChar:
         case Ado_LongVarWChar:
-        case 129:
-        case 130:
-        case 200:
-        case 201: return Column_Text(st, i);
+        case Ado_Char:
+        case Ado_WChar:
+        case Ado_VarChar:
+        case Ado_LongVarChar: return Column_Text(st, i);
         case Ado_BigInt: return QVariant::fromValue<qlonglong>(v);
         default: return Int_Value(v);
         }
@@ -755,10 +755,12 @@ QStringList Connection::Tables()
     return names;
 }
 
-bool Connection::Has_Table(const QString &name)
+bool Connection::Has_Table(const QString &name, const QString &schema)
 {
-    const QVariant n = Scalar(QStringLiteral("SELECT count(*) FROM sqlite_schema WHERE type='table' "
-                                             "AND name = ? COLLATE NOCASE"),
+    const QString in = schema.isEmpty() ? QString() : schema + QLatin1Char('.');
+    const QVariant n = Scalar(QStringLiteral("SELECT count(*) FROM %1sqlite_schema WHERE type='table' "
+                                             "AND name = ? COLLATE NOCASE")
+                                  .arg(in),
                               {name});
     return n.toLongLong() > 0;
 }

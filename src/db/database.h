@@ -76,7 +76,8 @@ bool Is_Empty_Field_Value(const QVariant &value);
 // ---------------------------------------------------------------------------
 // Column types
 
-// ADO type numbers the layer reports.
+// ADO type numbers the layer reports, and those of other writers' columns
+// that it reads and compares.
 enum Ado_Type : int {
     Ado_SmallInt = 2,
     Ado_Integer = 3,
@@ -85,13 +86,45 @@ enum Ado_Type : int {
     Ado_Currency = 6,
     Ado_Date = 7,
     Ado_Boolean = 11,
+    Ado_Decimal = 14,
     Ado_UnsignedTinyInt = 17,
     Ado_BigInt = 20,
     Ado_Binary = 128,
+    Ado_Char = 129,
+    Ado_WChar = 130,
+    Ado_Numeric = 131,
+    Ado_VarChar = 200,
+    Ado_LongVarChar = 201,
     Ado_VarWChar = 202,
     Ado_LongVarWChar = 203,
+    Ado_VarBinary = 204,
     Ado_LongVarBinary = 205,
 };
+
+// The sorts of type numbers, as values are checked and compared by them.
+// Whole numbers: 2, 3, 17, 20.
+constexpr bool Is_Integer_Type(int type)
+{
+    return type == Ado_SmallInt || type == Ado_Integer || type == Ado_UnsignedTinyInt || type == Ado_BigInt;
+}
+// Numbers with a fraction: 4, 5, 6, 14, 131.
+constexpr bool Is_Real_Type(int type)
+{
+    return type == Ado_Single || type == Ado_Double || type == Ado_Currency || type == Ado_Decimal
+           || type == Ado_Numeric;
+}
+// Texts of a defined size: 129, 130, 200, 202.
+constexpr bool Is_Text_Type(int type)
+{
+    return type == Ado_Char || type == Ado_WChar || type == Ado_VarChar || type == Ado_VarWChar;
+}
+// Memo texts: 201, 203.
+constexpr bool Is_Memo_Type(int type) { return type == Ado_LongVarChar || type == Ado_LongVarWChar; }
+// Binary: 128, 204, 205.
+constexpr bool Is_Binary_Type(int type)
+{
+    return type == Ado_Binary || type == Ado_VarBinary || type == Ado_LongVarBinary;
+}
 
 // A declared column type ("TEXT(50)", "LONGTEXT", "DOUBLE", ...) as ADO's type
 // number and defined size. Unknown or empty declarations give 202 with size 255.
@@ -262,7 +295,10 @@ public:
 
     // Tables of the main database (no internal tables), in the order created.
     QStringList Tables();
-    bool Has_Table(const QString &name);  // case-insensitive
+    // Whether the database (or the attached one named `schema`, one of the
+    // program's own names) holds a table of that name, compared without
+    // regard to case as SQLite finds tables; a view does not count.
+    bool Has_Table(const QString &name, const QString &schema = QString());
     // Columns of a table of the main database (or "alias.table" of an attached
     // one) in their order; cached per connection. Throws Db_Error
     // Db_Err_No_Table when the table is missing.

@@ -156,10 +156,10 @@ std::optional<bool> Recordset::Stored_Empty(int index) const
         switch (d.liveTypes[index]) {
         case Ado_VarWChar:
         case Ado_LongVarWChar:
-        case 129:
-        case 130:
-        case 200:
-        case 201: return sqlite3_column_bytes(d.live, index) == 0;
+        case Ado_Char:
+        case Ado_WChar:
+        case Ado_VarChar:
+        case Ado_LongVarChar: return sqlite3_column_bytes(d.live, index) == 0;
         default: return std::nullopt;
         }
     default: return std::nullopt;

@@ -8,17 +8,11 @@
 #include "export/number_chooser.h"
 #include "platform/dialog_look.h"
 #include "platform/msgbox.h"
-
-const QStringList &Djh_Export_Tables()
-{
-    static const QStringList tables{QStringLiteral("登记"), QStringLiteral("停办"), QStringLiteral("报告"),
-                                    QStringLiteral("质量"), QStringLiteral("资源储量"), QStringLiteral("坐标")};
-    return tables;
-}
+#include "services/record_tables.h"
 
 void Fill_Djh_Export(Export_File &file, const QStringList &numbers, bool all, QProgressBar *bar)
 {
-    const QStringList &tables = Djh_Export_Tables();
+    const QStringList &tables = DJ_Record_Tables();
     if (all) {
         const Sql_Part tail{QStringLiteral(" WHERE substr(s.\"登记号\",1,1) = '3' ORDER BY s.\"登记号\", s.rowid"), {}};
         for (const QString &table : tables)

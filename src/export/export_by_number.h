@@ -11,10 +11,8 @@
 class Number_Chooser;
 class QProgressBar;
 
-// The tables of the export, in the order they are filled.
-const QStringList &Djh_Export_Tables();
-
-// Fills an opened export file: with `all` every row whose 登记号 begins with
+// Fills an opened export file, table by table in the order of
+// DJ_Record_Tables (services/record_tables.h): with `all` every row whose 登记号 begins with
 // "3" of each table, ascending by 登记号; otherwise the rows of the given
 // numbers, number by number in the given order. Throws Db_Error.
 void Fill_Djh_Export(Export_File &file, const QStringList &numbers, bool all, QProgressBar *bar = nullptr);

@@ -19,17 +19,17 @@ QList<Xzq_Export_Step> Xzq_Export_Plan(Xzq_Kinds kinds)
 {
     QList<Xzq_Export_Step> plan;
     plan << Xzq_Export_Step{QStringLiteral("登记"), Stopped} << Xzq_Export_Step{Stopped, Stopped};
+    // The kind rows of the other kinds come in the export file's own order.
     if (kinds == Xzq_Kinds::All_Four)
         for (const char *kind : {"占用", "查明", "压覆"})
             plan << Xzq_Export_Step{QString::fromUtf8(kind), QString::fromUtf8(kind)};
-    const QStringList rest{QStringLiteral("报告"), QStringLiteral("质量"), QStringLiteral("资源储量"),
-                           QStringLiteral("坐标")};
-    for (const QString &table : rest)
+    // The rest of the common tables of 停办 (its 登记 rows went first).
+    for (const QString &table : Common_Tables().mid(1))
         plan << Xzq_Export_Step{table, Stopped};
     if (kinds == Xzq_Kinds::All_Four)
-        for (const char *kind : {"查明", "占用", "压覆"})
+        for (const QString &kind : Kind_Tables_Stopped_First().mid(1))  // after 停办
             for (const QString &table : Common_Tables())
-                plan << Xzq_Export_Step{table, QString::fromUtf8(kind)};
+                plan << Xzq_Export_Step{table, kind};
     return plan;
 }
 
@@ -44,10 +44,8 @@ Sql_Part Xzq_Export_Tail(const Xzq_Export_Step &step, const Xzq_Condition &cond,
         tail.Text += QStringLiteral(" AND substr(s.\"登记号\",1,1) = '3'");
     // The common rows of a number that an earlier kind of the plan has
     // exported already are not copied a second time.
-    static const QStringList groupOrder{QStringLiteral("停办"), QStringLiteral("查明"), QStringLiteral("占用"),
-                                        QStringLiteral("压覆")};
     if (kinds == Xzq_Kinds::All_Four) {
-        for (const QString &earlier : groupOrder) {
+        for (const QString &earlier : Kind_Tables_Stopped_First()) {
             if (earlier == step.Kind)
                 break;
             const Sql_Part c = Xzq_Code_Condition(cond, QStringLiteral("e.\"行政区代码\""));

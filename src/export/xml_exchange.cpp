@@ -18,6 +18,7 @@
 #include <optional>
 
 #include "common/paths.h"
+#include "common/text.h"
 #include "db/database.h"
 #include "services/field_conversion.h"
 #include "services/globals.h"
@@ -132,12 +133,11 @@ bool Xml_Can_Carry(const QString &text)
         const char16_t c = text.at(i).unicode();
         if (c == 0x9 || c == 0xA || c == 0xD) continue;
         if (c < 0x20 || c == 0xFFFE || c == 0xFFFF) return false;
-        if (QChar::isHighSurrogate(c)) {
-            if (i + 1 >= text.size() || !text.at(i + 1).isLowSurrogate()) return false;
+        if (QChar::isSurrogate(c)) {
+            // A whole pair is one character; a lone half is none.
+            if (Char_Size(text, i) == 1) return false;
             ++i;
-            continue;
         }
-        if (QChar::isLowSurrogate(c)) return false;
     }
     return true;
 }

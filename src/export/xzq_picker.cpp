@@ -18,15 +18,6 @@
 #include "services/field_conversion.h"
 #include "services/globals.h"
 
-namespace {
-
-QRect Twips_Rect(int left, int top, int width, int height)
-{
-    return QRect(Px(left), Px(top), Px(width), Px(height));
-}
-
-} // namespace
-
 // ---------------------------------------------------------------------------
 // The tree
 

@@ -7,10 +7,16 @@ std::vector<Control_Desc> First_Page_Controls();
 std::vector<Control_Desc> Coords_Page_Controls();
 std::vector<Control_Desc> Review_Page_Controls();
 
-QString Control_Desc::Full_Name() const
+QString Control_Key(const QString &name, int index)
 {
-    return index < 0 ? name : QStringLiteral("%1(%2)").arg(name).arg(index);
+    // Made for every control looked up (printing a page looks up each of
+    // its controls): without QString::arg, which parses its pattern.
+    if (index < 0)
+        return name;
+    return name + QLatin1Char('(') + QString::number(index) + QLatin1Char(')');
 }
+
+QString Control_Desc::Full_Name() const { return Control_Key(name, index); }
 
 const Page_Desc &Page_Info(int page)
 {
@@ -54,21 +60,17 @@ const Control_Index &Index()
     static const Control_Index index;
     return index;
 }
-QString Key(const QString &name, int index)
-{
-    return index < 0 ? name : QStringLiteral("%1(%2)").arg(name).arg(index);
-}
 } // namespace
 
 const Control_Desc *Find_Control(const QString &name, int index)
 {
-    auto it = Index().byName.constFind(Key(name, index));
+    auto it = Index().byName.constFind(Control_Key(name, index));
     return it == Index().byName.constEnd() ? nullptr : it->second;
 }
 
 int Page_Of_Control(const QString &name, int index)
 {
-    auto it = Index().byName.constFind(Key(name, index));
+    auto it = Index().byName.constFind(Control_Key(name, index));
     return it == Index().byName.constEnd() ? -1 : it->first;
 }
 

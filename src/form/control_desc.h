@@ -83,6 +83,9 @@ int Page_Of_Tab_Key(const QString &key);
 // its frames included (right after the frame). Out of range: an empty list.
 const std::vector<Control_Desc> &Page_Controls(int page);
 
+// The full name of a control: "Kn1Data(3)", or the bare name of a control
+// without index (-1). Widgets and descriptions are looked up by it.
+QString Control_Key(const QString &name, int index);
 // The control of that name and index on any page; null when there is none.
 const Control_Desc *Find_Control(const QString &name, int index = -1);
 // The page a control stands on (through its frame); -1 when there is none.

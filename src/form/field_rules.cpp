@@ -25,6 +25,7 @@
 #include "platform/controls.h"
 #include "platform/msgbox.h"
 #include "platform/twips.h"
+#include "records/dj_check.h"
 #include "records/dj_commands.h"
 #include "records/djh_number.h"
 #include "records/record_globals.h"

@@ -68,8 +68,8 @@ void Set_Check_Group(NewTab &form, const QList<QCheckBox *> &group, qint16 index
 // window's tab order that can take it, as Tab (Shift+Tab) does.
 void Move_Focus(QWidget *from, bool next);
 
-// The texts of the rules' messages.
-inline QString Numeric_Message() { return QStringLiteral("请填写数值型数据！"); }
+// The texts of the rules' messages (the numeric one is Numeric_Message of
+// records/dj_check.h).
 inline QString Postcode_Message() { return QStringLiteral("请填写6位数值型数据！"); }
 // For the number box, whose tool-tip is its column; a number refused for
 // rows that 登记 lacks names their tables (DJH_Orphan_Tables).

@@ -53,7 +53,7 @@ int Int16(int v) { return qBound(-32768, v, 32767); }
 
 int Ceil_Px(int twips) { return (twips + Twips_Per_Pixel - 1) / Twips_Per_Pixel; }
 
-QRect Pixel_Rect(const Twips_Rect &r)
+QRect Pixel_Rect(const Twips_Box &r)
 {
     const int l = Px(r.left), t = Px(r.top);
     return QRect(l, t, qMax(0, Px(r.Right()) - l), qMax(0, Px(r.Bottom()) - t));
@@ -401,18 +401,18 @@ void NewTab::Set_Pic3_Width(int width)
     Place(pic3_, gPic3_, gPic3_);
 }
 
-Twips_Rect NewTab::Geometry(const QString &name) const
+Twips_Box NewTab::Geometry(const QString &name) const
 {
     static const QStringList names = {QStringLiteral("Pic3"), QStringLiteral("TEMPPIC"), QStringLiteral("Tab1"),
                                       QStringLiteral("Pic1"), QStringLiteral("VScroll1"), QStringLiteral("HScroll1"),
                                       QStringLiteral("cobNavigate"), QStringLiteral("Command6"),
                                       QStringLiteral("TvDataList"), QStringLiteral("TvmDataList")};
-    const Twips_Rect *rects[] = {&gPic3_, &gTemppic_, &gTab1_, &gPic1_, &gVScroll_, &gHScroll_, &gCob_, &gCommand6_, &gTv_, &gTvm_};
+    const Twips_Box *rects[] = {&gPic3_, &gTemppic_, &gTab1_, &gPic1_, &gVScroll_, &gHScroll_, &gCob_, &gCommand6_, &gTv_, &gTvm_};
     const int at = names.indexOf(name);
-    return at >= 0 ? *rects[at] : Twips_Rect{};
+    return at >= 0 ? *rects[at] : Twips_Box{};
 }
 
-void NewTab::Place(QWidget *w, Twips_Rect &stored, const Twips_Rect &r)
+void NewTab::Place(QWidget *w, Twips_Box &stored, const Twips_Box &r)
 {
     stored = r;
     w->setGeometry(Pixel_Rect(r));
@@ -431,7 +431,7 @@ void NewTab::Form_Resize()
         resizing_ = false;
     }
     // 2: the navigator panel (its width belongs to the splitter).
-    Twips_Rect panel = gPic3_;
+    Twips_Box panel = gPic3_;
     panel.left = 150;
     panel.top = 50;
     panel.height = qMax(0, Inner_Height() - panel.top - 100);
@@ -455,7 +455,7 @@ void NewTab::Form_Resize()
     // 6: the splitter beside the panel.
     Place(temppic_, gTemppic_, {panel.left + panel.width, panel.top, Splitter_Width, panel.height});
     // 7: the viewport under the tabs.
-    Twips_Rect view;
+    Twips_Box view;
     view.left = gTemppic_.left + gTemppic_.width;
     view.height = qMax(0, panel.height - gTab1_.height);
     view.width = qMax(0, Inner_Width() - panel.left - panel.width - 150);

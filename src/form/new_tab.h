@@ -33,12 +33,13 @@ class Page_Picture;
 class Scroll_Bar;
 class Text_Box;
 
-// A rectangle in twips.
-struct Twips_Rect {
+// A rectangle in twips, as the window's rules compute it (Twips_Rect of
+// platform/twips.h turns four numbers in twips into a rectangle in pixels).
+struct Twips_Box {
     int left = 0, top = 0, width = 0, height = 0;
     int Right() const { return left + width; }
     int Bottom() const { return top + height; }
-    bool operator==(const Twips_Rect &) const = default;
+    bool operator==(const Twips_Box &) const = default;
 };
 
 class NewTab : public QWidget {
@@ -132,7 +133,7 @@ public:
     // "Tab1", "Pic1", "VScroll1", "HScroll1", "cobNavigate", "Command6",
     // "TvDataList", "TvmDataList"). Positions are in the window's inner
     // area, those of the navigator's controls in the panel's inner area.
-    Twips_Rect Geometry(const QString &name) const;
+    Twips_Box Geometry(const QString &name) const;
     // Inner size of the panel and of the viewport, in twips.
     int Pic3_Inner_Width() const;
     int Pic3_Inner_Height() const;
@@ -178,7 +179,7 @@ private:
     void Build_Navigator();
     // Puts a control at a rectangle in twips of its container (the window's
     // inner area, or the navigator panel's) and keeps the rectangle.
-    void Place(QWidget *w, Twips_Rect &stored, const Twips_Rect &r);
+    void Place(QWidget *w, Twips_Box &stored, const Twips_Box &r);
     void Lay_Out_Lists_Across();
     Page_Picture *Current_Picture() const;
     void Load_Combos();
@@ -199,8 +200,8 @@ private:
     QTreeWidget *tvmDataList_ = nullptr;
     QPushButton *command6_ = nullptr;
 
-    Twips_Rect gPic3_, gTemppic_, gTab1_, gPic1_, gVScroll_, gHScroll_;
-    Twips_Rect gCob_, gCommand6_, gTv_, gTvm_;
+    Twips_Box gPic3_, gTemppic_, gTab1_, gPic1_, gVScroll_, gHScroll_;
+    Twips_Box gCob_, gCommand6_, gTv_, gTvm_;
 
     quint8 curPage_ = 0;
     bool scrollUpdating_ = false;

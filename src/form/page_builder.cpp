@@ -17,13 +17,12 @@
 
 QWidget *Control_Registry::Get(const QString &name, int index) const
 {
-    const QString key = index < 0 ? name : QStringLiteral("%1(%2)").arg(name).arg(index);
-    return widgets_.value(key, nullptr);
+    return widgets_.value(Control_Key(name, index), nullptr);
 }
 
 void Control_Registry::Put(const QString &name, int index, QWidget *widget)
 {
-    widgets_.insert(index < 0 ? name : QStringLiteral("%1(%2)").arg(name).arg(index), widget);
+    widgets_.insert(Control_Key(name, index), widget);
 }
 
 namespace {

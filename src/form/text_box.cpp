@@ -1,5 +1,7 @@
 #include "form/text_box.h"
 
+#include "common/text.h"
+
 #include <QEvent>
 #include <QLineEdit>
 #include <QScopedValueRollback>
@@ -50,7 +52,7 @@ public:
             qsizetype count = qMin(excess, input.size() - from);
             // A character outside the BMP is two UTF-16 units: it is left out
             // whole, never cut in half (half of it is no character at all).
-            if (from > 0 && input[from].isLowSurrogate() && input[from - 1].isHighSurrogate()) {
+            if (from > 0 && Char_Size(input, from - 1) == 2) {
                 --from;
                 ++count;
             }

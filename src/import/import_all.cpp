@@ -6,6 +6,7 @@
 #include "platform/msgbox.h"
 #include "services/field_conversion.h"
 #include "services/globals.h"
+#include "services/region_sql.h"
 #include "shell/window_hooks.h"
 
 #include <QButtonGroup>
@@ -15,23 +16,6 @@
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QScopeGuard>
-
-namespace {
-
-const QStringList &Kind_Tables()
-{
-    static const QStringList t = {QStringLiteral("查明"), QStringLiteral("占用"), QStringLiteral("停办"), QStringLiteral("压覆")};
-    return t;
-}
-
-const QStringList &Joined_Tables()
-{
-    static const QStringList t = {QStringLiteral("登记"), QStringLiteral("报告"), QStringLiteral("质量"),
-                                  QStringLiteral("资源储量"), QStringLiteral("坐标")};
-    return t;
-}
-
-} // namespace
 
 DataImportAll::DataImportAll(QWidget *parent) : Import_Source_Dialog(parent)
 {
@@ -74,7 +58,7 @@ void DataImportAll::Command2_Click(int index)
     // The database as its own source would only add again what it holds.
     if (Refuse_Source_In_Use(parts_.Text1->text())) return;
     // A source without a table the import reads is refused before anything is written.
-    if (!Check_Source_Tables(Source_Conn, Run_Kinds() + Joined_Tables())) return;
+    if (!Check_Source_Tables(Source_Conn, Run_Kinds() + Common_Tables())) return;
     if (!Confirm_Leave_Shown_DJ()) return;
     if (!Run_Import(Source_Conn, parts_.Text1->text(), parts_.PBar, [this] { Import_All(); })) return;
     Finish_Import(Import_Kind::All, Source_Conn, outcome_);
@@ -88,7 +72,7 @@ void DataImportAll::Import_All()
 
 QStringList DataImportAll::Run_Kinds() const
 {
-    return option1_[1]->isChecked() ? Kind_Tables() : QStringList{QStringLiteral("停办")};
+    return Xzq_Kind_Tables(option1_[1]->isChecked() ? Xzq_Kinds::All_Four : Xzq_Kinds::Stopped_Only);
 }
 
 void DataImportAll::Import_All_Data()
@@ -113,7 +97,7 @@ void DataImportAll::Import_All_Data()
     // which the database holds rows in any record table (orphan 质量 or
     // 资源储量 rows included), which the source's rows would otherwise join.
     refusals.Refuse_Incomplete(kinds_, numbers, {});
-    refusals.Refuse_Doubled(kinds_ + Joined_Tables(), numbers, {});
+    refusals.Refuse_Doubled(kinds_ + Common_Tables(), numbers, {});
     refusals.Refuse_Held(kinds_, numbers, {});
 
     // The rows of each copy, counted before it while nothing is refused: a
@@ -127,7 +111,7 @@ void DataImportAll::Import_All_Data()
             rows.From = Import_Source_Table(k) + QStringLiteral(" AS s");
             counts.insert(k + QLatin1Char('/') + k, Count_Selection(rows, QString()).value(QString()));
         }
-        for (const QString &t : Joined_Tables()) {
+        for (const QString &t : Common_Tables()) {
             rows.From = Import_Source_Table(t) + QStringLiteral(" AS s JOIN ") + Run_Numbers::Table()
                         + QStringLiteral(" AS n ON n.d = s.\"登记号\"");
             const QHash<QString, long long> byKind = Count_Selection(rows, QStringLiteral("n.k"));
@@ -138,7 +122,7 @@ void DataImportAll::Import_All_Data()
     numbered_ = true;
     for (const QString &k : kinds_) Import_All_Table(k, k);
     for (const QString &k : kinds_)
-        for (const QString &t : Joined_Tables()) Import_All_Table(t, k);
+        for (const QString &t : Common_Tables()) Import_All_Table(t, k);
 
     outcome_.Imported = Run_Numbers::Not_Refused_Count();
     outcome_.Refused = refusals.List();
@@ -147,7 +131,7 @@ void DataImportAll::Import_All_Data()
 void DataImportAll::Import_All_Table(const QString &table, const QString &kindTable)
 {
     // Only the record tables are copied; their names enter the statements.
-    if (!(Kind_Tables().contains(table) || Joined_Tables().contains(table)) || !Kind_Tables().contains(kindTable))
+    if (!Registration_Record_Tables().contains(table) || !Is_Kind_Table(kindTable))
         return;
     Table_Copy copy;
     copy.Table = table;

@@ -223,18 +223,11 @@ void DataImport::Command2_Click(int index)
 
 QStringList DataImport::Run_Kinds() const
 {
-    QStringList kinds{QStringLiteral("停办")};
     const QCheckBox *check = Check1();
-    if (check && check->isChecked()) kinds << QStringLiteral("查明") << QStringLiteral("占用") << QStringLiteral("压覆");
-    return kinds;
+    return check && check->isChecked() ? Kind_Tables_Stopped_First() : QStringList{QStringLiteral("停办")};
 }
 
-QStringList DataImport::Import_Tables() const
-{
-    QStringList tables = QStringList{QStringLiteral("登记")} + Run_Kinds();
-    tables << QStringLiteral("报告") << QStringLiteral("质量") << QStringLiteral("资源储量") << QStringLiteral("坐标");
-    return tables;
-}
+QStringList DataImport::Import_Tables() const { return Registration_Tables_Of(Run_Kinds()); }
 
 void DataImport::Import_Data()
 {

@@ -152,7 +152,7 @@ void Import_Xzq_Join_Ask(const QString &table, const QString &kindTable, const A
 {
     if (Msg_Result == Msg_Cancel) return;
     // Only the record tables are imported; their names enter the statements.
-    if (!(All_Kind_Tables().contains(table) || Common_Tables().contains(table)) || !Is_Kind_Table(kindTable))
+    if (!Registration_Record_Tables().contains(table) || !Is_Kind_Table(kindTable))
         return;
     Connection &db = *DB_Conn;
     const Xzq_Condition none;

@@ -36,8 +36,6 @@ const QString Tip_Title = QStringLiteral("提示");
 
 void Tip(const QString &text, int flags = vbInformation) { Msg_Box(text, flags, Tip_Title); }
 
-bool Is_Integer_Type(int t) { return t == Ado_SmallInt || t == Ado_Integer || t == Ado_UnsignedTinyInt || t == Ado_BigInt; }
-bool Is_Real_Type(int t) { return t == Ado_Single || t == Ado_Double || t == Ado_Currency || t == 14 || t == 131; }
 bool Plan_Has_Djh(const QList<Column_Info> &columns)
 {
     for (const Column_Info &c : columns)
@@ -45,7 +43,7 @@ bool Plan_Has_Djh(const QList<Column_Info> &columns)
     return false;
 }
 
-bool Is_Text_Type(int t) { return t == 129 || t == 130 || t == 200 || t == 201 || t == Ado_VarWChar || t == Ado_LongVarWChar; }
+bool Is_Text_Or_Memo_Type(int t) { return Is_Text_Type(t) || Is_Memo_Type(t); }
 
 // A number column (yes/no included) fed by a source column of the very same
 // type: a number stored there goes over as it is stored, as the rule takes a
@@ -82,7 +80,7 @@ QString Differs_From_Rule(const QString &sourceExpr, const Column_Info &target)
         return QStringLiteral("%1 >= ''").arg(sourceExpr);
     if (t == Ado_Boolean)
         return QStringLiteral("(%1 >= '' OR %1 NOT IN (-1, 0))").arg(sourceExpr);
-    if (Is_Text_Type(t) || t == Ado_Date)  // a number or a blob
+    if (Is_Text_Or_Memo_Type(t) || t == Ado_Date)  // a number or a blob
         return QStringLiteral("(%1 < '' OR %1 >= x'')").arg(sourceExpr);
     return {};
 }
@@ -167,7 +165,7 @@ QString Required_Source_Table(Import_Kind kind)
 
 // ---------------------------------------------------------------------------
 
-bool Source_Has_Table(Connection &source, const QString &name)
+bool Source_Has_Table_Or_View(Connection &source, const QString &name)
 {
     // Read alike: a view stands for a table of the same name.
     return !source
@@ -181,7 +179,7 @@ qint16 Open_Source_File(const QString &path, const QString &requiredTable, Conne
         // An Access file is read through a converted temporary copy, which
         // goes when the last connection to it closes (after the run).
         Connection c = Open_Readable_Database(path);
-        if (!Source_Has_Table(c, requiredTable)) {
+        if (!Source_Has_Table_Or_View(c, requiredTable)) {
             c.Close();
             return Source_Open_No_Table;
         }
@@ -417,7 +415,7 @@ bool Field_Value(const Field_Copy &f, const QVariant &v, QVariant &out, bool *da
     // number of a number column of the same type, and a blob in a text
     // column (which only another writer puts there), kept a blob byte for byte.
     if ((Same_Number_Column(f) && Is_Number_Value(v))
-        || (f.Copy && Is_Text_Type(f.Target_Column.Type) && v.metaType().id() == QMetaType::QByteArray)) {
+        || (f.Copy && Is_Text_Or_Memo_Type(f.Target_Column.Type) && v.metaType().id() == QMetaType::QByteArray)) {
         out = v;
         return true;
     }
@@ -599,7 +597,7 @@ QString Rule_Check(const Field_Copy &f)
     const QString expr = Source_Expr(f);
     if (Same_Number_Column(f)) return QStringLiteral("%1 >= ''").arg(expr);  // text or blob
     if (f.Copy)
-        return Is_Text_Type(f.Target_Column.Type) && Text_Affinity(f.Source_Declared) ? QString()
+        return Is_Text_Or_Memo_Type(f.Target_Column.Type) && Text_Affinity(f.Source_Declared) ? QString()
                                                                                        : Differs_From_Rule(expr, f.Target_Column);
     if (!f.Convert) return {};
     const QString differs = Differs_From_Rule(expr, f.Target_Column);
@@ -977,7 +975,7 @@ QString Unconvertible_Condition(const Row_Copy_Plan &plan)
         const QString check = Rule_Check(f);
         if (!check.isEmpty()) checks << QStringLiteral("coalesce(%1, 0)").arg(check);
         const int t = f.Target_Column.Type;
-        if (Is_Text_Type(t) && t != 201 && t != Ado_LongVarWChar && f.Target_Column.Defined_Size > 0)
+        if (Is_Text_Type(t) && f.Target_Column.Defined_Size > 0)
             checks << QStringLiteral("coalesce(length(%1) > %2, 0)").arg(Source_Expr(f)).arg(f.Target_Column.Defined_Size);
     }
     return checks.isEmpty() ? QString() : QStringLiteral("(%1)").arg(checks.join(QStringLiteral(" OR ")));
@@ -1098,7 +1096,7 @@ bool Check_Source_Tables(const Connection &Source_Conn, const QStringList &table
     for (const QString &t : tables) {
         bool usable = false;
         try {
-            usable = Source_Has_Table(source, t) && Plan_Has_Djh(source.Columns(t));
+            usable = Source_Has_Table_Or_View(source, t) && Plan_Has_Djh(source.Columns(t));
         } catch (const Db_Error &) {
             usable = false;
         }

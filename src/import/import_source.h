@@ -56,8 +56,10 @@ enum : qint16 {
 
 // Whether a source holds `name` to be read: a table or a view of that exact
 // name. Every check of what a source holds goes through it, so that the
-// three imports judge a source alike.
-bool Source_Has_Table(Connection &source, const QString &name);
+// three imports judge a source alike. Unlike Connection::Has_Table (tables
+// alone, which the conversion of an Access registration database copies
+// whole), a view stands for the table: the imports only select from it.
+bool Source_Has_Table_Or_View(Connection &source, const QString &name);
 
 // Opens `path` read-only and looks for the table (or view) by exact name.
 // On 1 `conn` holds the open connection; on 0 and -1 nothing stays open and

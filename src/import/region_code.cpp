@@ -8,6 +8,7 @@
 #include "platform/msgbox.h"
 #include "shell/dialog_convention.h"
 #include "services/globals.h"
+#include "services/region_sql.h"
 #include "shell/window_hooks.h"
 
 #include <QApplication>
@@ -24,11 +25,6 @@
 namespace {
 
 const QString Kind_Only = QStringLiteral("停办");
-
-QStringList All_Kind_Tables()
-{
-    return {QStringLiteral("查明"), QStringLiteral("占用"), QStringLiteral("停办"), QStringLiteral("压覆")};
-}
 
 void Tell(const QString &text)
 {
@@ -137,7 +133,7 @@ bool DataModification::Field_Chosen() const
 
 QStringList DataModification::Chosen_Tables() const
 {
-    return option1_[0]->isChecked() ? QStringList{Kind_Only} : All_Kind_Tables();
+    return Xzq_Kind_Tables(option1_[0]->isChecked() ? Xzq_Kinds::Stopped_Only : Xzq_Kinds::All_Four);
 }
 
 void DataModification::Combo1_Click()

@@ -9,8 +9,6 @@
 
 #include "platform/twips.h"
 
-QRect Twips_Rect(int left, int top, int width, int height) { return QRect(Px(left), Px(top), Px(width), Px(height)); }
-
 void Make_Fixed_Dialog(QWidget *dialog, const QString &caption, int widthTwips, int heightTwips)
 {
     dialog->setWindowTitle(caption);

@@ -7,13 +7,12 @@
 #include <QRect>
 #include <QString>
 
+#include "platform/twips.h"
+
 class QBoxLayout;
 class QLabel;
 class QPushButton;
 class QWidget;
-
-// A rectangle given in twips, in pixels.
-QRect Twips_Rect(int left, int top, int width, int height);
 
 // A fixed dialog of the given client size, without minimise and maximise
 // boxes.

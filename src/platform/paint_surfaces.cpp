@@ -1,5 +1,7 @@
 #include "platform/paint_surfaces.h"
 
+#include "common/text.h"
+
 #include <QFile>
 #include <QFont>
 #include <QHash>
@@ -209,7 +211,7 @@ void Pdf_Surface::Out_Text(QPointF topLeft, const QString &line)
         drawn_.reserve(drawn_.size() + line.size());
         for (qsizetype i = 0; i < line.size(); ++i) {
             const QChar c = line.at(i);
-            if (c.isHighSurrogate() && i + 1 < line.size() && line.at(i + 1).isLowSurrogate()) {
+            if (Char_Size(line, i) == 2) {
                 if (!Surface_Text::Leaves_No_Mark(QChar::surrogateToUcs4(c, line.at(i + 1))))
                     drawn_.append(line.constData() + i, 2);
                 ++i;

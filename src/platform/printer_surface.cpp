@@ -229,17 +229,38 @@ void Printer_Surface::Print_Text(const QString &text, bool stay)
     }
 }
 
+namespace {
+
+// The number of lines of a text as Split_Print_Lines splits it, counted in
+// place; 1 for a text without line breaks.
+qsizetype Line_Count(const QString &text)
+{
+    qsizetype lines = 1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\r')) {
+            ++lines;
+            if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n')) ++i;
+        } else if (c == QLatin1Char('\n')) {
+            ++lines;
+        }
+    }
+    return lines;
+}
+
+} // namespace
+
 double Printer_Surface::TextWidth(const QString &text) const
 {
+    // Most texts measured are one line: measured as they are, without the
+    // list of lines (fitting a value measures its lines many times over).
+    if (Line_Count(text) == 1) return Measure_Line(font_, text);
     double width = 0;
     for (const QString &line : Split_Print_Lines(text)) width = std::max(width, Measure_Line(font_, line));
     return width;
 }
 
-double Printer_Surface::TextHeight(const QString &text) const
-{
-    return Split_Print_Lines(text).size() * Measure_Line_Height(font_);
-}
+double Printer_Surface::TextHeight(const QString &text) const { return Line_Count(text) * Measure_Line_Height(font_); }
 
 double Printer_Surface::Measure_Line(const Font_Spec &font, const QString &line) const
 {

@@ -1,5 +1,7 @@
 #include "platform/surface_text.h"
 
+#include "common/text.h"
+
 #include <QCoreApplication>
 #include <QFont>
 #include <QGlyphRun>
@@ -50,6 +52,19 @@ QString Face_Key(const QString &family, bool bold, bool italic)
     return family + QChar(0x1f) + (bold ? '1' : '0') + (italic ? '1' : '0');
 }
 
+// The two faces asked for last (a cell line asks for its own face and the
+// monospaced one).
+struct Recent_Face {
+    QString family;
+    bool bold = false, italic = false;
+    const Face *face = nullptr;
+};
+Recent_Face *Recent_Faces()
+{
+    static Recent_Face recent[2];
+    return recent;
+}
+
 // Faces live as long as the application; a face's address stays the same
 // while others are added (runs and choices point to faces).
 QHash<QString, std::shared_ptr<Face>> &Face_Cache()
@@ -57,14 +72,33 @@ QHash<QString, std::shared_ptr<Face>> &Face_Cache()
     static QHash<QString, std::shared_ptr<Face>> cache;
     static const bool registered = [] {
         // Fonts must go before the application does.
-        qAddPostRoutine([] { Face_Cache().clear(); });
+        qAddPostRoutine([] {
+            Recent_Faces()[0] = Recent_Faces()[1] = Recent_Face{};
+            Face_Cache().clear();
+        });
         return true;
     }();
     (void)registered;
     return cache;
 }
 
+const Face &Face_In_Cache(const QString &family, bool bold, bool italic);
+
 const Face &Face_Of(const QString &family, bool bold, bool italic)
+{
+    // Every line drawn or measured asks for its faces, mostly the ones the
+    // line before asked for: those are kept at hand without making their key.
+    Recent_Face *recent = Recent_Faces();
+    for (int i = 0; i < 2; ++i)
+        if (recent[i].face && recent[i].bold == bold && recent[i].italic == italic && recent[i].family == family)
+            return *recent[i].face;
+    const Face &face = Face_In_Cache(family, bold, italic);
+    recent[1] = recent[0];
+    recent[0] = Recent_Face{family, bold, italic, &face};
+    return face;
+}
+
+const Face &Face_In_Cache(const QString &family, bool bold, bool italic)
 {
     QHash<QString, std::shared_ptr<Face>> &cache = Face_Cache();
     const QString key = Face_Key(family, bold, italic);
@@ -145,33 +179,31 @@ bool Is_Blank(char32_t ch) { return ch <= 0x20 || ch == 0x3000 || ch == 0x7f; }
 // they are fitted into their boxes.
 class Code_Points {
 public:
-    explicit Code_Points(const QString &text) : begin_(text.constData()), end_(text.constData() + text.size()) {}
+    explicit Code_Points(const QString &text) : text_(text) {}
     class iterator {
     public:
-        iterator(const QChar *p, const QChar *end) : p_(p), end_(end) {}
+        iterator(const QString &text, qsizetype i) : text_(text), i_(i) {}
         char32_t operator*() const
         {
-            if (Pair()) return QChar::surrogateToUcs4(p_[0], p_[1]);
-            return p_->isSurrogate() ? char32_t(QChar::ReplacementCharacter) : char32_t(p_->unicode());
+            if (Char_Size(text_, i_) == 2) return QChar::surrogateToUcs4(text_[i_], text_[i_ + 1]);
+            return text_[i_].isSurrogate() ? char32_t(QChar::ReplacementCharacter) : char32_t(text_[i_].unicode());
         }
         iterator &operator++()
         {
-            p_ += Pair() ? 2 : 1;
+            i_ += Char_Size(text_, i_);
             return *this;
         }
-        bool operator!=(const iterator &other) const { return p_ != other.p_; }
+        bool operator!=(const iterator &other) const { return i_ != other.i_; }
 
     private:
-        bool Pair() const { return p_->isHighSurrogate() && p_ + 1 < end_ && p_[1].isLowSurrogate(); }
-        const QChar *p_;
-        const QChar *end_;
+        const QString &text_;
+        qsizetype i_;
     };
-    iterator begin() const { return {begin_, end_}; }
-    iterator end() const { return {end_, end_}; }
+    iterator begin() const { return {text_, 0}; }
+    iterator end() const { return {text_, text_.size()}; }
 
 private:
-    const QChar *begin_;
-    const QChar *end_;
+    const QString &text_;
 };
 
 // Glyphs of one face collected for one drawing call.
@@ -279,11 +311,7 @@ void Draw_Proportional_Line(QPainter *painter, const Font_Spec &font, QPointF to
     Flush(painter, run, em, baseline);
 }
 
-} // namespace
-
-namespace Surface_Text {
-
-bool Is_Cell_Font(const QString &name)
+bool Is_Cell_Font_Name(const QString &name)
 {
     static const QStringList names = {
         QStringLiteral("SimSun"), QStringLiteral("NSimSun"), QStringLiteral("SimHei"), QStringLiteral("KaiTi"),
@@ -294,6 +322,23 @@ bool Is_Cell_Font(const QString &name)
     for (QChar c : n)
         if (c.unicode() >= 0x80) return true;  // 宋体, 黑体, 楷体_GB2312, ...
     return names.contains(n, Qt::CaseInsensitive);
+}
+
+} // namespace
+
+namespace Surface_Text {
+
+bool Is_Cell_Font(const QString &name)
+{
+    // Asked for every text measured and drawn, mostly with the name asked
+    // for the time before.
+    static QString lastName;
+    static bool lastAnswer = false, known = false;
+    if (known && name == lastName) return lastAnswer;
+    lastAnswer = Is_Cell_Font_Name(name);
+    lastName = name;
+    known = true;
+    return lastAnswer;
 }
 
 double Cell_Ems(char32_t ch) { return ch < 0x80 ? 0.5 : 1.0; }

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <list>
 #include <optional>
+#include <typeinfo>
 
 #include "common/numbers.h"
 #include "common/numerals.h"
@@ -36,8 +38,6 @@ template <class F> void Step(F &&f)
     } catch (...) {
     }
 }
-
-int Round_I(double v) { return static_cast<int>(Round_Even(v)); }
 
 struct Tag_Letters {
     bool F = false, X = false, N = false, V = false, H = false, Y = false, M = false;
@@ -346,6 +346,44 @@ std::optional<Label_Layout> Lay_Label(Printer_Surface &p, const Control_Desc &c,
     return out;
 }
 
+// The labels of a page as they were laid out the last time the page was
+// printed, with what that layout was made from: the captions and their
+// visibility, the printer's kind (its measures) and font, and the scale of
+// the form onto paper. Everything else a layout depends on is the page's
+// fixed description.
+struct Labels_Memo {
+    struct Inputs {
+        const std::type_info *printer = nullptr;
+        Font_Spec font;
+        float scaleX = 0, scaleY = 0;
+        QList<std::pair<QString, bool>> captions;  // each label's caption and visibility, in walk order
+        bool operator==(const Inputs &) const = default;
+    };
+    bool made = false;
+    Inputs inputs;
+    Label_Layouts labels;
+    Font_Spec fontAfter;
+
+    // The memo of a page (its controls, container and index, and the
+    // container of the frame printed with it).
+    static Labels_Memo &Of(const std::vector<Control_Desc> &controls, const QString &container, short page,
+                           const QString &second)
+    {
+        struct Entry {
+            const std::vector<Control_Desc> *controls;
+            QString container, second;
+            short page;
+            Labels_Memo memo;
+        };
+        static std::list<Entry> entries;
+        for (Entry &e : entries)
+            if (e.controls == &controls && e.page == page && e.container == container && e.second == second)
+                return e.memo;
+        entries.push_back(Entry{&controls, container, second, page, {}});
+        return entries.back().memo;
+    }
+};
+
 // The part of a box that a value may use: the whole box, or where labels'
 // ink reaches into it, the widest stretch of it that their ink leaves free.
 QRectF Free_Room(const QRectF &box, const Label_Layouts &labels)
@@ -590,13 +628,33 @@ void Print_Form_Page(Printer_Surface &p, const NewTab &form, const QString &cont
         walk.push_back(item);
     }
     // The labels are laid out first, so that every value knows where the
-    // captions around it go.
-    Label_Layouts labels;
+    // captions around it go. A page printed again with the same captions
+    // (the next registration of a batch) takes the layout made the last time.
+    Labels_Memo::Inputs inputs;
+    inputs.printer = &typeid(p);
+    inputs.font = p.Font();
+    inputs.scaleX = Print_Scale_X;
+    inputs.scaleY = Print_Scale_Y;
     for (const Walk_Item &i : walk)
-        if (i.c->kind == Control_Kind::Label)
-            Step([&] {
-                if (auto laid = Lay_Label(p, *i.c, i.w, i.t, i.left, i.top, controls, labels)) labels.insert(i.c, *laid);
-            });
+        if (i.c->kind == Control_Kind::Label) inputs.captions.append({Label_Caption(*i.c, i.w), Is_Visible(*i.c, i.w)});
+    Labels_Memo &memo = Labels_Memo::Of(controls, containerName, pageIndex, secondContainer);
+    Label_Layouts labels;
+    if (memo.made && memo.inputs == inputs) {
+        labels = memo.labels;
+        // The printer's font as the layout leaves it.
+        if (!(p.Font() == memo.fontAfter)) Step([&] { Set_Font(p, memo.fontAfter.name, memo.fontAfter.size, memo.fontAfter.bold); });
+    } else {
+        for (const Walk_Item &i : walk)
+            if (i.c->kind == Control_Kind::Label)
+                Step([&] {
+                    if (auto laid = Lay_Label(p, *i.c, i.w, i.t, i.left, i.top, controls, labels))
+                        labels.insert(i.c, *laid);
+                });
+        memo.made = true;
+        memo.inputs = inputs;
+        memo.labels = labels;
+        memo.fontAfter = p.Font();
+    }
     for (const Walk_Item &i : walk) {
         Step([&] {
             switch (i.c->kind) {

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "common/numbers.h"
+#include "common/text.h"
 #include "db/database.h"
 #include "form/control_desc.h"
 #include "form/summary_rows.h"
@@ -38,7 +39,6 @@ void Reset_Zycl_Print_Globals()
 
 namespace {
 const QChar LF(10);
-int Round_I(double v) { return static_cast<int>(Round_Even(v)); }
 
 void Set_Border(unsigned char top, unsigned char right, unsigned char bottom, unsigned char left)
 {

@@ -3,12 +3,8 @@
 #include <cmath>
 #include <string_view>
 
+#include "common/text.h"
 #include "platform/printer_surface.h"
-
-int Char_Size(const QString &text, qsizetype i)
-{
-    return (i + 1 < text.size() && text[i].isHighSurrogate() && text[i + 1].isLowSurrogate()) ? 2 : 1;
-}
 
 namespace {
 
@@ -213,7 +209,7 @@ QStringList Cut_Lines(const Printer_Surface &p, QStringList lines, double width,
         QString &l = lines[i];
         if (p.TextWidth(l) <= width && !(last && cut)) continue;
         while (!l.isEmpty() && p.TextWidth(l + Print_Cut_Mark) > width)
-            l.chop(l.size() >= 2 && l[l.size() - 1].isLowSurrogate() && l[l.size() - 2].isHighSurrogate() ? 2 : 1);
+            l.chop(Char_Size_Before(l, l.size()));
         l += Print_Cut_Mark;
     }
     return lines;

@@ -13,7 +13,13 @@
 
 #include <functional>
 
+#include "common/numbers.h"
+
 class Printer_Surface;
+
+// A position or size on paper in whole twips, halves to the even neighbour,
+// as the pages and the reserves table place what they print.
+inline int Round_I(double v) { return static_cast<int>(Round_Even(v)); }
 
 // The step and the floor of the font size when a text is fitted anew.
 inline constexpr double Print_Font_Step = 0.5;
@@ -26,12 +32,6 @@ struct Placed_Line {
     QPointF at;
     QString text;
 };
-
-// The QChars the character at position i of a text takes: 2 for a
-// character outside the Basic Multilingual Plane (a surrogate pair), else
-// 1. Wrapping and cutting step by characters, so that a line never ends or
-// starts with half a pair, which prints as a replacement mark.
-int Char_Size(const QString &text, qsizetype i);
 
 // Where a line that holds `line` may end, `next` being the character after
 // it: line.size() when it may end right there, else the position of the

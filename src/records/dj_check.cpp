@@ -141,7 +141,7 @@ bool Check_Kn_Values()
             }
             if (f.box >= 0 && Field_Type_Class(f.info->Type) == Field_Class_Number && !f.text.isEmpty()
                 && !Is_Numeric(f.text)) {
-                Msg_Box(QStringLiteral("请填写数值型数据！"), vbInformation, Tip_Title);
+                Msg_Box(Numeric_Message(), vbInformation, Tip_Title);
                 Point_At(*form, array, f.box);
                 return false;
             }

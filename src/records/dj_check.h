@@ -39,3 +39,7 @@ int Tjk_Year_Of(const QString &djh);
 // (the shared error box). The first problem is reported, its page shown and
 // its box focused; false then. Nothing is written.
 bool Check_Kn_Values();
+
+// The message of a text that is no number where a number goes: this check,
+// the form's rules as a box is typed and the reserves dialogs show it.
+inline QString Numeric_Message() { return QStringLiteral("请填写数值型数据！"); }

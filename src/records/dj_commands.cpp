@@ -8,6 +8,7 @@
 #include "records/record_globals.h"
 #include "records/registration_list.h"
 #include "services/globals.h"
+#include "services/record_tables.h"
 #include "shell/form_state.h"
 #include "shell/window_hooks.h"
 
@@ -66,13 +67,6 @@ void Refresh_DJ_Buttons()
             Set_Toolbar_Button(QStringLiteral("DEL"), false);
         }
     }
-}
-
-const QStringList &DJ_Record_Tables()
-{
-    static const QStringList tables = {QStringLiteral("登记"), QStringLiteral("停办"), QStringLiteral("报告"),
-                                       QStringLiteral("质量"), QStringLiteral("资源储量"), QStringLiteral("坐标")};
-    return tables;
 }
 
 long Delete_DJ_Rows(Connection &conn, const QString &djh)

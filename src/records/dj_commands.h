@@ -35,11 +35,8 @@ void Refresh_DJ_Buttons();
 // deleted.
 bool Delete_DJ_Data();
 
-// The tables that hold rows of a registration, keyed by 登记号, in the order
-// they are deleted: 登记, 停办, 报告, 质量, 资源储量, 坐标.
-const QStringList &DJ_Record_Tables();
 // Deletes the rows of the registration djh from every table of
-// DJ_Record_Tables on conn and returns how many rows of 登记 went. Throws
+// DJ_Record_Tables (services/record_tables.h), in its order, on conn and returns how many rows of 登记 went. Throws
 // Db_Error; the caller owns the transaction.
 long Delete_DJ_Rows(Connection &conn, const QString &djh);
 

@@ -7,6 +7,7 @@
 #include "records/dj_form.h"
 #include "records/record_globals.h"
 #include "services/globals.h"
+#include "services/record_tables.h"
 
 #include <QRegularExpression>
 #include <QTreeWidget>

@@ -14,10 +14,9 @@
 #include "db/database.h"
 #include "platform/dialog_look.h"
 #include "platform/msgbox.h"
+#include "records/dj_check.h"
 #include "reserves/reserve_rows.h"
 #include "reserves/reserves_look.h"
-#include "reserves/unsaved_changes.h"
-#include "shell/dialog_convention.h"
 #include "services/field_conversion.h"
 #include "services/globals.h"
 
@@ -39,15 +38,15 @@ bool Is_Unit_Box(int index) { return index >= 4 && index <= 31 && index % 3 == 1
 
 } // namespace
 
-FrmKszl::FrmKszl(const QString &djh, QWidget *parent) : QDialog(parent), djh_(djh)
+FrmKszl::FrmKszl(const QString &djh, QWidget *parent)
+    : Reserve_Input_Dialog(djh,
+                           {QStringLiteral("FrmKszl"), Caption_Text(), Dialog_Width, Dialog_Height,
+                            QStringLiteral("矿石主要组分含量输入"),
+                            QStringLiteral("如果为平均含量请在矿石类型描述、矿石品级描述中分别填写该矿产的矿石工业类型、"
+                                           "品级（牌号）描述信息。"),
+                            6165, QStringLiteral("矿石质量")},
+                           parent)
 {
-    setObjectName(QStringLiteral("FrmKszl"));
-    setWindowTitle(Caption_Text());
-    setWindowFlags(Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setModal(true);
-    setFont(Reserves_Font());
-    setFixedSize(Px(Dialog_Width), Px(Dialog_Height));
-    Apply_Dialog_Convention(this, QString());  // centred on the screen
     Build_Controls();
     loadType_ = Row_Ore_Type;
     loadGrade_ = Row_Ore_Grade;
@@ -64,10 +63,6 @@ FrmKszl::FrmKszl(const QString &djh, QWidget *parent) : QDialog(parent), djh_(dj
 
 void FrmKszl::Build_Controls()
 {
-    Add_Header_Band(this, Dialog_Width, QStringLiteral("矿石主要组分含量输入"));
-    Add_Label(this, QStringLiteral("如果为平均含量请在矿石类型描述、矿石品级描述中分别填写该矿产的矿石工业类型、品级（牌号）描述信息。"),
-              360, 630, 6165, 375);
-
     auto *shape = new QFrame(this);
     shape->setObjectName(QStringLiteral("Shape1"));
     shape->setFrameShape(QFrame::Box);
@@ -118,17 +113,7 @@ void FrmKszl::Build_Controls()
     check1_->setGeometry(Px(4830), Px(1380), Px(1275), Px(270));
     connect(check1_, &QCheckBox::clicked, this, [this] { Check1_Click(); });
 
-    Place_Button_Rule(this, Dialog_Width, 4740);
-    const char *captions[3] = {"保 存", "删 除", "退 出"};
-    const int lefts[3] = {2820, 4050, 5280};
-    for (int i = 0; i < 3; ++i) {
-        auto *b = new QPushButton(QString::fromUtf8(captions[i]), this);
-        b->setObjectName(QStringLiteral("Command1_%1").arg(i));
-        b->setAutoDefault(false);
-        b->setGeometry(Px(lefts[i]), Px(4905), Px(1125), Px(285));
-        connect(b, &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
-        command1_[i] = b;
-    }
+    Add_Command_Buttons(4740, {2820, 4050, 5280}, 4905);
 
     command2_ = new QPushButton(QStringLiteral("▼"), this);
     command2_->setObjectName(QStringLiteral("Command2"));
@@ -355,15 +340,7 @@ bool FrmKszl::Check_Kszl_Input()
             return false;
         }
     }
-    // The save replaces every stored row of the key by the lines shown.
-    if (storedCount_ > Kszl_Lines) {
-        Msg_Box(QStringLiteral("该矿石已存有%1组组分含量数据，本窗口只能显示前%2组，不能保存！")
-                    .arg(storedCount_)
-                    .arg(Kszl_Lines),
-                vbInformation, Reserves_Title());
-        return false;
-    }
-    return true;
+    return Stored_Rows_Fit(Kszl_Lines, QStringLiteral("该矿石已存有%1组组分含量数据，本窗口只能显示前%2组，不能保存！"));
 }
 
 void FrmKszl::Save_Kszl()
@@ -435,11 +412,8 @@ void FrmKszl::Delete_Kszl()
 
 void FrmKszl::Box_Changed(int index)
 {
-    if (filling_)
-        return;
-    if (!loadFailed_)
-        command1_[0]->setEnabled(true);
-    Check_Kszl_Numeric(index);
+    if (Box_Edited())
+        Check_Kszl_Numeric(index);
 }
 
 void FrmKszl::Check_Kszl_Numeric(int index)
@@ -539,34 +513,6 @@ void FrmKszl::List1_Click(int index)
     list->hide();
 }
 
-void FrmKszl::Command1_Click(int index)
-{
-    // After a failed read the stored rows are unknown: nothing is replaced.
-    if (loadFailed_ && index != 2)
-        return;
-    switch (index) {
-    case 0:
-        if (Check_Kszl_Input())
-            Save_Kszl();
-        break;
-    case 1:
-        Delete_Kszl();
-        break;
-    case 2:
-        close();
-        break;
-    default:
-        break;
-    }
-}
-
-void FrmKszl::done(int result)
-{
-    if (Changed() && !Leave_Unsaved_Changes(QStringLiteral("矿石质量")))
-        return;
-    QDialog::done(result);
-}
-
 // ---------------------------------------------------------------------------
 // Keys and clicks
 
@@ -603,18 +549,9 @@ bool FrmKszl::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void FrmKszl::keyPressEvent(QKeyEvent *event)
-{
-    // Esc does not close the dialog; closing goes through 退 出 or the close box.
-    if (event->key() == Qt::Key_Escape)
-        return;
-    QDialog::keyPressEvent(event);
-}
-
-void FrmKszl::mousePressEvent(QMouseEvent *event)
+void FrmKszl::Hide_Pick_Lists()
 {
     command2_->hide();
     for (QListWidget *list : lists_)
         list->hide();
-    QDialog::mousePressEvent(event);
 }

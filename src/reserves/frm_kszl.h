@@ -17,12 +17,12 @@
 // has stored rows, "平均含量" no longer switches: the rows of the other
 // mode would belong to another key and could not share this grid row's
 // display numbers.
-#include <QDialog>
 #include <QString>
 
 #include <array>
 #include <vector>
 
+#include "reserves/reserve_input_dialog.h"
 #include "reserves/reserve_rows.h"
 
 class QCheckBox;
@@ -32,7 +32,7 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 
-class FrmKszl : public QDialog {
+class FrmKszl : public Reserve_Input_Dialog {
     Q_OBJECT
 public:
     static QString Caption_Text() { return QStringLiteral("矿石质量输入"); }
@@ -48,7 +48,7 @@ public:
     QString Box_Text(int i) const;
     void Set_Box_Text(int i, const QString &text);  // as typing does (change rules run)
     QCheckBox *Check1() const { return check1_; }
-    QPushButton *Command1(int i) const { return command1_[i]; }  // 0 保 存, 1 删 除, 2 退 出
+    // Command1(i), 0 保 存, 1 删 除, 2 退 出: Reserve_Input_Dialog.
     QPushButton *Command2() const { return command2_; }          // the list button
     QListWidget *List1(int i) const { return lists_[i]; }        // 0 names, 1 units
     QLabel *Label3(int i) const { return label3_[i]; }
@@ -65,19 +65,18 @@ public:
     void Box_Activated(int index);
     void Command2_Click();
     void List1_Click(int index);  // the list's current item
-    void Command1_Click(int index);
 
     // Whether the dialog has unsaved changes (保 存 enabled).
-    bool Changed() const;
-
-    void done(int result) override;
+    bool Changed() const override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
 
 private:
+    bool Check_Input() override { return Check_Kszl_Input(); }
+    void Save() override { Save_Kszl(); }
+    void Delete() override { Delete_Kszl(); }
+    void Hide_Pick_Lists() override;
     void Build_Controls();
     // Reads the stored rows of the key in the current mode; false (after
     // the error box) when the read failed.
@@ -95,22 +94,16 @@ private:
     // The boxes show what they were filled with: remember it.
     void Remember_Shown();
 
-    QString djh_;
     std::array<QWidget *, Box_Count> boxes_{};
     QPlainTextEdit *desc_[2] = {nullptr, nullptr};
     QCheckBox *check1_ = nullptr;
-    std::array<QPushButton *, 3> command1_{};
     QPushButton *command2_ = nullptr;
     std::array<QListWidget *, 2> lists_{};
     std::array<QLabel *, 2> label3_{};
-    bool filling_ = false;
     qint32 loadType_ = 0;   // the codes handed over at load
     qint16 loadGrade_ = 0;
-    int storedCount_ = 0;   // rows of the current mode read last
-    bool loadFailed_ = false;  // the last read failed: no save, no delete
-    // The rows the ten lines show (rowid 0: none) and the two descriptions
-    // as shown.
-    std::vector<Shown_Row> shown_;
+    // The two descriptions as shown (the ten lines' rows: shown_; the rows
+    // of the current mode read last: storedCount_).
     std::array<QString, 2> shownDescriptions_;
     // Average content: whether the run of mean rows is known and its two
     // descriptions (the grid row's run when it is a mean row).

@@ -13,12 +13,11 @@
 #include "db/database.h"
 #include "platform/dialog_look.h"
 #include "platform/msgbox.h"
+#include "records/dj_check.h"
 #include "reserves/reserve_rows.h"
 #include "reserves/reserves_look.h"
-#include "reserves/unsaved_changes.h"
 #include "reserves/zycl_compare.h"
 #include "services/access_databases.h"
-#include "shell/dialog_convention.h"
 #include "services/field_conversion.h"
 #include "services/globals.h"
 
@@ -60,15 +59,14 @@ QString FrmZycl::Partner_Code(const QString &code)
     return QString();
 }
 
-FrmZycl::FrmZycl(const QString &djh, QWidget *parent) : QDialog(parent), djh_(djh)
+FrmZycl::FrmZycl(const QString &djh, QWidget *parent)
+    : Reserve_Input_Dialog(djh,
+                           {QStringLiteral("FrmZycl"), Caption_Text(), Dialog_Width, Dialog_Height,
+                            QStringLiteral("资源储量类型编码及数量输入"),
+                            QStringLiteral("填写该矿种各矿石类型、品级（牌号）的储量、基础储量、资源量中各类型编码及数量。"),
+                            6300, QStringLiteral("资源储量")},
+                           parent)
 {
-    setObjectName(QStringLiteral("FrmZycl"));
-    setWindowTitle(Caption_Text());
-    setWindowFlags(Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setModal(true);
-    setFont(Reserves_Font());
-    setFixedSize(Px(Dialog_Width), Px(Dialog_Height));
-    Apply_Dialog_Convention(this, QString());  // centred on the screen
     Build_Controls();
     Load_Zycl();
     Set_Zycl_Units();
@@ -78,10 +76,6 @@ FrmZycl::~FrmZycl() = default;
 
 void FrmZycl::Build_Controls()
 {
-    Add_Header_Band(this, Dialog_Width, QStringLiteral("资源储量类型编码及数量输入"));
-    Add_Label(this, QStringLiteral("填写该矿种各矿石类型、品级（牌号）的储量、基础储量、资源量中各类型编码及数量。"), 360, 630,
-              6300, 375);
-
     auto *frame = new QGroupBox(QStringLiteral("资源储量"), this);
     frame->setObjectName(QStringLiteral("Frame6"));
     frame->setGeometry(Px(Frame_Left), Px(Frame_Top), Px(Frame_Width), Px(Frame_Height));
@@ -120,17 +114,7 @@ void FrmZycl::Build_Controls()
         boxes_[i] = box;
     }
 
-    Place_Button_Rule(this, Dialog_Width, Frame_Top + Frame_Height + 60);
-    const char *captions[3] = {"保 存", "删 除", "退 出"};
-    const int lefts[3] = {3060, 4290, 5520};
-    for (int i = 0; i < 3; ++i) {
-        auto *b = new QPushButton(QString::fromUtf8(captions[i]), this);
-        b->setObjectName(QStringLiteral("Command1_%1").arg(i));
-        b->setAutoDefault(false);
-        b->setGeometry(Px(lefts[i]), Px(Frame_Top + Frame_Height + 140), Px(1125), Px(285));
-        connect(b, &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
-        command1_[i] = b;
-    }
+    Add_Command_Buttons(Frame_Top + Frame_Height + 60, {3060, 4290, 5520}, Frame_Top + Frame_Height + 140);
 
     command5_ = new QPushButton(QStringLiteral("▼"), this);
     command5_->setObjectName(QStringLiteral("Command5"));
@@ -185,7 +169,7 @@ bool FrmZycl::Box_Untouched(int i) const { return shown_[Line_Of(i) - 1].Untouch
 
 void FrmZycl::Load_Zycl()
 {
-    loading_ = true;
+    filling_ = true;
     for (QLineEdit *box : boxes_)
         box->clear();
     std::vector<Reserve_Line> rows;
@@ -214,7 +198,7 @@ void FrmZycl::Load_Zycl()
             shown_[n - 1].Boxes[k].texts = QStringList{box->text()};
         }
     }
-    loading_ = false;
+    filling_ = false;
     command1_[0]->setEnabled(false);
     command1_[1]->setEnabled(storedCount_ > 0);
 }
@@ -258,11 +242,8 @@ void FrmZycl::Refresh_Zycl_Type_Lists()
 
 void FrmZycl::Box_Changed(int index)
 {
-    if (loading_)
-        return;
-    if (!loadFailed_)
-        command1_[0]->setEnabled(true);
-    Check_Zycl_Numeric(index);
+    if (Box_Edited())
+        Check_Zycl_Numeric(index);
 }
 
 void FrmZycl::Check_Zycl_Numeric(int index)
@@ -292,7 +273,7 @@ void FrmZycl::Code_Box_Focused(int index)
     command5_->setFocus();
 }
 
-void FrmZycl::Hide_Lists()
+void FrmZycl::Hide_Pick_Lists()
 {
     for (QListWidget *list : lists_)
         list->hide();
@@ -341,7 +322,7 @@ void FrmZycl::List2_Click(int list)
             }
         }
     }
-    Hide_Lists();
+    Hide_Pick_Lists();
     // Typing goes on in the amounts of the code just picked.
     if (index >= 0 && index < Box_Count)
         Move_From(boxes_[index], true);
@@ -374,14 +355,8 @@ bool FrmZycl::Check_Amounts()
 
 bool FrmZycl::Check_Zycl_Input()
 {
-    // A save replaces every stored row of the key by the lines shown.
-    if (storedCount_ > Zycl_Lines) {
-        Msg_Box(QStringLiteral("该矿石已存有%1行资源储量数据，本窗口只能显示前%2行，不能保存！")
-                    .arg(storedCount_)
-                    .arg(Zycl_Lines),
-                vbInformation, Reserves_Title());
+    if (!Stored_Rows_Fit(Zycl_Lines, QStringLiteral("该矿石已存有%1行资源储量数据，本窗口只能显示前%2行，不能保存！")))
         return false;
-    }
     // An amount that is no number would be lost by the database.
     if (!Check_Amounts())
         return false;
@@ -470,34 +445,6 @@ void FrmZycl::Delete_Zycl()
     command1_[1]->setEnabled(false);
 }
 
-void FrmZycl::Command1_Click(int index)
-{
-    // After a failed read the stored rows are unknown: nothing is replaced.
-    if (loadFailed_ && index != 2)
-        return;
-    switch (index) {
-    case 0:
-        if (Check_Zycl_Input())
-            Save_Zycl();
-        break;
-    case 1:
-        Delete_Zycl();
-        break;
-    case 2:
-        close();
-        break;
-    default:
-        break;
-    }
-}
-
-void FrmZycl::done(int result)
-{
-    if (Changed() && !Leave_Unsaved_Changes(QStringLiteral("资源储量")))
-        return;
-    QDialog::done(result);
-}
-
 // ---------------------------------------------------------------------------
 // Keys and clicks
 
@@ -573,23 +520,9 @@ bool FrmZycl::eventFilter(QObject *watched, QEvent *event)
         if (watched != list)
             continue;
         if (event->type() == QEvent::FocusOut)
-            Hide_Lists();
+            Hide_Pick_Lists();
         else if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
             return true;
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void FrmZycl::keyPressEvent(QKeyEvent *event)
-{
-    // Esc does not close the dialog; closing goes through 退 出 or the close box.
-    if (event->key() == Qt::Key_Escape)
-        return;
-    QDialog::keyPressEvent(event);
-}
-
-void FrmZycl::mousePressEvent(QMouseEvent *event)
-{
-    Hide_Lists();
-    QDialog::mousePressEvent(event);
 }

@@ -13,13 +13,13 @@
 // When the stored rows could not be read, 保 存 and 删 除 stay disabled. The
 // dialog reads the hand-over values of reserve_rows.h and answers through
 // Zycl_Result.
-#include <QDialog>
 #include <QString>
 
 #include <array>
 #include <memory>
 #include <vector>
 
+#include "reserves/reserve_input_dialog.h"
 #include "reserves/reserve_rows.h"
 #include "reserves/zycl_compare.h"
 
@@ -28,7 +28,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
-class FrmZycl : public QDialog {
+class FrmZycl : public Reserve_Input_Dialog {
     Q_OBJECT
 public:
     static QString Caption_Text() { return QStringLiteral("资源储量输入"); }
@@ -45,7 +45,7 @@ public:
     // --- Controls ------------------------------------------------------------
     // Box index = 9 × (line − 1) + k, line 1 to 7, k 0 to 8 (reserve_rows.h).
     QLineEdit *Kn5Data(int i) const { return boxes_[i]; }
-    QPushButton *Command1(int i) const { return command1_[i]; }  // 0 保 存, 1 删 除, 2 退 出
+    // Command1(i), 0 保 存, 1 删 除, 2 退 出: Reserve_Input_Dialog.
     QPushButton *Command5() const { return command5_; }          // the list button
     QListWidget *List2(int i) const { return lists_[i]; }
 
@@ -63,20 +63,19 @@ public:
     bool Open_TJK_Connection(const QString &path);
     void Save_Zycl();
     void Delete_Zycl();
-    void Command1_Click(int index);
 
-    bool Changed() const;
-    void done(int result) override;
+    bool Changed() const override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
 
 private:
+    bool Check_Input() override { return Check_Zycl_Input(); }
+    void Save() override { Save_Zycl(); }
+    void Delete() override { Delete_Zycl(); }
+    void Hide_Pick_Lists() override;
     void Build_Controls();
     void Box_Changed(int index);
-    void Hide_Lists();
     void Move_From(QWidget *from, bool forward);
     QList<QWidget *> Tab_Chain() const;
     bool Check_Amounts();
@@ -85,15 +84,9 @@ private:
     // Whether box i still holds the text it was shown with.
     bool Box_Untouched(int i) const;
 
-    QString djh_;
     std::array<QLineEdit *, Box_Count> boxes_{};
-    std::array<QPushButton *, 3> command1_{};
     QPushButton *command5_ = nullptr;
     std::array<QListWidget *, 3> lists_{};
-    bool loading_ = false;
     int openList_ = 0;
-    int storedCount_ = 0;  // rows read by the last load
-    bool loadFailed_ = false;  // the load could not read the rows: no save, no delete
-    std::vector<Shown_Row> shown_;  // the rows the seven lines show (rowid 0: none)
     std::unique_ptr<Connection> tjk_;
 };

@@ -50,7 +50,6 @@ inline QString Mean_Content_Text() { return QStringLiteral("平均含量"); }
 inline QString Has_Data_Text() { return QStringLiteral("有"); }
 // The one title of every message box of the reserves dialogs.
 inline QString Reserves_Title() { return QStringLiteral("提示"); }
-inline QString Numeric_Message() { return QStringLiteral("请填写数值型数据！"); }
 
 // Rows of the mineral rows dialog that a user may fill; a stored
 // registration with more runs gets a taller grid.

@@ -27,13 +27,10 @@ const QString Registration_Kind_Table = QStringLiteral("查明");
 // How many findings a message lists before it only counts the rest.
 constexpr int Listed_Findings = 20;
 
-bool Is_Text(int type) { return type == Ado_VarWChar || type == Ado_LongVarWChar || type == 129 || type == 130 || type == 200 || type == 201; }
-bool Is_Binary(int type) { return type == Ado_Binary || type == Ado_LongVarBinary || type == 204; }
-
 // Whether the target column can take the source column's values as they are.
 bool Holds(const Column_Info &target, const Column_Info &source)
 {
-    if (Is_Text(target.Type)) return !Is_Binary(source.Type);
+    if (Is_Text_Type(target.Type) || Is_Memo_Type(target.Type)) return !Is_Binary_Type(source.Type);
     const qint16 t = Field_Type_Class(target.Type), s = Field_Type_Class(source.Type);
     const bool targetNumber = t == Field_Class_Number || target.Type == Ado_Boolean;
     const bool sourceNumber = s == Field_Class_Number || source.Type == Ado_Boolean;
@@ -57,19 +54,10 @@ QString Listed(const QStringList &lines)
     return shown.join(QLatin1Char('\n'));
 }
 
-bool Source_Has_Table(Connection &db, const QString &table)
-{
-    return db.Scalar(QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type='table' AND name=? COLLATE NOCASE")
-                         .arg(Source_Alias),
-                     {table})
-               .toInt()
-           > 0;
-}
-
 // The province code of the source's 参数表, Null when it has none.
 QVariant Source_Province_Code(Connection &db)
 {
-    if (!Source_Has_Table(db, QStringLiteral("参数表"))) return {};
+    if (!db.Has_Table(QStringLiteral("参数表"), Source_Alias)) return {};
     if (!Find_Column(db.Columns(Source_Alias + QStringLiteral(".参数表")), QStringLiteral("省代码"))) return {};
     return db.Scalar(QStringLiteral("SELECT 省代码 FROM %1.参数表 LIMIT 1").arg(Source_Alias));
 }
@@ -126,7 +114,9 @@ bool Copy_Registration_Tables(Connection &target, const QString &sourcePath, Reg
     Transaction tx(target);
     for (const QString &table : Registration_Record_Tables()) {
         if (!target.Has_Table(table)) continue;
-        if (!Source_Has_Table(target, table)) {
+        // A table only, not a view: the copy may read its rows in their
+        // rowid order.
+        if (!target.Has_Table(table, Source_Alias)) {
             report.Missing << table;
             continue;
         }
@@ -289,9 +279,6 @@ bool Replace_Access_Database_At_Start()
     }
     DB_File = Get_File_Name(converted);
     DB_Path = Database_Folder(converted);
-    QString error;
-    const QString ini = Program_File(Djk_Ini_Name);
-    if (!Write_Djk_Ini(ini, &error))
-        Msg_Box(QStringLiteral("无法写入设置文件“%1”：%2").arg(ini, error), vbCritical, QStringLiteral("错误"));
+    Write_Settings_File(Djk_Ini_Name, &Write_Djk_Ini);
     return true;
 }

@@ -110,12 +110,8 @@ Version_Check Check_DB_Version()
     // The next start then falls back to the default database and no
     // statistics database. A settings file that cannot be rewritten would
     // bring the same database back, so say which one.
-    for (const auto &[name, write] : {std::pair{Djk_Ini_Name, &Write_Djk_Ini}, std::pair{Tjk_Ini_Name, &Write_Tjk_Ini}}) {
-        QString error;
-        const QString path = Program_File(name);
-        if (!write(path, &error))
-            Msg_Box(QStringLiteral("无法写入设置文件“%1”：%2").arg(path, error), vbCritical, QStringLiteral("错误"));
-    }
+    Write_Settings_File(Djk_Ini_Name, &Write_Djk_Ini);
+    Write_Settings_File(Tjk_Ini_Name, &Write_Tjk_Ini);
     return Version_Older;
 }
 

@@ -6,13 +6,6 @@
 #include <QDate>
 #include <QDateTime>
 
-namespace {
-
-bool Is_Memo(qint32 type) { return type == 201 || type == 203; }
-bool Is_Text(qint32 type) { return type == 129 || type == 130 || type == 200 || type == 202; }
-
-} // namespace
-
 bool Holds_Number(const QVariant &v)
 {
     switch (v.metaType().id()) {
@@ -80,7 +73,7 @@ qint16 Field_Type_Class(qint32 fieldType)
 
 QString Get_Field_Str(const Field &field)
 {
-    if (Is_Memo(field.Type())) return field.Actual_Size() == 0 ? QString() : Value_Text(field);
+    if (Is_Memo_Type(field.Type())) return field.Actual_Size() == 0 ? QString() : Value_Text(field);
     if (field.Is_Null()) return QString();
     return Value_Text(field);
 }
@@ -104,7 +97,7 @@ QString Field_To_Text(qint32 fieldType, const Field &field)
     }
     case Field_Class_Memo: return Get_Field_Str(field);
     default:
-        if (Is_Text(fieldType)) return field.Is_Null() ? QString() : Get_Field_Str(field);
+        if (Is_Text_Type(fieldType)) return field.Is_Null() ? QString() : Get_Field_Str(field);
         return QString();
     }
 }
@@ -122,7 +115,7 @@ QVariant Text_To_Field_Value(qint32 fieldType, const QString &text)
     }
     case Field_Class_Memo: return text;
     default:
-        if (Is_Text(fieldType)) return text;
+        if (Is_Text_Type(fieldType)) return text;
         return Empty_Field_Value();
     }
 }
@@ -130,7 +123,7 @@ QVariant Text_To_Field_Value(qint32 fieldType, const QString &text)
 QString Get_Field_Num4(const Field &field)
 {
     QString result;
-    if (Is_Memo(field.Type())) {
+    if (Is_Memo_Type(field.Type())) {
         if (field.Actual_Size() == 0) return QString();
         result = Get_Field_Str(field);
     } else {
@@ -147,7 +140,7 @@ QString Get_Field_Num4(const Field &field)
 
 QString Get_Field_Num(const Field &field)
 {
-    if (Is_Memo(field.Type())) return field.Actual_Size() == 0 ? QString() : Get_Field_Str(field);
+    if (Is_Memo_Type(field.Type())) return field.Actual_Size() == 0 ? QString() : Get_Field_Str(field);
     if (field.Is_Null()) return QString();
     const double v = Val(Get_Field_Str(field));
     if (v == 0) return QStringLiteral("0");

@@ -15,22 +15,6 @@ const QString Code_Column = QStringLiteral("\"行政区代码\"");
 // ---------------------------------------------------------------------------
 // Kinds choice
 
-const QStringList &All_Kind_Tables()
-{
-    static const QStringList tables{QStringLiteral("查明"), QStringLiteral("占用"), QStringLiteral("停办"),
-                                    QStringLiteral("压覆")};
-    return tables;
-}
-
-const QStringList &Common_Tables()
-{
-    static const QStringList tables{QStringLiteral("登记"), QStringLiteral("报告"), QStringLiteral("质量"),
-                                    QStringLiteral("资源储量"), QStringLiteral("坐标")};
-    return tables;
-}
-
-bool Is_Kind_Table(const QString &table) { return All_Kind_Tables().contains(table); }
-
 QStringList Xzq_Kind_Tables(Xzq_Kinds kinds)
 {
     if (kinds == Xzq_Kinds::Stopped_Only)
@@ -128,8 +112,7 @@ QStringList Used_Xzq_Codes(Connection &conn, Xzq_Kinds kinds)
         return codes;
     }
     QList<qint64> numbers;
-    for (const QString &table : {QStringLiteral("查明"), QStringLiteral("占用"), QStringLiteral("停办"),
-                                 QStringLiteral("压覆")}) {
+    for (const QString &table : All_Kind_Tables()) {
         Recordset rs = conn.Query(QStringLiteral("SELECT DISTINCT \"行政区代码\" FROM ") + Sql_Name(table));
         for (; !rs.Eof(); rs.Move_Next()) {
             const double value = Val(Get_Field_Str(rs.Field(0)));

@@ -17,6 +17,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include "services/record_tables.h"
+
 class Connection;
 
 // ---------------------------------------------------------------------------
@@ -29,10 +31,6 @@ enum class Xzq_Kinds {
 
 // The kind tables of a choice: {"停办"}, or {"查明", "占用", "停办", "压覆"}.
 QStringList Xzq_Kind_Tables(Xzq_Kinds kinds);
-// The four kind tables and the five common tables, as the program names them.
-const QStringList &All_Kind_Tables();    // 查明, 占用, 停办, 压覆
-const QStringList &Common_Tables();      // 登记, 报告, 质量, 资源储量, 坐标
-bool Is_Kind_Table(const QString &table);
 
 // ---------------------------------------------------------------------------
 // Region condition

@@ -5,7 +5,9 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include "common/program_folder.h"
 #include "common/text.h"
+#include "platform/msgbox.h"
 #include "services/globals.h"
 #include "services/program_files.h"
 
@@ -123,4 +125,14 @@ bool Write_View_Ini(const QString &path, QString *error)
     if (View_Mode == QLatin1String("1") || View_Mode == QLatin1String("0"))
         lines.append(View_Mode);
     return Write_Settings_Lines(path, lines, error);
+}
+
+bool Write_Settings_File(const QString &name, bool (*write)(const QString &path, QString *error))
+{
+    QString error;
+    const QString path = Program_File(name);
+    if (write(path, &error))
+        return true;
+    Msg_Box(QStringLiteral("无法写入设置文件“%1”：%2").arg(path, error), vbCritical, QStringLiteral("错误"));
+    return false;
 }

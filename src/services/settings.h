@@ -44,3 +44,8 @@ bool Write_View_Ini(const QString &path, QString *error = nullptr);
 // Writes the given lines, each ended by CR LF, in UTF-8 (same contract as the
 // writers above).
 bool Write_Settings_Lines(const QString &path, const QStringList &lines, QString *error = nullptr);
+
+// Writes the settings file `name` of the program folder with `write` (one of
+// the writers above). When it cannot be written it says so in an error box,
+// "无法写入设置文件“<path>”：<reason>", and gives false.
+bool Write_Settings_File(const QString &name, bool (*write)(const QString &path, QString *error));

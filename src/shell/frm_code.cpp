@@ -15,14 +15,12 @@
 
 #include "db/database.h"
 #include "platform/msgbox.h"
+#include "platform/twips.h"
 #include "shell/dialog_convention.h"
 #include "services/field_conversion.h"
 #include "services/globals.h"
 
 namespace {
-
-// Screen pixels of a size in twips (15 twips a pixel).
-int Px(int twips) { return qRound(twips / 15.0); }
 
 QFont Header_Font(const QFont &base)
 {

@@ -23,6 +23,7 @@
 #include "platform/filedialog.h"
 #include "platform/dialog_look.h"
 #include "platform/msgbox.h"
+#include "platform/twips.h"
 #include "services/access_databases.h"
 #include "services/database_file.h"
 #include "services/db_connection.h"
@@ -44,8 +45,6 @@ const QString Msg_DB_Open_Error = QStringLiteral("数据库打开错误！请确
 const QString Msg_Older = QStringLiteral(
     "当前连接的数据库词表比最新发布的旧！请先使用数据库升级转换模块来升级数据库！再启动此系统");
 
-// Twips to pixels (15 twips a pixel on screen).
-int Px(int twips) { return (twips + 7) / 15; }
 // Positions inside a tab page are given from the tab control's top edge,
 // which includes its row of tabs.
 constexpr int Tab_Header_Twips = 360;
@@ -470,16 +469,6 @@ void FrmPara::Command4_Click()
 // ---------------------------------------------------------------------------
 // Applying.
 
-bool FrmPara::Write_Settings(const QString &name, bool (*write)(const QString &, QString *))
-{
-    QString error;
-    const QString path = Program_File(name);
-    if (write(path, &error))
-        return true;
-    Msg_Box(QStringLiteral("无法写入设置文件“%1”：%2").arg(path, error), vbCritical, QStringLiteral("错误"));
-    return false;
-}
-
 // Switches the registration database to `path`. False when it did not
 // happen; the program then goes on with the database it had.
 bool FrmPara::Switch_Database(const QString &path)
@@ -526,7 +515,7 @@ bool FrmPara::Switch_Database(const QString &path)
 
     // Made the default: later starts use it. Otherwise the main window
     // remembers it, so that it can still be made the default this run.
-    if (Make_Default_Ticked() && Write_Settings(Djk_Ini_Name, &Write_Djk_Ini))
+    if (Make_Default_Ticked() && Write_Settings_File(Djk_Ini_Name, &Write_Djk_Ini))
         Set_Main_Tag(QString());
     else
         Set_Main_Tag(Path_Text(text2_));
@@ -543,7 +532,7 @@ bool FrmPara::Switch_Database(const QString &path)
     txtTJK_->clear();
     TJK_File.clear();
     TJK_Path.clear();
-    Write_Settings(Tjk_Ini_Name, &Write_Tjk_Ini);
+    Write_Settings_File(Tjk_Ini_Name, &Write_Tjk_Ini);
     return true;
 }
 
@@ -573,7 +562,7 @@ void FrmPara::Command2_Click(int index)
         if (!Switch_Database(dbPath))
             return;
     } else {
-        if (Make_Default_Ticked() && Write_Settings(Djk_Ini_Name, &Write_Djk_Ini))
+        if (Make_Default_Ticked() && Write_Settings_File(Djk_Ini_Name, &Write_Djk_Ini))
             Set_Main_Tag(QString());
         Save_Province_Code();
     }
@@ -585,7 +574,7 @@ void FrmPara::Command2_Click(int index)
             return;
         TJK_File = Get_File_Name(tjk);
         TJK_Path = Database_Folder(tjk);
-        Write_Settings(Tjk_Ini_Name, &Write_Tjk_Ini);
+        Write_Settings_File(Tjk_Ini_Name, &Write_Tjk_Ini);
     }
 
     if (Main_Window_Face *w = Main_Face())

@@ -73,7 +73,6 @@ private:
     qint16 Is_Djk_Database(const QString &path);
     void Read_Para_Of_New_Db();
     bool Switch_Database(const QString &path);
-    bool Write_Settings(const QString &name, bool (*write)(const QString &, QString *));
     bool Make_Default_Ticked() const;
     void Close_Test_Connection();
 

@@ -1,8 +1,6 @@
 // The program folder as scripts/install lays it out (what scripts/run brings
 // before it starts the program), then start-up on it: the first export of
 // each database export goes to the path the dialog proposes.
-// The program's fixture first: the export dialogs' headers bring the
-// function Twips_Rect, which would hide the form window's type of that name.
 #include "app/program_fixture.h"
 
 #include <QDir>

@@ -312,20 +312,20 @@ TEST(TextBox, ShowsProgramTextWholeAndLimitsTyping)
 TEST_F(FormWindow, ResizeRuleLaysOutThePanelTabsAndViewport)
 {
     NewTab *f = Open(11175, 9000);
-    const Twips_Rect panel = f->Geometry("Pic3");
-    EXPECT_EQ(panel, (Twips_Rect{150, 50, 1965, 9000 - 150}));
+    const Twips_Box panel = f->Geometry("Pic3");
+    EXPECT_EQ(panel, (Twips_Box{150, 50, 1965, 9000 - 150}));
     const int innerW = f->Pic3_Inner_Width(), innerH = f->Pic3_Inner_Height();
-    EXPECT_EQ(f->Geometry("Command6"), (Twips_Rect{0, innerH - 375, innerW, 375}));
+    EXPECT_EQ(f->Geometry("Command6"), (Twips_Box{0, innerH - 375, innerW, 375}));
     EXPECT_EQ(f->Geometry("cobNavigate").width, innerW);
-    const Twips_Rect list = f->Geometry("TvmDataList");
+    const Twips_Box list = f->Geometry("TvmDataList");
     EXPECT_EQ(list.left, 0);
     EXPECT_EQ(list.top, f->Geometry("cobNavigate").Bottom());
     EXPECT_EQ(list.Bottom(), f->Geometry("Command6").top);
     EXPECT_EQ(list.width, innerW - 50);
     EXPECT_TRUE(f->TvmDataList()->isVisible());
     EXPECT_FALSE(f->TvDataList()->isVisible());
-    EXPECT_EQ(f->Geometry("TEMPPIC"), (Twips_Rect{150 + 1965, 50, 85, panel.height}));
-    const Twips_Rect tab = f->Geometry("Tab1"), view = f->Geometry("Pic1");
+    EXPECT_EQ(f->Geometry("TEMPPIC"), (Twips_Box{150 + 1965, 50, 85, panel.height}));
+    const Twips_Box tab = f->Geometry("Tab1"), view = f->Geometry("Pic1");
     EXPECT_EQ(tab.left, 150 + 1965 + 100);
     EXPECT_EQ(tab.top, 50);
     EXPECT_EQ(tab.width, 11175 - 150 - 1965 - 150);  // before the bar takes its room
@@ -333,12 +333,12 @@ TEST_F(FormWindow, ResizeRuleLaysOutThePanelTabsAndViewport)
     EXPECT_EQ(view.top, tab.Bottom());
     EXPECT_EQ(view.height, panel.height - tab.height);
     EXPECT_EQ(view.width, tab.width - 255);
-    EXPECT_EQ(f->Geometry("VScroll1"), (Twips_Rect{view.Right(), view.top, 255, view.height}));
+    EXPECT_EQ(f->Geometry("VScroll1"), (Twips_Box{view.Right(), view.top, 255, view.height}));
 
     // The region modes show the region tree above the list.
     f->cobNavigate()->setCurrentIndex(1);
     f->Form_Resize();
-    const Twips_Rect tree = f->Geometry("TvDataList"), list2 = f->Geometry("TvmDataList");
+    const Twips_Box tree = f->Geometry("TvDataList"), list2 = f->Geometry("TvmDataList");
     EXPECT_TRUE(f->TvDataList()->isVisible());
     EXPECT_EQ(tree.top, f->Geometry("cobNavigate").Bottom());
     EXPECT_EQ(tree.height, 3855);

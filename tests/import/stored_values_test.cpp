@@ -22,10 +22,10 @@
 #include "import/import_by_region.h"
 #include "import/import_by_region_dialog.h"
 #include "import_source_fixture.h"
+#include "services/record_tables.h"
 
 namespace {
 
-const QStringList Record_Tables = {"登记", "停办", "报告", "质量", "资源储量", "坐标", "查明", "占用", "压覆"};
 const QString Full = QStringLiteral("3110101000001");     // every odd value
 const QString Partial = QStringLiteral("3110101000002");  // no 坐标, 质量 or 资源储量 rows
 const QString Refused = QStringLiteral("3110101000004");  // a text no number reads in a number column
@@ -65,7 +65,7 @@ void Add_Odd_Registrations(Connection &c, bool rowPathBytes)
 QStringList Stored(Connection &conn, const QStringList &numbers)
 {
     QStringList out;
-    for (const QString &t : Record_Tables) {
+    for (const QString &t : Registration_Record_Tables()) {
         QStringList cols;
         for (const Column_Info &c : conn.Columns(t))
             cols << QStringLiteral("'%1='||typeof(\"%1\")||':'||CASE typeof(\"%1\") WHEN 'real' THEN printf('%!.17g', \"%1\") "

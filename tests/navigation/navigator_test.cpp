@@ -354,8 +354,8 @@ TEST_F(NavigatorTest, LayoutsFollowTheModeAndSurviveResizing)
         SCOPED_TRACE(c.mode.toStdString());
         Rebuild(c.mode, QStringLiteral("3130102082002"));
         for (int round = 0; round < 2; ++round) {
-            const Twips_Rect tv = form_->Geometry(QStringLiteral("TvDataList"));
-            const Twips_Rect tvm = form_->Geometry(QStringLiteral("TvmDataList"));
+            const Twips_Box tv = form_->Geometry(QStringLiteral("TvDataList"));
+            const Twips_Box tvm = form_->Geometry(QStringLiteral("TvmDataList"));
             const int bottom = form_->Geometry(QStringLiteral("Command6")).top;
             EXPECT_EQ(Tv()->isHidden(), !c.twoTrees);
             EXPECT_FALSE(Tvm()->isHidden());

@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "common/numbers.h"
+#include "common/text.h"
 #include "coordinates/coord_grid.h"
 #include "db/database.h"
 #include "form/control_desc.h"

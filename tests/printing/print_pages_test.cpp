@@ -4,6 +4,7 @@
 // driver's printer and paper checks.
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <gtest/gtest.h>
 
 #include "common/numbers.h"
@@ -170,6 +171,60 @@ TEST_F(PrintingForm, CoverPrintsTagsAsDirected)
     r.Clear_Calls();
     Print_Form_Page(r, *f, "KNPIC", 0, QString(), false);
     EXPECT_EQ(Prints_Of(r, "3100000000001").size(), 1);
+}
+
+// A page printed again takes the layout of its labels from the print
+// before only while their captions, their visibility and the form's scale
+// onto paper are as they were.
+TEST_F(PrintingForm, PrintedAgainLabelsFollowCaptionVisibilityAndScale)
+{
+    NewTab *f = Open();
+    Recording_Surface &r = *rec_;
+    Print_Form_Page(r, *f, "KNPIC", 0, QString(), false);
+    // A label of the cover that prints its caption once, on one line.
+    const Control_Desc *label = nullptr;
+    QLabel *widget = nullptr;
+    for (const Control_Desc &c : Page_Controls(0)) {
+        auto *w = qobject_cast<QLabel *>(f->Control(c.name, c.index));
+        if (c.kind != Control_Kind::Label || c.container != "KNPIC" || c.container_index != 0 || !w ||
+            w->isHidden() || c.caption.trimmed().size() < 2 || c.tag.contains('F', Qt::CaseInsensitive))
+            continue;
+        if (Prints_Of(r, c.caption).size() == 1) {
+            label = &c;
+            widget = w;
+            break;
+        }
+    }
+    ASSERT_NE(label, nullptr);
+    const auto x_of = [&](const QString &text) {
+        const auto prints = Prints_Of(r, text);
+        return prints.size() == 1 ? prints.first().x : -1e9;
+    };
+    const double before = x_of(label->caption);
+
+    widget->setText("新");
+    r.Clear_Calls();
+    Print_Form_Page(r, *f, "KNPIC", 0, QString(), false);
+    EXPECT_TRUE(Prints_Of(r, label->caption).isEmpty());
+    EXPECT_EQ(Prints_Of(r, "新").size(), 1);
+
+    widget->hide();
+    r.Clear_Calls();
+    Print_Form_Page(r, *f, "KNPIC", 0, QString(), false);
+    EXPECT_TRUE(Prints_Of(r, "新").isEmpty());
+
+    widget->setText(Display_Caption(label->caption));
+    widget->show();
+    r.Clear_Calls();
+    Print_Form_Page(r, *f, "KNPIC", 0, QString(), false);
+    EXPECT_EQ(x_of(label->caption), before);
+    // On a narrower scale the caption's box starts further left and is
+    // narrower: the caption moves left with it.
+    Print_Scale_X = 1.1f;
+    r.Clear_Calls();
+    Print_Form_Page(r, *f, "KNPIC", 0, QString(), false);
+    EXPECT_LT(x_of(label->caption), before);
+    EXPECT_GT(x_of(label->caption), -1e9);
 }
 
 TEST_F(PrintingForm, PageNumbersStandAtTheFoot)

@@ -37,6 +37,7 @@
 #include "records/record_globals.h"
 #include "records/registration_list.h"
 #include "services/globals.h"
+#include "services/record_tables.h"
 #include "window/main_window.h"
 #include "support/fixtures.h"
 
@@ -332,8 +333,6 @@ QStringList Dump_Table(const QString &table)
     return rows;
 }
 
-const QStringList Record_Tables = {"登记", "停办", "报告", "坐标", "质量", "资源储量"};
-
 // Values at and beyond what the boxes take: texts as long as their column
 // (longer than many boxes let the user type), numbers with more decimals
 // than a box shows room for and with more digits than the form writes,
@@ -429,7 +428,7 @@ TEST_F(MainRoadTest, RegistrationsShownAndSavedWithoutAnEditStayByteForByte)
                 });
     }
     QHash<QString, QStringList> before;
-    for (const QString &table : Record_Tables)
+    for (const QString &table : DJ_Record_Tables())
         before[table] = Dump_Table(table);
 
     main_->Toolbar_ButtonClick(QStringLiteral("NEW"));
@@ -457,7 +456,7 @@ TEST_F(MainRoadTest, RegistrationsShownAndSavedWithoutAnEditStayByteForByte)
         EXPECT_EQ(Cur_DJH, djh);
     }
 
-    for (const QString &table : Record_Tables) {
+    for (const QString &table : DJ_Record_Tables()) {
         SCOPED_TRACE(table.toStdString());
         const QStringList after = Dump_Table(table);
         ASSERT_EQ(after.size(), before[table].size());
@@ -488,7 +487,7 @@ QString Outside_Bmp(int n)
 QHash<QString, QStringList> Dump_Record_Tables()
 {
     QHash<QString, QStringList> d;
-    for (const QString &table : Record_Tables)
+    for (const QString &table : DJ_Record_Tables())
         d[table] = Dump_Table(table);
     return d;
 }
@@ -598,7 +597,7 @@ TEST_F(MainRoadTest, RowsAsOtherInstallationsLeaveThemGoBackUnchanged)
     // Every stored row as it was; the rows the saves had to add (报告 and
     // 坐标 of A and C) hold nothing but their number.
     const QHash<QString, QStringList> after = Dump_Record_Tables();
-    for (const QString &table : Record_Tables) {
+    for (const QString &table : DJ_Record_Tables()) {
         SCOPED_TRACE(table.toStdString());
         const QStringList &was = before[table];
         const QStringList &is = after[table];
@@ -730,7 +729,7 @@ TEST_F(MainRoadTest, RowsUnderANumberWithoutARegistrationAreNeverTakenOver)
     const QHash<QString, QStringList> before = Dump_Record_Tables();
     const auto storedRowsKept = [&] {
         const QHash<QString, QStringList> after = Dump_Record_Tables();
-        for (const QString &table : Record_Tables) {
+        for (const QString &table : DJ_Record_Tables()) {
             SCOPED_TRACE(table.toStdString());
             ASSERT_GE(after[table].size(), before[table].size());
             for (int i = 0; i < before[table].size(); ++i)
@@ -926,7 +925,7 @@ TEST_F(MainRoadTest, ValuesInOtherShapesShowAndAnUnrelatedEditWritesOnlyItsColum
     expected["登记"].last().replace(QStringLiteral("填表人=text:E5BCA0E4B889"), QStringLiteral("填表人=text:E5BCA0E4B889E69D8E"));
     ASSERT_NE(expected["登记"], before["登记"]);
     const QHash<QString, QStringList> after = Dump_Record_Tables();
-    for (const QString &table : Record_Tables) {
+    for (const QString &table : DJ_Record_Tables()) {
         SCOPED_TRACE(table.toStdString());
         EXPECT_EQ(after[table], expected[table]);
     }

@@ -2,6 +2,7 @@
 // contents of the code tables that the rest of the program relies on.
 #include "common/numbers.h"
 #include "db/database.h"
+#include "services/record_tables.h"
 #include "support/fixtures.h"
 #include "support/qstring_print.h"
 
@@ -32,12 +33,9 @@ protected:
     Connection db_;
 };
 
-const QStringList Record_Tables = {"登记", "停办", "报告", "坐标", "质量",
-                                   "资源储量", "查明", "占用", "压覆"};
-
 TEST_F(TemplateTest, HoldsEveryTableAndNoRegistration)
 {
-    QStringList expected = Record_Tables;
+    QStringList expected = Registration_Record_Tables();
     for (int i = 1; i <= 13; ++i)
         expected << QStringLiteral("cb%1").arg(i, 2, 10, QLatin1Char('0'));
     expected << "参数表" << "数据库参数";
@@ -45,7 +43,7 @@ TEST_F(TemplateTest, HoldsEveryTableAndNoRegistration)
     for (const QString &t : expected)
         EXPECT_TRUE(tables.contains(t)) << t.toStdString();
     EXPECT_TRUE(db_.Has_Table("CB08"));  // also named in capitals
-    for (const QString &t : Record_Tables)
+    for (const QString &t : Registration_Record_Tables())
         EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(t)), 0) << t.toStdString();
 }
 
