@@ -33,7 +33,7 @@ void Install_Program_Parts()
     Attach_Summary_Table();
     Attach_Sketch();
     Attach_Reserves_Editor();
-    Register_System_Dialogs([] { Swap_Node_Text(); });
+    Register_System_Dialogs();
     Install_Data_Check_Bridge([](const QString &djh) { Cur_DJH = djh; });
     Register_Para_Dialogs();
     Register_Print_Dialogs();

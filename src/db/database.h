@@ -138,7 +138,7 @@ struct Column_Info {
     QString Name;
     int Type = Ado_VarWChar;  // ADO type number
     long Defined_Size = 0;    // characters for text, bytes for numbers
-    QString Declared_Type;    // as written in the schema
+    QString Declared_Type{};  // as written in the schema
     bool Not_Null = false;
     bool Primary_Key = false;
 };

@@ -167,7 +167,6 @@ void NewTab::Build_Grids()
         if (QWidget *editor = grid->txtEdit())
             Replace_Control(QStringLiteral("txtEdit"), i, editor);
     }
-    Install_Area_Flex_Hooks();
 }
 
 void NewTab::Build_Navigator()

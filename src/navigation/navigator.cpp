@@ -3,7 +3,6 @@
 #include "common/numbers.h"
 #include "db/database.h"
 #include "form/form_dj.h"
-#include "form/form_globals.h"
 #include "form/form_host.h"
 #include "form/new_tab.h"
 #include "navigation/nav_lists.h"
@@ -436,10 +435,5 @@ void Attach_Navigator()
     Add_NewTab_Step(NewTab_Step::Navigator, [](NewTab &) { Guarded([] { Load_First_Mode(); }); });
     Store_Parts().Single_List_Layout = [] { reset_list_layout(); };
     Set_Swap_Node_Text_Hook([] { Swap_Node_Text(); });
-    Form_Window_Hooks &hooks = Form_Hooks();
-    hooks.cobNavigate_Click = [] { cobNavigate_Click(); };
-    if (!hooks.Nav_Refresh)
-        hooks.Nav_Refresh = [] { return Nav_Refresh; };
-    if (!hooks.Clear_Nav_Refresh)
-        hooks.Clear_Nav_Refresh = [] { Nav_Refresh = false; };
+    Form_Hooks().cobNavigate_Click = [] { cobNavigate_Click(); };
 }

@@ -171,8 +171,8 @@ Shown_Row Empty_Shown_Row(int boxes);
 // Quality rows
 
 struct Quality_Line {
-    QString Name, Value, Unit;
-    QString Type, Grade;  // 矿石类型 and 矿石品级 as read (not written from here)
+    QString Name{}, Value{}, Unit{};
+    QString Type{}, Grade{};  // 矿石类型 and 矿石品级 as read (not written from here)
     // Whether the line is written: a box holds more than blanks.
     bool Filled() const;
     QStringList Texts() const { return {Name, Value, Unit}; }

@@ -94,9 +94,8 @@ void FrmSysView::Command1_Click(int index)
     }
 }
 
-void Register_System_Dialogs(std::function<void()> swapNodeText)
+void Register_System_Dialogs()
 {
-    Set_Swap_Node_Text_Hook(std::move(swapNodeText));
     Register_Modal_Dialog<FrmCode>(QStringLiteral("FrmCode"));
     Register_Modal_Dialog<FrmSysView>(QStringLiteral("FrmSysView"));
     Register_Modal_Dialog<About>(QStringLiteral("About"));

@@ -10,8 +10,8 @@
 class QPushButton;
 class QRadioButton;
 
-// The navigator's Swap_Node_Text (it lives in the form window; the program
-// plugs it in). Unset: nothing is swapped.
+// The navigator's Swap_Node_Text (it lives in the form window; the navigator
+// plugs it in, Attach_Navigator). Unset: nothing is swapped.
 void Set_Swap_Node_Text_Hook(std::function<void()> swap);
 
 class FrmSysView : public QDialog {
@@ -35,5 +35,5 @@ private:
 };
 
 // Registers the openers of FrmCode, FrmSysView and About with the main
-// window, and plugs in the navigator's Swap_Node_Text for FrmSysView.
-void Register_System_Dialogs(std::function<void()> swapNodeText);
+// window.
+void Register_System_Dialogs();

@@ -219,9 +219,10 @@ TEST_F(StoredGroupValues, TheyShowInTheirGroups)
         for (const QWidget *other : form_->KNPIC(1)->findChildren<QWidget *>())
             if (other != value && other->isVisible() && !other->isAncestorOf(value)
                 && (qobject_cast<const QCheckBox *>(other) || qobject_cast<const QLabel *>(other)
-                    || qobject_cast<const QLineEdit *>(other)))
+                    || qobject_cast<const QLineEdit *>(other))) {
                 EXPECT_FALSE(global(value).intersects(global(other)))
                     << value->text().toStdString() << " over " << other->objectName().toStdString();
+            }
     }
 
     Click(form_->Check11(6));
@@ -426,8 +427,9 @@ TEST_F(Prefill, WhatIsLeftEmptyIsStoredAsInATypedRegistration)
     ASSERT_EQ(a.size(), b.size());
     const QStringList filled = {"登记号", "采矿权人", "开采方式", "截止日期"};
     for (int i = 0; i < a.size(); ++i)
-        if (!filled.contains(a[i].section('=', 0, 0)))
+        if (!filled.contains(a[i].section('=', 0, 0))) {
             EXPECT_EQ(b[i], a[i]);
+        }
     EXPECT_EQ(DB_Conn->Scalar(QStringLiteral("SELECT 开采方式 FROM 停办 WHERE 登记号 = ?"), {prefilled}).toString(),
               QStringLiteral("地下开采"));
 }

@@ -313,8 +313,9 @@ TEST_P(AfterARebuild, TheFormShowsCurDjhOrNoneAndPrintFollowsIt)
     EXPECT_EQ(main_->Panel_Text(3), QStringLiteral("共有%1个项目").arg(List_Registration_Count(List())));
     // A mine or mining area left without registrations is gone with them.
     for (QTreeWidgetItemIterator it(List()); *it; ++it)
-        if (Key(*it).startsWith(QLatin1Char('A')) || Key(*it).startsWith(QLatin1Char('B')))
+        if (Key(*it).startsWith(QLatin1Char('A')) || Key(*it).startsWith(QLatin1Char('B'))) {
             EXPECT_GT((*it)->childCount(), 0) << Key(*it).toStdString();
+        }
 
     // The window becomes active again: the commands stay as they are.
     Refresh_DJ_Buttons();

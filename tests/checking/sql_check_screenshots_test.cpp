@@ -22,7 +22,7 @@ namespace {
 void Save(QWidget *w, const QString &file)
 {
     w->show();
-    QTest::qWaitForWindowExposed(w);
+    (void)QTest::qWaitForWindowExposed(w);  // grab() paints the widget, exposed or not
     QApplication::processEvents();
     const QPixmap picture = w->grab();
     ASSERT_FALSE(picture.isNull());

@@ -414,8 +414,9 @@ TEST_F(CellEditorTest, UpAndDownCommitAndMoveTheRow)
         }
         ASSERT_TRUE(Editor_Open());
         Key(c.key, c.mods);
-        if (c.r <= 3)
+        if (c.r <= 3) {
             EXPECT_EQ(grid()->TextMatrix(c.r, c.c), "9");
+        }
         EXPECT_EQ(Current(), c.after);
         EXPECT_EQ(Editor_Open(), c.open);
         if (c.open) {

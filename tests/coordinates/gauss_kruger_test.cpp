@@ -57,8 +57,9 @@ TEST(GaussKruger, ZoneLimitsAndPassThrough)
         GK_To_LonLat(c.x, c.y, [&](const QString &m) { shown = m; });
         EXPECT_EQ(shown, c.message) << c.x << " " << c.y;
         // The check of the grids refuses exactly the Y the conversion has no zone for.
-        if (c.x >= 360 || c.y >= 360)
+        if (c.x >= 360 || c.y >= 360) {
             EXPECT_EQ(GK_Y_In_Zone(c.y), c.message.isEmpty()) << c.y;
+        }
     }
     const Lon_Lat through = GK_To_LonLat(359.9, 36);
     EXPECT_EQ(through.lon, 359.9);

@@ -12,8 +12,6 @@ namespace {
 using Rows = QList<QStringList>;
 using Kind = Grid_Block_Paste::Kind;
 
-void PrintTo(Kind k, std::ostream *os) { *os << int(k); }
-
 const Rows Five = {{"1", "116.3025", "39.5810"},
                    {"2", "116.3140", "39.5810"},
                    {"3", "116.3140", "39.5705"},

@@ -309,8 +309,9 @@ TEST_F(AccessFileTest, ACountAboveTheRowsOfSoundPagesIsPutToTheQuestion)
             } catch (const Db_Error &e) {
                 EXPECT_NE(answer, Yes) << e.Description.toStdString();
                 EXPECT_TRUE(e.Description.contains(QDir::toNativeSeparators(source))) << e.Description.toStdString();
-                if (answer == None)
+                if (answer == None) {
                     EXPECT_EQ(e.Description, Access_Unreadable_Text(source) + QLatin1Char('\n') + Access_Shortfall_Text(c.shortfall));
+                }
                 EXPECT_FALSE(QFileInfo::exists(out));
             }
             if (answer != None) {
@@ -589,7 +590,9 @@ TEST_F(AccessFileTest, ReadingThatMakesNoProgressIsGivenUpAsDamaged)
             ADD_FAILURE() << "converted";
         } catch (const Db_Error &e) {
             EXPECT_TRUE(e.Description.startsWith(Access_Unreadable_Text(source))) << e.Description.toStdString();
-            if (complaining) EXPECT_TRUE(e.Description.contains(QStringLiteral("停滞"))) << e.Description.toStdString();
+            if (complaining) {
+                EXPECT_TRUE(e.Description.contains(QStringLiteral("停滞"))) << e.Description.toStdString();
+            }
         }
         EXPECT_GT(calls, 0);
         EXPECT_FALSE(QFileInfo::exists(out));

@@ -704,7 +704,9 @@ TEST_F(DbTest, WalkingRowsReadsEachValueFromItsOwnRow)
                 const QVariant &want = expected.Value(i);
                 const bool wantEmpty = want.isNull() || (want.metaType().id() == QMetaType::QString && want.toString().isEmpty());
                 const std::optional<bool> told = row.Stored_Empty(i);
-                if (told) EXPECT_EQ(*told, wantEmpty) << stored[r].toStdString() << " column " << i;
+                if (told) {
+                    EXPECT_EQ(*told, wantEmpty) << stored[r].toStdString() << " column " << i;
+                }
                 EXPECT_EQ(row.Value(i), want) << stored[r].toStdString() << " column " << i;
                 EXPECT_EQ(row.Value(i).metaType(), want.metaType()) << stored[r].toStdString() << " column " << i;
                 EXPECT_FALSE(row.Stored_Empty(i).has_value()) << "asked again after reading";

@@ -69,9 +69,9 @@ TEST_F(XmlExchangeTest, ManyRegistrationsGoIntoAnEmptyDatabaseUnchanged)
                            [&](const QString &l) { return atEnd ? l.endsWith(part) : l.contains(part); });
     };
     EXPECT_TRUE(has("=QString:", true));  // the empty text
-    for (const QString &part : {"=NULL:", "第一行\r\n第二行", "甲\n乙", "丙\r丁", " <&>\"'  ]]> ", "𠀀𪚥𠮷",
-                                "2009年3月5日", "=double:1e-300", "=double:1.7976931348623157e+308",
-                                "=int:-2147483648", "=int:-1", "=int:32767", "准格尔旗"})
+    for (const QString &part : QStringList{"=NULL:", "第一行\r\n第二行", "甲\n乙", "丙\r丁", " <&>\"'  ]]> ", "𠀀𪚥𠮷",
+                                           "2009年3月5日", "=double:1e-300", "=double:1.7976931348623157e+308",
+                                           "=int:-2147483648", "=int:-1", "=int:32767", "准格尔旗"})
         EXPECT_TRUE(has(part)) << part.toStdString();
 }
 

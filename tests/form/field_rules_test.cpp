@@ -175,8 +175,9 @@ TEST_F(FieldRulesTest, FullBoxesHandTheFocusOnAndNoOthers)
                     movedAt = n;
             }
             EXPECT_EQ(movedAt, expected) << Name(array, i).toStdString();
-            if (movedAt)
+            if (movedAt) {
                 EXPECT_EQ(Focused(), Box(array, i + 1)->editor()) << Name(array, i).toStdString();
+            }
             ++checked;
         }
     }

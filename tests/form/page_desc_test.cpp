@@ -356,8 +356,9 @@ TEST(PageDescription, PlacesOthersRelyOn)
     };
     for (const Place &p : places) {
         const Control_Desc &c = Box(p.name, p.index);
-        if (p.left >= 0)
+        if (p.left >= 0) {
             EXPECT_EQ(c.left, p.left) << c.Full_Name().toStdString();
+        }
         EXPECT_EQ(c.top, p.top) << c.Full_Name().toStdString();
         EXPECT_EQ(c.width, p.width) << c.Full_Name().toStdString();
         EXPECT_EQ(c.height, p.height) << c.Full_Name().toStdString();
@@ -412,9 +413,10 @@ TEST(PageDescription, VisibleBoxesDoNotOverlap)
         for (size_t i = 0; i < boxes.size(); ++i)
             for (size_t j = i + 1; j < boxes.size(); ++j)
                 // The body of the reserves table covers the header's foot on purpose.
-                if (!(boxes[i]->name == "THFLEX" && boxes[j]->name == "TBFLEX"))
+                if (!(boxes[i]->name == "THFLEX" && boxes[j]->name == "TBFLEX")) {
                     EXPECT_FALSE(Page_Rect(*boxes[i]).intersects(Page_Rect(*boxes[j])))
                     << boxes[i]->Full_Name().toStdString() << " and " << boxes[j]->Full_Name().toStdString();
+                }
     }
 }
 

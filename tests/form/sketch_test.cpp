@@ -508,8 +508,9 @@ TEST_F(SketchDrawing, OptionsChangeWhatIsDrawn)
         EXPECT_EQ(Same(img, edge1.left(), (edge1.top() + edge1.bottom()) / 2, Sketch_Grid1_Color), s.grid1) << at;
         EXPECT_EQ(Hatch_In(img, only0, Sketch_Grid0_Color).pixels > 0, s.grid0 && s.fill) << at;
         EXPECT_EQ(Hatch_In(img, only1, Sketch_Grid1_Color).pixels > 0, s.grid1 && s.fill) << at;
-        if (!s.grid0 && !s.grid1)
+        if (!s.grid0 && !s.grid1) {
             EXPECT_EQ(Opaque_Pixels(img, img.rect()), 0) << at;
+        }
     }
     EXPECT_TRUE(Draw_Fill && Draw_All && !Draw_KQ_Only && !Draw_CL_Only && !Draw_Points && !Draw_Labels);
 }

@@ -31,12 +31,12 @@ struct Quality {
     QString djh = DJH;
     QVariant mineral = M;
     QVariant stat = 0;
-    QString type;
-    QString grade;
+    QString type{};
+    QString grade{};
     QVariant mean = 0;
-    QVariant name;
-    QVariant value;
-    QVariant unit;
+    QVariant name{};
+    QVariant value{};
+    QVariant unit{};
     int order = 0;
 };
 
@@ -46,11 +46,11 @@ struct Reserve {
     int stat = 0;
     int type = 0;
     int grade = 0;
-    QVariant code1, metal1, ore1;
-    QVariant code2, metal2, ore2;
-    QVariant code3, metal3, ore3;
+    QVariant code1{}, metal1{}, ore1{};
+    QVariant code2{}, metal2{}, ore2{};
+    QVariant code3{}, metal3{}, ore3{};
     QVariant combo = QStringLiteral("C");
-    QVariant deducted;  // 扣矿区编号
+    QVariant deducted{};  // 扣矿区编号
     int order = 0;
 };
 

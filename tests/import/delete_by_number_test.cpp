@@ -40,14 +40,14 @@ protected:
         Reset_Coordinates_Globals();
         Reset_Navigation_Globals();
         Transaction t(*DB_Conn);
-        for (const QString &djh : {"3110101052001", "3110101052002", "3110101052003", "3110101052004"})
+        for (const QString &djh : QStringList{"3110101052001", "3110101052002", "3110101052003", "3110101052004"})
             Add_Reg(*DB_Conn, djh);
         // Another kind's registration in the common tables and its kind table.
         Add_Reg(*DB_Conn, "1110101052001", "源", "查明");
         for (const QString &kind : Kinds)
             DB_Conn->Execute(QStringLiteral("INSERT INTO \"%1\" (登记号) VALUES ('3110101052001')").arg(kind));
         // Rows of a closed-mine number that has no row in 登记.
-        for (const QString &table : {"停办", "质量", "坐标"})
+        for (const QString &table : QStringList{"停办", "质量", "坐标"})
             DB_Conn->Execute(QStringLiteral("INSERT INTO \"%1\" (登记号) VALUES ('3110101052999')").arg(table));
         t.Commit();
     }
@@ -209,7 +209,7 @@ TEST_F(DeleteByNumberTest, ProgressBarShowsForTwoOrMoreNumbersAndIsHiddenAfterwa
         Transaction t(*DB_Conn);
         for (const QString &table : Six)
             DB_Conn->Execute(QStringLiteral("DELETE FROM \"%1\" WHERE substr(登记号,1,1) = '3'").arg(table));
-        for (const QString &djh : {"3110101052001", "3110101052002", "3110101052003", "3110101052004"})
+        for (const QString &djh : QStringList{"3110101052001", "3110101052002", "3110101052003", "3110101052004"})
             Add_Reg(*DB_Conn, djh);
         t.Commit();
     }
@@ -344,7 +344,7 @@ TEST_F(DeleteByNumberTest, TenThousandOfFiftyThousandRegistrationsGoWithFewPaint
             DB_Conn->Execute(QStringLiteral("DELETE FROM \"%1\"").arg(table));
         for (int i = 0; i < 50000; ++i) {
             const QString djh = QStringLiteral("3%1052%2").arg(110101 + i / 1000).arg(i % 1000, 3, 10, QLatin1Char('0'));
-            for (const QString &table : {"登记", "停办", "报告", "坐标"})
+            for (const QString &table : QStringList{"登记", "停办", "报告", "坐标"})
                 DB_Conn->Execute(QStringLiteral("INSERT INTO \"%1\" (登记号) VALUES (?)").arg(table), {djh});
         }
         t.Commit();

@@ -75,9 +75,13 @@ TEST_F(DeleteByRegionTest, DeletesTheRegionsRegistrationsFromEveryTable)
         for (const QString &djh : all) {
             for (const QString &t : Common + All_Kind_Tables()) {
                 const bool present = Djh(t).contains(djh);
-                if (c.gone.contains(djh)) EXPECT_FALSE(present) << djh.toStdString() << " in " << t.toStdString();
+                if (c.gone.contains(djh)) {
+                    EXPECT_FALSE(present) << djh.toStdString() << " in " << t.toStdString();
+                }
             }
-            if (!c.gone.contains(djh)) EXPECT_TRUE(Djh("登记").contains(djh)) << djh.toStdString();
+            if (!c.gone.contains(djh)) {
+                EXPECT_TRUE(Djh("登记").contains(djh)) << djh.toStdString();
+            }
         }
         // Rows without a kind row are never touched.
         EXPECT_TRUE(Djh("登记").contains("3110101052777"));
@@ -236,14 +240,14 @@ TEST_F(DBDeleteDialogTest, ANumberAnotherKindRowStillHoldsKeepsItsCommonRows)
         DB_Conn->Execute("DELETE FROM 登记");
         DB_Conn->Execute("DELETE FROM 报告");
         for (const QString &djh : c.kept + c.gone)
-            for (const QString &table : {"登记", "报告"})
+            for (const QString &table : QStringList{"登记", "报告"})
                 DB_Conn->Execute(QStringLiteral("INSERT INTO \"%1\" (登记号) VALUES (?)").arg(table), {djh});
-        for (const QString &djh : {"3110101052001", "3110101052002", "3990101052001"})
+        for (const QString &djh : QStringList{"3110101052001", "3110101052002", "3990101052001"})
             DB_Conn->Execute("INSERT OR IGNORE INTO 停办 (登记号, 行政区代码) VALUES (?, 110101)", {djh});
         DBDelete dlg;
         dlg.Picker()->Option1(c.option)->click();
         Press_With_Code(dlg, "110101");
-        for (const QString &table : {"登记", "报告"}) {
+        for (const QString &table : QStringList{"登记", "报告"}) {
             for (const QString &djh : c.kept)
                 EXPECT_TRUE(Djh(table).contains(djh)) << c.option << " " << table.toStdString() << " " << djh.toStdString();
             for (const QString &djh : c.gone)

@@ -123,7 +123,9 @@ TEST_F(ImportAllTest, ARefusedRowKeepsItsWholeRegistrationOut)
         const auto shown = Texts(MsgBox_Test::Shown());
         ASSERT_EQ(shown.size(), 1);
         EXPECT_TRUE(shown[0].startsWith("数据导入完成！\n导入登记 1 个，未导入 1 个。\n未导入的登记号：\n3110101062001  ")) << shown[0].toStdString();
-        if (!c.why.isEmpty()) EXPECT_TRUE(shown[0].endsWith(c.why)) << shown[0].toStdString();
+        if (!c.why.isEmpty()) {
+            EXPECT_TRUE(shown[0].endsWith(c.why)) << shown[0].toStdString();
+        }
         ASSERT_EQ(d->Outcome().Refused.size(), 1);
         // Nothing of 3110101062001 came in; what the database held stays.
         for (const char *t : {"登记", "停办", "报告", "质量", "资源储量", "坐标"}) {

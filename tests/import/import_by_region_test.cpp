@@ -94,7 +94,7 @@ TEST_F(ImportByRegionTest, TheRegionIsReplacedNotMerged)
     EXPECT_EQ(Tag("3110101052001"), "来源");
     EXPECT_EQ(Tag("3110101052003"), "来源");
     EXPECT_EQ(Tag("3110102052001"), "本库");
-    for (const QString &t : {"登记", "报告", "坐标", "质量", "资源储量"}) {
+    for (const QString &t : QStringList{"登记", "报告", "坐标", "质量", "资源储量"}) {
         SCOPED_TRACE(t.toStdString());
         EXPECT_EQ(Rows_Of(t, "3110101052002"), 0);
         EXPECT_EQ(Rows_Of(t, "3990101052001"), 0);
@@ -415,12 +415,12 @@ TEST_F(DataImportXzqTest, ANumberAnotherKindRowStillHoldsKeepsEveryRowOfThatRegi
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        for (const QString &t : {"登记", "报告", "质量", "资源储量", "坐标", "查明", "占用", "停办", "压覆"})
+        for (const QString &t : QStringList{"登记", "报告", "质量", "资源储量", "坐标", "查明", "占用", "停办", "压覆"})
             DB_Conn->Execute(QStringLiteral("DELETE FROM \"%1\"").arg(t));
         Fill_Region_Db();
         DB_Conn->Execute(QStringLiteral("INSERT INTO \"%1\" (登记号, 行政区代码) VALUES (?, ?)").arg(c.otherKind),
                          {shared, c.otherRegion});
-        for (const QString &t : {"登记", "报告", "质量", "资源储量", "坐标", "停办"})
+        for (const QString &t : QStringList{"登记", "报告", "质量", "资源储量", "坐标", "停办"})
             source_.Execute(QStringLiteral("DELETE FROM \"%1\" WHERE 登记号 = ?").arg(t), {shared});
         if (c.inFile) Add_Source("停办", shared, 110101);  // whole, so that only the held number stands in its way
         const QStringList kept = dump(Common_Tables() + QStringList{c.otherKind});

@@ -80,7 +80,7 @@ QStringList ImportTest::Djh(Connection &conn, const QString &table)
 QStringList ImportTest::Snapshot(Connection &conn)
 {
     QStringList out;
-    for (const QString &t : {"登记", "停办", "报告", "质量", "资源储量", "坐标", "查明", "占用", "压覆"}) {
+    for (const QString &t : QStringList{"登记", "停办", "报告", "质量", "资源储量", "坐标", "查明", "占用", "压覆"}) {
         Recordset r = conn.Query(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(t));
         for (; !r.Eof(); r.Move_Next()) {
             QStringList row{t};

@@ -293,7 +293,9 @@ TEST_F(TableCopyTest, AValueOfAnotherStorageClassGoesThroughTheRule)
         ASSERT_EQ(got.size(), c.stored.size()) << c.column;
         for (int i = 0; i < got.size(); ++i) {
             EXPECT_EQ(got[i].isNull(), c.stored[i].isNull()) << c.column << " " << i;
-            if (!c.stored[i].isNull()) EXPECT_DOUBLE_EQ(got[i].toDouble(), c.stored[i].toDouble()) << c.column << " " << i;
+            if (!c.stored[i].isNull()) {
+                EXPECT_DOUBLE_EQ(got[i].toDouble(), c.stored[i].toDouble()) << c.column << " " << i;
+            }
         }
     }
 }

@@ -59,7 +59,7 @@ protected:
     static QStringList Codes()
     {
         QStringList out;
-        for (const QString &kind : {"查明", "占用", "停办", "压覆"}) {
+        for (const QString &kind : QStringList{"查明", "占用", "停办", "压覆"}) {
             Recordset rs = DB_Conn->Query(
                 QStringLiteral("SELECT 登记号, 行政区代码 FROM \"%1\" ORDER BY 登记号").arg(kind));
             for (; !rs.Eof(); rs.Move_Next())
@@ -183,7 +183,7 @@ TEST_F(RegionCodeTest, ReplacesInTheChosenKindTablesAndKeepsTheNumbers)
     };
     const QStringList start = Codes();
     for (const Case &c : cases) {
-        for (const QString &kind : {"查明", "占用", "停办", "压覆"})
+        for (const QString &kind : QStringList{"查明", "占用", "停办", "压覆"})
             DB_Conn->Execute(QStringLiteral("DELETE FROM \"%1\"").arg(kind));
         Add_Kind_Rows();
         ASSERT_EQ(Codes(), start);

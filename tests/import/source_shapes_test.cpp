@@ -430,7 +430,9 @@ TEST_F(SourceShapesTest, MissingTablesAndViewsGetTheSameAnswerFromEveryImport)
             QStringList rows = Snapshot(*DB_Conn);
             rows.sort();  // each import adds the tables in its own order
             states << rows.join("\n");
-            if (!shape.view) EXPECT_FALSE(QFile::exists(Safety_Copy_Path()));
+            if (!shape.view) {
+                EXPECT_FALSE(QFile::exists(Safety_Copy_Path()));
+            }
         }
         EXPECT_EQ(answers[1], answers[0]);
         EXPECT_EQ(answers[2], answers[0]);

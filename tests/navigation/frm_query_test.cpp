@@ -533,8 +533,9 @@ TEST_F(FrmQueryTest, UnusualCodeTablesGiveNoNodesOfSkippedRowsAndNoFailure)
         dialog.Command3_Click();
         EXPECT_EQ(Keys(dialog.TreeView2(), nullptr), c.topLevel) << c.name;
         EXPECT_TRUE(MsgBox_Test::Shown().isEmpty()) << c.name;
-        if (c.province != 130000)
+        if (c.province != 130000) {
             EXPECT_EQ(dialog.TreeView2()->Node_Count(), 0) << c.name;
+        }
     }
     // A city without counties: expanding takes the placeholder away and
     // leaves it childless.
@@ -887,10 +888,12 @@ TEST_F(QueryFormTest, InATreeModeNoRegistrationIsShownAfterTheQuery)
         ASSERT_EQ(Shown_Djh(), QStringLiteral("3130102082004"));
         ASSERT_EQ(Query(c.texts), 1);
         EXPECT_EQ(Tvm()->topLevelItemCount(), c.topNodes);
-        if (c.topNodes > 0)
+        if (c.topNodes > 0) {
             EXPECT_EQ(Tvm()->topLevelItem(0)->data(0, Node_Key_Role).toString(), "AK01");
-        if (!c.counties.isEmpty())
+        }
+        if (!c.counties.isEmpty()) {
             EXPECT_EQ(County_Keys(Tv()), c.counties);
+        }
         EXPECT_EQ(Selected_Key(Tvm()), "(none)");
         EXPECT_TRUE(Cur_DJH.isEmpty());
         EXPECT_TRUE(Shown_Djh().isEmpty());

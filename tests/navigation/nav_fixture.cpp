@@ -10,6 +10,7 @@
 #include "db/database.h"
 #include "form/form_globals.h"
 #include "form/form_host.h"
+#include "form/form_install.h"
 #include "form/new_tab.h"
 #include "form/text_box.h"
 #include "navigation/nav_lists.h"
@@ -134,6 +135,8 @@ void NavFormTest::SetUp()
     Reset_Main_Window_Hooks();
     Clear_NewTab_Steps();
     Main_Window();
+    // The form window and the navigator plugged in as the program plugs them.
+    Install_Form_Window();
     Attach_Navigator();
     form_ = NewTab_Instance();
     form_->resize(1100, 800);
@@ -147,6 +150,7 @@ void NavFormTest::TearDown()
     delete NewTab_If_Loaded();
     Clear_NewTab_Steps();
     Destroy_Main_Window();
+    Set_Form_Host(nullptr);
     Reset_Main_Window_Hooks();
     NavDbTest::TearDown();
 }

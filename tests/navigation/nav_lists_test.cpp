@@ -388,7 +388,8 @@ TEST_F(NavListsTest, SearchesReadingRowsSortInsteadOfWalkingAnIndex)
             plan << r.Value(3).toString();
         const QString text = plan.join(QLatin1Char('\n')) + QLatin1Char('\n');
         EXPECT_TRUE(text.contains(c.present)) << c.what << "\n" << text.toStdString();
-        if (!c.absent.isEmpty())
+        if (!c.absent.isEmpty()) {
             EXPECT_FALSE(text.contains(c.absent)) << c.what << "\n" << text.toStdString();
+        }
     }
 }

@@ -126,8 +126,9 @@ TEST_F(NavigatorTest, EveryModeReselectsAndOpensTheCurrentRegistration)
         SCOPED_TRACE((c.mode + QLatin1Char(' ') + c.djh).toStdString());
         Rebuild(c.mode, c.djh);
         EXPECT_EQ(Tv()->isHidden(), c.region.isEmpty());
-        if (!c.region.isEmpty())
+        if (!c.region.isEmpty()) {
             EXPECT_EQ(Selected_Key(Tv()), c.region);
+        }
         EXPECT_EQ(Selected_Key(Tvm()), c.selected);
         EXPECT_EQ(Dump(Tvm()).size(), c.nodes);
         EXPECT_EQ(Cur_DJH, c.djh);
@@ -367,8 +368,9 @@ TEST_F(NavigatorTest, LayoutsFollowTheModeAndSurviveResizing)
             }
             // The window's resize rule stretches the lists only in the modes
             // "登记号" and "行政区-->登记号"; the others keep the last placement.
-            if (round == 0 || c.mode == Mode_Djh() || c.mode == Mode_Region_Djh())
+            if (round == 0 || c.mode == Mode_Djh() || c.mode == Mode_Region_Djh()) {
                 EXPECT_EQ(tvm.Bottom(), bottom);
+            }
             form_->resize(form_->width(), form_->height() + 40);  // the window's own rule runs
             QApplication::processEvents();
         }
@@ -552,8 +554,9 @@ TEST_F(NavigatorSaveTest, SavingAChangedNumberOrRegionRebuildsAndReselects)
         MsgBox_Test::Clear();
         ASSERT_TRUE(Stored(c.number));
         EXPECT_EQ(Cur_DJH, c.number);
-        if (!c.tvRegion.isEmpty())
+        if (!c.tvRegion.isEmpty()) {
             EXPECT_EQ(Selected_Key(Tv()), c.tvRegion);
+        }
         EXPECT_EQ(Selected_Key(Tvm()), c.selected);
         EXPECT_EQ(Shown_Djh(), c.number);
         EXPECT_FALSE(Form_Locked());

@@ -221,8 +221,9 @@ TEST(RealFileDialog, OffersNoCommandThatChangesAFile)
         EXPECT_TRUE(files->isReadOnly());
 
         // The buttons: no new folder.
-        if (auto *newFolder = dialog->findChild<QToolButton *>("newFolderButton"))
+        if (auto *newFolder = dialog->findChild<QToolButton *>("newFolderButton")) {
             EXPECT_FALSE(newFolder->isVisible() && newFolder->isEnabled());
+        }
 
         for (QAbstractItemView *view : {static_cast<QAbstractItemView *>(dialog->findChild<QListView *>("listView")),
                                         static_cast<QAbstractItemView *>(dialog->findChild<QTreeView *>("treeView"))}) {
@@ -248,7 +249,9 @@ TEST(RealFileDialog, OffersNoCommandThatChangesAFile)
                 for (const char *changing : {"删除", "重命名", "新建文件夹", "Delete", "Rename", "New Folder"})
                     EXPECT_FALSE(text.contains(QString::fromUtf8(changing))) << text.toStdString();
             for (const char *name : {"qt_rename_action", "qt_delete_action", "qt_new_folder_action"})
-                if (auto *action = dialog->findChild<QAction *>(name)) EXPECT_FALSE(action->isEnabled()) << name;
+                if (auto *action = dialog->findChild<QAction *>(name)) {
+                    EXPECT_FALSE(action->isEnabled()) << name;
+                }
 
             // The delete key and the rename key leave the file as it is; a
             // box they opened (a question) is closed so that nothing waits.

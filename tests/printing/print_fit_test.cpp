@@ -621,7 +621,9 @@ TEST_F(PrintFit, NumbersPrintWholeOnOneLine)
             }
         EXPECT_EQ(lines.join(QString()), value) << lines.join('|').toStdString();
         EXPECT_EQ(printed, numbers(value)) << lines.join('|').toStdString();
-        if (c.oneLine) EXPECT_EQ(lines.size(), 1) << lines.join('|').toStdString();
+        if (c.oneLine) {
+            EXPECT_EQ(lines.size(), 1) << lines.join('|').toStdString();
+        }
         Expect_Layout_Sound(*rec_);
         f->Data_Box(c.box, c.index)->setText(QString());
     }

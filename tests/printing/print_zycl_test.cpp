@@ -206,8 +206,11 @@ TEST_F(ZyclTable, LongTablesContinueOnNumberedPages)
     // Every row of the table on the review page starts above the limit plus one row.
     bool table = false;
     for (const Printer_Call &c : r.Calls("Print")) {
-        if (c.args.value(0).toString() == "4") table = true;
-        else if (table && c.page == 1) EXPECT_LT(c.y, CmToTwip(14) + 2 * 680) << c.Describe().toStdString();
+        if (c.args.value(0).toString() == "4") {
+            table = true;
+        } else if (table && c.page == 1) {
+            EXPECT_LT(c.y, CmToTwip(14) + 2 * 680) << c.Describe().toStdString();
+        }
     }
 }
 
@@ -275,7 +278,9 @@ TEST_F(ZyclTable, RowsNeverReachTheSectionUnderTheTableOnTheReviewPage)
         EXPECT_LE(c.args.value(3).toDouble(), section) << c.Describe().toStdString();
     }
     for (const Printer_Call &c : r.Calls("Print"))
-        if (c.page == 1) EXPECT_LT(c.y, section) << c.Describe().toStdString();
+        if (c.page == 1) {
+            EXPECT_LT(c.y, section) << c.Describe().toStdString();
+        }
     // The review page ends with the fourth group's filler row, closed.
     EXPECT_EQ(lowest, PrintY(Find_Control("THFLEX", 0)->top) + CmToTwip(2) + 8 * 680);
     bool closed = false;

@@ -405,13 +405,13 @@ TEST_F(MainRoadTest, RegistrationsShownAndSavedWithoutAnEditStayByteForByte)
     for (int r = 0; r < 8; ++r) {
         const QString djh = QStringLiteral("3130102082%1").arg(r + 1, 3, 10, QLatin1Char('0'));
         numbers << djh;
-        for (const QString table : {QStringLiteral("登记"), QStringLiteral("停办"), QStringLiteral("报告"),
-                                    QStringLiteral("坐标")})
+        for (const QString &table : {QStringLiteral("登记"), QStringLiteral("停办"), QStringLiteral("报告"),
+                                     QStringLiteral("坐标")})
             Insert_Generated_Row(table, r, [&](const QString &column) -> QVariant {
                 return column == QStringLiteral("登记号") ? QVariant(djh) : QVariant();
             });
         // Reserve rows keyed as the reserves editor writes them.
-        for (const QString table : {QStringLiteral("质量"), QStringLiteral("资源储量")})
+        for (const QString &table : {QStringLiteral("质量"), QStringLiteral("资源储量")})
             for (int row = 1; row <= 2; ++row)
                 Insert_Generated_Row(table, r + row, [&](const QString &column) -> QVariant {
                     if (column == QStringLiteral("登记号"))

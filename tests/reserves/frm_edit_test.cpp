@@ -112,8 +112,9 @@ TEST_F(FrmEditTest, WhichCellsOfferTheirButton)
     for (const Case &c : cases) {
         d->Click_Cell(c.row, c.col);
         EXPECT_EQ(d->Command1()->isVisible(), !c.button.isEmpty()) << c.row << "/" << c.col;
-        if (!c.button.isEmpty())
+        if (!c.button.isEmpty()) {
             EXPECT_EQ(d->Command1()->text(), c.button) << c.row << "/" << c.col;
+        }
         EXPECT_EQ(d->Command2(0)->isEnabled(), c.rowButtons) << c.row << "/" << c.col;
         EXPECT_EQ(d->Command2(2)->isEnabled(), c.rowButtons) << c.row << "/" << c.col;
     }

@@ -97,8 +97,9 @@ TEST_F(FrmKszlTest, ValueBoxesWarnOfTextsThatAreNoNumbers)
         d.Set_Box_Text(c.box, c.text);
         EXPECT_EQ(MsgBox_Test::Shown_Texts(), c.warns ? QStringList{"请填写数值型数据！"} : QStringList{})
             << c.box << " " << c.text.toStdString();
-        if (c.warns)
+        if (c.warns) {
             EXPECT_EQ(MsgBox_Test::Shown()[0].title, "提示");
+        }
     }
     // The text stays as typed; typing enabled 保 存.
     EXPECT_EQ(d.Box_Text(3), "1.5");

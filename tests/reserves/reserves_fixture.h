@@ -40,12 +40,12 @@ struct R_Row {
     int type = 22101;
     int grade = 201;
     QVariant code1 = QStringLiteral("122"), metal1 = 100, ore1 = 20;
-    QVariant code2, metal2, ore2;
-    QVariant code3, metal3, ore3;
+    QVariant code2{}, metal2{}, ore2{};
+    QVariant code3{}, metal3{}, ore3{};
     QVariant comboCode = 2;
     QVariant combo = QStringLiteral("主要矿产");
     int order = 101;
-    QVariant deducted;
+    QVariant deducted{};
     QString djh = DJH;
 };
 

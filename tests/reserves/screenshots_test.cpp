@@ -23,7 +23,7 @@ protected:
     void Save(QWidget *w, const QString &name)
     {
         w->show();
-        QTest::qWaitForWindowExposed(w);
+        (void)QTest::qWaitForWindowExposed(w);  // grab() paints the widget, exposed or not
         QApplication::processEvents();
         const QPixmap picture = w->grab();
         ASSERT_FALSE(picture.isNull());

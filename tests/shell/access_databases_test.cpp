@@ -224,8 +224,12 @@ TEST_F(AccessDatabasesTest, StartUpConvertsAnAccessDatabaseNamedInDjkIni)
             EXPECT_FALSE(QFileInfo::exists(converted));
             EXPECT_EQ(File_Bytes(Path("djk.ini")), ini);
             ASSERT_EQ(shown.size(), c.outcome == Declined ? 2 : 3);
-            if (c.outcome != Declined) EXPECT_TRUE(shown[1].contains(QDir::toNativeSeparators(access)));
-            if (c.outcome == Not_Registration) EXPECT_TRUE(shown[1].contains(QStringLiteral("非固体查明数据库")));
+            if (c.outcome != Declined) {
+                EXPECT_TRUE(shown[1].contains(QDir::toNativeSeparators(access)));
+            }
+            if (c.outcome == Not_Registration) {
+                EXPECT_TRUE(shown[1].contains(QStringLiteral("非固体查明数据库")));
+            }
             EXPECT_EQ(shown.last(), QStringLiteral("本次使用默认数据库“%1”。").arg(QDir::toNativeSeparators(Path("djk.mdb"))));
         }
         EXPECT_EQ(QDir(Path("old")).entryList(QDir::Files).size(), c.outcome == Converted ? 2 : 1);

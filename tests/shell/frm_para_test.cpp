@@ -338,8 +338,9 @@ TEST_F(FrmParaTest, ChoosingARegistrationDatabase)
         EXPECT_EQ(Djk_Text(), c.pathBox) << c.chosen.toStdString();
         EXPECT_EQ(d.Text1()->text(), c.provinceBox) << c.chosen.toStdString();
         EXPECT_EQ(!d.Check1()->isHidden(), c.checkShown) << c.chosen.toStdString();
-        if (c.checkShown)
+        if (c.checkShown) {
             EXPECT_FALSE(d.Check1()->isChecked());
+        }
     }
 
     const auto requests = FileDialog_Test::Requests();
@@ -386,7 +387,7 @@ TEST_F(FrmParaTest, AMissingFileBecomesANewDatabaseOnlyWhenAsked)
 // why no database was made.
 TEST_F(FrmParaTest, ANewDatabaseIsNeverMadeOverAFileThatIsThere)
 {
-    FrmPara &d = Open_Dialog();
+    Open_Dialog();
     const QString taken = Path("taken.mdb");
     Put_Unopenable(taken);
     MsgBox_Test::Queue(vbYes);
@@ -615,8 +616,9 @@ TEST_F(FrmParaTest, RefusedSwitchesKeepTheDatabaseAndSettings)
         EXPECT_EQ(TJK_File, QStringLiteral("tjk.mdb")) << c.name;
         EXPECT_EQ(File_Bytes(Path(Djk_Ini_Name)), djkIni) << c.name;
         EXPECT_EQ(File_Bytes(Path(Tjk_Ini_Name)), tjkIni) << c.name;
-        if (c.trouble != Vanished)
+        if (c.trouble != Vanished) {
             EXPECT_EQ(Province_In(other).toInt(), 320000) << c.name;
+        }
         dialog_.reset();
         QFile::remove(other);
     }

@@ -267,7 +267,7 @@ struct Open_Case {
 TEST_F(SysDialogsTest, MainWindowOpensEachDialog)
 {
     With_Database();
-    Register_System_Dialogs(nullptr);
+    Register_System_Dialogs();
     TabMain *w = Main_Window();
     const Open_Case cases[] = {
         {"FrmCode", "数据词表浏览...", "CODE", "数据词表"},

@@ -98,7 +98,9 @@ TEST_F(TemplateTest, ColumnsCarryTheirAccessTypes)
                                [&](const Column_Info &i) { return i.Name == c.column; });
         ASSERT_NE(it, cols.end()) << (c.table + "." + c.column).toStdString();
         EXPECT_EQ(it->Type, c.type) << (c.table + "." + c.column).toStdString();
-        if (c.size) EXPECT_EQ(it->Defined_Size, c.size) << (c.table + "." + c.column).toStdString();
+        if (c.size) {
+            EXPECT_EQ(it->Defined_Size, c.size) << (c.table + "." + c.column).toStdString();
+        }
     }
 }
 
@@ -159,13 +161,13 @@ TEST_F(TemplateTest, CopiedRowsAreCheckedToo)
 
 TEST_F(TemplateTest, OneRowTablesRefuseASecondRowOfANumber)
 {
-    for (const QString &t : {"登记", "停办", "报告", "坐标", "查明", "占用", "压覆"}) {
+    for (const QString &t : QStringList{"登记", "停办", "报告", "坐标", "查明", "占用", "压覆"}) {
         const QString sql = QStringLiteral("INSERT INTO \"%1\" (登记号) VALUES ('3110101082001')").arg(t);
         db_.Execute(sql);
         EXPECT_THROW(db_.Execute(sql), Db_Error) << t.toStdString();
     }
     // Reserve and quality rows are many per registration.
-    for (const QString &t : {"质量", "资源储量"}) {
+    for (const QString &t : QStringList{"质量", "资源储量"}) {
         const QString sql = QStringLiteral("INSERT INTO \"%1\" (登记号) VALUES ('3110101082001')").arg(t);
         db_.Execute(sql);
         EXPECT_NO_THROW(db_.Execute(sql)) << t.toStdString();
@@ -280,7 +282,7 @@ TEST_F(TemplateTest, MineralTablesHoldTheCasesTheProgramDistinguishes)
 
 TEST_F(TemplateTest, BrowsedCodeTablesAreFilled)
 {
-    for (const QString &t : {"cb05", "cb07", "cb09", "cb10", "cb11", "cb12", "cb13"})
+    for (const QString &t : QStringList{"cb05", "cb07", "cb09", "cb10", "cb11", "cb12", "cb13"})
         EXPECT_GT(Count(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(t)), 0) << t.toStdString();
     EXPECT_EQ(Count("SELECT count(*) FROM cb05 WHERE 代码 IN ('111','121','122','111b','121b','122b',"
                     "'2M11','2M21','2M22','2S11','2S21','2S22','331','332','333','334')"),
