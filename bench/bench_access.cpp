@@ -7,12 +7,11 @@
 // (not timed).
 //
 //   bench_access [--size=50000] [--data=FOLDER] [Google Benchmark flags]
-#include <benchmark/benchmark.h>
-
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <chrono>
@@ -37,7 +36,8 @@ std::map<std::string, double> g_least;  // least time per iteration, ms
 QString As_Converted(const QString &generated)
 {
     const QString path = Data_Folder() + QStringLiteral("/converted-%1.sqlite").arg(g_size);
-    if (QFile::exists(path)) return path;
+    if (QFile::exists(path))
+        return path;
     const QString part = path + QStringLiteral(".part");
     QFile::remove(part);
     Connection out = Connection::Create(part);
@@ -82,7 +82,8 @@ QString Fresh_Target(QTemporaryDir &dir)
 void Note(benchmark::State &state, const std::string &name, double ms)
 {
     auto it = g_least.find(name);
-    if (it == g_least.end() || ms < it->second) g_least[name] = ms;
+    if (it == g_least.end() || ms < it->second)
+        g_least[name] = ms;
     (void)state;
 }
 
@@ -102,7 +103,8 @@ void BM_Copy_Registration_Tables(benchmark::State &state)
             state.SkipWithError("the copy refused the generated database");
         db.Close();
         rows = report.Rows;
-        Note(state, Key("copy", state), std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        Note(state, Key("copy", state),
+             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     state.counters["rows"] = double(rows);
 }
@@ -140,11 +142,12 @@ void BM_Insert_Select_Floor(benchmark::State &state)
         Exec(db, "COMMIT");
         Exec(db, "DETACH DATABASE src");
         sqlite3_close(db);
-        Note(state, Key("floor", state), std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        Note(state, Key("floor", state),
+             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
 }
 
-} // namespace
+}  // namespace
 
 BENCHMARK(BM_Copy_Registration_Tables)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Insert_Select_Floor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -152,24 +155,29 @@ BENCHMARK(BM_Insert_Select_Floor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
 int main(int argc, char **argv)
 {
     Benchmark_Arguments args;
-    const bool understood = Split_Benchmark_Arguments(argc, argv, [](const std::string &a) {
-        if (a.rfind("--size=", 0) == 0)
-            g_size = std::stoi(a.substr(7));
-        else if (a.rfind("--data=", 0) == 0)
-            Set_Data_Folder(QString::fromStdString(a.substr(7)));
-        else
-            return false;
-        return true;
-    }, &args);
-    if (!understood) return 2;
+    const bool understood = Split_Benchmark_Arguments(
+        argc, argv,
+        [](const std::string &a) {
+            if (a.rfind("--size=", 0) == 0)
+                g_size = std::stoi(a.substr(7));
+            else if (a.rfind("--data=", 0) == 0)
+                Set_Data_Folder(QString::fromStdString(a.substr(7)));
+            else
+                return false;
+            return true;
+        },
+        &args);
+    if (!understood)
+        return 2;
     QCoreApplication app(args.count, args.rest.data());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     for (const char *source : {"generated", "converted"}) {
         const std::string copy = std::string("copy ") + source, floor = std::string("floor ") + source;
         if (g_least.count(copy) && g_least.count(floor))
-            std::printf("%d registrations, %s source: copy step %.1f ms, INSERT ... SELECT %.1f ms, ratio %.2f (least of each)\n",
-                        g_size, source, g_least[copy], g_least[floor], g_least[copy] / g_least[floor]);
+            std::printf(
+                "%d registrations, %s source: copy step %.1f ms, INSERT ... SELECT %.1f ms, ratio %.2f (least of each)\n",
+                g_size, source, g_least[copy], g_least[floor], g_least[copy] / g_least[floor]);
     }
     return 0;
 }

@@ -13,8 +13,6 @@
 // statements run ("stmts"), the time SQLite spent in them ("sql_ms") and
 // the registrations the operation handled ("registrations"); a result that
 // is not what the operation should have made fails the benchmark.
-#include <benchmark/benchmark.h>
-
 #include <QApplication>
 #include <QFile>
 #include <QItemSelection>
@@ -23,6 +21,8 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <functional>
@@ -37,9 +37,9 @@
 #include "db/database.h"
 #include "export/export_by_number.h"
 #include "export/number_chooser.h"
-#include "export/xzq_picker.h"
 #include "export/xml_dialogs.h"
 #include "export/xml_exchange.h"
+#include "export/xzq_picker.h"
 #include "form/form_globals.h"
 #include "import/delete_by_number.h"
 #include "import/delete_by_region.h"
@@ -502,7 +502,7 @@ const std::vector<Op> &Operations()
     return ops;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -510,7 +510,8 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     std::vector<int> sizes = {50000};
     Benchmark_Arguments args;
-    if (!Split_Benchmark_Arguments(argc, argv, [&](const std::string &a) { return Take_Size_Option(a, &sizes); }, &args)
+    if (!Split_Benchmark_Arguments(
+            argc, argv, [&](const std::string &a) { return Take_Size_Option(a, &sizes); }, &args)
         || sizes.empty())
         return 2;
 

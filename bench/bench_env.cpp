@@ -40,9 +40,9 @@
 #include "reserves/frm_edit.h"
 #include "services/code_lookup.h"
 #include "services/globals.h"
-#include "window/main_window.h"
 #include "services/settings.h"
 #include "shell/startup.h"
+#include "window/main_window.h"
 
 // ---------------------------------------------------------------------------
 // Running the benchmarks
@@ -65,7 +65,7 @@ std::vector<int> Parse_Sizes(const std::string &text)
     return sizes;
 }
 
-} // namespace
+}  // namespace
 
 bool Split_Benchmark_Arguments(int argc, char **argv, const std::function<bool(const std::string &)> &own,
                                Benchmark_Arguments *out)
@@ -169,13 +169,14 @@ QString Generated(int n, bool stats)
         o.output_path = db.toStdString();
         Gen_Summary s;
         std::string error;
-        if (!Generate_Database(o, &s, &error) || !Generate_Statistics_Database(o.output_path, tjk.toStdString(), &error))
+        if (!Generate_Database(o, &s, &error)
+            || !Generate_Statistics_Database(o.output_path, tjk.toStdString(), &error))
             throw std::runtime_error("cannot generate the database of " + std::to_string(n) + ": " + error);
     }
     return stats ? tjk : db;
 }
 
-} // namespace
+}  // namespace
 
 void Set_Data_Folder(const QString &folder) { g_dataFolder = folder; }
 
@@ -232,7 +233,7 @@ int Trace_Entry(sqlite3 *db, const char **, const sqlite3_api_routines *)
     return SQLITE_OK;
 }
 
-} // namespace
+}  // namespace
 
 void Install_Sql_Trace()
 {
@@ -371,14 +372,13 @@ Picked Pick(const QString &path)
     // Of the same make at every size (one mineral, two quality rows, two
     // reserve rows), so that a registration's own statements and widgets
     // cost the same in every database.
-    sqlite3_stmt *s = db.Prepare(
-        "SELECT t.登记号 FROM 停办 AS t WHERE t.矿区编号 <> '' AND t.所属矿山编号 IS NOT NULL "
-        "AND t.行政区代码 % 100 <> 0 AND substr(t.登记号, 1, 1) = '3' "
-        "AND EXISTS (SELECT 1 FROM cb08 WHERE cb08.DM = t.行政区代码) "
-        "AND (SELECT count(*) FROM 质量 AS q WHERE q.登记号 = t.登记号) = 2 "
-        "AND (SELECT count(*) FROM 资源储量 AS r WHERE r.登记号 = t.登记号) = 2 "
-        "AND (SELECT count(DISTINCT q.矿产代码) FROM 质量 AS q WHERE q.登记号 = t.登记号) = 1 "
-        "ORDER BY t.登记号");
+    sqlite3_stmt *s = db.Prepare("SELECT t.登记号 FROM 停办 AS t WHERE t.矿区编号 <> '' AND t.所属矿山编号 IS NOT NULL "
+                                 "AND t.行政区代码 % 100 <> 0 AND substr(t.登记号, 1, 1) = '3' "
+                                 "AND EXISTS (SELECT 1 FROM cb08 WHERE cb08.DM = t.行政区代码) "
+                                 "AND (SELECT count(*) FROM 质量 AS q WHERE q.登记号 = t.登记号) = 2 "
+                                 "AND (SELECT count(*) FROM 资源储量 AS r WHERE r.登记号 = t.登记号) = 2 "
+                                 "AND (SELECT count(DISTINCT q.矿产代码) FROM 质量 AS q WHERE q.登记号 = t.登记号) = 1 "
+                                 "ORDER BY t.登记号");
     QStringList all;
     while (sqlite3_step(s) == SQLITE_ROW)
         all << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)));
@@ -396,7 +396,7 @@ Picked Pick(const QString &path)
     return p;
 }
 
-} // namespace
+}  // namespace
 
 void Quiet_Qt_Messages()
 {
@@ -451,7 +451,8 @@ void Program_Env::Prepare_Folder()
     if (!QFile::copy(db, Database_Path()) || !QFile::copy(tjk, folder_ + QStringLiteral("/tjk.mdb"))
         || !QFile::copy(QStringLiteral(QUARNEL_TEMPLATE_FILE), folder_ + QStringLiteral("/djk.sys")))
         throw std::runtime_error("cannot copy the databases into " + folder_.toStdString());
-    for (const QString &f : {Database_Path(), folder_ + QStringLiteral("/tjk.mdb"), folder_ + QStringLiteral("/djk.sys")})
+    for (const QString &f :
+         {Database_Path(), folder_ + QStringLiteral("/tjk.mdb"), folder_ + QStringLiteral("/djk.sys")})
         QFile::setPermissions(f, QFile::ReadOwner | QFile::WriteOwner);
     Write_Settings_Lines(folder_ + QStringLiteral("/tjk.ini"), {folder_, QStringLiteral("tjk.mdb")});
     Write_Settings_Lines(folder_ + QStringLiteral("/view.ini"), {QStringLiteral("1")});

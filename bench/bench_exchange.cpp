@@ -48,11 +48,13 @@ void Bare_Copy(const QString &from, const QString &into, const QString &province
     const QString inRegion = QStringLiteral("substr(CAST(k.\"行政区代码\" AS TEXT),1,2) = ?");
     QStringList numbers;
     for (const QString &k : Kinds) {
-        c.Execute(QStringLiteral("INSERT INTO main.\"%1\" SELECT k.* FROM f.\"%1\" AS k WHERE %2").arg(k, inRegion), {province});
+        c.Execute(QStringLiteral("INSERT INTO main.\"%1\" SELECT k.* FROM f.\"%1\" AS k WHERE %2").arg(k, inRegion),
+                  {province});
         numbers << QStringLiteral("SELECT k.\"登记号\" FROM f.\"%1\" AS k WHERE %2").arg(k, inRegion);
     }
     QVariantList params;
-    for (int i = 0; i < Kinds.size(); ++i) params << province;
+    for (int i = 0; i < Kinds.size(); ++i)
+        params << province;
     for (const QString &t : Commons)
         c.Execute(QStringLiteral("INSERT INTO main.\"%1\" SELECT s.* FROM f.\"%1\" AS s WHERE s.\"登记号\" IN (%2)")
                       .arg(t, numbers.join(QStringLiteral(" UNION "))),
@@ -111,7 +113,7 @@ QString Fresh_Copy_Of_Template(const QString &name)
     return path;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -155,7 +157,8 @@ int main(int argc, char **argv)
     const auto exportWith = [&](QProgressBar *b) {
         return [&, b] {
             Export_File file;
-            if (!file.Make_Work_File()) throw std::runtime_error("no work file");
+            if (!file.Make_Work_File())
+                throw std::runtime_error("no work file");
             file.Open();
             Fill_Xzq_Export(file, Make_Xzq_Condition(province), Xzq_Kinds::All_Four, b);
             file.Finish();

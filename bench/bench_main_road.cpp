@@ -24,8 +24,6 @@
 // for the navigator, the queries it counted itself ("nav_queries"). At the
 // end a table of ratios is printed: cost at the largest size over cost at
 // the smallest (and at the middle size), and operation over floor.
-#include <benchmark/benchmark.h>
-
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -35,6 +33,8 @@
 #include <QTextEdit>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+
+#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -49,7 +49,6 @@
 #include "common/dates.h"
 #include "coordinates/coord_check.h"
 #include "coordinates/coord_text.h"
-#include "records/djh_number.h"
 #include "db/database.h"
 #include "form/new_tab.h"
 #include "navigation/nav_lists.h"
@@ -60,6 +59,7 @@
 #include "records/dj_commands.h"
 #include "records/dj_save.h"
 #include "records/dj_show.h"
+#include "records/djh_number.h"
 #include "records/record_globals.h"
 #include "records/registration_list.h"
 #include "services/globals.h"
@@ -240,7 +240,8 @@ void Show_Reads(benchmark::State &state, int n, bool afterShow)
     Djh_Mode_On_A(env);
     const QString djh[2] = {env.Registrations().a, env.Registrations().b};
     const QString single = QStringLiteral("SELECT * FROM \"%1\" WHERE 登记号 = ?");
-    const QString tables[] = {QStringLiteral("登记"), QStringLiteral("停办"), QStringLiteral("报告"), QStringLiteral("坐标")};
+    const QString tables[] = {QStringLiteral("登记"), QStringLiteral("停办"), QStringLiteral("报告"),
+                              QStringLiteral("坐标")};
     Sql_Meter meter;
     int i = 0;
     for (auto _ : state) {
@@ -298,8 +299,9 @@ void Keep_Rows(Connection &conn, const QString &djh)
 {
     for (const QString &table : DJ_Record_Tables()) {
         conn.Execute(QStringLiteral("DROP TABLE IF EXISTS temp.\"keep_%1\"").arg(table));
-        conn.Execute(QStringLiteral("CREATE TEMP TABLE \"keep_%1\" AS SELECT * FROM main.\"%1\" WHERE 登记号 = ?").arg(table),
-                     {djh});
+        conn.Execute(
+            QStringLiteral("CREATE TEMP TABLE \"keep_%1\" AS SELECT * FROM main.\"%1\" WHERE 登记号 = ?").arg(table),
+            {djh});
     }
 }
 
@@ -413,9 +415,9 @@ void Floor_Startup(benchmark::State &state, int n)
             sqlite3_close(db);
             break;
         }
-        for (const char *sql : {"SELECT count(*) FROM sqlite_schema",
-                                "SELECT name FROM sqlite_schema WHERE type = 'table' AND name = '查明'",
-                                "SELECT 省代码 FROM 参数表"}) {
+        for (const char *sql :
+             {"SELECT count(*) FROM sqlite_schema",
+              "SELECT name FROM sqlite_schema WHERE type = 'table' AND name = '查明'", "SELECT 省代码 FROM 参数表"}) {
             sqlite3_stmt *s = nullptr;
             sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
             while (sqlite3_step(s) == SQLITE_ROW)
@@ -449,8 +451,9 @@ struct Nav_Statements {
         regionList = db.Prepare("SELECT 停办.登记号 FROM 停办 WHERE 停办.行政区代码 = ? ORDER BY 停办.登记号");
         const std::string ks =
             "SELECT 停办.矿区编号, 停办.矿区名称, 停办.所属矿山编号, 停办.矿山名称, 停办.登记号 FROM 停办 WHERE ";
-        const std::string ksWhere = "停办.矿区编号 IS NOT NULL AND 停办.矿区编号 <> '' AND 停办.所属矿山编号 IS NOT NULL "
-                                    "ORDER BY 停办.矿区编号, 停办.所属矿山编号, 停办.登记号";
+        const std::string ksWhere =
+            "停办.矿区编号 IS NOT NULL AND 停办.矿区编号 <> '' AND 停办.所属矿山编号 IS NOT NULL "
+            "ORDER BY 停办.矿区编号, 停办.所属矿山编号, 停办.登记号";
         ksRegion = db.Prepare(ks + "停办.行政区代码 = ? AND " + ksWhere);
         ksAll = db.Prepare(ks + ksWhere);
     }
@@ -512,7 +515,8 @@ void Floor_Show(benchmark::State &state, int n)
 // transaction.
 class Save_Writes {
 public:
-    Save_Writes(Bare_Db &db, const QString &djh, const QString &statsPath) : db_(db), djh_(djh), stats_(statsPath.toUtf8())
+    Save_Writes(Bare_Db &db, const QString &djh, const QString &statsPath)
+        : db_(db), djh_(djh), stats_(statsPath.toUtf8())
     {
         for (const char *t : {"登记", "停办", "报告", "坐标"}) {
             sqlite3_stmt *read = db.Prepare(std::string("SELECT * FROM \"") + t + "\" WHERE 登记号 = ?");
@@ -554,8 +558,8 @@ public:
         sqlite3 *tjk = nullptr;
         sqlite3_open_v2(stats_.constData(), &tjk, SQLITE_OPEN_READONLY, nullptr);
         sqlite3_stmt *found = nullptr;
-        sqlite3_prepare_v2(tjk, "SELECT KQBH FROM KCL_KS WHERE KQBH = ? AND DJFLBH = ? AND (ND = ? OR ND = ?)", -1, &found,
-                           nullptr);
+        sqlite3_prepare_v2(tjk, "SELECT KQBH FROM KCL_KS WHERE KQBH = ? AND DJFLBH = ? AND (ND = ? OR ND = ?)", -1,
+                           &found, nullptr);
         Bind_Text(found, 1, area_);
         sqlite3_bind_int(found, 2, mine_.toInt());
         sqlite3_bind_int(found, 3, 2000 + djh_.mid(7, 2).toInt());
@@ -631,7 +635,8 @@ void Floor_Delete(benchmark::State &state, int n, bool command)
     Show_Floor show(db);
     QString first;
     {
-        sqlite3_stmt *s = db.Prepare("SELECT 登记号 FROM 登记 WHERE substr(登记号, 1, 1) = '3' ORDER BY 登记号 LIMIT 1");
+        sqlite3_stmt *s =
+            db.Prepare("SELECT 登记号 FROM 登记 WHERE substr(登记号, 1, 1) = '3' ORDER BY 登记号 LIMIT 1");
         if (sqlite3_step(s) == SQLITE_ROW)
             first = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)));
         sqlite3_reset(s);
@@ -677,7 +682,8 @@ std::vector<QStringList> Rows_Text(sqlite3_stmt *stmt)
         QStringList row;
         for (int c = 0; c < columns; ++c) {
             const unsigned char *t = sqlite3_column_text(stmt, c);
-            row << (t ? QString::fromUtf8(reinterpret_cast<const char *>(t), sqlite3_column_bytes(stmt, c)) : QString());
+            row << (t ? QString::fromUtf8(reinterpret_cast<const char *>(t), sqlite3_column_bytes(stmt, c))
+                      : QString());
         }
         rows.push_back(row);
     }
@@ -856,7 +862,8 @@ void Run_Whole(int n, int rounds)
     host.show();
 
     const Nav_Statements q(db);
-    const std::vector<int> regionNames(std::begin(Nav_Statements::Region_Names), std::end(Nav_Statements::Region_Names));
+    const std::vector<int> regionNames(std::begin(Nav_Statements::Region_Names),
+                                       std::end(Nav_Statements::Region_Names));
     const std::vector<int> ksNames(std::begin(Nav_Statements::Ks_Names), std::end(Nav_Statements::Ks_Names));
     const auto floorShow = [&](const QString &djh) { bare.Fill(show.Read_Texts(djh)); };
     const auto floorNavigator = [&](const QString &mode) {
@@ -903,75 +910,81 @@ void Run_Whole(int n, int rounds)
     };
     for (int round = 0; round < rounds; ++round) {
         env.Clear_Boxes();
-        turn("Open_Form_Window", [&] { env.Close_Form(); },
-             [&] {
-                 Main_Window()->Toolbar_ButtonClick(QStringLiteral("NEW"));
-                 Settle();
-             },
-             [&] {
-                 // The window's boxes made anew, the list filled, the first
-                 // registration shown.
-                 Bare_Form fresh(shape, &host);
-                 std::vector<QStringList> rows = Rows_Text(q.djhList);
-                 rows.push_back({QStringLiteral("...")});
-                 Fill_Tree(list, rows, {0}, rows.front().value(0));
-                 fresh.Fill(show.Read_Texts(rows.front().value(0)));
-             });
+        turn(
+            "Open_Form_Window", [&] { env.Close_Form(); },
+            [&] {
+                Main_Window()->Toolbar_ButtonClick(QStringLiteral("NEW"));
+                Settle();
+            },
+            [&] {
+                // The window's boxes made anew, the list filled, the first
+                // registration shown.
+                Bare_Form fresh(shape, &host);
+                std::vector<QStringList> rows = Rows_Text(q.djhList);
+                rows.push_back({QStringLiteral("...")});
+                Fill_Tree(list, rows, {0}, rows.front().value(0));
+                fresh.Fill(show.Read_Texts(rows.front().value(0)));
+            });
         Djh_Mode_On_A(env);
         for (const auto &[name, mode] : modes)
-            turn(name,
-                 [&, mode = mode] {
-                     env.Set_Mode_Silently(mode);
-                     QTreeWidget *l = env.List();
-                     if (mode == Mode_Djh() && l && l->topLevelItemCount() > 0)
-                         l->topLevelItem(l->topLevelItemCount() - 1)->setText(0, QStringLiteral("changed"));
-                     Cur_DJH = a;
-                 },
-                 [] {
-                     cobNavigate_Click();
-                     Settle();
-                 },
-                 [&, mode = mode] { floorNavigator(mode); });
+            turn(
+                name,
+                [&, mode = mode] {
+                    env.Set_Mode_Silently(mode);
+                    QTreeWidget *l = env.List();
+                    if (mode == Mode_Djh() && l && l->topLevelItemCount() > 0)
+                        l->topLevelItem(l->topLevelItemCount() - 1)->setText(0, QStringLiteral("changed"));
+                    Cur_DJH = a;
+                },
+                [] {
+                    cobNavigate_Click();
+                    Settle();
+                },
+                [&, mode = mode] { floorNavigator(mode); });
         env.Set_Mode_Silently(Mode_Djh());
         Cur_DJH = a;
         cobNavigate_Click();
         Settle();
         // Each showing changes the registration shown (A is shown now).
         for (const QString &djh : {b, a})
-            turn("Show_DJ_Data", nullptr,
-                 [&] {
-                     Select_Node_Silently(env.List(), env.Node_Of(djh));
-                     Show_DJ_Data();
-                     Settle();
-                 },
-                 [&] { floorShow(djh); });
+            turn(
+                "Show_DJ_Data", nullptr,
+                [&] {
+                    Select_Node_Silently(env.List(), env.Node_Of(djh));
+                    Show_DJ_Data();
+                    Settle();
+                },
+                [&] { floorShow(djh); });
         for (const QString &djh : {b, a})
-            turn("Open_Registration", nullptr,
-                 [&] {
-                     TvmDataList_User_Select(env.Node_Of(djh));
-                     Settle();
-                 },
-                 [&] { floorShow(djh); });
+            turn(
+                "Open_Registration", nullptr,
+                [&] {
+                    TvmDataList_User_Select(env.Node_Of(djh));
+                    Settle();
+                },
+                [&] { floorShow(djh); });
         TvmDataList_User_Select(env.Node_Of(a));
         Settle();
-        turn("Save", nullptr,
-             [&] {
-                 if (!(Check_DJ_Data() && Save_DJ_Data()))
-                     throw std::runtime_error("the save did not go through: " + Boxes_Text(env));
-                 Settle();
-             },
-             [&] {
-                 // The boxes read, the rows written back in one transaction,
-                 // the registration shown again.
-                 benchmark::DoNotOptimize(bare.Read());
-                 save.Run();
-                 floorShow(a);
-             });
+        turn(
+            "Save", nullptr,
+            [&] {
+                if (!(Check_DJ_Data() && Save_DJ_Data()))
+                    throw std::runtime_error("the save did not go through: " + Boxes_Text(env));
+                Settle();
+            },
+            [&] {
+                // The boxes read, the rows written back in one transaction,
+                // the registration shown again.
+                benchmark::DoNotOptimize(bare.Read());
+                save.Run();
+                floorShow(a);
+            });
     }
     env.Close_Form();
-    std::printf("\nWhole operations at %d registrations beside bare widgets; least of %d rounds, operation and floor in "
-                "turns (ms)\n",
-                n, rounds);
+    std::printf(
+        "\nWhole operations at %d registrations beside bare widgets; least of %d rounds, operation and floor in "
+        "turns (ms)\n",
+        n, rounds);
     std::printf("The form's boxes: %d line edits, %d text edits, %d tables (", shape.lineEdits, shape.textEdits,
                 int(shape.tables.size()));
     for (const auto &[r, c] : shape.tables)
@@ -1018,7 +1031,8 @@ std::vector<Op> Operations()
     ops.push_back({"Floor_Startup", Floor_Startup, ""});
     ops.push_back({"Floor_Open_Form_Window", Floor_Open_Form_Window, ""});
     for (const auto &[name, mode] : modes)
-        ops.push_back({"Floor_" + name, [mode = mode](benchmark::State &s, int n) { Floor_Navigator(s, n, mode); }, ""});
+        ops.push_back(
+            {"Floor_" + name, [mode = mode](benchmark::State &s, int n) { Floor_Navigator(s, n, mode); }, ""});
     ops.push_back({"Floor_Show", Floor_Show, ""});
     ops.push_back({"Floor_Save", Floor_Save, ""});
     ops.push_back({"Floor_Delete", [](benchmark::State &s, int n) { Floor_Delete(s, n, false); }, ""});
@@ -1103,11 +1117,11 @@ std::string Ratio_Table(const std::map<std::string, Figure> &figures, const std:
     std::vector<std::string> head = {"operation"};
     for (int n : sizes)
         head.push_back("ms at " + std::to_string(n));
-    head.insert(head.end(), {std::to_string(large) + "/" + std::to_string(small),
-                             std::to_string(large) + "/" + std::to_string(middle), "floor ms at " + std::to_string(large),
-                             "op/floor at " + std::to_string(large), "SQL ms at " + std::to_string(large),
-                             "SQL/floor at " + std::to_string(large), "statements at each size",
-                             "navigator queries at each size"});
+    head.insert(head.end(),
+                {std::to_string(large) + "/" + std::to_string(small),
+                 std::to_string(large) + "/" + std::to_string(middle), "floor ms at " + std::to_string(large),
+                 "op/floor at " + std::to_string(large), "SQL ms at " + std::to_string(large),
+                 "SQL/floor at " + std::to_string(large), "statements at each size", "navigator queries at each size"});
     row(head);
     row(std::vector<std::string>(head.size(), "---"));
     for (const Op &op : Operations()) {
@@ -1210,17 +1224,21 @@ int Check_Generated(int n)
             fault(djh, QStringLiteral("number breaks rule %1").arg(rule));
     }
     for (const auto &[table, columns] : std::vector<std::pair<QString, QStringList>>{
-             {QStringLiteral("登记"), {QStringLiteral("填表日期"), QStringLiteral("核实日期"), QStringLiteral("初审日期"),
-                                      QStringLiteral("审定日期")}},
-             {QStringLiteral("停办"), {QStringLiteral("投产日期"), QStringLiteral("停办日期"), QStringLiteral("截止日期")}},
-             {QStringLiteral("报告"), {QStringLiteral("报告提交日期"), QStringLiteral("评审日期"), QStringLiteral("备案日期")}}}) {
+             {QStringLiteral("登记"),
+              {QStringLiteral("填表日期"), QStringLiteral("核实日期"), QStringLiteral("初审日期"),
+               QStringLiteral("审定日期")}},
+             {QStringLiteral("停办"),
+              {QStringLiteral("投产日期"), QStringLiteral("停办日期"), QStringLiteral("截止日期")}},
+             {QStringLiteral("报告"),
+              {QStringLiteral("报告提交日期"), QStringLiteral("评审日期"), QStringLiteral("备案日期")}}}) {
         Recordset d = conn.Query(QStringLiteral("SELECT * FROM \"%1\" WHERE substr(登记号, 1, 1) = '3'").arg(table));
         for (; !d.Eof(); d.Move_Next())
             for (const QString &column : columns) {
                 const QString text = d.Value(column).toString();
                 if (text.isEmpty())
                     continue;
-                if (Check_Date_Parts(Get_Date_Part(text, QStringLiteral("年")), Get_Date_Part(text, QStringLiteral("月")),
+                if (Check_Date_Parts(Get_Date_Part(text, QStringLiteral("年")),
+                                     Get_Date_Part(text, QStringLiteral("月")),
                                      Get_Date_Part(text, QStringLiteral("日")))
                     != 0)
                     fault(d.Value(0).toString(), column + QStringLiteral(" ") + text);
@@ -1231,7 +1249,7 @@ int Check_Generated(int n)
     return faults;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -1244,21 +1262,24 @@ int main(int argc, char **argv)
     int rounds = 3;
     std::string markdown;
     Benchmark_Arguments args;
-    const bool understood = Split_Benchmark_Arguments(argc, argv, [&](const std::string &a) {
-        if (Take_Size_Option(a, &sizes) || Take_Rounds_Option(a, &rounds))
+    const bool understood = Split_Benchmark_Arguments(
+        argc, argv,
+        [&](const std::string &a) {
+            if (Take_Size_Option(a, &sizes) || Take_Rounds_Option(a, &rounds))
+                return true;
+            if (a == "--whole")
+                whole = true;
+            else if (a == "--check-data")
+                checkData = true;
+            else if (a == "--sql-report")
+                sqlReport = true;
+            else if (a.rfind("--markdown=", 0) == 0)
+                markdown = a.substr(11);
+            else
+                return false;
             return true;
-        if (a == "--whole")
-            whole = true;
-        else if (a == "--check-data")
-            checkData = true;
-        else if (a == "--sql-report")
-            sqlReport = true;
-        else if (a.rfind("--markdown=", 0) == 0)
-            markdown = a.substr(11);
-        else
-            return false;
-        return true;
-    }, &args);
+        },
+        &args);
     if (!understood || sizes.empty())
         return 2;
 
@@ -1283,10 +1304,9 @@ int main(int argc, char **argv)
     // Sizes outermost, so that each database is set up once.
     for (int n : sizes)
         for (const Op &op : Operations()) {
-            Register_Sized(op.name, n, op.run)
-                ->ComputeStatistics("min", [](const std::vector<double> &v) {
-                    return *std::min_element(v.begin(), v.end());
-                });
+            Register_Sized(op.name, n, op.run)->ComputeStatistics("min", [](const std::vector<double> &v) {
+                return *std::min_element(v.begin(), v.end());
+            });
         }
 
     Keeping_Reporter reporter;

@@ -18,12 +18,15 @@
 #include <QListWidget>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPdfWriter>
 #include <QPushButton>
-#include <QPaintEngine>
-#include <QPainterPath>
 #include <QRawFont>
+
+#include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -31,9 +34,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-
-#include <time.h>
-#include <unistd.h>
 
 #include "bench_env.h"
 #include "platform/printer_surface.h"
@@ -92,25 +92,33 @@ public:
     void updateState(const QPaintEngineState &state) override
     {
         const QPaintEngine::DirtyFlags f = state.state();
-        if (f & DirtyPen) pen_ = state.pen();
-        if (f & DirtyBrush) brush_ = state.brush();
-        if (f & DirtyBrushOrigin) origin_ = state.brushOrigin();
-        if (f & DirtyTransform) transform_ = state.transform();
+        if (f & DirtyPen)
+            pen_ = state.pen();
+        if (f & DirtyBrush)
+            brush_ = state.brush();
+        if (f & DirtyBrushOrigin)
+            origin_ = state.brushOrigin();
+        if (f & DirtyTransform)
+            transform_ = state.transform();
         if (f & (DirtyClipPath | DirtyClipRegion)) {
             QPainterPath path;
-            if (f & DirtyClipPath) path = state.clipPath();
-            else path.addRegion(state.clipRegion());
+            if (f & DirtyClipPath)
+                path = state.clipPath();
+            else
+                path.addRegion(state.clipRegion());
             path = state.transform().map(path);
             if (state.clipOperation() == Qt::NoClip) {
                 clip_ = 0;
             } else {
-                if (state.clipOperation() == Qt::IntersectClip && clip_) path = clipPath_.intersected(path);
+                if (state.clipOperation() == Qt::IntersectClip && clip_)
+                    path = clipPath_.intersected(path);
                 clipPath_ = path;
                 page->clips << path;
                 clip_ = int(page->clips.size());
             }
         }
-        if ((f & DirtyClipEnabled) && !state.isClipEnabled()) clip_ = 0;
+        if ((f & DirtyClipEnabled) && !state.isClipEnabled())
+            clip_ = 0;
     }
     void drawPath(const QPainterPath &path) override { Add(Floor_Shape::Path).path = path; }
     void drawPolygon(const QPointF *points, int count, PolygonDrawMode mode) override
@@ -122,7 +130,8 @@ public:
     void drawLines(const QLineF *lines, int count) override
     {
         Floor_Shape &s = Add(Floor_Shape::Lines);
-        for (int i = 0; i < count; ++i) s.points << lines[i].p1() << lines[i].p2();
+        for (int i = 0; i < count; ++i)
+            s.points << lines[i].p1() << lines[i].p2();
     }
     void drawRects(const QRectF *rects, int count) override
     {
@@ -178,8 +187,10 @@ void Replay_Shape(QPainter &painter, const Floor_Page &page, const Floor_Shape &
     if (s.clip != clip) {
         clip = s.clip;
         painter.setTransform(QTransform());
-        if (clip) painter.setClipPath(page.clips[clip - 1]);
-        else painter.setClipping(false);
+        if (clip)
+            painter.setClipPath(page.clips[clip - 1]);
+        else
+            painter.setClipping(false);
     }
     painter.setTransform(s.transform);
     painter.setPen(s.pen);
@@ -190,7 +201,8 @@ void Replay_Shape(QPainter &painter, const Floor_Page &page, const Floor_Shape &
     case Floor_Shape::Polygon: painter.drawPolygon(s.points, s.fill); break;
     case Floor_Shape::Polyline: painter.drawPolyline(s.points); break;
     case Floor_Shape::Lines:
-        for (qsizetype i = 0; i + 1 < s.points.size(); i += 2) painter.drawLine(s.points[i], s.points[i + 1]);
+        for (qsizetype i = 0; i + 1 < s.points.size(); i += 2)
+            painter.drawLine(s.points[i], s.points[i + 1]);
         break;
     case Floor_Shape::Rects: painter.drawRects(s.rects.constData(), int(s.rects.size())); break;
     }
@@ -204,10 +216,11 @@ struct Floor_Job {
 QRawFont Raw_Font(const QString &family, const Font_Spec &font, double pixelSize)
 {
     static QHash<QString, QRawFont> cache;
-    const QString key = family + QLatin1Char('|') + QString::number(font.bold) + QString::number(font.italic) +
-                        QLatin1Char('|') + QString::number(pixelSize);
+    const QString key = family + QLatin1Char('|') + QString::number(font.bold) + QString::number(font.italic)
+                        + QLatin1Char('|') + QString::number(pixelSize);
     auto it = cache.find(key);
-    if (it != cache.end()) return *it;
+    if (it != cache.end())
+        return *it;
     QFont f(family);
     f.setBold(font.bold);
     f.setItalic(font.italic);
@@ -233,7 +246,8 @@ Floor_Text Layout_Text(const Font_Spec &font, const QColor &color, QPointF topLe
         while (i < chars.size()) {
             const bool ascii = chars[i] < 0x80;
             int j = i;
-            while (j < chars.size() && (chars[j] < 0x80) == ascii) ++j;
+            while (j < chars.size() && (chars[j] < 0x80) == ascii)
+                ++j;
             const QRawFont raw = Raw_Font(ascii ? QStringLiteral("Noto Sans Mono CJK SC") : font.name, font, em);
             const QString text = QString::fromUcs4(reinterpret_cast<const char32_t *>(chars.constData() + i), j - i);
             const QList<quint32> glyphs = raw.glyphIndexesForString(text);
@@ -311,7 +325,8 @@ protected:
     }
     QPainter *Job_Painter() override
     {
-        if (!painter_.isActive()) return nullptr;
+        if (!painter_.isActive())
+            return nullptr;
         const double scale = Resolution / 1440.0;
         painter_.setWorldTransform(QTransform::fromScale(scale, scale));
         painter_.setRenderHint(QPainter::Antialiasing, true);
@@ -320,7 +335,8 @@ protected:
     double Dots_Per_Inch() const override { return Resolution; }
     void Out_Text(QPointF topLeft, const QString &line) override
     {
-        if (page_) page_->texts << Layout_Text(Font(), ForeColor(), topLeft, line);
+        if (page_)
+            page_->texts << Layout_Text(Font(), ForeColor(), topLeft, line);
     }
 
 private:
@@ -333,7 +349,8 @@ private:
     }
     void End_Page()
     {
-        if (painter_.isActive()) painter_.end();
+        if (painter_.isActive())
+            painter_.end();
         page_.reset();
     }
     Recording_Device device_;
@@ -359,20 +376,24 @@ void Replay(const QList<Floor_Job> &jobs, int files, const QString &folder)
         painter.setRenderHint(QPainter::Antialiasing, true);
         bool first = true;
         for (qsizetype j = n * each; j < (n + 1) * each; ++j)
-        for (const auto &page : jobs[j].pages) {
-            if (!first) writer.newPage();
-            first = false;
-            int clip = 0;
-            for (const Floor_Shape &shape : page->shapes) Replay_Shape(painter, *page, shape, clip);
-            painter.setClipping(false);
-            const double scale = Resolution / 1440.0;
-            painter.setWorldTransform(QTransform::fromScale(scale, scale));
-            for (const Floor_Text &t : page->texts) {
-                painter.setPen(t.color);
-                for (const QGlyphRun &run : t.runs) painter.drawGlyphRun(QPointF(0, 0), run);
-                if (!t.underline.isEmpty()) painter.fillRect(t.underline, t.color);
+            for (const auto &page : jobs[j].pages) {
+                if (!first)
+                    writer.newPage();
+                first = false;
+                int clip = 0;
+                for (const Floor_Shape &shape : page->shapes)
+                    Replay_Shape(painter, *page, shape, clip);
+                painter.setClipping(false);
+                const double scale = Resolution / 1440.0;
+                painter.setWorldTransform(QTransform::fromScale(scale, scale));
+                for (const Floor_Text &t : page->texts) {
+                    painter.setPen(t.color);
+                    for (const QGlyphRun &run : t.runs)
+                        painter.drawGlyphRun(QPointF(0, 0), run);
+                    if (!t.underline.isEmpty())
+                        painter.fillRect(t.underline, t.color);
+                }
             }
-        }
         painter.end();
     }
 }
@@ -414,10 +435,10 @@ struct Figure {
     std::string what;
     double opMs = 1e300, floorMs = 1e300;
     double opCpu = 1e300, floorCpu = 1e300;  // processor time
-    int jobs = 0, pages = 0;  // files written, pages in them
+    int jobs = 0, pages = 0;                 // files written, pages in them
 };
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -449,16 +470,19 @@ int main(int argc, char **argv)
         // The two print commands, on whatever printer is current.
         const auto printOne = [&] {
             FrmPrintSelect d;
-            for (int i = 0; i < 4; ++i) d.Check1(i)->setChecked(true);
+            for (int i = 0; i < 4; ++i)
+                d.Check1(i)->setChecked(true);
             d.Print_Command();
         };
         const auto printBatch = [&] {
             FrmPrintMany d;
-            for (int i = 0; i < 4; ++i) d.Check1(i)->setChecked(true);
+            for (int i = 0; i < 4; ++i)
+                d.Check1(i)->setChecked(true);
             QItemSelection chosen(d.List1()->model()->index(0, 0), d.List1()->model()->index(batch - 1, 0));
             d.List1()->selectionModel()->select(chosen, QItemSelectionModel::ClearAndSelect);
             d.Command3(0)->click();
-            if (d.List2()->count() != batch) throw std::runtime_error("the batch is not chosen");
+            if (d.List2()->count() != batch)
+                throw std::runtime_error("the batch is not chosen");
             d.Print_Batch();
         };
         const auto usePdfPrinter = [&] {
@@ -497,8 +521,8 @@ int main(int argc, char **argv)
                 f.opCpu = std::min(f.opCpu, op.cpu);
                 const QStringList boxes = env.Boxes();
                 if (boxes.size() != 1 || !boxes.first().contains(QStringLiteral("PDF 文件")))
-                    throw std::runtime_error("the print did not end with its message: " +
-                                             boxes.join(QStringLiteral(" | ")).toStdString());
+                    throw std::runtime_error("the print did not end with its message: "
+                                             + boxes.join(QStringLiteral(" | ")).toStdString());
                 const int files = int(QDir(out + QStringLiteral("/pdf")).entryList({QStringLiteral("*.pdf")}).size());
                 const int wanted = k == 0 ? 1 : batch;
                 if (files != wanted || floors[k]->size() % wanted != 0)
@@ -510,14 +534,16 @@ int main(int argc, char **argv)
                 f.floorCpu = std::min(f.floorCpu, floor.cpu);
                 f.jobs = files;
                 f.pages = 0;
-                for (const Floor_Job &j : *floors[k]) f.pages += int(j.pages.size());
+                for (const Floor_Job &j : *floors[k])
+                    f.pages += int(j.pages.size());
             }
         }
         std::printf("\n%d registrations in the database; least of %d rounds, operation and floor in turns (ms)\n\n", n,
                     rounds);
-        std::printf("| printed to \"PDF 文件\" | files | pages | ms | floor ms (bare QPdfWriter replaying the drawing) | "
-                    "op / floor | processor ms | floor processor ms | op / floor |\n"
-                    "| --- | --- | --- | --- | --- | --- | --- | --- | --- |\n");
+        std::printf(
+            "| printed to \"PDF 文件\" | files | pages | ms | floor ms (bare QPdfWriter replaying the drawing) | "
+            "op / floor | processor ms | floor processor ms | op / floor |\n"
+            "| --- | --- | --- | --- | --- | --- | --- | --- | --- |\n");
         for (const Figure &f : figures)
             std::printf("| %s | %d | %d | %.0f | %.0f | %.2f | %.0f | %.0f | %.2f |\n", f.what.c_str(), f.jobs, f.pages,
                         f.opMs, f.floorMs, f.opMs / f.floorMs, f.opCpu, f.floorCpu, f.opCpu / f.floorCpu);

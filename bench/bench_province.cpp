@@ -40,8 +40,8 @@
 #include <QApplication>
 #include <QDate>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QItemSelection>
 #include <QItemSelectionModel>
 #include <QListWidget>
@@ -67,8 +67,8 @@
 #include "platform/app_init.h"
 #include "platform/msgbox.h"
 #include "printing/frm_print_many.h"
-#include "records/djh_number.h"
 #include "records/dj_check.h"
+#include "records/djh_number.h"
 #include "reserves/reserve_rows.h"
 #include "reserves/zycl_compare.h"
 #include "services/access_databases.h"
@@ -150,13 +150,16 @@ void Fill_Statistics(const QString &path, const QString &djkPath, const Compare_
     db.Exec("BEGIN");
     for (int year : {0, -1}) {
         for (const char *cat : {"1", "2", "3"}) {
-            const std::string code = std::string(cat) == "1" ? "储量类型" : std::string(cat) == "2" ? "基础储量类型" : "资源量类型";
+            const std::string code = std::string(cat) == "1"   ? "储量类型"
+                                     : std::string(cat) == "2" ? "基础储量类型"
+                                                               : "资源量类型";
             const std::string sql =
                 "INSERT INTO KCL_ZYCL SELECT 2000 + CAST(substr(r.登记号, 8, 2) AS INTEGER) + " + std::to_string(year)
-                + ", t.矿区编号, t.所属矿山编号 + 2000, r.矿产代码, r.统计对象, r.矿石类型, r.矿石品级, 19001, r." + code
-                + ", ifnull(r.金属量" + cat + ", 0), ifnull(r.矿石量" + cat
+                + ", t.矿区编号, t.所属矿山编号 + 2000, r.矿产代码, r.统计对象, r.矿石类型, r.矿石品级, 19001, r."
+                + code + ", ifnull(r.金属量" + cat + ", 0), ifnull(r.矿石量" + cat
                 + ", 0), r.矿产组合码, r.矿产组合 FROM djk.资源储量 AS r JOIN djk.停办 AS t ON t.登记号 = r.登记号 "
-                  "WHERE ifnull(r." + code + ", '') <> '' AND t.所属矿山编号 IS NOT NULL";
+                  "WHERE ifnull(r."
+                + code + ", '') <> '' AND t.所属矿山编号 IS NOT NULL";
             db.Exec(sql.c_str());
         }
     }
@@ -191,11 +194,11 @@ void Fill_Statistics(const QString &path, const QString &djkPath, const Compare_
 Compare_Case Pick_Compare_Case(const QString &djkPath)
 {
     Bare_Db db(djkPath);
-    sqlite3_stmt *s = db.Prepare(
-        "SELECT r.登记号, r.矿产代码, r.统计对象, r.矿石类型, r.矿石品级, count(*) FROM 资源储量 AS r "
-        "JOIN 停办 AS t ON t.登记号 = r.登记号 WHERE t.矿区编号 <> '' AND t.所属矿山编号 IS NOT NULL "
-        "AND r.扣矿区编号 IS NULL AND length(r.登记号) = 13 "
-        "GROUP BY 1, 2, 3, 4, 5 HAVING count(*) >= 2 ORDER BY 6 DESC, 1 LIMIT 1");
+    sqlite3_stmt *s =
+        db.Prepare("SELECT r.登记号, r.矿产代码, r.统计对象, r.矿石类型, r.矿石品级, count(*) FROM 资源储量 AS r "
+                   "JOIN 停办 AS t ON t.登记号 = r.登记号 WHERE t.矿区编号 <> '' AND t.所属矿山编号 IS NOT NULL "
+                   "AND r.扣矿区编号 IS NULL AND length(r.登记号) = 13 "
+                   "GROUP BY 1, 2, 3, 4, 5 HAVING count(*) >= 2 ORDER BY 6 DESC, 1 LIMIT 1");
     if (sqlite3_step(s) != SQLITE_ROW)
         throw std::runtime_error("no registration for the comparison");
     Compare_Case c;
@@ -203,7 +206,8 @@ Compare_Case Pick_Compare_Case(const QString &djkPath)
     c.key = Row_Key(sqlite3_column_int(s, 1), qint16(sqlite3_column_int(s, 2)), sqlite3_column_int(s, 3),
                     qint16(sqlite3_column_int(s, 4)));
     sqlite3_reset(s);
-    sqlite3_stmt *combo = db.Prepare("SELECT 矿产组合码, 矿产组合 FROM 资源储量 WHERE 登记号 = ? AND 矿产代码 = ? LIMIT 1");
+    sqlite3_stmt *combo =
+        db.Prepare("SELECT 矿产组合码, 矿产组合 FROM 资源储量 WHERE 登记号 = ? AND 矿产代码 = ? LIMIT 1");
     Bind_Text(combo, 1, c.djh);
     sqlite3_bind_int(combo, 2, c.key.Mineral);
     if (sqlite3_step(combo) == SQLITE_ROW) {
@@ -272,8 +276,7 @@ void Run_Compare(Program_Env &env, int rounds)
         Turn(
             "making the cached copy of the statistics database with its indexes",
             [&] { QDir(Statistics_Cache_Folder()).removeRecursively(); },
-            [&] { Open_Statistics_Database(access).Close(); },
-            [&] { QFile::remove(bareCopy); },
+            [&] { Open_Statistics_Database(access).Close(); }, [&] { QFile::remove(bareCopy); },
             [&] {
                 QFile::copy(plain, bareCopy);
                 Bare_Db bare(bareCopy);
@@ -340,7 +343,8 @@ void Run_Compare(Program_Env &env, int rounds)
                     sqlite3 *db = nullptr;
                     sqlite3_open_v2(fileName.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
                     sqlite3_stmt *st = nullptr;
-                    sqlite3_prepare_v2(db, "SELECT KQBH FROM KCL_KS WHERE KQBH = ? AND DJFLBH = ? AND (ND = ? OR ND = ?)",
+                    sqlite3_prepare_v2(db,
+                                       "SELECT KQBH FROM KCL_KS WHERE KQBH = ? AND DJFLBH = ? AND (ND = ? OR ND = ?)",
                                        -1, &st, nullptr);
                     Bind_Text(st, 1, mine.Area);
                     sqlite3_bind_int(st, 2, mine.Class);
@@ -373,8 +377,9 @@ void Run_Number(Program_Env &env, int rounds)
 {
     // The county with the most registrations of one prefix.
     Bare_Db bare(env.Database_Path());
-    sqlite3_stmt *s = bare.Prepare("SELECT substr(登记号, 2, 6), substr(登记号, 8, 2), count(*) FROM 登记 "
-                                   "WHERE substr(登记号, 1, 1) = '3' GROUP BY substr(登记号, 1, 10) ORDER BY 3 DESC LIMIT 1");
+    sqlite3_stmt *s =
+        bare.Prepare("SELECT substr(登记号, 2, 6), substr(登记号, 8, 2), count(*) FROM 登记 "
+                     "WHERE substr(登记号, 1, 1) = '3' GROUP BY substr(登记号, 1, 10) ORDER BY 3 DESC LIMIT 1");
     if (sqlite3_step(s) != SQLITE_ROW)
         throw std::runtime_error("no prefix");
     const QString region = Text_Of(s, 0);
@@ -596,7 +601,7 @@ void Run_Region(Program_Env &env, int rounds)
     std::printf("region tree: %d nodes\n", nodes);
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {

@@ -151,8 +151,7 @@ Floor_Where Dialog_Where(const Query_Filter &q)
         w.params.push_back(low + scale);
     }
     add(q.Area_Number, " AND 停办.矿区编号 LIKE '%' || ? || '%'", q.Area_Number.trimmed());
-    add(q.Mineral,
-        " AND EXISTS (SELECT 1 FROM 资源储量 WHERE 资源储量.登记号 = 停办.登记号 AND 资源储量.矿产代码 = ?)",
+    add(q.Mineral, " AND EXISTS (SELECT 1 FROM 资源储量 WHERE 资源储量.登记号 = 停办.登记号 AND 资源储量.矿产代码 = ?)",
         q.Mineral.trimmed().toLongLong());
     return w;
 }
@@ -185,9 +184,10 @@ std::vector<std::string> Floor_Statements(const QString &mode, const Floor_Where
                                "JOIN cb08 AS c ON c.DM = CAST(substr(r.code, 1, 4) AS INTEGER) * 100 "
                                "JOIN cb08 AS p ON p.DM = CAST(substr(r.code, 1, 2) AS INTEGER) * 10000 "
                                "ORDER BY p.DM, c.DM, x.DM";
-    const std::string ks = "SELECT 停办.矿区编号, 停办.矿区名称, 停办.所属矿山编号, 停办.矿山名称, 停办.登记号 FROM 停办 "
-                           "WHERE +停办.矿区编号 IS NOT NULL AND 停办.矿区编号 <> '' AND 停办.所属矿山编号 IS NOT NULL"
-                           + w.sql + " ORDER BY +停办.矿区编号, 停办.所属矿山编号, 停办.登记号";
+    const std::string ks =
+        "SELECT 停办.矿区编号, 停办.矿区名称, 停办.所属矿山编号, 停办.矿山名称, 停办.登记号 FROM 停办 "
+        "WHERE +停办.矿区编号 IS NOT NULL AND 停办.矿区编号 <> '' AND 停办.所属矿山编号 IS NOT NULL"
+        + w.sql + " ORDER BY +停办.矿区编号, 停办.所属矿山编号, 停办.登记号";
     const std::string ksRegion =
         "SELECT 停办.矿区编号, 停办.矿区名称, 停办.所属矿山编号, 停办.矿山名称, 停办.登记号 FROM 停办 "
         "WHERE 停办.行政区代码 = ? AND +停办.矿区编号 IS NOT NULL AND 停办.矿区编号 <> '' AND 停办.所属矿山编号 IS NOT NULL"
@@ -267,7 +267,8 @@ void Run_Search(int n, int rounds)
                         Bind_All(st, w.params);
                     QStringList expected;
                     while (sqlite3_step(statements[0]) == SQLITE_ROW)
-                        expected << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statements[0], 0)));
+                        expected << QString::fromUtf8(
+                            reinterpret_cast<const char *>(sqlite3_column_text(statements[0], 0)));
                     sqlite3_reset(statements[0]);
                     QStringList shown;
                     QTreeWidget *list = env.List();
@@ -276,7 +277,8 @@ void Run_Search(int n, int rounds)
                     if (!shown.isEmpty())
                         shown.removeLast();  // the new-record node
                     if (shown != expected)
-                        throw std::runtime_error(std::string("the list differs from the floor's rows: ") + cases[c].what);
+                        throw std::runtime_error(std::string("the list differs from the floor's rows: ")
+                                                 + cases[c].what);
                 }
             }
         }
@@ -313,30 +315,42 @@ std::vector<std::string> Check_Statements()
     };
     auto count = [](const char *table) { return std::string("SELECT count(*) FROM \"") + table + "\"" + Closed; };
     return {
-        count("停办"), count("登记"),
-        count("登记"), walk("登记", "\"登记号\",\"填表人\",\"填表负责人\",\"填表日期\""),
-        count("停办"), walk("停办", "\"登记号\",\"采矿权人\",\"行政区代码\""),
-        count("停办"), walk("停办", "\"登记号\",\"行政区代码\""),
         count("停办"),
-        walk("停办", "\"登记号\",\"矿山名称\",\"经济类型\",\"矿区名称\",\"矿区编号\",\"所属矿山编号\",\"县城名\",\"方位\","
-                     "\"至县直距\",\"投产日期\",\"停办日期\""),
+        count("登记"),
+        count("登记"),
+        walk("登记", "\"登记号\",\"填表人\",\"填表负责人\",\"填表日期\""),
         count("停办"),
-        walk("停办", "\"登记号\",\"经济类型码\",\"矿区编号\",\"所属矿山编号\",\"方位\",\"中心点Y坐标\",\"中心点X坐标\""),
+        walk("停办", "\"登记号\",\"采矿权人\",\"行政区代码\""),
+        count("停办"),
+        walk("停办", "\"登记号\",\"行政区代码\""),
+        count("停办"),
+        walk("停办",
+             "\"登记号\",\"矿山名称\",\"经济类型\",\"矿区名称\",\"矿区编号\",\"所属矿山编号\",\"县城名\",\"方位\","
+             "\"至县直距\",\"投产日期\",\"停办日期\""),
+        count("停办"),
+        walk("停办",
+             "\"登记号\",\"经济类型码\",\"矿区编号\",\"所属矿山编号\",\"方位\",\"中心点Y坐标\",\"中心点X坐标\""),
         count("报告"),
-        walk("报告", "\"登记号\",\"报告名称\",\"报告提交日期\",\"勘查单位\",\"未用原因1码\",\"未用原因2码\",\"未用原因3码\","
-                     "\"评审机构\",\"评审日期\",\"评审结论\",\"评估师\",\"备案机关\",\"备案日期\""),
-        count("登记"), walk("登记", "\"登记号\",\"审定意见\",\"审定负责人\",\"审定单位\",\"审定日期\""),
+        walk("报告",
+             "\"登记号\",\"报告名称\",\"报告提交日期\",\"勘查单位\",\"未用原因1码\",\"未用原因2码\",\"未用原因3码\","
+             "\"评审机构\",\"评审日期\",\"评审结论\",\"评估师\",\"备案机关\",\"备案日期\""),
+        count("登记"),
+        walk("登记", "\"登记号\",\"审定意见\",\"审定负责人\",\"审定单位\",\"审定日期\""),
         count("资源储量"),
-        walk("资源储量", "\"登记号\",\"矿产代码\",\"储量类型\",\"金属量1\",\"矿石量1\",\"基础储量类型\",\"金属量2\",\"矿石量2\","
-                         "\"资源量类型\",\"金属量3\",\"矿石量3\""),
-        count("质量"), walk("质量", "\"登记号\",\"矿产代码\",\"组分名\",\"组分值\",\"组分单位\""),
+        walk("资源储量",
+             "\"登记号\",\"矿产代码\",\"储量类型\",\"金属量1\",\"矿石量1\",\"基础储量类型\",\"金属量2\",\"矿石量2\","
+             "\"资源量类型\",\"金属量3\",\"矿石量3\""),
         count("质量"),
-        std::string("SELECT \"登记号\", \"矿产代码\", \"统计对象\", \"矿石类型\", \"矿石品级\", \"均值标识\", count(*) FROM \"质量\"")
+        walk("质量", "\"登记号\",\"矿产代码\",\"组分名\",\"组分值\",\"组分单位\""),
+        count("质量"),
+        std::string(
+            "SELECT \"登记号\", \"矿产代码\", \"统计对象\", \"矿石类型\", \"矿石品级\", \"均值标识\", count(*) FROM \"质量\"")
             + Closed
             + " GROUP BY \"登记号\", \"矿产代码\", \"统计对象\", \"矿石类型\" COLLATE NOCASE, \"矿石品级\" COLLATE NOCASE,"
               " \"均值标识\" ORDER BY \"登记号\", \"矿产代码\", \"统计对象\", \"矿石类型\" COLLATE NOCASE,"
               " \"矿石品级\" COLLATE NOCASE, \"均值标识\"",
-        count("坐标"), walk("坐标", "\"登记号\",\"矿权坐标\",\"矿权面积\",\"计算坐标\",\"计算面积\""),
+        count("坐标"),
+        walk("坐标", "\"登记号\",\"矿权坐标\",\"矿权面积\",\"计算坐标\",\"计算面积\""),
     };
 }
 
@@ -348,11 +362,13 @@ std::vector<std::string> Whole_Table_Statements()
     std::vector<std::string> out;
     for (const char *table : {"登记", "停办", "报告", "登记", "资源储量", "质量"})
         out.push_back(std::string("SELECT * FROM \"") + table + "\"" + Closed);
-    out.push_back(std::string("SELECT \"登记号\", \"矿产代码\", \"统计对象\", \"矿石类型\", \"矿石品级\", \"均值标识\" FROM \"质量\"")
-                  + Closed
-                  + " GROUP BY \"登记号\", \"矿产代码\", \"统计对象\", \"矿石类型\" COLLATE NOCASE, \"矿石品级\" COLLATE NOCASE,"
-                    " \"均值标识\" ORDER BY \"登记号\", \"矿产代码\", \"统计对象\", \"矿石类型\" COLLATE NOCASE,"
-                    " \"矿石品级\" COLLATE NOCASE, \"均值标识\"");
+    out.push_back(
+        std::string(
+            "SELECT \"登记号\", \"矿产代码\", \"统计对象\", \"矿石类型\", \"矿石品级\", \"均值标识\" FROM \"质量\"")
+        + Closed
+        + " GROUP BY \"登记号\", \"矿产代码\", \"统计对象\", \"矿石类型\" COLLATE NOCASE, \"矿石品级\" COLLATE NOCASE,"
+          " \"均值标识\" ORDER BY \"登记号\", \"矿产代码\", \"统计对象\", \"矿石类型\" COLLATE NOCASE,"
+          " \"矿石品级\" COLLATE NOCASE, \"均值标识\"");
     out.push_back(std::string("SELECT * FROM \"坐标\"") + Closed);
     return out;
 }
@@ -397,12 +413,12 @@ void Run_Check(int n, int rounds)
         const auto bareRun = [&](const std::vector<std::string> &statements, double &ms, double &mib) {
             double t = 0;
             mib = std::max(mib, Peak_Added_Mib([&] {
-                Bare_Db bare(path);
-                t = Ms_Of([&] {
-                    for (const std::string &sql : statements)
-                        bare.Read_All(bare.Prepare(sql));
-                });
-            }));
+                               Bare_Db bare(path);
+                               t = Ms_Of([&] {
+                                   for (const std::string &sql : statements)
+                                       bare.Read_All(bare.Prepare(sql));
+                               });
+                           }));
             ms = std::min(ms, t);
         };
         bareRun(Check_Statements(), ownMs, ownMib);
@@ -437,7 +453,7 @@ void Run_Check(int n, int rounds)
     env.Stop();
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {

@@ -18,13 +18,12 @@ namespace {
 
 int Usage()
 {
-    std::fprintf(stderr,
-                 "usage: generate [--count N] [--seed S] [--province CODE] [--template djk.sys] "
-                 "[--stats STATS_FILE] OUTPUT\n");
+    std::fprintf(stderr, "usage: generate [--count N] [--seed S] [--province CODE] [--template djk.sys] "
+                         "[--stats STATS_FILE] OUTPUT\n");
     return 2;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {

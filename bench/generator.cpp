@@ -3,8 +3,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cstdarg>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -37,7 +37,10 @@ public:
     double Uniform(double lo, double hi) { return lo + (hi - lo) * Uniform(); }
     bool Chance(double p) { return Uniform() < p; }
     template <typename T>
-    const T &Pick(const std::vector<T> &v) { return v[std::size_t(Below(int(v.size())))]; }
+    const T &Pick(const std::vector<T> &v)
+    {
+        return v[std::size_t(Below(int(v.size())))];
+    }
     // An index drawn by weights.
     int Weighted(const std::vector<double> &weights)
     {
@@ -220,8 +223,8 @@ struct Mineral {
     long long code;
     std::string name;
     std::vector<Stat_Object> objects;
-    std::vector<std::pair<long long, std::string>> types;   // cb02
-    std::vector<std::pair<long long, std::string>> grades;  // cb03
+    std::vector<std::pair<long long, std::string>> types;         // cb02
+    std::vector<std::pair<long long, std::string>> grades;        // cb03
     std::vector<std::pair<std::string, std::string>> components;  // cb04 品质, 单位
 };
 
@@ -236,10 +239,10 @@ struct Codes {
     std::vector<Region> cities;
     std::vector<Mineral> minerals;
     std::vector<double> mineral_weights;
-    std::vector<Code_Item> economy;   // cb01 list 46
-    std::vector<Code_Item> shapes;    // list 25
-    std::vector<Code_Item> reasons;   // list 30
-    std::vector<Code_Item> combos;    // list 16
+    std::vector<Code_Item> economy;  // cb01 list 46
+    std::vector<Code_Item> shapes;   // list 25
+    std::vector<Code_Item> reasons;  // list 30
+    std::vector<Code_Item> combos;   // list 16
 };
 
 // Approximate centres of the provinces (decimal degrees), so that the
@@ -249,17 +252,14 @@ struct Centre {
     double lon, lat, spread_lon, spread_lat;
 };
 const Centre Province_Centres[] = {
-    {11, 116.4, 40.0, 0.6, 0.5}, {12, 117.3, 39.2, 0.4, 0.4}, {13, 115.8, 38.8, 2.2, 2.5},
-    {14, 112.3, 37.6, 1.5, 2.3}, {15, 112.0, 42.0, 6.0, 2.5}, {21, 122.6, 41.5, 2.3, 1.3},
-    {22, 126.0, 43.6, 2.5, 1.4}, {23, 127.5, 47.0, 3.5, 2.5}, {31, 121.4, 31.2, 0.3, 0.3},
-    {32, 119.3, 32.8, 1.5, 1.5}, {33, 120.3, 29.3, 1.3, 1.2}, {34, 117.2, 31.8, 1.3, 1.8},
-    {35, 118.0, 26.0, 1.5, 1.5}, {36, 115.8, 27.5, 1.5, 2.0}, {37, 118.3, 36.3, 2.5, 1.2},
-    {41, 113.6, 33.9, 1.8, 1.8}, {42, 112.3, 31.0, 2.8, 1.3}, {43, 111.8, 27.5, 1.8, 2.0},
-    {44, 113.3, 23.2, 2.5, 1.3}, {45, 108.5, 23.7, 2.5, 1.5}, {46, 109.8, 19.2, 0.8, 0.6},
-    {50, 107.6, 29.8, 1.5, 1.3}, {51, 103.0, 30.3, 3.5, 2.5}, {52, 106.7, 26.8, 1.8, 1.3},
-    {53, 101.5, 25.0, 3.0, 2.8}, {54, 89.0, 31.0, 6.0, 2.5},  {61, 108.8, 35.5, 1.5, 2.5},
-    {62, 100.5, 38.0, 5.0, 3.0}, {63, 96.0, 35.5, 4.5, 2.0},  {64, 106.2, 37.5, 0.7, 1.2},
-    {65, 85.5, 42.0, 7.0, 3.5},
+    {11, 116.4, 40.0, 0.6, 0.5}, {12, 117.3, 39.2, 0.4, 0.4}, {13, 115.8, 38.8, 2.2, 2.5}, {14, 112.3, 37.6, 1.5, 2.3},
+    {15, 112.0, 42.0, 6.0, 2.5}, {21, 122.6, 41.5, 2.3, 1.3}, {22, 126.0, 43.6, 2.5, 1.4}, {23, 127.5, 47.0, 3.5, 2.5},
+    {31, 121.4, 31.2, 0.3, 0.3}, {32, 119.3, 32.8, 1.5, 1.5}, {33, 120.3, 29.3, 1.3, 1.2}, {34, 117.2, 31.8, 1.3, 1.8},
+    {35, 118.0, 26.0, 1.5, 1.5}, {36, 115.8, 27.5, 1.5, 2.0}, {37, 118.3, 36.3, 2.5, 1.2}, {41, 113.6, 33.9, 1.8, 1.8},
+    {42, 112.3, 31.0, 2.8, 1.3}, {43, 111.8, 27.5, 1.8, 2.0}, {44, 113.3, 23.2, 2.5, 1.3}, {45, 108.5, 23.7, 2.5, 1.5},
+    {46, 109.8, 19.2, 0.8, 0.6}, {50, 107.6, 29.8, 1.5, 1.3}, {51, 103.0, 30.3, 3.5, 2.5}, {52, 106.7, 26.8, 1.8, 1.3},
+    {53, 101.5, 25.0, 3.0, 2.8}, {54, 89.0, 31.0, 6.0, 2.5},  {61, 108.8, 35.5, 1.5, 2.5}, {62, 100.5, 38.0, 5.0, 3.0},
+    {63, 96.0, 35.5, 4.5, 2.0},  {64, 106.2, 37.5, 0.7, 1.2}, {65, 85.5, 42.0, 7.0, 3.5},
 };
 
 Centre Centre_Of(long long province)
@@ -331,7 +331,8 @@ Codes Read_Codes(Db &db, long long province, Rng &rng)
             if (it == byCode.end() || grade == 500 || grade == 30)
                 return;
             // Coal: the 1986 brands (14 up to the statistical groups).
-            if (it->second < codes.minerals.size() && codes.minerals[it->second].code == 11001 && (grade < 14 || grade > 50))
+            if (it->second < codes.minerals.size() && codes.minerals[it->second].code == 11001
+                && (grade < 14 || grade > 50))
                 return;
             codes.minerals[it->second].grades.push_back({grade, Col_Text(st, 2)});
         });
@@ -375,16 +376,16 @@ Codes Read_Codes(Db &db, long long province, Rng &rng)
 const std::vector<std::string> Surnames = {"王", "李", "张", "刘", "陈", "杨", "赵", "黄", "周", "吴",
                                            "徐", "孙", "胡", "朱", "高", "林", "何", "郭", "马", "罗",
                                            "梁", "宋", "郑", "谢", "韩", "唐", "冯", "于", "董", "萧"};
-const std::vector<std::string> Given = {"伟", "芳", "娜", "敏", "静", "丽", "强", "磊", "军", "洋",
-                                        "勇", "艳", "杰", "娟", "涛", "明", "超", "秀英", "霞", "平",
+const std::vector<std::string> Given = {"伟", "芳",   "娜",   "敏",   "静",   "丽",   "强",   "磊",   "军", "洋",
+                                        "勇", "艳",   "杰",   "娟",   "涛",   "明",   "超",   "秀英", "霞", "平",
                                         "刚", "桂英", "建华", "志强", "国庆", "海燕", "文博", "晓东"};
 const std::vector<std::string> Words = {"宏达", "鑫源", "金山", "永安", "兴旺", "华泰", "恒通", "昌盛",
                                         "东升", "瑞丰", "泰和", "广源", "福星", "顺达", "长青", "新兴",
                                         "正大", "利民", "龙腾", "天宝", "富源", "汇丰", "嘉禾", "盛世"};
-const std::vector<std::string> Roads = {"人民路", "解放路", "建设路", "中山路", "胜利街", "和平路",
-                                        "矿区路", "工业街", "新华路", "文化路"};
+const std::vector<std::string> Roads = {"人民路", "解放路", "建设路", "中山路", "胜利街",
+                                        "和平路", "矿区路", "工业街", "新华路", "文化路"};
 const std::vector<std::string> Ordinals = {"一", "二", "三", "四", "五", "六", "七", "八", "九", "十"};
-const std::vector<std::string> Reasons = {"有效期满", "矿产品无销路", "自然灾害", "环境污染",
+const std::vector<std::string> Reasons = {"有效期满",   "矿产品无销路", "自然灾害", "环境污染",
                                           "布局不合理", "自然资源枯竭", "其它"};
 const std::vector<std::string> Methods = {"露天开采", "地下开采", "露天～地下开采"};
 
@@ -519,11 +520,11 @@ std::string Coord_Text(Rng &rng, double lon, double lat, bool plane, int areas, 
 struct Registration {
     std::string djh;
     int year;
-    const Region *region;     // null: no region code
-    int area = -1;            // mining area index; -1: none
-    int mine_number = 0;      // 所属矿山编号 (0: none)
-    int mine = -1;            // mine index
-    int no_area_kind = 0;     // outside the trees: 0 Null 矿区编号, 1 empty 矿区编号, 2 Null mine number
+    const Region *region;  // null: no region code
+    int area = -1;         // mining area index; -1: none
+    int mine_number = 0;   // 所属矿山编号 (0: none)
+    int mine = -1;         // mine index
+    int no_area_kind = 0;  // outside the trees: 0 Null 矿区编号, 1 empty 矿区编号, 2 Null mine number
 };
 
 struct Mining_Area {
@@ -579,7 +580,10 @@ private:
         }
     }
 
-    int Random_Year() { return 2000 + rng_.Weighted({3, 4, 5, 6, 7, 8, 9, 9, 9, 8, 8, 7, 6, 6, 5, 5, 4, 4, 3, 3, 3, 2, 2, 2}); }
+    int Random_Year()
+    {
+        return 2000 + rng_.Weighted({3, 4, 5, 6, 7, 8, 9, 9, 9, 8, 8, 7, 6, 6, 5, 5, 4, 4, 3, 3, 3, 2, 2, 2});
+    }
 
     void Plan()
     {
@@ -604,10 +608,10 @@ private:
             int number = 0;
             for (int m = 0; m < mines && planned < n - outside; ++m) {
                 number += rng_.Chance(0.85) ? 1 : rng_.Range(2, 5);
-                Mine mine{areaIndex, number, "", "", 0, a.lon + rng_.Uniform(-0.05, 0.05),
-                          a.lat + rng_.Uniform(-0.04, 0.04)};
-                mine.name = Cut(Short_Name(a.county->name) + rng_.Pick(Words) + Ordinals[std::size_t(std::min(number, 10) - 1)]
-                                    + "号" + Cut(kind, 1) + "矿",
+                Mine mine{
+                    areaIndex, number, "", "", 0, a.lon + rng_.Uniform(-0.05, 0.05), a.lat + rng_.Uniform(-0.04, 0.04)};
+                mine.name = Cut(Short_Name(a.county->name) + rng_.Pick(Words)
+                                    + Ordinals[std::size_t(std::min(number, 10) - 1)] + "号" + Cut(kind, 1) + "矿",
                                 50);
                 mine.holder = Cut(Short_Name(a.county->name) + rng_.Pick(Words) + "矿业有限公司", 50);
                 const int mineIndex = int(mines_.size());
@@ -648,38 +652,40 @@ private:
 
     void Write(Gen_Summary &summary)
     {
-        Statement dengji(db_, Insert_Sql("登记", {"登记号", "填表人", "填表负责人", "填表日期", "填报单位", "核实意见",
-                                                  "核实负责人", "核实单位", "核实日期", "初审意见", "初审负责人",
-                                                  "初审单位", "初审日期", "审定意见", "审定负责人", "审定单位",
-                                                  "审定日期"}));
-        Statement tingban(db_, Insert_Sql("停办", {"登记号", "采矿权人", "行政区代码", "通讯地址", "邮政编码",
-                                                   "电话号码", "电子邮箱", "矿山名称", "经济类型", "经济类型码",
-                                                   "矿区名称", "矿区编号", "所属矿山编号", "县城名", "方位",
-                                                   "至县直距", "中心点Y坐标", "中心点X坐标", "采矿能力", "选矿能力",
-                                                   "投产日期", "停办日期", "停办原因", "开采方式", "剥离系数",
-                                                   "矿体总数", "总厚度", "主矿体名称", "主矿体形态", "主矿体长度",
-                                                   "主矿体宽度", "主矿体倾向", "主矿体厚度", "主矿体倾角",
-                                                   "矿体最小埋深", "矿体最大埋深", "有益有害指标", "截止日期",
-                                                   "原登记号", "备注", "东经起", "东经止", "北纬起", "北纬止"}));
-        Statement baogao(db_, Insert_Sql("报告", {"登记号", "报告名称", "勘查单位", "报告提交日期", "提交评审原因",
-                                                  "汇交证书号", "评审机构", "评审日期", "评审文号", "评审结论",
-                                                  "评估师", "备案机关", "备案日期", "备案文号", "未用原因1码",
-                                                  "未用原因2码", "未用原因3码"}));
+        Statement dengji(db_,
+                         Insert_Sql("登记", {"登记号", "填表人", "填表负责人", "填表日期", "填报单位", "核实意见",
+                                             "核实负责人", "核实单位", "核实日期", "初审意见", "初审负责人", "初审单位",
+                                             "初审日期", "审定意见", "审定负责人", "审定单位", "审定日期"}));
+        Statement tingban(
+            db_, Insert_Sql("停办",
+                            {"登记号",       "采矿权人",   "行政区代码", "通讯地址",   "邮政编码",     "电话号码",
+                             "电子邮箱",     "矿山名称",   "经济类型",   "经济类型码", "矿区名称",     "矿区编号",
+                             "所属矿山编号", "县城名",     "方位",       "至县直距",   "中心点Y坐标",  "中心点X坐标",
+                             "采矿能力",     "选矿能力",   "投产日期",   "停办日期",   "停办原因",     "开采方式",
+                             "剥离系数",     "矿体总数",   "总厚度",     "主矿体名称", "主矿体形态",   "主矿体长度",
+                             "主矿体宽度",   "主矿体倾向", "主矿体厚度", "主矿体倾角", "矿体最小埋深", "矿体最大埋深",
+                             "有益有害指标", "截止日期",   "原登记号",   "备注",       "东经起",       "东经止",
+                             "北纬起",       "北纬止"}));
+        Statement baogao(
+            db_, Insert_Sql("报告", {"登记号", "报告名称", "勘查单位", "报告提交日期", "提交评审原因", "汇交证书号",
+                                     "评审机构", "评审日期", "评审文号", "评审结论", "评估师", "备案机关", "备案日期",
+                                     "备案文号", "未用原因1码", "未用原因2码", "未用原因3码"}));
         Statement zuobiao(db_, Insert_Sql("坐标", {"登记号", "矿权面积", "矿权最低标高", "矿权最高标高", "计算面积",
                                                    "计算最低标高", "计算最高标高", "矿权坐标", "计算坐标"}));
         Statement zhiliang(db_, Insert_Sql("质量", {"登记号", "矿产代码", "统计对象", "矿石类型", "矿石品级", "组分名",
                                                     "组分值", "组分单位", "均值标识", "显示序号"}));
-        Statement zycl(db_, Insert_Sql("资源储量", {"登记号", "矿产代码", "统计对象", "矿石类型", "矿石品级",
-                                                    "储量类型", "金属量1", "矿石量1", "基础储量类型", "金属量2",
-                                                    "矿石量2", "资源量类型", "金属量3", "矿石量3", "矿产组合码",
-                                                    "矿产组合", "原登记号", "显示序号", "扣矿区编号",
-                                                    "扣登记分类编号"}));
+        Statement zycl(
+            db_, Insert_Sql("资源储量", {"登记号",   "矿产代码",   "统计对象", "矿石类型",     "矿石品级",
+                                         "储量类型", "金属量1",    "矿石量1",  "基础储量类型", "金属量2",
+                                         "矿石量2",  "资源量类型", "金属量3",  "矿石量3",      "矿产组合码",
+                                         "矿产组合", "原登记号",   "显示序号", "扣矿区编号",   "扣登记分类编号"}));
 
         std::set<long long> regionsUsed;
         for (const Registration &reg : regs_) {
             Write_Registration(reg, dengji, tingban, baogao, zuobiao);
-            Write_Reserves(reg.djh, reg.area >= 0 ? areas_[std::size_t(reg.area)].mineral
-                                                  : std::size_t(rng_.Weighted(codes_.mineral_weights)),
+            Write_Reserves(reg.djh,
+                           reg.area >= 0 ? areas_[std::size_t(reg.area)].mineral
+                                         : std::size_t(rng_.Weighted(codes_.mineral_weights)),
                            zhiliang, zycl, summary);
             if (reg.region)
                 regionsUsed.insert(reg.region->code);
@@ -687,8 +693,8 @@ private:
         summary.registrations = int(regs_.size());
         summary.mining_areas = int(areas_.size());
         summary.mines = int(mines_.size());
-        summary.mines_with_several = int(std::count_if(mines_.begin(), mines_.end(),
-                                                       [](const Mine &m) { return m.registrations > 1; }));
+        summary.mines_with_several =
+            int(std::count_if(mines_.begin(), mines_.end(), [](const Mine &m) { return m.registrations > 1; }));
         summary.regions = int(regionsUsed.size());
         Write_Other_Kinds(dengji, zycl, summary);
     }
@@ -751,47 +757,77 @@ private:
         const double bottom = top - rng_.Range(2, 16) * 50;
         int pointName = 0;
         Bounds bounds;
-        const std::string kqzb = Coord_Text(rng_, lon, lat, plane, rng_.Weighted({70, 20, 10}) + 1, pointName, &bounds,
-                                            top, bottom);
+        const std::string kqzb =
+            Coord_Text(rng_, lon, lat, plane, rng_.Weighted({70, 20, 10}) + 1, pointName, &bounds, top, bottom);
         pointName = 0;
         const std::string jszb = Coord_Text(rng_, lon, lat, plane, rng_.Weighted({45, 30, 15, 10}) + 1, pointName,
                                             nullptr, top - 50, bottom + 50);
         const std::string holder = mine ? mine->holder : Cut(place + rng_.Pick(Words) + "矿业有限公司", 50);
-        const std::string mineName = mine ? mine->name : Cut(place + rng_.Pick(Words) + Cut(mineral.name, 1) + "矿", 50);
+        const std::string mineName =
+            mine ? mine->name : Cut(place + rng_.Pick(Words) + Cut(mineral.name, 1) + "矿", 50);
         const int bodies = rng_.Range(1, 12);
-        tingban.Run({reg.djh, holder, reg.region ? Value(reg.region->code) : Value(),
-                     Cut(codes_.province_name + place + rng_.Pick(Roads) + std::to_string(rng_.Range(1, 300)) + "号", 50),
-                     Fmt("%06d", int(county->code % 10000) * 10 + rng_.Range(0, 9)),
-                     Fmt("0%03d-%08d", rng_.Range(310, 399), rng_.Range(20000000, 89999999)),
-                     Fmt("ky%05d@163.com", rng_.Range(1, 99999)), mineName, economy.name, economy.code,
-                     area ? Value(area->name) : Value(""), areaNumber, mineNumber, Cut(county->name, 22),
-                     double(rng_.Range(0, 359)), double(rng_.Range(2, 80)),
-                     plane ? Value(std::round(lon * 10000) / 10000) : Value(Dms_Value(Dms(lon))),
-                     plane ? Value(std::round(lat * 10000) / 10000) : Value(Dms_Value(Dms(lat))),
-                     double(rng_.Range(1, 300)) / 10, double(rng_.Range(0, 300)) / 10, Date_Text(produced),
-                     Date_Text(closed), rng_.Pick(Reasons), rng_.Pick(Methods), double(rng_.Range(0, 99)) / 10,
-                     bodies, double(rng_.Range(5, 990)) / 10, bodies > 1 ? "I号矿体" : "主矿体",
-                     rng_.Pick(codes_.shapes).name, std::to_string(rng_.Range(100, 3000)),
-                     std::to_string(rng_.Range(50, 1500)), std::to_string(rng_.Range(0, 359)),
-                     Num(double(rng_.Range(5, 300)) / 10, 1), std::to_string(rng_.Range(5, 85)),
-                     double(rng_.Range(0, 300)), double(rng_.Range(300, 1500)),
-                     rng_.Chance(0.5) ? Value("S 0.8%，P 0.05%") : Value(), Date_Text(cutOff),
-                     rng_.Chance(0.2) ? Value(Fmt("2%06lld%02d1%03d", county->code, (reg.year - 5) % 100, rng_.Range(1, 200)))
-                                      : Value(),
-                     rng_.Chance(0.3) ? Value("矿山已闭坑，井口已封闭。") : Value(), bounds.lon_min, bounds.lon_max,
-                     bounds.lat_min, bounds.lat_max});
+        tingban.Run(
+            {reg.djh,
+             holder,
+             reg.region ? Value(reg.region->code) : Value(),
+             Cut(codes_.province_name + place + rng_.Pick(Roads) + std::to_string(rng_.Range(1, 300)) + "号", 50),
+             Fmt("%06d", int(county->code % 10000) * 10 + rng_.Range(0, 9)),
+             Fmt("0%03d-%08d", rng_.Range(310, 399), rng_.Range(20000000, 89999999)),
+             Fmt("ky%05d@163.com", rng_.Range(1, 99999)),
+             mineName,
+             economy.name,
+             economy.code,
+             area ? Value(area->name) : Value(""),
+             areaNumber,
+             mineNumber,
+             Cut(county->name, 22),
+             double(rng_.Range(0, 359)),
+             double(rng_.Range(2, 80)),
+             plane ? Value(std::round(lon * 10000) / 10000) : Value(Dms_Value(Dms(lon))),
+             plane ? Value(std::round(lat * 10000) / 10000) : Value(Dms_Value(Dms(lat))),
+             double(rng_.Range(1, 300)) / 10,
+             double(rng_.Range(0, 300)) / 10,
+             Date_Text(produced),
+             Date_Text(closed),
+             rng_.Pick(Reasons),
+             rng_.Pick(Methods),
+             double(rng_.Range(0, 99)) / 10,
+             bodies,
+             double(rng_.Range(5, 990)) / 10,
+             bodies > 1 ? "I号矿体" : "主矿体",
+             rng_.Pick(codes_.shapes).name,
+             std::to_string(rng_.Range(100, 3000)),
+             std::to_string(rng_.Range(50, 1500)),
+             std::to_string(rng_.Range(0, 359)),
+             Num(double(rng_.Range(5, 300)) / 10, 1),
+             std::to_string(rng_.Range(5, 85)),
+             double(rng_.Range(0, 300)),
+             double(rng_.Range(300, 1500)),
+             rng_.Chance(0.5) ? Value("S 0.8%，P 0.05%") : Value(),
+             Date_Text(cutOff),
+             rng_.Chance(0.2) ? Value(Fmt("2%06lld%02d1%03d", county->code, (reg.year - 5) % 100, rng_.Range(1, 200)))
+                              : Value(),
+             rng_.Chance(0.3) ? Value("矿山已闭坑，井口已封闭。") : Value(),
+             bounds.lon_min,
+             bounds.lon_max,
+             bounds.lat_min,
+             bounds.lat_max});
 
         // 报告: the closure report.
         const Ymd submitted = Random_Date(rng_, std::max(start + 1, reg.year - 1));
         const Ymd review = later(submitted, rng_.Range(1, 6));
         const Ymd filed = later(review, rng_.Range(1, 3));
-        baogao.Run({reg.djh, Cut(mineName + "闭坑地质报告", 50),
-                    Cut(codes_.province_name + "地质矿产勘查开发局第" + Ordinals[std::size_t(rng_.Below(10))] + "地质大队", 50),
-                    Date_Text(submitted), rng_.Pick(codes_.reasons).name, Fmt("HJ%04d-%05d", submitted.y, rng_.Range(1, 99999)),
-                    Cut(codes_.province_name + "矿产资源储量评审中心", 50), Date_Text(review),
-                    Fmt("储评字[%d]%d号", review.y, rng_.Range(1, 400)), "报告编制符合规范要求，资源储量估算基本正确，予以通过。",
-                    Person(rng_) + "、" + Person(rng_), Cut(codes_.province_name + "自然资源厅", 50), Date_Text(filed),
-                    Fmt("备字[%d]%d号", filed.y, rng_.Range(1, 600)), Value(), Value(), Value()});
+        baogao.Run(
+            {reg.djh, Cut(mineName + "闭坑地质报告", 50),
+             Cut(codes_.province_name + "地质矿产勘查开发局第" + Ordinals[std::size_t(rng_.Below(10))] + "地质大队",
+                 50),
+             Date_Text(submitted), rng_.Pick(codes_.reasons).name,
+             Fmt("HJ%04d-%05d", submitted.y, rng_.Range(1, 99999)),
+             Cut(codes_.province_name + "矿产资源储量评审中心", 50), Date_Text(review),
+             Fmt("储评字[%d]%d号", review.y, rng_.Range(1, 400)),
+             "报告编制符合规范要求，资源储量估算基本正确，予以通过。", Person(rng_) + "、" + Person(rng_),
+             Cut(codes_.province_name + "自然资源厅", 50), Date_Text(filed),
+             Fmt("备字[%d]%d号", filed.y, rng_.Range(1, 600)), Value(), Value(), Value()});
 
         // 坐标: the two grids.
         zuobiao.Run({reg.djh, double(rng_.Range(10, 9999)) / 1000, bottom, top, double(rng_.Range(5, 5000)) / 1000,
@@ -846,12 +882,26 @@ private:
                                                      : Value(double(rng_.Range(1, 2000000)) / 100);
                         };
                         const bool r1 = rng_.Chance(0.4), r2 = rng_.Chance(0.5);
-                        zycl.Run({djh, m.code, so.object, type, grade, r1 ? Value(reserve[rng_.Below(3)]) : Value(),
-                                  r1 && so.metal ? amount(true) : Value(), r1 ? amount(false) : Value(),
-                                  r2 ? Value(basic[rng_.Below(6)]) : Value(), r2 && so.metal ? amount(true) : Value(),
-                                  r2 ? amount(false) : Value(), resource[rng_.Below(7)],
-                                  so.metal ? amount(true) : Value(), amount(false), int(combo.code), combo.name,
-                                  Value(), row * 100 + l + 1, Value(), Value()});
+                        zycl.Run({djh,
+                                  m.code,
+                                  so.object,
+                                  type,
+                                  grade,
+                                  r1 ? Value(reserve[rng_.Below(3)]) : Value(),
+                                  r1 && so.metal ? amount(true) : Value(),
+                                  r1 ? amount(false) : Value(),
+                                  r2 ? Value(basic[rng_.Below(6)]) : Value(),
+                                  r2 && so.metal ? amount(true) : Value(),
+                                  r2 ? amount(false) : Value(),
+                                  resource[rng_.Below(7)],
+                                  so.metal ? amount(true) : Value(),
+                                  amount(false),
+                                  int(combo.code),
+                                  combo.name,
+                                  Value(),
+                                  row * 100 + l + 1,
+                                  Value(),
+                                  Value()});
                         ++summary.reserve_rows;
                     }
                 }
@@ -872,10 +922,11 @@ private:
     {
         const int each = std::max(1, int(o_.count * o_.other_kinds_share));
         Statement chaming(db_, Insert_Sql("查明", {"登记号", "探矿权人", "矿区名称", "矿区编号", "行政区代码"}));
-        Statement zhanyong(db_, Insert_Sql("占用", {"登记号", "采矿权人", "行政区代码", "通讯地址", "矿区名称",
-                                                    "矿山名称", "矿区编号", "所属矿山编号", "经济类型码", "经济类型",
-                                                    "县城名", "开采方式", "截止日期"}));
-        Statement yafu(db_, Insert_Sql("压覆", {"登记号", "建设单位", "矿区编号", "所属矿山编号", "矿区名称", "行政区代码"}));
+        Statement zhanyong(
+            db_, Insert_Sql("占用", {"登记号", "采矿权人", "行政区代码", "通讯地址", "矿区名称", "矿山名称", "矿区编号",
+                                     "所属矿山编号", "经济类型码", "经济类型", "县城名", "开采方式", "截止日期"}));
+        Statement yafu(
+            db_, Insert_Sql("压覆", {"登记号", "建设单位", "矿区编号", "所属矿山编号", "矿区名称", "行政区代码"}));
         std::map<std::string, int> serials;
         auto number = [&](char kind, const Region &r, int year) {
             const std::string prefix = Fmt("%c%06lld%02d2", kind, r.code, year % 100);
@@ -896,21 +947,39 @@ private:
                     chaming.Run({djh, holder, a.name, a.number, r.code});
                 } else if (kind == 1) {
                     const Code_Item &economy = rng_.Pick(codes_.economy);
-                    zhanyong.Run({djh, holder, r.code, Cut(codes_.province_name + Short_Name(r.name) + rng_.Pick(Roads), 50),
-                                  a.name, Cut(Short_Name(r.name) + rng_.Pick(Words) + "矿", 50), a.number, rng_.Range(1, 20),
+                    zhanyong.Run({djh, holder, r.code,
+                                  Cut(codes_.province_name + Short_Name(r.name) + rng_.Pick(Roads), 50), a.name,
+                                  Cut(Short_Name(r.name) + rng_.Pick(Words) + "矿", 50), a.number, rng_.Range(1, 20),
                                   economy.code, economy.name, Cut(r.name, 22), rng_.Pick(Methods),
                                   Date_Text(Random_Date(rng_, 2010 + rng_.Below(14)))});
                 } else {
-                    yafu.Run({djh, Cut(codes_.province_name + "交通建设投资有限公司", 50), a.number, rng_.Range(1, 20), a.name,
-                              r.code});
+                    yafu.Run({djh, Cut(codes_.province_name + "交通建设投资有限公司", 50), a.number, rng_.Range(1, 20),
+                              a.name, r.code});
                 }
-                dengji.Run({djh, Person(rng_), Person(rng_), Date_Text(Random_Date(rng_, 2015)), holder, Value(), Value(),
-                            Value(), Value(), Value(), Value(), Value(), Value(), Value(), Value(), Value(), Value()});
+                dengji.Run({djh, Person(rng_), Person(rng_), Date_Text(Random_Date(rng_, 2015)), holder, Value(),
+                            Value(), Value(), Value(), Value(), Value(), Value(), Value(), Value(), Value(), Value(),
+                            Value()});
                 const Mineral &m = codes_.minerals[a.mineral];
-                zycl.Run({djh, m.code, m.objects.front().object, m.types.empty() ? 0 : m.types.front().first,
-                          m.grades.empty() ? 0 : m.grades.front().first, Value(), Value(), Value(), Value(), Value(),
-                          Value(), "333", Value(), double(rng_.Range(100, 900000)) / 100, int(codes_.combos[0].code),
-                          codes_.combos[0].name, Value(), 101, Value(), Value()});
+                zycl.Run({djh,
+                          m.code,
+                          m.objects.front().object,
+                          m.types.empty() ? 0 : m.types.front().first,
+                          m.grades.empty() ? 0 : m.grades.front().first,
+                          Value(),
+                          Value(),
+                          Value(),
+                          Value(),
+                          Value(),
+                          Value(),
+                          "333",
+                          Value(),
+                          double(rng_.Range(100, 900000)) / 100,
+                          int(codes_.combos[0].code),
+                          codes_.combos[0].name,
+                          Value(),
+                          101,
+                          Value(),
+                          Value()});
                 ++summary.other_kinds;
             }
         }
@@ -926,7 +995,7 @@ private:
     std::map<std::string, int> serials_;
 };
 
-} // namespace
+}  // namespace
 
 bool Generate_Database(const Gen_Options &options, Gen_Summary *summary, std::string *error)
 {
@@ -972,15 +1041,15 @@ bool Generate_Database(const Gen_Options &options, Gen_Summary *summary, std::st
     }
 }
 
-bool Generate_Statistics_Database(const std::string &registrationPath, const std::string &statsPath,
-                                  std::string *error)
+bool Generate_Statistics_Database(const std::string &registrationPath, const std::string &statsPath, std::string *error)
 {
     namespace fs = std::filesystem;
     try {
         std::error_code ec;
         fs::remove(statsPath, ec);
         sqlite3 *raw = nullptr;
-        if (sqlite3_open_v2(statsPath.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        if (sqlite3_open_v2(statsPath.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+            != SQLITE_OK) {
             sqlite3_close(raw);
             throw Sql_Failure("cannot create " + statsPath);
         }

@@ -10,24 +10,24 @@
 #include <vector>
 
 struct Gen_Options {
-    int count = 1000;            // closed-mine registrations
+    int count = 1000;  // closed-mine registrations
     std::uint64_t seed = 1;
-    int province = 130000;       // cb08 code of the province the registrations belong to
-    std::string template_path;   // djk.sys
-    std::string output_path;     // replaced when it exists
+    int province = 130000;      // cb08 code of the province the registrations belong to
+    std::string template_path;  // djk.sys
+    std::string output_path;    // replaced when it exists
     // Registrations of the other kinds, as a share of `count` (each kind).
     double other_kinds_share = 0.05;
 };
 
 struct Gen_Summary {
-    int registrations = 0;       // closed-mine registrations written
+    int registrations = 0;  // closed-mine registrations written
     int mining_areas = 0;
     int mines = 0;
     int mines_with_several = 0;  // mines with more than one registration
     int regions = 0;             // distinct region codes used
     long long reserve_rows = 0;  // 资源储量 rows of closed-mine registrations
     long long quality_rows = 0;
-    int other_kinds = 0;         // rows of 查明, 占用 and 压覆 together
+    int other_kinds = 0;  // rows of 查明, 占用 and 压覆 together
     // A few registration numbers, for picking a registration to work on.
     std::string first_djh, middle_djh, last_djh;
 };

@@ -1,7 +1,5 @@
 #include "checking/page_check.h"
 
-#include "common/text.h"
-
 #include <QHash>
 #include <QProgressBar>
 #include <QStringList>
@@ -11,6 +9,7 @@
 
 #include "common/numbers.h"
 #include "common/program_folder.h"
+#include "common/text.h"
 #include "platform/msgbox.h"
 #include "services/field_conversion.h"
 #include "services/program_files.h"
@@ -55,12 +54,16 @@ Db_Error Runtime_Error(long number, const QString &description, const QString &c
 std::optional<double> Number_Of(const Field &field)
 {
     const QVariant &v = field.Value();
-    if (v.isNull()) return std::nullopt;
-    if (Holds_Number(v)) return v.toDouble();
-    if (v.metaType().id() == QMetaType::Bool) return v.toBool() ? -1.0 : 0.0;
+    if (v.isNull())
+        return std::nullopt;
+    if (Holds_Number(v))
+        return v.toDouble();
+    if (v.metaType().id() == QMetaType::Bool)
+        return v.toBool() ? -1.0 : 0.0;
     if (v.metaType().id() == QMetaType::QString) {
         const QString text = v.toString();
-        if (Is_Numeric(text)) return Val(text);
+        if (Is_Numeric(text))
+            return Val(text);
     }
     throw Runtime_Error(13, QStringLiteral("类型不匹配"), field.Name());
 }
@@ -76,26 +79,31 @@ bool Outside(const Field &field, double low, double high)
 // that are no number fail.
 qint32 Whole_Number(const Field &field)
 {
-    if (field.Is_Null()) throw Runtime_Error(94, QStringLiteral("无效使用 Null"), field.Name());
+    if (field.Is_Null())
+        throw Runtime_Error(94, QStringLiteral("无效使用 Null"), field.Name());
     const double v = *Number_Of(field);
-    if (!(v >= -2147483648.5 && v < 2147483647.5)) throw Runtime_Error(6, QStringLiteral("溢出"), field.Name());
+    if (!(v >= -2147483648.5 && v < 2147483647.5))
+        throw Runtime_Error(6, QStringLiteral("溢出"), field.Name());
     return qint32(Round_Even(v));
 }
 
 // A type code: Null stays Null, anything else is its text.
 std::optional<QString> Code_Of(const Field &field)
 {
-    if (field.Is_Null()) return std::nullopt;
+    if (field.Is_Null())
+        return std::nullopt;
     return Get_Field_Str(field);
 }
 
 bool Is_True(const Field &field)
 {
     const QVariant &v = field.Value();
-    if (v.isNull()) return false;
+    if (v.isNull())
+        return false;
     if (v.metaType().id() == QMetaType::QString) {
         const QString text = v.toString().trimmed();
-        if (text.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0) return true;
+        if (text.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0)
+            return true;
         return Is_Numeric(text) && Val(text) != 0;
     }
     return v.toDouble() != 0;
@@ -106,8 +114,10 @@ bool Is_True(const Field &field)
 bool Is_Empty_Text(const Field &field)
 {
     const QVariant &v = field.Value();
-    if (v.isNull()) return true;
-    if (Is_Memo_Type(field.Type())) return field.Actual_Size() == 0;
+    if (v.isNull())
+        return true;
+    if (Is_Memo_Type(field.Type()))
+        return field.Actual_Size() == 0;
     switch (v.metaType().id()) {
     case QMetaType::QString: return v.toString().isEmpty();
     case QMetaType::Int:
@@ -121,7 +131,8 @@ bool Is_Empty_Text(const Field &field)
 // that can tell (a long text is never made into a QString to be found full).
 bool Is_Empty_Text(const Recordset &rows, int column)
 {
-    if (const std::optional<bool> empty = rows.Stored_Empty(column)) return *empty;
+    if (const std::optional<bool> empty = rows.Stored_Empty(column))
+        return *empty;
     return Is_Empty_Text(rows.Field(column));
 }
 
@@ -132,7 +143,7 @@ QString Integer_Part(const QString &text)
     return dot < 0 ? text : text.left(dot);
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------
 
@@ -140,8 +151,7 @@ void Count_Check_Records(Connection &conn, const QString &table, bool &hasRows, 
 {
     hasRows = false;
     try {
-        const QVariant n =
-            conn.Scalar(QStringLiteral("SELECT count(*) FROM ") + Sql_Name(table) + kKindCondition);
+        const QVariant n = conn.Scalar(QStringLiteral("SELECT count(*) FROM ") + Sql_Name(table) + kKindCondition);
         const qint32 found = n.isNull() ? 0 : qint32(n.toLongLong());
         if (found > 0) {
             hasRows = true;
@@ -162,12 +172,14 @@ Check_Result_Writer::~Check_Result_Writer() = default;
 
 bool Check_Result_Writer::Open(const QString &path)
 {
-    if (file_.isOpen()) Close();
+    if (file_.isOpen())
+        Close();
     file_.setFileName(path);
     failed_ = false;
     buffer_.clear();
     // Replaced through any link: never when it is the database in use.
-    if (Is_Database_In_Use(path)) return false;
+    if (Is_Database_In_Use(path))
+        return false;
     return file_.open(QIODevice::WriteOnly);
 }
 
@@ -175,10 +187,12 @@ bool Check_Result_Writer::Is_Open() const { return file_.isOpen(); }
 
 void Check_Result_Writer::Write(const QString &text, const char *lineEnd)
 {
-    if (!file_.isOpen()) return;
+    if (!file_.isOpen())
+        return;
     buffer_ += Result_File_Bytes(text);
     buffer_ += lineEnd;
-    if (buffer_.size() >= 64 * 1024) Flush();
+    if (buffer_.size() >= 64 * 1024)
+        Flush();
 }
 
 void Check_Result_Writer::Report_Failure()
@@ -195,13 +209,15 @@ void Check_Result_Writer::Flush()
         buffer_.clear();
         return;
     }
-    if (file_.write(buffer_) != buffer_.size()) Report_Failure();
+    if (file_.write(buffer_) != buffer_.size())
+        Report_Failure();
     buffer_.clear();
 }
 
 bool Check_Result_Writer::Close()
 {
-    if (!file_.isOpen()) return !failed_;
+    if (!file_.isOpen())
+        return !failed_;
     Flush();
     if (failed_) {
         // Discarded: the earlier result stays.
@@ -209,7 +225,8 @@ bool Check_Result_Writer::Close()
         file_.commit();
         return false;
     }
-    if (!file_.commit()) Report_Failure();
+    if (!file_.commit())
+        Report_Failure();
     return !failed_;
 }
 
@@ -236,7 +253,8 @@ public:
     {
         try {
             kept_ = conn_.Cache_Kib();
-            if (kept_ > Check_Cache_Kib) conn_.Set_Cache_Kib(Check_Cache_Kib);
+            if (kept_ > Check_Cache_Kib)
+                conn_.Set_Cache_Kib(Check_Cache_Kib);
         } catch (const Db_Error &) {
             kept_ = 0;  // the check reads as well with the cache as it is
         }
@@ -244,7 +262,8 @@ public:
     ~Small_Cache()
     {
         try {
-            if (kept_ > Check_Cache_Kib) conn_.Set_Cache_Kib(kept_);
+            if (kept_ > Check_Cache_Kib)
+                conn_.Set_Cache_Kib(kept_);
         } catch (const Db_Error &) {
         }
     }
@@ -256,15 +275,15 @@ private:
     long kept_ = 0;
 };
 
-} // namespace
+}  // namespace
 
 void Page_Checker::Run_All_Pages()
 {
     const Small_Cache cache(conn_);
     Check_Cover_Page(QStringLiteral("登记"), QStringLiteral("停办"), Cover_Dj_Required, Cover_Tb_Required, 0);
     Check_Page_One(QStringLiteral("停办"), QStringLiteral("报告"), Page_One_Tb_Required, Page_One_Bg_Required, 0);
-    Check_Audit_Page(QStringLiteral("登记"), QStringLiteral("资源储量"), QStringLiteral("质量"),
-                     QStringLiteral("质量"), Audit_Zl_Required, Audit_Dj_Required, 0);
+    Check_Audit_Page(QStringLiteral("登记"), QStringLiteral("资源储量"), QStringLiteral("质量"), QStringLiteral("质量"),
+                     Audit_Zl_Required, Audit_Dj_Required, 0);
     Check_Coordinates(QStringLiteral("坐标"), Coordinates_Required, 0);
 }
 
@@ -295,7 +314,8 @@ void Page_Checker::Rule_Line(const QString &djh, const QString &ruleText)
 void Page_Checker::Trap(const Db_Error &e)
 {
     const QString key = QString::number(e.Number) + QLatin1Char('\n') + e.Source + QLatin1Char('\n') + e.Description;
-    if (shownErrors_.contains(key)) return;
+    if (shownErrors_.contains(key))
+        return;
     shownErrors_.insert(key);
     Show_Db_Error(e);
 }
@@ -312,22 +332,27 @@ QString Page_Checker::Select_Columns(const QString &table, const QStringList &wa
     // Every column when the table cannot be described or the key lies
     // outside it: the walk then reports what it always reported.
     if (columns.isEmpty() || keyIndex >= columns.size()) {
-        if (keyInRow) *keyInRow = keyIndex;
+        if (keyInRow)
+            *keyInRow = keyIndex;
         return QStringLiteral("*");
     }
     QStringList names;
     for (int i = 0; i < columns.size(); ++i) {
-        if (i == keyIndex && keyInRow) *keyInRow = int(names.size());
-        if (i == keyIndex || wanted.contains(columns[i].Name, Qt::CaseSensitive)) names << Sql_Name(columns[i].Name);
+        if (i == keyIndex && keyInRow)
+            *keyInRow = int(names.size());
+        if (i == keyIndex || wanted.contains(columns[i].Name, Qt::CaseSensitive))
+            names << Sql_Name(columns[i].Name);
     }
-    if (names.isEmpty()) names << QStringLiteral("1");
+    if (names.isEmpty())
+        names << QStringLiteral("1");
     return names.join(QLatin1Char(','));
 }
 
 void Page_Checker::Progress_Start(int count)
 {
     stepped_ = 1;
-    if (!bar_) return;
+    if (!bar_)
+        return;
     bar_->setMinimum(0);
     bar_->setMaximum(count + 1);
     bar_->setValue(1);
@@ -347,7 +372,8 @@ void Page_Checker::Progress_Step(int rows)
 
 void Page_Checker::Progress_Stop()
 {
-    if (!bar_) return;
+    if (!bar_)
+        return;
     bar_->setValue(std::min(stepped_, bar_->maximum()));
     bar_->hide();
 }
@@ -369,7 +395,8 @@ class Page_Checker::Row_Key {
 public:
     Row_Key(Page_Checker &checker, const Recordset &rows) : checker_(checker), rows_(rows)
     {
-        if (!rows.Has_Field(kDjh)) (*this)();
+        if (!rows.Has_Field(kDjh))
+            (*this)();
     }
     const QString &operator()() const
     {
@@ -387,7 +414,8 @@ private:
     mutable bool made_ = false;
 };
 
-template <class Test> bool Page_Checker::Breaks(const Test &test)
+template <class Test>
+bool Page_Checker::Breaks(const Test &test)
 {
     try {
         return test();
@@ -397,9 +425,11 @@ template <class Test> bool Page_Checker::Breaks(const Test &test)
     }
 }
 
-template <class Key, class Test> void Page_Checker::Rule(const Key &djh, const Test &test, const QString &ruleText)
+template <class Key, class Test>
+void Page_Checker::Rule(const Key &djh, const Test &test, const QString &ruleText)
 {
-    if (Breaks(test)) Rule_Line(djh(), ruleText);
+    if (Breaks(test))
+        Rule_Line(djh(), ruleText);
 }
 
 template <class Per_Row>
@@ -410,12 +440,13 @@ bool Page_Checker::Walk_Rows(const QString &table, const QStringList &columns, c
     bool hasRows = false;
     qint32 count = 0;
     Count_Rows(table, hasRows, count);
-    if (!hasRows) return false;
+    if (!hasRows)
+        return false;
     // Read in the table's stored order (as a walk of every column reads it;
     // a narrower one could otherwise be served by an index in its order),
     // only the columns this part judges, each row judged as it comes.
-    const QString sql = QStringLiteral("SELECT ") + Select_Columns(table, columns, keyIndex, keyInRow) + QStringLiteral(" FROM ")
-                      + Sql_Name(table) + QStringLiteral(" NOT INDEXED") + kKindCondition;
+    const QString sql = QStringLiteral("SELECT ") + Select_Columns(table, columns, keyIndex, keyInRow)
+                        + QStringLiteral(" FROM ") + Sql_Name(table) + QStringLiteral(" NOT INDEXED") + kKindCondition;
     bool any = false;
     Progress_Start(count);
     try {
@@ -453,7 +484,8 @@ void Page_Checker::Required_Fields_Walk(const QString &table, const QString &lis
     // The entries are kept exactly as written and matched exactly.
     const QStringList entries = list.split(QLatin1Char(','));
     QStringList wanted = entries;
-    if (frame == Missing_Frame::With_Mineral) wanted << kKcdm;
+    if (frame == Missing_Frame::With_Mineral)
+        wanted << kKcdm;
     QList<int> required;
     QString keyName;
     int key = keyIndex;  // the key's place among the columns read
@@ -463,14 +495,17 @@ void Page_Checker::Required_Fields_Walk(const QString &table, const QString &lis
         const QList<Column_Info> &columns = rows.Columns();
         if (!columnsRead) {
             for (int i = 0; i < columns.size(); ++i)
-                if (entries.contains(columns[i].Name, Qt::CaseSensitive)) required << i;
+                if (entries.contains(columns[i].Name, Qt::CaseSensitive))
+                    required << i;
             keyName = key >= 0 && key < columns.size() ? columns[key].Name : QString();
             columnsRead = true;
         }
         QStringList missing;
         for (int i : required)
-            if (Is_Empty_Text(rows, i)) missing << columns[i].Name;
-        if (missing.isEmpty()) return;
+            if (Is_Empty_Text(rows, i))
+                missing << columns[i].Name;
+        if (missing.isEmpty())
+            return;
         QString keyText;
         try {
             keyText = Get_Field_Str(rows.Field(key));
@@ -485,7 +520,8 @@ void Page_Checker::Required_Fields_Walk(const QString &table, const QString &lis
         Finding(text + missing.join(QStringLiteral("、")));
     };
     const bool any = Walk_Rows(table, wanted, perRow, keyIndex, &key);
-    if (!any) Finding(noRowsText);
+    if (!any)
+        Finding(noRowsText);
 }
 
 // ---------------------------------------------------------------------------
@@ -503,8 +539,7 @@ void Page_Checker::Check_Cover_Page(const QString &table1, const QString &table2
     Walk_Rows(table2, {kDjh, QStringLiteral("行政区代码")}, [&](const Recordset &rows) {
         const Row_Key djh(*this, rows);
         Rule(
-            djh,
-            [&] { return Outside(rows.Field(QStringLiteral("行政区代码")), 110000, 659999); },
+            djh, [&] { return Outside(rows.Field(QStringLiteral("行政区代码")), 110000, 659999); },
             QStringLiteral("),行政区代码范围应处于110000至659999之间。"));
     });
 }
@@ -583,8 +618,7 @@ void Page_Checker::Check_Page_One(const QString &table1, const QString &table2, 
 // 【审  核】
 
 void Page_Checker::Check_Audit_Page(const QString &table1, const QString &table2, const QString &table3,
-                                    const QString &table4, const QString &list1, const QString &list2,
-                                    qint16 keyIndex)
+                                    const QString &table4, const QString &list1, const QString &list2, qint16 keyIndex)
 {
     Begin_Page(Audit_Page_Header);
     Required_Fields_Walk(table1, list2, keyIndex, QStringLiteral(".核查数据均没有填写。"));
@@ -598,9 +632,8 @@ void Page_Checker::Zycl_Rules(const QString &table)
 {
     // The codes each type column may hold. The reserve column's list also
     // holds the basic-reserve codes, so a row with one of them there passes.
-    static const QStringList reserveCodes = {QStringLiteral("111"),  QStringLiteral("121"),
-                                             QStringLiteral("122"),  QStringLiteral("111b"),
-                                             QStringLiteral("121b"), QStringLiteral("122b")};
+    static const QStringList reserveCodes = {QStringLiteral("111"),  QStringLiteral("121"),  QStringLiteral("122"),
+                                             QStringLiteral("111b"), QStringLiteral("121b"), QStringLiteral("122b")};
     static const QStringList basicCodes = {QStringLiteral("111b"), QStringLiteral("121b"), QStringLiteral("122b"),
                                            QStringLiteral("2M11"), QStringLiteral("2M21"), QStringLiteral("2M22")};
     static const QStringList resourceCodes = {QStringLiteral("2S11"), QStringLiteral("2S21"), QStringLiteral("2S22"),
@@ -623,17 +656,20 @@ void Page_Checker::Zycl_Rules(const QString &table)
         bool mineralMade = false;
         const auto withMineral = [&] {
             if (!mineralMade) {
-                mineralText = QStringLiteral("),矿产代码(") + Text_Of(rows, kKcdm) + QStringLiteral("),残留矿产资源储量 ");
+                mineralText =
+                    QStringLiteral("),矿产代码(") + Text_Of(rows, kKcdm) + QStringLiteral("),残留矿产资源储量 ");
                 mineralMade = true;
             }
             return mineralText;
         };
-        if (!rows.Has_Field(kKcdm)) withMineral();
+        if (!rows.Has_Field(kKcdm))
+            withMineral();
         // Fields by the place each column took among the columns read (found
         // once); a column the rows lack is asked for by name every time,
         // which reports it as it always did.
         if (places.isEmpty())
-            for (const QString &column : columns) places.insert(column, rows.Field_Index(column));
+            for (const QString &column : columns)
+                places.insert(column, rows.Field_Index(column));
         const auto field = [&](const QString &column) {
             const int at = places.value(column, -1);
             return at >= 0 ? rows.Field(at) : rows.Field(column);
@@ -643,7 +679,8 @@ void Page_Checker::Zycl_Rules(const QString &table)
         bool codeRead[3] = {false, false, false};
         const auto code = [&](const QString &column) {
             const int k = column == cReserve ? 0 : column == cBasic ? 1 : 2;
-            if (places.value(column, -1) < 0) return Code_Of(field(column));
+            if (places.value(column, -1) < 0)
+                return Code_Of(field(column));
             if (!codeRead[k]) {
                 codes[k] = Code_Of(field(column));
                 codeRead[k] = true;
@@ -654,21 +691,23 @@ void Page_Checker::Zycl_Rules(const QString &table)
         // A pair with a Null side is left out.
         const auto greater = [&](const QString &a, const QString &b) {
             const std::optional<double> x = num(a);
-            if (!x) return false;
+            if (!x)
+                return false;
             const std::optional<double> y = num(b);
             return y && *x > *y;
         };
         const auto allZero = [&](std::initializer_list<QString> columns) {
             for (const QString &c : columns) {
                 const std::optional<double> v = num(c);
-                if (!v || *v != 0) return false;
+                if (!v || *v != 0)
+                    return false;
             }
             return true;
         };
         const auto pairRule = [&](const char *reserve, const char *basic) {
             return [&, reserve, basic] {
                 return code(cReserve) == QString::fromUtf8(reserve) && code(cBasic) == QString::fromUtf8(basic)
-                    && (greater(m1, m2) || greater(o1, o2));
+                       && (greater(m1, m2) || greater(o1, o2));
             };
         };
         const auto unknown = [&](const QString &column, const QStringList &codes) {
@@ -684,24 +723,33 @@ void Page_Checker::Zycl_Rules(const QString &table)
             }))
             Rule_Line(djh(), withMineral() + QStringLiteral("储量编码、基础储量编码、资源量编码与词表不符。"));
         if (Breaks(pairRule("111", "111b")))
-            Rule_Line(djh(), withMineral() + QStringLiteral("编码为111的储量(包括金属和矿石储量)应小于编码为111b的基础储量。"));
+            Rule_Line(djh(), withMineral()
+                                 + QStringLiteral("编码为111的储量(包括金属和矿石储量)应小于编码为111b的基础储量。"));
         if (Breaks(pairRule("122", "122b")))
-            Rule_Line(djh(), withMineral() + QStringLiteral("编码为122的储量(包括金属和矿石储量)应小于编码为122b的基础储量。"));
+            Rule_Line(djh(), withMineral()
+                                 + QStringLiteral("编码为122的储量(包括金属和矿石储量)应小于编码为122b的基础储量。"));
         if (Breaks(pairRule("121", "121b")))
-            Rule_Line(djh(), withMineral() + QStringLiteral("编码为121的储量(包括金属和矿石储量)应小于编码为121b的资源储量。"));
+            Rule_Line(djh(), withMineral()
+                                 + QStringLiteral("编码为121的储量(包括金属和矿石储量)应小于编码为121b的资源储量。"));
         Rule(
-            djh, [&] { return allZero({m1, m2, m3, o1, o2, o3}); },
-            QStringLiteral("),残留矿产资源储量 一条资源储量记录中至少有一条储量、基础储量、资源量的金属或矿石量不为0。"));
+            djh,
+            [&] {
+                return allZero({m1, m2, m3, o1, o2, o3});
+            },
+            QStringLiteral(
+                "),残留矿产资源储量 一条资源储量记录中至少有一条储量、基础储量、资源量的金属或矿石量不为0。"));
         Rule(
             djh,
             [&] {
                 for (const QString &column : {cReserve, cBasic, cResource}) {
                     const std::optional<QString> c = code(column);
-                    if (c && !(Is_Numeric(*c) && Val(*c) == 0)) return false;
+                    if (c && !(Is_Numeric(*c) && Val(*c) == 0))
+                        return false;
                 }
                 return allZero({m1, m2, m3});
             },
-            QStringLiteral("),残留矿产资源储量 矿产或统计对象的矿石类型或品级的质量记录存在时应有相应的资源储量记录。"));
+            QStringLiteral(
+                "),残留矿产资源储量 矿产或统计对象的矿石类型或品级的质量记录存在时应有相应的资源储量记录。"));
     });
 }
 
@@ -716,7 +764,8 @@ void Page_Checker::Mean_Row_Walk(const QString &table)
     bool hasRows = false;
     qint32 count = 0;
     Count_Rows(table, hasRows, count);
-    if (!hasRows) return;
+    if (!hasRows)
+        return;
     const QString sql =
         QStringLiteral("SELECT \"登记号\", \"矿产代码\", \"统计对象\", \"矿石类型\", \"矿石品级\", \"均值标识\","
                        " count(*) FROM ")
@@ -774,7 +823,8 @@ void Page_Checker::Mean_Row_Walk(const QString &table)
                 meanSeen = false;
             }
             try {
-                if (Is_True(rows.Field(QStringLiteral("均值标识")))) meanSeen = true;
+                if (Is_True(rows.Field(QStringLiteral("均值标识"))))
+                    meanSeen = true;
             } catch (const Db_Error &e) {
                 Trap(e);
             }

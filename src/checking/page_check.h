@@ -90,15 +90,15 @@ public:
     void Run_All_Pages();
 
     // 【封  页】: 登记 and 停办 required columns, then the region-code range.
-    void Check_Cover_Page(const QString &table1, const QString &table2, const QString &list1,
-                          const QString &list2, qint16 keyIndex);
+    void Check_Cover_Page(const QString &table1, const QString &table2, const QString &list1, const QString &list2,
+                          qint16 keyIndex);
     // 【第一页】: 停办 required columns, 停办 value rules, 报告 required columns.
-    void Check_Page_One(const QString &table1, const QString &table2, const QString &list1,
-                        const QString &list2, qint16 keyIndex);
+    void Check_Page_One(const QString &table1, const QString &table2, const QString &list1, const QString &list2,
+                        qint16 keyIndex);
     // 【审  核】: 登记 required columns, 资源储量 value rules, 质量 required
     // columns, mean rows of 质量.
-    void Check_Audit_Page(const QString &table1, const QString &table2, const QString &table3,
-                          const QString &table4, const QString &list1, const QString &list2, qint16 keyIndex);
+    void Check_Audit_Page(const QString &table1, const QString &table2, const QString &table3, const QString &table4,
+                          const QString &list1, const QString &list2, qint16 keyIndex);
     // 【坐  标】: 坐标 required columns.
     void Check_Coordinates(const QString &table, const QString &list, qint16 keyIndex);
 
@@ -113,11 +113,13 @@ private:
     void Rule_Line(const QString &djh, const QString &ruleText);
     // Whether the test holds; a test that fails shows its error and counts
     // as holding (the rule is broken).
-    template <class Test> bool Breaks(const Test &test);
+    template <class Test>
+    bool Breaks(const Test &test);
     class Row_Key;
     // Writes the rule line, for the 登记号 djh() gives, when the test breaks
     // the rule.
-    template <class Key, class Test> void Rule(const Key &djh, const Test &test, const QString &ruleText);
+    template <class Key, class Test>
+    void Rule(const Key &djh, const Test &test, const QString &ruleText);
     void Trap(const Db_Error &e);
     // A column's text (Get_Field_Str); "" after showing the error when it
     // cannot be read.
@@ -135,8 +137,8 @@ private:
     template <class Per_Row>
     bool Walk_Rows(const QString &table, const QStringList &columns, const Per_Row &perRow, int keyIndex = -1,
                    int *keyInRow = nullptr);
-    void Required_Fields_Walk(const QString &table, const QString &list, qint16 keyIndex,
-                              const QString &noRowsText, Missing_Frame frame = Missing_Frame::Plain);
+    void Required_Fields_Walk(const QString &table, const QString &list, qint16 keyIndex, const QString &noRowsText,
+                              Missing_Frame frame = Missing_Frame::Plain);
     void Zycl_Rules(const QString &table);
     void Mean_Row_Walk(const QString &table);
 

@@ -18,16 +18,16 @@
 #include "platform/filedialog.h"
 #include "platform/msgbox.h"
 #include "platform/viewer.h"
-#include "shell/dialog_convention.h"
 #include "services/globals.h"
+#include "shell/dialog_convention.h"
 #include "shell/window_hooks.h"
 
 DataCheck::DataCheck(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("DataCheck"));
     Make_Fixed_Dialog(this, QStringLiteral("数据检查"), 6795, 3735);
-    const Dialog_Banner banner =
-        Place_Dialog_Banner(this, 6795, QStringLiteral("Quarnel数据检查"), Shell_Icon(QStringLiteral("check.png")), 615);
+    const Dialog_Banner banner = Place_Dialog_Banner(this, 6795, QStringLiteral("Quarnel数据检查"),
+                                                     Shell_Icon(QStringLiteral("check.png")), 615);
     banner.Title->setObjectName(QStringLiteral("Label1(2)"));
 
     auto *hint = new QLabel(
@@ -79,7 +79,8 @@ void DataCheck::Info(const QString &text, const QString &title) { Msg_Box(text, 
 
 void DataCheck::Release_Check_Conn()
 {
-    if (checkConn_.Is_Open()) checkConn_.Close();
+    if (checkConn_.Is_Open())
+        checkConn_.Close();
     checkConn_ = Connection();
 }
 
@@ -106,8 +107,10 @@ qint16 DataCheck::Open_Check_DB(const QString &path)
 
 QString DataCheck::Open_Failure_Text(const QString &path) const
 {
-    if (Is_Access_File(path)) return Access_Unreadable_Text(path);
-    if (!openCause_.isEmpty()) return openCause_;
+    if (Is_Access_File(path))
+        return Access_Unreadable_Text(path);
+    if (!openCause_.isEmpty())
+        return openCause_;
     return QStringLiteral("指定的数据库文件打开出现错误,请检查是否允许打开该数据库！");
 }
 
@@ -162,10 +165,12 @@ void DataCheck::Start_Check()
         return;
     }
 
-    if (!useDbConn_) Open_Check_DB(typed);
+    if (!useDbConn_)
+        Open_Check_DB(typed);
     Check_Result_Writer out;
     if (!out.Open(Check_Result_File())) {
-        Msg_Box(QStringLiteral("无法建立检查结果文件“") + Check_Result_File() + QStringLiteral("”，请检查该文件是否被占用或只读！"),
+        Msg_Box(QStringLiteral("无法建立检查结果文件“") + Check_Result_File()
+                    + QStringLiteral("”，请检查该文件是否被占用或只读！"),
                 vbOKOnly + vbCritical, QStringLiteral("错误"));
         return;
     }
@@ -176,7 +181,8 @@ void DataCheck::Start_Check()
         checker.Run_All_Pages();
     }
     pbar_->hide();
-    if (!out.Close()) return;  // the error box has said why
+    if (!out.Close())
+        return;  // the error box has said why
     Info(QStringLiteral("数据检查完成！"));
     command2_[2]->show();
 }
@@ -197,7 +203,8 @@ void DataCheck::Command3_Click()
     request.filter = QStringLiteral("MS Access Files(*.mdb)|*.mdb");
     request.initialPath = Get_File_Name(text1_->text());
     const QString chosen = Show_File_Dialog(request, this);
-    if (chosen.isEmpty()) return;  // cancelled
+    if (chosen.isEmpty())
+        return;  // cancelled
     if (!File_Exist(chosen)) {
         Info(QStringLiteral("文件不存在,请重新选择！"));
         return;
@@ -212,18 +219,14 @@ void DataCheck::Command3_Click()
         Info(QStringLiteral("指定的数据库文件非固体登记数据库,请重新选择！"));
         text1_->setFocus();
         break;
-    case -1:
-        Info(Open_Failure_Text(chosen));
-        break;
+    case -1: Info(Open_Failure_Text(chosen)); break;
     default:
         // The start opens it anew; an Access file's converted copy is kept
         // for it, so that the file is not converted twice.
-        if (!Is_Access_File(chosen)) Release_Check_Conn();
+        if (!Is_Access_File(chosen))
+            Release_Check_Conn();
         break;
     }
 }
 
-void Register_Page_Check_Dialog()
-{
-    Register_Modal_Dialog<DataCheck>(QStringLiteral("DataCheck"));
-}
+void Register_Page_Check_Dialog() { Register_Modal_Dialog<DataCheck>(QStringLiteral("DataCheck")); }

@@ -21,8 +21,8 @@ public:
     explicit DataCheck(QWidget *parent = nullptr);
     ~DataCheck() override;
 
-    QLineEdit *Text1() const { return text1_; }           // the path box
-    QPushButton *Command3() const { return command3_; }   // "..."
+    QLineEdit *Text1() const { return text1_; }                  // the path box
+    QPushButton *Command3() const { return command3_; }          // "..."
     QPushButton *Command2(int i) const { return command2_[i]; }  // 0 开始, 1 退出, 2 浏览结果
     QProgressBar *PBar() const { return pbar_; }
 

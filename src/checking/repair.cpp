@@ -21,23 +21,24 @@ const Clear_Table &Table_Of(int kind)
     static const Clear_Table zycl{
         QStringLiteral("资源储量"),
         QStringLiteral("TEMP_QL_ZYCL"),
-        {QStringLiteral("登记号"), QStringLiteral("矿产代码"), QStringLiteral("统计对象"), QStringLiteral("矿石类型"),
-         QStringLiteral("矿石品级"), QStringLiteral("储量类型"), QStringLiteral("金属量1"), QStringLiteral("矿石量1"),
-         QStringLiteral("基础储量类型"), QStringLiteral("金属量2"), QStringLiteral("矿石量2"),
-         QStringLiteral("资源量类型"), QStringLiteral("金属量3"), QStringLiteral("矿石量3"),
-         QStringLiteral("矿产组合码"), QStringLiteral("矿产组合"), QStringLiteral("原登记号"),
-         QStringLiteral("显示序号"), QStringLiteral("扣矿区编号"), QStringLiteral("扣登记分类编号")},
+        {QStringLiteral("登记号"),     QStringLiteral("矿产代码"),      QStringLiteral("统计对象"),
+         QStringLiteral("矿石类型"),   QStringLiteral("矿石品级"),      QStringLiteral("储量类型"),
+         QStringLiteral("金属量1"),    QStringLiteral("矿石量1"),       QStringLiteral("基础储量类型"),
+         QStringLiteral("金属量2"),    QStringLiteral("矿石量2"),       QStringLiteral("资源量类型"),
+         QStringLiteral("金属量3"),    QStringLiteral("矿石量3"),       QStringLiteral("矿产组合码"),
+         QStringLiteral("矿产组合"),   QStringLiteral("原登记号"),      QStringLiteral("显示序号"),
+         QStringLiteral("扣矿区编号"), QStringLiteral("扣登记分类编号")},
         {QStringLiteral("金属量1"), QStringLiteral("矿石量1"), QStringLiteral("金属量2"), QStringLiteral("矿石量2"),
          QStringLiteral("金属量3"), QStringLiteral("矿石量3")},
         false};
-    static const Clear_Table kszl{
-        QStringLiteral("质量"),
-        QStringLiteral("TEMP_QL_ZL"),
-        {QStringLiteral("登记号"), QStringLiteral("矿产代码"), QStringLiteral("统计对象"), QStringLiteral("矿石类型"),
-         QStringLiteral("矿石品级"), QStringLiteral("组分名"), QStringLiteral("组分值"), QStringLiteral("组分单位"),
-         QStringLiteral("均值标识"), QStringLiteral("显示序号")},
-        {},
-        true};
+    static const Clear_Table kszl{QStringLiteral("质量"),
+                                  QStringLiteral("TEMP_QL_ZL"),
+                                  {QStringLiteral("登记号"), QStringLiteral("矿产代码"), QStringLiteral("统计对象"),
+                                   QStringLiteral("矿石类型"), QStringLiteral("矿石品级"), QStringLiteral("组分名"),
+                                   QStringLiteral("组分值"), QStringLiteral("组分单位"), QStringLiteral("均值标识"),
+                                   QStringLiteral("显示序号")},
+                                  {},
+                                  true};
     return kind == Clear_Kind_Zycl ? zycl : kszl;
 }
 
@@ -52,7 +53,8 @@ QString Missing(const QString &column, bool text)
 QString One_Of(const QString &column, const QStringList &codes, bool text)
 {
     QStringList values;
-    for (const QString &c : codes) values << (text ? QLatin1Char('\'') + c + QLatin1Char('\'') : c);
+    for (const QString &c : codes)
+        values << (text ? QLatin1Char('\'') + c + QLatin1Char('\'') : c);
     return QStringLiteral("%1 IN (%2)").arg(column, values.join(QStringLiteral(", ")));
 }
 
@@ -86,16 +88,18 @@ void Run(Connection &conn, int kind, const std::function<void()> &step)
 {
     for (const QString &sql : Get_Clear_SQL(kind)) {
         conn.Execute(sql);
-        if (step) step();
+        if (step)
+            step();
     }
     conn.Forget_Schema();
 }
 
-} // namespace
+}  // namespace
 
 QStringList Get_Clear_SQL(int kind)
 {
-    if (kind != Clear_Kind_Zycl && kind != Clear_Kind_Kszl) return {};
+    if (kind != Clear_Kind_Zycl && kind != Clear_Kind_Kszl)
+        return {};
     const Clear_Table &t = Table_Of(kind);
     // A mean row of 质量 describes its ores in free text; it keeps what it has.
     const QString onlyComponents = t.textCodes ? QStringLiteral(" AND 均值标识 = 0") : QString();
@@ -113,7 +117,7 @@ QStringList Get_Clear_SQL(int kind)
                           "GROUP BY 矿产代码")
         << QStringLiteral("UPDATE TEMP_QLLX SET LX = 70010 WHERE LX = 1")
         << QStringLiteral("UPDATE TEMP_QLLX SET LX = 70000 WHERE LX <> 70010")
-    // Default grade: 32 for exactly one grade in cb03, else 500; coal 30.
+        // Default grade: 32 for exactly one grade in cb03, else 500; coal 30.
         << QStringLiteral("CREATE TABLE TEMP_QLPJ AS SELECT 矿产代码 AS DM, count(矿石品级) AS PJ FROM cb03 "
                           "GROUP BY 矿产代码")
         << QStringLiteral("UPDATE TEMP_QLPJ SET PJ = 32 WHERE PJ = 1")
@@ -127,12 +131,10 @@ QStringList Get_Clear_SQL(int kind)
                .arg(t.work, asStored.arg(QStringLiteral("TEMP_QLLX.LX")), takeType)
         << QStringLiteral("UPDATE %1 SET 矿石品级 = %2 FROM TEMP_QLPJ WHERE TEMP_QLPJ.DM = %1.矿产代码 AND %3")
                .arg(t.work, asStored.arg(QStringLiteral("TEMP_QLPJ.PJ")), takeGrade)
-    // Rows that already carry a default code merge with the repaired ones.
+        // Rows that already carry a default code merge with the repaired ones.
         << QStringLiteral("INSERT INTO %1 SELECT * FROM %2 WHERE %3").arg(t.work, t.table, defaultCoded)
-        << QStringLiteral("DELETE FROM %1 WHERE %2").arg(t.table, defaultCoded)
-        << Put_Back(t)
-        << QStringLiteral("DROP TABLE %1").arg(t.work)
-        << QStringLiteral("DROP TABLE TEMP_QLLX")
+        << QStringLiteral("DELETE FROM %1 WHERE %2").arg(t.table, defaultCoded) << Put_Back(t)
+        << QStringLiteral("DROP TABLE %1").arg(t.work) << QStringLiteral("DROP TABLE TEMP_QLLX")
         << QStringLiteral("DROP TABLE TEMP_QLPJ");
     return sql;
 }
@@ -145,7 +147,8 @@ void Clear_Ore_Codes(Connection &conn, const std::function<void()> &step)
 {
     try {
         Transaction t(conn);
-        for (const QString &table : Work_Tables) conn.Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(table));
+        for (const QString &table : Work_Tables)
+            conn.Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(table));
         Clear_Zycl(conn, step);
         Clear_Kszl(conn, step);
         t.Commit();

@@ -9,8 +9,8 @@
 #include "checking/repair.h"
 #include "db/database.h"
 #include "platform/msgbox.h"
-#include "shell/dialog_convention.h"
 #include "services/globals.h"
+#include "shell/dialog_convention.h"
 #include "shell/window_hooks.h"
 
 FrmClearLX_PJ::FrmClearLX_PJ(QWidget *parent) : QDialog(parent)
@@ -54,8 +54,10 @@ FrmClearLX_PJ::FrmClearLX_PJ(QWidget *parent) : QDialog(parent)
 
 void FrmClearLX_PJ::Command1_Click(int index)
 {
-    if (index == 0) Clear();
-    else if (index == 1) close();
+    if (index == 0)
+        Clear();
+    else if (index == 1)
+        close();
 }
 
 void FrmClearLX_PJ::Step(int by)
@@ -67,8 +69,10 @@ void FrmClearLX_PJ::Step(int by)
 
 void FrmClearLX_PJ::Clear()
 {
-    if (!Confirm_Leave_Shown_DJ()) return;
-    for (QPushButton *b : command1_) b->setEnabled(false);
+    if (!Confirm_Leave_Shown_DJ())
+        return;
+    for (QPushButton *b : command1_)
+        b->setEnabled(false);
     progressBar1_->setRange(0, 40);
     progressBar1_->setValue(0);
     progressBar1_->show();
@@ -79,13 +83,15 @@ void FrmClearLX_PJ::Clear()
         // Nothing was changed: the repair runs in one transaction.
         Show_Db_Error(e);
         progressBar1_->hide();
-        for (QPushButton *b : command1_) b->setEnabled(true);
+        for (QPushButton *b : command1_)
+            b->setEnabled(true);
         return;
     }
     Step();
     Msg_Box(QStringLiteral("清理完毕"), vbOKOnly, QStringLiteral("提示"));
     // The form window shows the repaired rows: a later save of the
     // registration shown must not write its old ore codes back.
-    if (const auto rebuild = Form_Hooks().cobNavigate_Click) rebuild();
+    if (const auto rebuild = Form_Hooks().cobNavigate_Click)
+        rebuild();
     close();
 }

@@ -1,13 +1,12 @@
 #include "checking/sql_check.h"
 
-#include "common/text.h"
-
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
 #include "common/paths.h"
 #include "common/program_folder.h"
+#include "common/text.h"
 #include "db/database.h"
 #include "db/database_files.h"
 #include "platform/msgbox.h"
@@ -64,7 +63,8 @@ void Check_Report::Finish()
 
 void Check_Report::Close()
 {
-    if (!file_.isOpen()) return;
+    if (!file_.isOpen())
+        return;
     // A cancelled commit removes the temporary file and keeps the earlier one.
     file_.cancelWriting();
     file_.commit();
@@ -76,11 +76,13 @@ void Write_Check_Result(Check_Report &report, const QString &heading, Recordset 
     report.Write(heading);
     const int n = rs.Field_Count();
     QStringList names;
-    for (const Column_Info &c : rs.Columns()) names << c.Name + QStringLiteral("：");
+    for (const Column_Info &c : rs.Columns())
+        names << c.Name + QStringLiteral("：");
     QString block;
     for (rs.Move_First(); !rs.Eof(); rs.Move_Next()) {
         block.clear();
-        for (int i = 0; i < n; ++i) block += names[i] + Get_Field_Str(rs.Field(i)) + crlf;
+        for (int i = 0; i < n; ++i)
+            block += names[i] + Get_Field_Str(rs.Field(i)) + crlf;
         block += crlf;
         report.Write(block);
     }
@@ -93,7 +95,7 @@ namespace {
 
 // Code tables and parameters the checks never read.
 const QStringList Dropped_Tables = {
-    QStringLiteral("CB01"), QStringLiteral("CB04"), QStringLiteral("CB08"),
+    QStringLiteral("CB01"), QStringLiteral("CB04"),   QStringLiteral("CB08"),
     QStringLiteral("CB13"), QStringLiteral("参数表"),
 };
 
@@ -124,8 +126,10 @@ void Fill_Check_Copy(Connection &check, const QString &dbPath)
                 source.insert(c.Name.toLower());
             QStringList columns;
             for (const Column_Info &c : check.Columns(table))
-                if (source.contains(c.Name.toLower())) columns << Sql_Name(c.Name);
-            if (columns.isEmpty()) continue;
+                if (source.contains(c.Name.toLower()))
+                    columns << Sql_Name(c.Name);
+            if (columns.isEmpty())
+                continue;
             const QString list = columns.join(QStringLiteral(", "));
             check.Execute(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM %3.%1")
                               .arg(Sql_Name(table), list, Source_Alias));
@@ -141,7 +145,7 @@ void Fill_Check_Copy(Connection &check, const QString &dbPath)
     check.Detach(Source_Alias);
 }
 
-} // namespace
+}  // namespace
 
 bool Copy_To_Temp_DB(Connection &dbConn)
 {
@@ -190,7 +194,8 @@ void Report_Query(Connection &check, Check_Report &report, const QString &sql, c
                   const QString &suffix, const QString &headingEnd = Crlf + Crlf, const QVariantList &params = {})
 {
     Recordset rs = check.Query(sql, params);
-    if (rs.Record_Count() == 0) return;
+    if (rs.Record_Count() == 0)
+        return;
     Write_Check_Result(report, prefix + QString::number(rs.Record_Count()) + suffix + headingEnd, rs);
 }
 
@@ -199,7 +204,8 @@ const QString Key5 = QStringLiteral("登记号, 矿产代码, 统计对象, 矿�
 QString Same_Key(const QString &a, const QString &b, const QStringList &columns)
 {
     QStringList parts;
-    for (const QString &c : columns) parts << QStringLiteral("%1.%3 = %2.%3").arg(a, b, c);
+    for (const QString &c : columns)
+        parts << QStringLiteral("%1.%3 = %2.%3").arg(a, b, c);
     return parts.join(QStringLiteral(" AND "));
 }
 
@@ -207,7 +213,7 @@ const QStringList Key5_List = {QStringLiteral("登记号"), QStringLiteral("矿�
                                QStringLiteral("矿石类型"), QStringLiteral("矿石品级")};
 const QStringList Key3_List = {QStringLiteral("登记号"), QStringLiteral("矿产代码"), QStringLiteral("统计对象")};
 
-} // namespace
+}  // namespace
 
 void Check_Required(Connection &check, Check_Report &report)
 {
@@ -224,8 +230,11 @@ void Check_Required(Connection &check, Check_Report &report)
                  QStringLiteral("报告表中有"), missing);
     const QString mine = QStringLiteral(
         "SELECT 登记号, %1, 矿区编号, 所属矿山编号, 矿区名称, 行政区代码 FROM %2 WHERE %3 ORDER BY 登记号");
-    const QString mineCondition = QStringList{Blank("采矿权人"), Blank("登记号"), Blank("矿区编号"),
-                                              Blank("矿区名称"), Null_Or_Zero("所属矿山编号"),
+    const QString mineCondition = QStringList{Blank("采矿权人"),
+                                              Blank("登记号"),
+                                              Blank("矿区编号"),
+                                              Blank("矿区名称"),
+                                              Null_Or_Zero("所属矿山编号"),
                                               Null_Or_Zero("行政区代码")}
                                       .join(QStringLiteral(" OR "));
     Report_Query(check, report, mine.arg(QStringLiteral("采矿权人"), QStringLiteral("占用"), mineCondition),
@@ -245,9 +254,9 @@ void Check_Required(Connection &check, Check_Report &report)
                  QStringLiteral("SELECT DISTINCT 登记号, 矿产代码, 统计对象, 矿产组合码 FROM 资源储量 "
                                 "WHERE 矿产组合码 NOT IN (1, 2, 3, 4, 5) ORDER BY 登记号, 矿产代码, 统计对象"),
                  QStringLiteral("资源储量表中有"), QStringLiteral("条记录中矿产组合码有错误!"));
-    const QString without = QStringLiteral(
-        "SELECT DISTINCT 登记.登记号 AS 登记号 FROM 登记 LEFT JOIN %1 ON 登记.登记号 = %1.登记号 "
-        "WHERE trim(ifnull(%1.登记号,''))='' ORDER BY 1");
+    const QString without =
+        QStringLiteral("SELECT DISTINCT 登记.登记号 AS 登记号 FROM 登记 LEFT JOIN %1 ON 登记.登记号 = %1.登记号 "
+                       "WHERE trim(ifnull(%1.登记号,''))='' ORDER BY 1");
     Report_Query(check, report, without.arg(QStringLiteral("资源储量")), QStringLiteral("储量登记库DJK中有"),
                  QStringLiteral("个登记无储量数据!"));
     Report_Query(check, report, without.arg(QStringLiteral("质量")), QStringLiteral("储量登记库DJK有"),
@@ -313,8 +322,8 @@ void Check_Consistency(Connection &check, Check_Report &report)
 {
     Transaction t(check);
     // Reserve keys without component rows of the same ore type and grade.
-    check.Execute(QStringLiteral("CREATE TABLE TEMP19006 AS SELECT %1, count(*) AS 个数 FROM 资源储量 GROUP BY %1")
-                      .arg(Key5));
+    check.Execute(
+        QStringLiteral("CREATE TABLE TEMP19006 AS SELECT %1, count(*) AS 个数 FROM 资源储量 GROUP BY %1").arg(Key5));
     // Made from the reserve layout so that the quality rows' text codes are
     // stored, and compared, as the numbers of the reserve rows.
     check.Execute(QStringLiteral("CREATE TABLE TEMP19008 AS SELECT * FROM TEMP19006 WHERE 0"));
@@ -349,23 +358,28 @@ void Check_Consistency(Connection &check, Check_Report &report)
 
     Report_Query(check, report, QStringLiteral("SELECT %1 FROM 无质量数据 ORDER BY %1").arg(Key5),
                  QStringLiteral("储量登记库DJK中有"), QStringLiteral("条记录有储量无对应质量数据!"), Crlf);
-    Report_Query(check, report,
-                 QStringLiteral("SELECT 登记号, 矿产代码, 统计对象 FROM 质量无对应均值 ORDER BY 登记号, 矿产代码, 统计对象"),
-                 QStringLiteral("储量登记库DJK中有"), QStringLiteral("条记录储量有多类型、品级无对应质量均值数据!"), Crlf);
+    Report_Query(
+        check, report,
+        QStringLiteral("SELECT 登记号, 矿产代码, 统计对象 FROM 质量无对应均值 ORDER BY 登记号, 矿产代码, 统计对象"),
+        QStringLiteral("储量登记库DJK中有"), QStringLiteral("条记录储量有多类型、品级无对应质量均值数据!"), Crlf);
 }
 
 bool Run_Checks(Connection &dbConn, const Check_Groups &groups, Check_Report &report)
 {
-    if (!Copy_To_Temp_DB(dbConn)) return false;
+    if (!Copy_To_Temp_DB(dbConn))
+        return false;
     Connection check = Connection::Open(Check_Copy_Path());
     try {
         Tune_Check_Connection(check);
         for (const QString &table : Dropped_Tables)
             check.Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(Sql_Name(table)));
         check.Forget_Schema();
-        if (groups.Required) Check_Required(check, report);
-        if (groups.Numeric_Logic) Check_Numeric_Logic(check, report);
-        if (groups.Consistency) Check_Consistency(check, report);
+        if (groups.Required)
+            Check_Required(check, report);
+        if (groups.Numeric_Logic)
+            Check_Numeric_Logic(check, report);
+        if (groups.Consistency)
+            Check_Consistency(check, report);
     } catch (...) {
         check.Close();
         throw;

@@ -76,9 +76,9 @@ void Check_Numeric_Logic(Connection &check, Check_Report &report);
 void Check_Consistency(Connection &check, Check_Report &report);
 
 struct Check_Groups {
-    bool Required = false;     // 必填数据项检查
-    bool Numeric_Logic = false; // 数值逻辑检查
-    bool Consistency = false;  // 数据一致性检查
+    bool Required = false;       // 必填数据项检查
+    bool Numeric_Logic = false;  // 数值逻辑检查
+    bool Consistency = false;    // 数据一致性检查
 };
 
 // A whole run: the check copy, its second connection, the drop of the code

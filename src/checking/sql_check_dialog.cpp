@@ -15,8 +15,8 @@
 #include "platform/dialog_look.h"
 #include "platform/msgbox.h"
 #include "platform/viewer.h"
-#include "shell/dialog_convention.h"
 #include "services/globals.h"
+#include "shell/dialog_convention.h"
 #include "shell/window_hooks.h"
 
 namespace {
@@ -28,7 +28,8 @@ public:
     ~Busy() { Done(); }
     void Done()
     {
-        if (on_) QApplication::restoreOverrideCursor();
+        if (on_)
+            QApplication::restoreOverrideCursor();
         on_ = false;
     }
 
@@ -36,7 +37,7 @@ private:
     bool on_ = true;
 };
 
-} // namespace
+}  // namespace
 
 FrmCheckData::FrmCheckData(QWidget *parent) : QDialog(parent)
 {
@@ -83,7 +84,8 @@ FrmCheckData::FrmCheckData(QWidget *parent) : QDialog(parent)
         command2_[i]->setAutoDefault(false);
         connect(command2_[i], &QPushButton::clicked, this, [this, i] { Command2_Click(i); });
     }
-    for (int i : {2, 0, 1}) buttons->addWidget(command2_[i]);
+    for (int i : {2, 0, 1})
+        buttons->addWidget(command2_[i]);
     command2_[2]->hide();
     layout->addLayout(buttons);
 
@@ -141,7 +143,8 @@ void FrmCheckData::Start()
     }
     busy.Done();
     // Without the template nothing was checked: the run ends with its message.
-    if (!done) return;
+    if (!done)
+        return;
     Msg_Box(QStringLiteral("完成对储量登记库DJK的数据检查！"), vbExclamation, QStringLiteral("数据检查"));
     command2_[2]->show();
 }

@@ -1,9 +1,9 @@
 #include "common/dates.h"
 
+#include <QList>
+
 #include "common/numbers.h"
 #include "common/text.h"
-
-#include <QList>
 
 namespace {
 
@@ -112,7 +112,7 @@ std::optional<Read_Result> Read_Date_Time(const QString &text)
     return r;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<QDate> Read_Date(const QString &text)
 {
@@ -172,7 +172,7 @@ QString Get_Date_Part(const QString &text, const QString &part)
         return QString();
     }
     if (len < 0)
-        return QString(); // marks out of order
+        return QString();  // marks out of order
     return text.mid(from - 1, len);
 }
 
@@ -223,13 +223,11 @@ QString Format_Date(const QDate &date, const QString &pattern)
             i += n;
         } else if (c == u'M') {
             const int n = run(c);
-            out += n >= 2 ? QString::number(date.month()).rightJustified(2, u'0')
-                          : QString::number(date.month());
+            out += n >= 2 ? QString::number(date.month()).rightJustified(2, u'0') : QString::number(date.month());
             i += n;
         } else if (c == u'D' || c == u'd') {
             const int n = run(c);
-            out += n >= 2 ? QString::number(date.day()).rightJustified(2, u'0')
-                          : QString::number(date.day());
+            out += n >= 2 ? QString::number(date.day()).rightJustified(2, u'0') : QString::number(date.day());
             i += n;
         } else {
             out += c;
@@ -239,7 +237,4 @@ QString Format_Date(const QDate &date, const QString &pattern)
     return out;
 }
 
-QString Chinese_Date_Text(const QDate &date)
-{
-    return Format_Date(date, QStringLiteral("YYYY年M月D日"));
-}
+QString Chinese_Date_Text(const QDate &date) { return Format_Date(date, QStringLiteral("YYYY年M月D日")); }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QDate>
 #include <QString>
+
 #include <optional>
 
 // Dates as the registration keeps them. A stored date is a text: the year

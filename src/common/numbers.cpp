@@ -1,6 +1,7 @@
 #include "common/numbers.h"
 
 #include <QtGlobal>
+
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -8,15 +9,9 @@
 
 namespace {
 
-bool Is_Skipped_Blank(QChar c)
-{
-    return c == u' ' || c == u'\t' || c == u'\n';
-}
+bool Is_Skipped_Blank(QChar c) { return c == u' ' || c == u'\t' || c == u'\n'; }
 
-bool Is_Ascii_Digit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
+bool Is_Ascii_Digit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 // The digits of a "&H" or "&O" number, up to the first other character.
 double Read_Radix(const QString &s, int from, int radix)
@@ -36,7 +31,7 @@ double Read_Radix(const QString &s, int from, int radix)
     return v;
 }
 
-} // namespace
+}  // namespace
 
 double Val(const QString &text)
 {
@@ -86,7 +81,7 @@ double Val(const QString &text)
             num += exp;
     }
     const double v = std::strtod(num.c_str(), nullptr);
-    return v == 0 ? 0.0 : v; // no negative zero
+    return v == 0 ? 0.0 : v;  // no negative zero
 }
 
 bool Is_Numeric(const QString &text)
@@ -132,7 +127,7 @@ QString Num_Text(double v)
         s.erase(0, 1);
     const auto e = s.find('e');
     const int exp = std::atoi(s.c_str() + e + 1);
-    std::string mant = s.substr(0, 1) + s.substr(2, e - 2); // 15 digits
+    std::string mant = s.substr(0, 1) + s.substr(2, e - 2);  // 15 digits
     while (mant.size() > 1 && mant.back() == '0')
         mant.pop_back();
     std::string out;
@@ -187,8 +182,8 @@ QString Format_Number(double v, const QString &pattern)
         ip = all.substr(0, all.size() - maxFrac);
         fp = all.substr(all.size() - maxFrac);
     }
-    const bool neg = v < 0 && (ip.find_first_not_of('0') != std::string::npos
-                               || fp.find_first_not_of('0') != std::string::npos);
+    const bool neg =
+        v < 0 && (ip.find_first_not_of('0') != std::string::npos || fp.find_first_not_of('0') != std::string::npos);
     while (ip.size() > 1 && ip[0] == '0')
         ip.erase(0, 1);
     while (int(fp.size()) > minFrac && fp.back() == '0')

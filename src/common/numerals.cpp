@@ -7,19 +7,15 @@ namespace {
 // The numeral of one digit; the digit 0 has none here.
 QString Digit_Numeral(QChar d)
 {
-    static const char16_t *const names[] = {u"", u"一", u"二", u"三", u"四",
-                                            u"五", u"六", u"七", u"八", u"九"};
+    static const char16_t *const names[] = {u"", u"一", u"二", u"三", u"四", u"五", u"六", u"七", u"八", u"九"};
     if (d < u'0' || d > u'9')
         return QString();
     return QString::fromUtf16(names[d.unicode() - u'0']);
 }
 
-QString Unsigned_Digits(int number)
-{
-    return QString::number(std::llabs(static_cast<long long>(number)));
-}
+QString Unsigned_Digits(int number) { return QString::number(std::llabs(static_cast<long long>(number))); }
 
-} // namespace
+}  // namespace
 
 QString Num_To_Chinese(int number)
 {

@@ -10,7 +10,7 @@ bool File_Exist(const QString &path)
     if (path.isEmpty() || QFileInfo(path).isDir())
         return false;
     QFile f(path);
-    return f.open(QIODevice::ReadOnly); // closed again when f goes
+    return f.open(QIODevice::ReadOnly);  // closed again when f goes
 }
 
 QString Get_Parent_Path(const QString &path)

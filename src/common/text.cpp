@@ -11,22 +11,18 @@ namespace {
 // punctuation, kana, full-width forms, Greek, Cyrillic, box drawing, ...).
 bool Gbk_Double_Byte(char32_t c)
 {
-    return (c >= 0x4E00 && c <= 0x9FA5) || (c >= 0x3000 && c <= 0x33FF)
-        || (c >= 0xFF01 && c <= 0xFFE5) || (c >= 0x2010 && c <= 0x2642)
-        || (c >= 0x0391 && c <= 0x03C9) || (c >= 0x0401 && c <= 0x0451)
-        || (c >= 0xE000 && c <= 0xE864) || (c >= 0xF900 && c <= 0xFA2D)
-        || (c >= 0xFE30 && c <= 0xFE6B) || (c >= 0x3400 && c <= 0x4DB5)
-        || c == 0x00A4 || c == 0x00A7 || c == 0x00A8 || c == 0x00B0 || c == 0x00B1
-        || c == 0x00B7 || c == 0x00D7 || c == 0x00E0 || c == 0x00E1 || c == 0x00E8
-        || c == 0x00E9 || c == 0x00EA || c == 0x00EC || c == 0x00ED || c == 0x00F2
-        || c == 0x00F3 || c == 0x00F7 || c == 0x00F9 || c == 0x00FA || c == 0x00FC
-        || c == 0x0101 || c == 0x0113 || c == 0x011B || c == 0x012B || c == 0x014D
-        || c == 0x016B || c == 0x01CE || c == 0x01D0 || c == 0x01D2 || c == 0x01D4
-        || c == 0x01D6 || c == 0x01D8 || c == 0x01DA || c == 0x01DC || c == 0x02C7
-        || c == 0x02C9;
+    return (c >= 0x4E00 && c <= 0x9FA5) || (c >= 0x3000 && c <= 0x33FF) || (c >= 0xFF01 && c <= 0xFFE5)
+           || (c >= 0x2010 && c <= 0x2642) || (c >= 0x0391 && c <= 0x03C9) || (c >= 0x0401 && c <= 0x0451)
+           || (c >= 0xE000 && c <= 0xE864) || (c >= 0xF900 && c <= 0xFA2D) || (c >= 0xFE30 && c <= 0xFE6B)
+           || (c >= 0x3400 && c <= 0x4DB5) || c == 0x00A4 || c == 0x00A7 || c == 0x00A8 || c == 0x00B0 || c == 0x00B1
+           || c == 0x00B7 || c == 0x00D7 || c == 0x00E0 || c == 0x00E1 || c == 0x00E8 || c == 0x00E9 || c == 0x00EA
+           || c == 0x00EC || c == 0x00ED || c == 0x00F2 || c == 0x00F3 || c == 0x00F7 || c == 0x00F9 || c == 0x00FA
+           || c == 0x00FC || c == 0x0101 || c == 0x0113 || c == 0x011B || c == 0x012B || c == 0x014D || c == 0x016B
+           || c == 0x01CE || c == 0x01D0 || c == 0x01D2 || c == 0x01D4 || c == 0x01D6 || c == 0x01D8 || c == 0x01DA
+           || c == 0x01DC || c == 0x02C7 || c == 0x02C9;
 }
 
-} // namespace
+}  // namespace
 
 int Ansi_Len(const QString &text)
 {
@@ -92,7 +88,7 @@ bool Is_Valid_Utf8(const QByteArray &bytes)
     for (qsizetype i = 0; i < n;) {
         const unsigned char c = p[i];
         int extra;
-        unsigned char lo = 0x80, hi = 0xBF; // range of the second byte
+        unsigned char lo = 0x80, hi = 0xBF;  // range of the second byte
         if (c < 0x80) {
             ++i;
             continue;
@@ -125,10 +121,7 @@ bool Is_Valid_Utf8(const QByteArray &bytes)
     return true;
 }
 
-QByteArray Result_File_Bytes(const QString &text)
-{
-    return text.toUtf8();
-}
+QByteArray Result_File_Bytes(const QString &text) { return text.toUtf8(); }
 
 bool All_Digits(const QString &text)
 {

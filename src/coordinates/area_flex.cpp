@@ -45,23 +45,20 @@ public:
     }
 };
 
-} // namespace
+}  // namespace
 
 // Every change of the current cell passes here first: the flex grid raises
 // LeaveCell before the cell moves, so an open edit lands in the cell it was
 // opened on, whatever moves the cell (mouse, keys, code).
 class Leave_Cell_Selection : public QItemSelectionModel {
 public:
-    Leave_Cell_Selection(QAbstractItemModel *model, Area_Flex *grid)
-        : QItemSelectionModel(model, grid), grid_(grid)
-    {
-    }
+    Leave_Cell_Selection(QAbstractItemModel *model, Area_Flex *grid) : QItemSelectionModel(model, grid), grid_(grid) {}
 
     void setCurrentIndex(const QModelIndex &index, QItemSelectionModel::SelectionFlags command) override
     {
         QModelIndex target = index;
-        if (grid_ && !grid_->suppressLeave_ && !grid_->inLeave_ && currentIndex().isValid() && index.isValid() &&
-            index != currentIndex()) {
+        if (grid_ && !grid_->suppressLeave_ && !grid_->inLeave_ && currentIndex().isValid() && index.isValid()
+            && index != currentIndex()) {
             const int r = index.row(), c = index.column();
             grid_->inLeave_ = true;
             grid_->LeaveCell();
@@ -187,8 +184,8 @@ void Area_Flex::Apply_Titles()
 {
     const bool degree = Degree_Mode();
     const QString titles[Coord_Grid_Cols - 1] = {Coord_Title_Point, degree ? Coord_Title_Lon : Coord_Title_X,
-                                                  degree ? Coord_Title_Lat : Coord_Title_Y, Coord_Title_Label,
-                                                  Coord_Title_Kind};
+                                                 degree ? Coord_Title_Lat : Coord_Title_Y, Coord_Title_Label,
+                                                 Coord_Title_Kind};
     for (int c = 0; c < Coord_Grid_Cols - 1; ++c) {
         QTableWidgetItem *item = horizontalHeaderItem(c);
         if (!item) {
@@ -450,11 +447,8 @@ void Area_Flex::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Home:
     case Qt::Key_End:
     case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-        Move_Key(event->key(), shift);
-        return;
-    default:
-        break;
+    case Qt::Key_PageDown: Move_Key(event->key(), shift); return;
+    default: break;
     }
     if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return;
@@ -601,8 +595,7 @@ bool Area_Flex::eventFilter(QObject *watched, QEvent *event)
 {
     QHeaderView *h = horizontalHeader();
     QHeaderView *v = verticalHeader();
-    if (event->type() == QEvent::Paint && qobject_cast<QAbstractButton *>(watched) &&
-        watched->parent() == this) {
+    if (event->type() == QEvent::Paint && qobject_cast<QAbstractButton *>(watched) && watched->parent() == this) {
         auto *corner = static_cast<QWidget *>(watched);
         QStyleOptionHeader opt;
         opt.initFrom(h);  // the corner button itself is disabled; it paints as a title cell
@@ -665,11 +658,8 @@ bool Area_Flex::eventFilter(QObject *watched, QEvent *event)
         }
         return true;
     }
-    case QEvent::MouseButtonRelease:
-        headerDrag_ = false;
-        return true;
-    default:
-        return QTableWidget::eventFilter(watched, event);
+    case QEvent::MouseButtonRelease: headerDrag_ = false; return true;
+    default: return QTableWidget::eventFilter(watched, event);
     }
 }
 

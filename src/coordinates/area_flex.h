@@ -24,7 +24,6 @@
 #include "coordinates/cell_editor.h"
 #include "coordinates/coord_grid.h"
 
-
 // The cell editor's move-on flag: true only between a Tab or Enter in a
 // cell editor and the end of the commit that this key starts. Shared by the
 // two grids.

@@ -34,7 +34,7 @@ struct Flag_Guard {
     ~Flag_Guard() { flag = was; }
 };
 
-} // namespace
+}  // namespace
 
 void Area_Flex::EDIT_FLEX_GRID()
 {

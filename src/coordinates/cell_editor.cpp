@@ -29,7 +29,7 @@ public:
     }
 };
 
-} // namespace
+}  // namespace
 
 int VB_Key_Code(const QKeyEvent *event)
 {
@@ -114,10 +114,8 @@ void Cell_Editor::keyPressEvent(QKeyEvent *event)
     case VB_Key_Enter:
     case VB_Key_Esc:
     case VB_Key_Up:
-    case VB_Key_Down:
-        return;  // handled above; Esc and Enter never reach the text
-    default:
-        break;
+    case VB_Key_Down: return;  // handled above; Esc and Enter never reach the text
+    default: break;
     }
     if (!grid_->Editor_Shown())
         return;
@@ -220,8 +218,7 @@ void Area_Flex::Edit_Control_Key(int keyCode, int shift)
         }
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -12,9 +12,23 @@ class QKeyEvent;
 
 // Key codes and shift state as the key handlers of the grids number them.
 enum {
-    VB_Key_Tab = 9, VB_Key_Enter = 13, VB_Key_Shift = 16, VB_Key_Ctrl = 17, VB_Key_Alt = 18, VB_Key_Esc = 27,
-    VB_Key_Space = 32, VB_Key_PageUp = 33, VB_Key_PageDown = 34, VB_Key_End = 35, VB_Key_Home = 36,
-    VB_Key_Left = 37, VB_Key_Up = 38, VB_Key_Right = 39, VB_Key_Down = 40, VB_Key_Insert = 45, VB_Key_Delete = 46
+    VB_Key_Tab = 9,
+    VB_Key_Enter = 13,
+    VB_Key_Shift = 16,
+    VB_Key_Ctrl = 17,
+    VB_Key_Alt = 18,
+    VB_Key_Esc = 27,
+    VB_Key_Space = 32,
+    VB_Key_PageUp = 33,
+    VB_Key_PageDown = 34,
+    VB_Key_End = 35,
+    VB_Key_Home = 36,
+    VB_Key_Left = 37,
+    VB_Key_Up = 38,
+    VB_Key_Right = 39,
+    VB_Key_Down = 40,
+    VB_Key_Insert = 45,
+    VB_Key_Delete = 46
 };
 enum { VB_Shift_Mask = 1, VB_Ctrl_Mask = 2, VB_Alt_Mask = 4 };
 

@@ -1,8 +1,8 @@
 #pragma once
 // The check of a corner-point grid before a registration is saved.
-#include <functional>
-
 #include <QString>
+
+#include <functional>
 
 #include "coordinates/coord_grid.h"
 #include "platform/msgbox.h"

@@ -11,10 +11,10 @@
 // Longitude and latitude bounds of the mining-right area, in the order the
 // 停办 row stores them: 东经起, 东经止, 北纬起, 北纬止.
 struct Coord_Bounds {
-    double lon_min = 0; // 东经起
-    double lon_max = 0; // 东经止
-    double lat_min = 0; // 北纬起
-    double lat_max = 0; // 北纬止
+    double lon_min = 0;  // 东经起
+    double lon_max = 0;  // 东经止
+    double lat_min = 0;  // 北纬起
+    double lat_max = 0;  // 北纬止
     bool operator==(const Coord_Bounds &) const = default;
 };
 
@@ -45,10 +45,10 @@ extern int16_t Cur_Area_Flex;
 // stand for what they were loaded with (Coord_Grid::Rows_As_Loaded): an
 // action that leaves every row as it was is no edit.
 struct Coord_Kept_Texts {
-    QString text[2];            // 0 矿权坐标, 1 计算坐标: the text that could not be read; empty: none
-    bool untouched[2] = {};     // the grid was filled from stored[i]
-    QVariant stored[2];         // the stored texts the grids were loaded from (Null kept)
-    QVariant shownBounds[4];    // 东经起, 东经止, 北纬起, 北纬止 of the row the first page shows
+    QString text[2];          // 0 矿权坐标, 1 计算坐标: the text that could not be read; empty: none
+    bool untouched[2] = {};   // the grid was filled from stored[i]
+    QVariant stored[2];       // the stored texts the grids were loaded from (Null kept)
+    QVariant shownBounds[4];  // 东经起, 东经止, 北纬起, 北纬止 of the row the first page shows
 };
 extern Coord_Kept_Texts Coord_Kept;
 

@@ -14,7 +14,7 @@ QStringList Empty_Row()
     return row;
 }
 
-} // namespace
+}  // namespace
 
 Coord_Grid::Coord_Grid()
 {
@@ -36,10 +36,7 @@ void Coord_Grid::Set_TextMatrix(int r, int c, const QString &text)
     rows[r][c] = text;
 }
 
-bool Coord_Grid::Is_End_Row(int r) const
-{
-    return VB_Trim(TextMatrix(r, 1)) == QLatin1String("*");
-}
+bool Coord_Grid::Is_End_Row(int r) const { return VB_Trim(TextMatrix(r, 1)) == QLatin1String("*"); }
 
 void Coord_Grid::Set_Rows(int count)
 {
@@ -169,8 +166,7 @@ void Keep_Stored_Fields(Coord_Grid &grid, const QString &stored)
     grid.storedFields = fields;
     grid.origins.clear();
     for (int i = 0; i < fields.size(); ++i)
-        grid.Set_Origin(fields[i].line, fields[i].column,
-                        {i, grid.TextMatrix(fields[i].line, fields[i].column)});
+        grid.Set_Origin(fields[i].line, fields[i].column, {i, grid.TextMatrix(fields[i].line, fields[i].column)});
 }
 
 bool Load_Flex_Data(Coord_Grid &grid, const QString &coordText)

@@ -19,8 +19,8 @@ struct Coord_Stored_Field {
     qsizetype start = 0;
     qsizetype length = 0;
     QString text;
-    int line = 0;    // the grid row it loads into
-    int column = 0;  // the grid column it loads into (1 to 5)
+    int line = 0;      // the grid row it loads into
+    int column = 0;    // the grid column it loads into (1 to 5)
     bool end = false;  // a field of an area-end line
 };
 

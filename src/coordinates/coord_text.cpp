@@ -20,7 +20,7 @@ bool Take_Field_With_Comma(QString &s, QString &out)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 QList<Coord_Stored_Field> Coord_Str_Fields(const QString &stored)
 {
@@ -52,7 +52,7 @@ QList<Coord_Stored_Field> Coord_Str_Fields(const QString &stored)
     qsizetype pos = s.indexOf(COMMA);
     if (pos < 0)
         return {};
-    ++pos; // the area count is not read
+    ++pos;  // the area count is not read
     int line = 0;
     for (qsizetype i; (i = s.indexOf(COMMA, pos)) >= 0;) {
         const long long n = Round_Even(Val(s.mid(pos, i - pos)));
@@ -150,8 +150,7 @@ QString Flex_To_Coord_Str(Coord_Grid &grid, int index, const GK_Error_Sink &onZo
             }
             const Lon_Lat p = GK_To_LonLat(Val(xy[0]), Val(xy[1]), onZoneError);
             if (index == 0) {
-                bounds = anyPoint ? Split_Bounds(bounds, p.lon, p.lat)
-                                  : Coord_Bounds{p.lon, p.lon, p.lat, p.lat};
+                bounds = anyPoint ? Split_Bounds(bounds, p.lon, p.lat) : Coord_Bounds{p.lon, p.lon, p.lat, p.lat};
                 KQ_Bounds = bounds;
             }
             anyPoint = true;
@@ -182,7 +181,7 @@ QString Coord_Str_To_Text(const QString &stored)
     const qsizetype first = s.indexOf(COMMA);
     if (first < 0)
         return QString();
-    s.remove(0, first + 1); // the area count is not read
+    s.remove(0, first + 1);  // the area count is not read
 
     int lines = 0;
     QString out;
@@ -221,10 +220,7 @@ QString Coord_Str_To_Text(const QString &stored)
     return QString::number(lines) + CRLF + out;
 }
 
-bool Coord_Cell_Char_Allowed(QChar ch)
-{
-    return ch != COMMA && ch != QChar(13) && ch != QChar(10);
-}
+bool Coord_Cell_Char_Allowed(QChar ch) { return ch != COMMA && ch != QChar(13) && ch != QChar(10); }
 
 bool Coord_Cell_Text_Allowed(const QString &text)
 {

@@ -23,25 +23,19 @@ struct Term {
 
 // Footpoint latitude series, in the order the terms are added.
 constexpr Term FOOTPOINT_TERMS[] = {
-    {3, -0.0033467108148},         {5, 0.00068614287218},
-    {7, -0.000073761003681},       {9, 0.00000615383114},
-    {11, -0.00000055763469681},    {15, -0.00000000581279726},
-    {17, 0.00000000060042761},     {19, -0.00000000006321107},
-    {21, 0.00000000000675505},     {23, -0.00000000000072833},
-    {13, 0.00000005654530509},
+    {3, -0.0033467108148},      {5, 0.00068614287218},      {7, -0.000073761003681},   {9, 0.00000615383114},
+    {11, -0.00000055763469681}, {15, -0.00000000581279726}, {17, 0.00000000060042761}, {19, -0.00000000006321107},
+    {21, 0.00000000000675505},  {23, -0.00000000000072833}, {13, 0.00000005654530509},
 };
 
-} // namespace
+}  // namespace
 
 QString GK_Zone_Error_Text(double X, double Y)
 {
     return QStringLiteral("错误坐标系统:") + Num_Text(X) + QLatin1Char('|') + Num_Text(Y);
 }
 
-void Show_GK_Zone_Error(const QString &message)
-{
-    Msg_Box(message, vbOKOnly);
-}
+void Show_GK_Zone_Error(const QString &message) { Msg_Box(message, vbOKOnly); }
 
 bool GK_Y_In_Zone(double Y) { return Y > 11000000 && Y != 48000000; }
 
@@ -80,7 +74,7 @@ Lon_Lat GK_To_LonLat(double X, double Y, const GK_Error_Sink &onZoneError)
     const double t4 = t2 * t2;
     const double cosB = std::cos(Bf);
     const double sinB = std::sin(Bf);
-    const double eta2 = EP2 * cosB * cosB; // η = √e'² · cos Bf
+    const double eta2 = EP2 * cosB * cosB;  // η = √e'² · cos Bf
     const double W = std::sqrt(1 - E2 * sinB * sinB);
     const double M = A * (1 - E2) / (W * W * W);
     const double N = A / W;

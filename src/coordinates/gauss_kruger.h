@@ -1,10 +1,10 @@
 #pragma once
 // Gauss-Krüger plane coordinates (Krasovsky ellipsoid, 6°, 3° and 1.5°
 // zones told apart by the size of Y) to longitude and latitude.
-#include <functional>
-
 #include <QSet>
 #include <QString>
+
+#include <functional>
 
 struct Lon_Lat {
     double lon = 0;
@@ -53,7 +53,7 @@ private:
     void Report(const QString &message);
 
     GK_Error_Sink show_;
-    QSet<QString> met_;       // messages of the pass before
-    QSet<QString> meeting_;   // messages of this pass
-    bool shown_ = false;      // a box was shown in this pass
+    QSet<QString> met_;      // messages of the pass before
+    QSet<QString> meeting_;  // messages of this pass
+    bool shown_ = false;     // a box was shown in this pass
 };

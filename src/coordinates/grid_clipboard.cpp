@@ -57,7 +57,7 @@ struct No_Redraw {
     ~No_Redraw() { w->setUpdatesEnabled(true); }
 };
 
-} // namespace
+}  // namespace
 
 QString Grid_Block_Text(const Coord_Grid &grid, int r1, int r2, int c1, int c2)
 {
@@ -174,17 +174,11 @@ void Area_Flex::Paste_Block()
     }
     const Grid_Block_Paste paste = Parse_Grid_Block(QGuiApplication::clipboard()->text(), Cols() - 1);
     switch (paste.kind) {
-    case Kind::Nothing:
-        return;
-    case Kind::Empty:
-        Msg_Box(QStringLiteral("没有定义可拷贝的块数据..."), vbOKOnly + vbCritical, Error_Title);
-        return;
-    case Kind::Unreadable:
-        Msg_Box(Unreadable_Text, vbOKOnly + vbExclamation, Error_Title);
-        return;
+    case Kind::Nothing: return;
+    case Kind::Empty: Msg_Box(QStringLiteral("没有定义可拷贝的块数据..."), vbOKOnly + vbCritical, Error_Title); return;
+    case Kind::Unreadable: Msg_Box(Unreadable_Text, vbOKOnly + vbExclamation, Error_Title); return;
     case Kind::Insert:
-    case Kind::Overwrite:
-        break;
+    case Kind::Overwrite: break;
     }
 
     {

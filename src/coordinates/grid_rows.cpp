@@ -22,11 +22,11 @@ QString Delete_Question(int k, bool upwards)
 {
     if (k == 1)
         return QStringLiteral("确认删除当前记录行的数据！");
-    return QStringLiteral("确认删除从当前记录行以") + (upwards ? QStringLiteral("上") : QStringLiteral("下")) +
-           QString::number(k) + QStringLiteral("行数据！");
+    return QStringLiteral("确认删除从当前记录行以") + (upwards ? QStringLiteral("上") : QStringLiteral("下"))
+           + QString::number(k) + QStringLiteral("行数据！");
 }
 
-} // namespace
+}  // namespace
 
 void Area_Flex::KeyDown(int keyCode, int shift)
 {
@@ -38,9 +38,7 @@ void Area_Flex::KeyDown(int keyCode, int shift)
         case 'N': Insert_Row(); return;
         case 'A': Append_Row(); return;
         case 'Y': Delete_Rows(false); return;
-        default:
-            emit Paint_Sketch();
-            return;
+        default: emit Paint_Sketch(); return;
         }
     }
     if (shift == VB_Shift_Mask && keyCode == VB_Key_Insert) {

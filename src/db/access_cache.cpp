@@ -1,11 +1,5 @@
 // Access files opened through converted copies: a temporary copy shared
 // while open, and copies kept in a cache folder with their indexes.
-#include "db/access_file.h"
-
-#include "db/database_files.h"
-
-#include <sqlite3.h>
-
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -15,8 +9,13 @@
 #include <QSet>
 #include <QTemporaryFile>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <memory>
+
+#include "db/access_file.h"
+#include "db/database_files.h"
 
 namespace {
 
@@ -51,7 +50,9 @@ void Convert_With_Progress(const QString &accessPath, const QString &sqlitePath)
 QString Cache_Stem(const QString &path)
 {
     return QString::fromLatin1(
-        QCryptographicHash::hash(QFileInfo(path).absoluteFilePath().toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
+        QCryptographicHash::hash(QFileInfo(path).absoluteFilePath().toUtf8(), QCryptographicHash::Sha1)
+            .toHex()
+            .left(16));
 }
 
 // A converted temporary copy: removed when the last connection on it closes.
@@ -126,7 +127,7 @@ QSet<QString> &Copies_Left_Unindexed()
     return copies;
 }
 
-} // namespace
+}  // namespace
 
 void Set_Access_Progress_Maker(Access_Progress_Maker maker) { Progress_Maker() = std::move(maker); }
 void Set_Access_Converter(Access_Converter converter) { Converter_In_Use() = std::move(converter); }
@@ -140,16 +141,19 @@ bool Open_Error_Names_Its_Cause(const QString &path, const Db_Error &e)
 
 Connection Open_Readable_Database(const QString &path)
 {
-    if (!Is_Access_File(path)) return Connection::Open_Untouched(path);
+    if (!Is_Access_File(path))
+        return Connection::Open_Untouched(path);
     static QHash<QString, std::weak_ptr<Temporary_Copy>> copies;
     const QFileInfo info(path);
     const QString key = info.canonicalFilePath();
-    if (auto copy = copies.value(key).lock(); copy && copy->size == info.size() && copy->modified == info.lastModified())
+    if (auto copy = copies.value(key).lock();
+        copy && copy->size == info.size() && copy->modified == info.lastModified())
         return Open_Holding(copy);
 
     QTemporaryFile file(QDir::tempPath() + QStringLiteral("/quarnel_access_XXXXXX.sqlite"));
     file.setAutoRemove(false);
-    if (!file.open()) throw Db_Error(Db_Err_General, QStringLiteral("无法建立临时文件：%1").arg(file.errorString()));
+    if (!file.open())
+        throw Db_Error(Db_Err_General, QStringLiteral("无法建立临时文件：%1").arg(file.errorString()));
     auto copy = std::make_shared<Temporary_Copy>();
     copy->path = file.fileName();
     copy->size = info.size();
@@ -163,13 +167,12 @@ Connection Open_Readable_Database(const QString &path)
 Connection Open_Cached_Copy(const QString &path, const QString &cacheFolder, const QStringList &keep,
                             const QList<Copy_Index> &indexes)
 {
-    if (!Is_Access_File(path)) return Connection::Open_Untouched(path);
+    if (!Is_Access_File(path))
+        return Connection::Open_Untouched(path);
     const QFileInfo info(path);
     const QString stem = Cache_Stem(path);
-    const QString name = QStringLiteral("%1-%2-%3.sqlite")
-                             .arg(stem)
-                             .arg(info.size())
-                             .arg(info.lastModified().toMSecsSinceEpoch());
+    const QString name =
+        QStringLiteral("%1-%2-%3.sqlite").arg(stem).arg(info.size()).arg(info.lastModified().toMSecsSinceEpoch());
     QDir dir(cacheFolder);
     const QString copy = dir.filePath(name);
     // A copy is written, and given its indexes, under a name of its own and
@@ -205,13 +208,16 @@ Connection Open_Cached_Copy(const QString &path, const QString &cacheFolder, con
         // stays readable to its connection until that closes.
         QStringList kept;
         for (const QString &file : keep)
-            if (!file.isEmpty()) kept << Cache_Stem(file) + QLatin1Char('-');
+            if (!file.isEmpty())
+                kept << Cache_Stem(file) + QLatin1Char('-');
         for (const QString &old : dir.entryList(
-                 {QStringLiteral("*.sqlite"), QStringLiteral("*.sqlite.new"), QStringLiteral("*.sqlite.new.part")}, QDir::Files)) {
+                 {QStringLiteral("*.sqlite"), QStringLiteral("*.sqlite.new"), QStringLiteral("*.sqlite.new.part")},
+                 QDir::Files)) {
             const bool keepIt = old == name || std::any_of(kept.begin(), kept.end(), [&](const QString &k) {
                                     return old.startsWith(k) && !old.startsWith(stem);
                                 });
-            if (!keepIt) Remove_Database_File(dir.filePath(old));
+            if (!keepIt)
+                Remove_Database_File(dir.filePath(old));
         }
         return Connection::Open(copy, true);
     }

@@ -4,13 +4,13 @@
 // database — are read, never written: each is converted into a new SQLite
 // file, and the rest of the program reads that copy as it reads its own
 // databases. Quarnel writes only SQLite files.
-#include "db/database.h"
-
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
 
 #include <functional>
+
+#include "db/database.h"
 
 enum class Access_Format {
     None,  // not an Access file (or unreadable)
@@ -72,8 +72,8 @@ using Access_Shortfall_Question =
 // with the program, and a reading that makes no progress for a while is
 // given up as a damaged file. Without the reader program the conversion
 // cannot start, and the error says where it was looked for.
-void Convert_Access_File(const QString &accessPath, const QString &sqlitePath,
-                         const Access_Progress &progress = {}, const Access_Shortfall_Question &question = {});
+void Convert_Access_File(const QString &accessPath, const QString &sqlitePath, const Access_Progress &progress = {},
+                         const Access_Shortfall_Question &question = {});
 
 // How long, in seconds, a reading may go without progress before it is
 // given up (15 unless set; tests shorten it).
@@ -143,5 +143,6 @@ void Set_Access_Shortfall_Question(Access_Shortfall_Question question);
 // another converter is set (tests set one that writes a prepared SQLite
 // file, since nothing here can write an Access file to convert); an empty
 // one restores Convert_Access_File.
-using Access_Converter = std::function<void(const QString &accessPath, const QString &sqlitePath, const Access_Progress &progress)>;
+using Access_Converter =
+    std::function<void(const QString &accessPath, const QString &sqlitePath, const Access_Progress &progress)>;
 void Set_Access_Converter(Access_Converter converter);

@@ -1,20 +1,12 @@
 // The reading of an Access file in a process of its own: the reader
 // program, started afresh for each file, bounded, watched and ended by the
 // program that started it; and the reader's side of it.
-#include "db/access_file.h"
-
-#include "db/access_reading.h"
-#include "db/database_files.h"
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
-#include <cerrno>
-#include <csignal>
-#include <cstdio>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -22,8 +14,16 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <functional>
 #include <vector>
+
+#include "db/access_file.h"
+#include "db/access_reading.h"
+#include "db/database_files.h"
 
 namespace {
 
@@ -48,7 +48,8 @@ void Write_Line(int fd, const QByteArray &line)
     qsizetype at = 0;
     while (at < data.size()) {
         const ssize_t n = ::write(fd, data.constData() + at, size_t(data.size() - at));
-        if (n <= 0) return;
+        if (n <= 0)
+            return;
         at += n;
     }
 }
@@ -141,7 +142,8 @@ private:
         if (fatal_.isEmpty()) {
             const QString text = QString::fromLocal8Bit(line_).trimmed();
             for (const char *sign : {"beyond EOF", "reading page", "Unrecognized format"})
-                if (text.contains(QLatin1String(sign))) fatal_ = text;
+                if (text.contains(QLatin1String(sign)))
+                    fatal_ = text;
         }
         line_.clear();
     }
@@ -157,8 +159,10 @@ bool Read_Pipe(int fd, const std::function<void(const char *, qsizetype)> &take)
     char buffer[4096];
     for (int i = 0; i < 256; ++i) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) return errno == EINTR || errno == EAGAIN;
-        if (n == 0) return false;
+        if (n < 0)
+            return errno == EINTR || errno == EAGAIN;
+        if (n == 0)
+            return false;
         take(buffer, n);
     }
     return true;
@@ -181,7 +185,8 @@ void On_Program_Gone(int)
 qint64 Virtual_Size()
 {
     QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly)) return 0;
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
     return statm.readLine().split(' ').value(0).toLongLong() * ::sysconf(_SC_PAGESIZE);
 }
 
@@ -208,7 +213,8 @@ void Bound_Reader(pid_t program, const QString &part, qint64 memoryRoom, qint64 
     ::sigaddset(&deaths, SIGPIPE);
     ::sigprocmask(SIG_UNBLOCK, &deaths, nullptr);
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-    if (::getppid() != program) On_Program_Gone(0);  // gone before the line above
+    if (::getppid() != program)
+        On_Program_Gone(0);  // gone before the line above
 
     if (const qint64 held = Virtual_Size(); held > 0) {
         const rlimit memory{rlim_t(held + memoryRoom), rlim_t(held + memoryRoom)};
@@ -221,7 +227,7 @@ void Bound_Reader(pid_t program, const QString &part, qint64 memoryRoom, qint64 
     ::setrlimit(RLIMIT_CORE, &core);
 }
 
-} // namespace
+}  // namespace
 
 void Set_Access_Stall_Seconds(int seconds) { Stall_Seconds() = seconds; }
 
@@ -230,7 +236,8 @@ void Set_Access_Reader_Folder(const QString &folder) { Reader_Folder() = folder;
 QString Access_Reader_Path()
 {
     QString folder = Reader_Folder();
-    if (folder.isEmpty() && QCoreApplication::instance()) folder = QCoreApplication::applicationDirPath();
+    if (folder.isEmpty() && QCoreApplication::instance())
+        folder = QCoreApplication::applicationDirPath();
     return QDir(folder).absoluteFilePath(QLatin1String(Reader_Name));
 }
 
@@ -244,19 +251,24 @@ void Convert_Access_File(const QString &accessPath, const QString &sqlitePath, c
     const QString reader = Access_Reader_Path();
     const QString cannotStart = QStringLiteral("无法启动 Access 数据库的转换。");
     if (!QFileInfo(reader).isFile())
-        throw Db_Error(Db_Err_General, QStringLiteral("无法启动 Access 数据库的转换：找不到读取 Access 数据库的程序“%1”。")
-                                           .arg(QDir::toNativeSeparators(reader)));
+        throw Db_Error(Db_Err_General,
+                       QStringLiteral("无法启动 Access 数据库的转换：找不到读取 Access 数据库的程序“%1”。")
+                           .arg(QDir::toNativeSeparators(reader)));
 
     const qint64 accessSize = QFileInfo(accessPath).size();
-    const QList<QByteArray> arguments = {QFile::encodeName(reader), QFile::encodeName(accessPath), QFile::encodeName(part),
+    const QList<QByteArray> arguments = {QFile::encodeName(reader),
+                                         QFile::encodeName(accessPath),
+                                         QFile::encodeName(part),
                                          QByteArray::number(Reading_Memory + 2 * accessSize),
                                          QByteArray::number(Copy_Size_Factor * accessSize + Copy_Size_Room),
                                          QByteArray::number(::getpid())};
     std::vector<char *> argv;
-    for (const QByteArray &a : arguments) argv.push_back(const_cast<char *>(a.constData()));
+    for (const QByteArray &a : arguments)
+        argv.push_back(const_cast<char *>(a.constData()));
     argv.push_back(nullptr);
     int reports[2], complaints[2];
-    if (::pipe2(reports, O_CLOEXEC) != 0) throw Db_Error(Db_Err_General, cannotStart);
+    if (::pipe2(reports, O_CLOEXEC) != 0)
+        throw Db_Error(Db_Err_General, cannotStart);
     if (::pipe2(complaints, O_CLOEXEC) != 0) {
         ::close(reports[0]);
         ::close(reports[1]);
@@ -270,8 +282,9 @@ void Convert_Access_File(const QString &accessPath, const QString &sqlitePath, c
     if (pid <= 0) {
         ::close(reports[0]);
         ::close(complaints[0]);
-        throw Db_Error(Db_Err_General, QStringLiteral("无法启动 Access 数据库的转换：无法运行程序“%1”。")
-                                           .arg(QDir::toNativeSeparators(reader)));
+        throw Db_Error(
+            Db_Err_General,
+            QStringLiteral("无法启动 Access 数据库的转换：无法运行程序“%1”。").arg(QDir::toNativeSeparators(reader)));
     }
 
     QByteArray pending, error;
@@ -306,10 +319,13 @@ void Convert_Access_File(const QString &accessPath, const QString &sqlitePath, c
     while (reporting || complaining) {
         pollfd p[2] = {{reporting ? reports[0] : -1, POLLIN, 0}, {complaining ? complaints[0] : -1, POLLIN, 0}};
         const int ready = ::poll(p, 2, 100);
-        if (ready < 0 && errno != EINTR) break;
+        if (ready < 0 && errno != EINTR)
+            break;
         if (ready > 0) {
-            if (p[0].revents) reporting = Read_Pipe(reports[0], takeReports);
-            if (p[1].revents) complaining = Read_Pipe(complaints[0], takeComplaints);
+            if (p[0].revents)
+                reporting = Read_Pipe(reports[0], takeReports);
+            if (p[1].revents)
+                complaining = Read_Pipe(complaints[0], takeComplaints);
         }
         // Called also while nothing comes, so that a conversion stuck in a
         // damaged file can be given up.
@@ -324,7 +340,8 @@ void Convert_Access_File(const QString &accessPath, const QString &sqlitePath, c
             break;
         }
     }
-    if (cancelled || stuck) ::kill(-pid, SIGKILL);  // the reader's process group
+    if (cancelled || stuck)
+        ::kill(-pid, SIGKILL);  // the reader's process group
     ::close(reports[0]);
     ::close(complaints[0]);
     int status = 0;
@@ -335,18 +352,24 @@ void Convert_Access_File(const QString &accessPath, const QString &sqlitePath, c
     if (!finished || !fatal.isEmpty()) {
         Remove_Database_File(part);
         if (cancelled)
-            throw Db_Error(Db_Err_General, QStringLiteral("Access 数据库“%1”的转换已取消。").arg(QDir::toNativeSeparators(accessPath)));
-        if (stuck) throw Access_Unreadable(accessPath, QStringLiteral("读取停滞不前（文件中的数据已损坏）。"));
-        if (!error.isEmpty()) throw Db_Error(Db_Err_Not_Database, QString::fromUtf8(error));
-        if (!fatal.isEmpty()) throw Access_Unreadable(accessPath, QStringLiteral("文件中有读不出的页（%1）。").arg(fatal));
+            throw Db_Error(Db_Err_General,
+                           QStringLiteral("Access 数据库“%1”的转换已取消。").arg(QDir::toNativeSeparators(accessPath)));
+        if (stuck)
+            throw Access_Unreadable(accessPath, QStringLiteral("读取停滞不前（文件中的数据已损坏）。"));
+        if (!error.isEmpty())
+            throw Db_Error(Db_Err_Not_Database, QString::fromUtf8(error));
+        if (!fatal.isEmpty())
+            throw Access_Unreadable(accessPath, QStringLiteral("文件中有读不出的页（%1）。").arg(fatal));
         throw Access_Unreadable(accessPath, QStringLiteral("读取时出错（文件中的数据已损坏）。"));
     }
     if (!shortfalls.isEmpty() && !(question && question(accessPath, shortfalls))) {
         Remove_Database_File(part);
         if (question)
-            throw Db_Error(Db_Err_General, QStringLiteral("Access 数据库“%1”的转换已取消。").arg(QDir::toNativeSeparators(accessPath)));
+            throw Db_Error(Db_Err_General,
+                           QStringLiteral("Access 数据库“%1”的转换已取消。").arg(QDir::toNativeSeparators(accessPath)));
         QStringList lines;
-        for (const Access_Row_Shortfall &s : shortfalls) lines << Access_Shortfall_Text(s);
+        for (const Access_Row_Shortfall &s : shortfalls)
+            lines << Access_Shortfall_Text(s);
         throw Access_Unreadable(accessPath, lines.join(QLatin1Char('\n')));
     }
     Remove_Database_File(sqlitePath);
@@ -359,7 +382,8 @@ void Convert_Access_File(const QString &accessPath, const QString &sqlitePath, c
 int Access_Reader_Main(int argc, char **argv)
 {
     if (argc != 6) {
-        std::fprintf(stderr, "usage: %s <Access file> <copy to write> <memory room> <file size bound> <program's pid>\n",
+        std::fprintf(stderr,
+                     "usage: %s <Access file> <copy to write> <memory room> <file size bound> <program's pid>\n",
                      Reader_Name);
         return 2;
     }
@@ -372,7 +396,8 @@ int Access_Reader_Main(int argc, char **argv)
     // ours.
     const int fd = ::dup(1);
     const int null = ::open("/dev/null", O_WRONLY);
-    if (null >= 0) ::dup2(null, 1);
+    if (null >= 0)
+        ::dup2(null, 1);
     int code = 0;
     try {
         Connection out = Connection::Create(part);
@@ -383,7 +408,8 @@ int Access_Reader_Main(int argc, char **argv)
         const QList<Access_Row_Shortfall> shortfalls = Read_Access_Tables(accessPath, out, report);
         out.Close();
         for (const Access_Row_Shortfall &s : shortfalls)
-            Write_Line(fd, "C " + QByteArray::number(s.Counted) + ' ' + QByteArray::number(s.Read) + ' ' + Line_Text(s.Table));
+            Write_Line(fd, "C " + QByteArray::number(s.Counted) + ' ' + QByteArray::number(s.Read) + ' '
+                               + Line_Text(s.Table));
     } catch (const Db_Error &e) {
         Write_Line(fd, "E " + Line_Text(e.Description));
         code = 1;

@@ -2,8 +2,6 @@
 // in the reader program (access_process.cpp), never in the program itself.
 #include "db/access_reading.h"
 
-#include "db/jet3_text.h"
-
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -18,6 +16,8 @@
 #include <cstring>
 #include <memory>
 #include <vector>
+
+#include "db/jet3_text.h"
 
 namespace {
 
@@ -40,10 +40,12 @@ Header Read_Header(const QString &path)
 {
     Header h;
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return h;
+    if (!f.open(QIODevice::ReadOnly))
+        return h;
     const QByteArray b = f.read(0x18);
     h.size = f.size();
-    if (b.size() < 0x18 || b[0] != 0 || b[1] != 1 || b[2] != 0 || b[3] != 0) return h;
+    if (b.size() < 0x18 || b[0] != 0 || b[1] != 1 || b[2] != 0 || b[3] != 0)
+        return h;
     const QByteArray magic = b.mid(4, 16);
     const quint32 version = quint8(b[0x14]) | quint32(quint8(b[0x15])) << 8 | quint32(quint8(b[0x16])) << 16
                             | quint32(quint8(b[0x17])) << 24;
@@ -59,14 +61,16 @@ struct Mdb_Handle {
     MdbHandle *mdb = nullptr;
     ~Mdb_Handle()
     {
-        if (mdb) mdb_close(mdb);
+        if (mdb)
+            mdb_close(mdb);
     }
 };
 struct Mdb_Table {
     MdbTableDef *table = nullptr;
     ~Mdb_Table()
     {
-        if (table) mdb_free_tabledef(table);
+        if (table)
+            mdb_free_tabledef(table);
     }
 };
 
@@ -76,8 +80,10 @@ bool Set_Jet3_Code_Page(MdbHandle *mdb, const QByteArray &name)
     const iconv_t in = iconv_open("UTF-8", name.constData());
     const iconv_t out = iconv_open(name.constData(), "UTF-8");
     if (in == iconv_t(-1) || out == iconv_t(-1)) {
-        if (in != iconv_t(-1)) iconv_close(in);
-        if (out != iconv_t(-1)) iconv_close(out);
+        if (in != iconv_t(-1))
+            iconv_close(in);
+        if (out != iconv_t(-1))
+            iconv_close(out);
         return false;
     }
     mdb_iconv_close(mdb);
@@ -125,7 +131,8 @@ QString Declared_Type_Of(const MdbColumn *col, bool jet4)
     }
 }
 
-template <typename T> T Raw(const unsigned char *p)
+template <typename T>
+T Raw(const unsigned char *p)
 {
     T v;
     std::memcpy(&v, p, sizeof v);  // Jet stores little-endian, as this machine does
@@ -136,7 +143,8 @@ template <typename T> T Raw(const unsigned char *p)
 // before that day) is the time of day.
 QVariant Date_Value(double d)
 {
-    if (!std::isfinite(d) || std::fabs(d) > 3e6) return QVariant();
+    if (!std::isfinite(d) || std::fabs(d) > 3e6)
+        return QVariant();
     const double whole = std::trunc(d);
     long long seconds = std::llround(std::fabs(d - whole) * 86400.0);
     QDate date = QDate(1899, 12, 30).addDays(qint64(whole));
@@ -145,7 +153,8 @@ QVariant Date_Value(double d)
         seconds -= 86400;
     }
     const QString day = date.toString(QStringLiteral("yyyy-MM-dd"));
-    if (seconds == 0) return day;
+    if (seconds == 0)
+        return day;
     return day + QLatin1Char(' ') + QTime(0, 0).addSecs(int(seconds)).toString(QStringLiteral("hh:mm:ss"));
 }
 
@@ -153,8 +162,9 @@ QVariant Date_Value(double d)
 // little-endian, then eight bytes in their stored order.
 QString Replication_Id_Text(const unsigned char *p)
 {
-    return QString::asprintf("{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", Raw<quint32>(p), unsigned(Raw<quint16>(p + 4)),
-                             unsigned(Raw<quint16>(p + 6)), p[8], p[9], p[10], p[11], p[12], p[13], p[14], p[15]);
+    return QString::asprintf("{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", Raw<quint32>(p),
+                             unsigned(Raw<quint16>(p + 4)), unsigned(Raw<quint16>(p + 6)), p[8], p[9], p[10], p[11],
+                             p[12], p[13], p[14], p[15]);
 }
 
 QVariant Decimal_Value(const QByteArray &text, int scale)
@@ -162,7 +172,8 @@ QVariant Decimal_Value(const QByteArray &text, int scale)
     bool ok = false;
     if (scale == 0) {
         const qlonglong n = text.trimmed().toLongLong(&ok);
-        if (ok) return n;
+        if (ok)
+            return n;
     }
     const double d = text.trimmed().toDouble(&ok);
     return ok ? QVariant(d) : QVariant(QString::fromUtf8(text));
@@ -170,15 +181,15 @@ QVariant Decimal_Value(const QByteArray &text, int scale)
 
 class Converter {
 public:
-    Converter(const QString &accessPath, const Access_Reading_Report &progress)
-        : path_(accessPath), progress_(progress)
+    Converter(const QString &accessPath, const Access_Reading_Report &progress) : path_(accessPath), progress_(progress)
     {
     }
 
     void Run(Connection &out)
     {
         const Header header = Read_Header(path_);
-        if (header.format == Access_Format::None) throw Access_Unreadable(path_, QStringLiteral("文件头不是 Access 数据库的文件头。"));
+        if (header.format == Access_Format::None)
+            throw Access_Unreadable(path_, QStringLiteral("文件头不是 Access 数据库的文件头。"));
         if (header.format == Access_Format::Ace)
             throw Access_Unreadable(path_, QStringLiteral("Access 2007 及以后版本的数据库（.accdb）不能读取。"));
         file_size_ = header.size;
@@ -189,21 +200,26 @@ public:
 
         Mdb_Handle h;
         h.mdb = mdb_open(QFile::encodeName(path_).constData(), MDB_NOFLAGS);
-        if (!h.mdb) throw Access_Unreadable(path_);
+        if (!h.mdb)
+            throw Access_Unreadable(path_);
         mdb_ = h.mdb;
         jet4_ = mdb_->f->jet_version == MDB_VER_JET4;
-        if (mdb_->f->jet_version != MDB_VER_JET3 && !jet4_) throw Access_Unreadable(path_);
+        if (mdb_->f->jet_version != MDB_VER_JET3 && !jet4_)
+            throw Access_Unreadable(path_);
         Tick();
-        if (!jet4_) Set_Jet3_Code_Page(mdb_, Jet3_Code_Page());
+        if (!jet4_)
+            Set_Jet3_Code_Page(mdb_, Jet3_Code_Page());
         mdb_set_bind_size(mdb_, Bind_Size);
-        if (!mdb_read_catalog(mdb_, MDB_ANY)) throw Access_Unreadable(path_, QStringLiteral("读不出表的目录。"));
+        if (!mdb_read_catalog(mdb_, MDB_ANY))
+            throw Access_Unreadable(path_, QStringLiteral("读不出表的目录。"));
         Tick();
         Check_Catalog_Complete();
 
         std::vector<MdbCatalogEntry *> entries;
         for (unsigned i = 0; i < mdb_->num_catalog; ++i) {
             auto *entry = static_cast<MdbCatalogEntry *>(g_ptr_array_index(mdb_->catalog, i));
-            if (entry->object_type != MDB_TABLE || mdb_is_system_table(entry)) continue;
+            if (entry->object_type != MDB_TABLE || mdb_is_system_table(entry))
+                continue;
             entries.push_back(entry);
         }
 
@@ -212,10 +228,12 @@ public:
             auto t = std::make_unique<Mdb_Table>();
             t->table = mdb_read_table(entry);
             const QString name = QString::fromUtf8(entry->object_name);
-            if (!t->table || !mdb_read_columns(t->table)) throw Access_Unreadable(path_, QStringLiteral("读不出表“%1”。").arg(name));
+            if (!t->table || !mdb_read_columns(t->table))
+                throw Access_Unreadable(path_, QStringLiteral("读不出表“%1”。").arg(name));
             switch (Check_Pages(t->table)) {
             case Pages::Sound: break;
-            case Pages::Missing: throw Access_Unreadable(path_, QStringLiteral("表“%1”的数据页缺失，文件可能不完整。").arg(name));
+            case Pages::Missing:
+                throw Access_Unreadable(path_, QStringLiteral("表“%1”的数据页缺失，文件可能不完整。").arg(name));
             case Pages::Damaged: throw Access_Unreadable(path_, QStringLiteral("表“%1”的数据页已损坏。").arg(name));
             }
             total_ += t->table->num_rows;
@@ -224,7 +242,8 @@ public:
         }
 
         Transaction tx(out);
-        for (auto &t : tables) Copy_Table(out, t->table);
+        for (auto &t : tables)
+            Copy_Table(out, t->table);
         tx.Commit();
         Tick(true);
     }
@@ -238,9 +257,11 @@ private:
     // reporting is taken for stuck in a damaged file.
     void Tick(bool last = false)
     {
-        if (!progress_) return;
+        if (!progress_)
+            return;
         const auto now = std::chrono::steady_clock::now();
-        if (!last && now - reported_ < std::chrono::milliseconds(100)) return;
+        if (!last && now - reported_ < std::chrono::milliseconds(100))
+            return;
         reported_ = now;
         progress_(done_, std::max(done_, total_));
     }
@@ -253,10 +274,12 @@ private:
     QByteArray Jet3_Code_Page()
     {
         const int page = mdb_->f->code_page;
-        if (page == 0 || page == 1252) return Jet3_Text_Is_Gbk(Jet3_Text_Sample()) ? "GBK" : "CP1252";
+        if (page == 0 || page == 1252)
+            return Jet3_Text_Is_Gbk(Jet3_Text_Sample()) ? "GBK" : "CP1252";
         const QByteArray name = "CP" + QByteArray::number(page);
         const iconv_t known = iconv_open("UTF-8", name.constData());
-        if (known == iconv_t(-1)) return "GBK";
+        if (known == iconv_t(-1))
+            return "GBK";
         iconv_close(known);
         return name;
     }
@@ -271,45 +294,55 @@ private:
         qint64 bytes = 0;
         auto keep = [&](const QByteArray &utf8) {
             const QByteArray stored = QString::fromUtf8(utf8).toLatin1();
-            if (std::none_of(stored.begin(), stored.end(), [](char c) { return uchar(c) >= 0x80; })) return;
+            if (std::none_of(stored.begin(), stored.end(), [](char c) { return uchar(c) >= 0x80; }))
+                return;
             texts << stored;
             bytes += stored.size();
         };
         Mdb_Handle h;
         h.mdb = mdb_open(QFile::encodeName(path_).constData(), MDB_NOFLAGS);
-        if (!h.mdb || !Set_Jet3_Code_Page(h.mdb, "ISO-8859-1")) return texts;
+        if (!h.mdb || !Set_Jet3_Code_Page(h.mdb, "ISO-8859-1"))
+            return texts;
         mdb_set_bind_size(h.mdb, Bind_Size);
-        if (!mdb_read_catalog(h.mdb, MDB_ANY)) return texts;
+        if (!mdb_read_catalog(h.mdb, MDB_ANY))
+            return texts;
         Tick();
         std::vector<MdbCatalogEntry *> tables;
         for (unsigned i = 0; i < h.mdb->num_catalog; ++i) {
             auto *entry = static_cast<MdbCatalogEntry *>(g_ptr_array_index(h.mdb->catalog, i));
             keep(entry->object_name);
-            if (entry->object_type == MDB_TABLE && !mdb_is_system_table(entry)) tables.push_back(entry);
+            if (entry->object_type == MDB_TABLE && !mdb_is_system_table(entry))
+                tables.push_back(entry);
         }
         for (MdbCatalogEntry *entry : tables) {
-            if (bytes >= Code_Page_Sample_Bytes) break;
+            if (bytes >= Code_Page_Sample_Bytes)
+                break;
             Mdb_Table t;
             t.table = mdb_read_table(entry);
-            if (!t.table || !mdb_read_columns(t.table)) continue;
+            if (!t.table || !mdb_read_columns(t.table))
+                continue;
             Tick();
             std::vector<Column_Plan> bound;
             bound.reserve(t.table->num_cols);  // libmdb keeps the address of each length
             for (unsigned i = 0; i < t.table->num_cols; ++i) {
                 auto *col = static_cast<MdbColumn *>(g_ptr_array_index(t.table->columns, i));
                 keep(col->name);
-                if (col->col_type != MDB_TEXT && col->col_type != MDB_MEMO) continue;
+                if (col->col_type != MDB_TEXT && col->col_type != MDB_MEMO)
+                    continue;
                 Column_Plan &c = bound.emplace_back();
                 c.buffer.assign(Bind_Size + 1, 0);
-                if (mdb_bind_column(t.table, int(i) + 1, c.buffer.data(), &c.length) == -1) bound.pop_back();
+                if (mdb_bind_column(t.table, int(i) + 1, c.buffer.data(), &c.length) == -1)
+                    bound.pop_back();
             }
-            if (bound.empty()) continue;
+            if (bound.empty())
+                continue;
             mdb_rewind_table(t.table);
             qint64 rows = 0;
             while (bytes < Code_Page_Sample_Bytes && rows++ <= qint64(t.table->num_rows) + Rows_Past_Count
                    && mdb_fetch_row(t.table)) {
                 for (const Column_Plan &c : bound)
-                    if (c.length > 0 && size_t(c.length) < Bind_Size) keep(QByteArray(c.buffer.data(), c.length));
+                    if (c.length > 0 && size_t(c.length) < Bind_Size)
+                        keep(QByteArray(c.buffer.data(), c.length));
                 Tick();
             }
         }
@@ -330,13 +363,15 @@ private:
         std::snprintf(objects.object_name, sizeof objects.object_name, "%s", "MSysObjects");
         Mdb_Table t;
         t.table = mdb_read_table(&objects);
-        if (!t.table) throw Access_Unreadable(path_, QStringLiteral("表的目录不完整。"));
+        if (!t.table)
+            throw Access_Unreadable(path_, QStringLiteral("表的目录不完整。"));
         switch (Check_Pages(t.table)) {
         case Pages::Sound: break;
         case Pages::Missing: throw Access_Unreadable(path_, QStringLiteral("表的目录不完整。"));
         case Pages::Damaged: throw Access_Unreadable(path_, QStringLiteral("表的目录已损坏。"));
         }
-        if (mdb_->num_catalog == 0) throw Access_Unreadable(path_, QStringLiteral("表的目录已损坏。"));
+        if (mdb_->num_catalog == 0)
+            throw Access_Unreadable(path_, QStringLiteral("表的目录已损坏。"));
         Note_Rows(QString::fromUtf8(objects.object_name), t.table->num_rows, mdb_->num_catalog);
     }
 
@@ -355,18 +390,26 @@ private:
         const auto dataPage = [&](guint32 page) {
             return mdb_read_alt_pg(mdb_, page) == size && mdb_->alt_pg_buf[0] == 0x01;
         };
-        if (!table->usage_map || table->map_sz == 0) return Pages::Missing;
-        if (mdb_read_alt_pg(mdb_, table->entry->table_pg) != size) return Pages::Missing;
+        if (!table->usage_map || table->map_sz == 0)
+            return Pages::Missing;
+        if (mdb_read_alt_pg(mdb_, table->entry->table_pg) != size)
+            return Pages::Missing;
         const guint32 mapPage = guint32(mdb_get_int32(mdb_->alt_pg_buf, mdb_->fmt->tab_usage_map_offset)) >> 8;
-        if (mapPage == 0 || mapPage >= pages) return Pages::Missing;
-        if (!dataPage(mapPage)) return Pages::Damaged;
+        if (mapPage == 0 || mapPage >= pages)
+            return Pages::Missing;
+        if (!dataPage(mapPage))
+            return Pages::Damaged;
         guint32 last = 0;
         for (;;) {
             const gint32 next = mdb_map_find_next(mdb_, table->usage_map, unsigned(table->map_sz), last);
-            if (next == 0) return Pages::Sound;
-            if (next < 0 || guint32(next) <= last) return Pages::Damaged;
-            if (guint32(next) >= pages) return Pages::Missing;
-            if (!dataPage(guint32(next)) || guint32(mdb_get_int32(mdb_->alt_pg_buf, 4)) != guint32(table->entry->table_pg))
+            if (next == 0)
+                return Pages::Sound;
+            if (next < 0 || guint32(next) <= last)
+                return Pages::Damaged;
+            if (guint32(next) >= pages)
+                return Pages::Missing;
+            if (!dataPage(guint32(next))
+                || guint32(mdb_get_int32(mdb_->alt_pg_buf, 4)) != guint32(table->entry->table_pg))
                 return Pages::Damaged;
             last = guint32(next);
             Tick();
@@ -378,7 +421,8 @@ private:
     // uncleanly, never a loss.
     void Note_Rows(const QString &table, qint64 counted, qint64 read)
     {
-        if (read < counted) shortfalls_ << Access_Row_Shortfall{table, counted, read};
+        if (read < counted)
+            shortfalls_ << Access_Row_Shortfall{table, counted, read};
     }
 
     void Copy_Table(Connection &out, MdbTableDef *table)
@@ -399,7 +443,8 @@ private:
             marks << QStringLiteral("?");
         }
         out.Execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(Sql_Name(name), defs.join(QStringLiteral(", "))));
-        if (cols.empty()) return;
+        if (cols.empty())
+            return;
         const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                    .arg(Sql_Name(name), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
 
@@ -419,7 +464,8 @@ private:
             // written before a column was added stores fewer, and the later
             // ones are Null in it (a yes/no one No).
             const int stored = mdb_crack_row(table, start, size, fields.data());
-            if (stored <= 0) throw Access_Unreadable(path_, QStringLiteral("表“%1”的记录已损坏。").arg(name));
+            if (stored <= 0)
+                throw Access_Unreadable(path_, QStringLiteral("表“%1”的记录已损坏。").arg(name));
             values.clear();
             for (unsigned i = 0; i < table->num_cols; ++i) {
                 if (cols[i].col->col_num >= stored)
@@ -437,8 +483,10 @@ private:
     QVariant Value(Column_Plan &c, const MdbField &f, const QString &table)
     {
         MdbColumn *col = c.col;
-        if (col->col_type == MDB_BOOL) return f.is_null ? 0 : -1;  // Jet keeps yes/no in the null mask
-        if (f.is_null) return QVariant();
+        if (col->col_type == MDB_BOOL)
+            return f.is_null ? 0 : -1;  // Jet keeps yes/no in the null mask
+        if (f.is_null)
+            return QVariant();
         const qint64 page = jet4_ ? Jet4_Page : Jet3_Page;
         const bool inPage = f.start >= 0 && f.siz >= 0 && qint64(f.start) + f.siz <= page;
         const unsigned char *p = mdb_->pg_buf + (inPage ? f.start : 0);
@@ -487,7 +535,7 @@ private:
     QList<Access_Row_Shortfall> shortfalls_;
 };
 
-} // namespace
+}  // namespace
 
 Access_Format Access_File_Format(const QString &path) { return Read_Header(path).format; }
 
@@ -495,7 +543,10 @@ bool Is_Access_File(const QString &path) { return Access_File_Format(path) != Ac
 
 QString Access_Shortfall_Text(const Access_Row_Shortfall &shortfall)
 {
-    return QStringLiteral("表“%1”应有 %2 条记录，读出 %3 条。").arg(shortfall.Table).arg(shortfall.Counted).arg(shortfall.Read);
+    return QStringLiteral("表“%1”应有 %2 条记录，读出 %3 条。")
+        .arg(shortfall.Table)
+        .arg(shortfall.Counted)
+        .arg(shortfall.Read);
 }
 
 QString Access_Unreadable_Text(const QString &path)
@@ -507,11 +558,13 @@ QString Access_Unreadable_Text(const QString &path)
 Db_Error Access_Unreadable(const QString &path, const QString &why)
 {
     QString text = Access_Unreadable_Text(path);
-    if (!why.isEmpty()) text += QStringLiteral("\n") + why;
+    if (!why.isEmpty())
+        text += QStringLiteral("\n") + why;
     return Db_Error(Db_Err_Not_Database, text);
 }
 
-QList<Access_Row_Shortfall> Read_Access_Tables(const QString &accessPath, Connection &out, const Access_Reading_Report &report)
+QList<Access_Row_Shortfall> Read_Access_Tables(const QString &accessPath, Connection &out,
+                                               const Access_Reading_Report &report)
 {
     Converter converter(accessPath, report);
     converter.Run(out);

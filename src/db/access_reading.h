@@ -2,9 +2,9 @@
 // The reading of an Access file through libmdb (access_reading.cpp). Only
 // the reader program runs it (access_process.cpp): libmdb can crash or loop
 // on a damaged file, and that must not take the program with it.
-#include "db/access_file.h"
-
 #include <functional>
+
+#include "db/access_file.h"
 
 // The error for a file that cannot be converted: Access_Unreadable_Text,
 // then on a line of its own why, when known.
@@ -19,4 +19,5 @@ using Access_Reading_Report = std::function<void(qint64 done, qint64 total)>;
 // database, in one transaction, as Convert_Access_File describes. Returns
 // the tables that gave fewer rows than counted, every page of them sound.
 // Throws Db_Error.
-QList<Access_Row_Shortfall> Read_Access_Tables(const QString &accessPath, Connection &out, const Access_Reading_Report &report);
+QList<Access_Row_Shortfall> Read_Access_Tables(const QString &accessPath, Connection &out,
+                                               const Access_Reading_Report &report);

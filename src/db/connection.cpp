@@ -1,10 +1,4 @@
 // Connections to SQLite database files.
-#include "db/db_internal.h"
-#include "db/database_files.h"
-#include "db/row_step.h"
-#include "db/statement_counts.h"
-
-#include <algorithm>
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
@@ -14,8 +8,14 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <limits>
+
+#include "db/database_files.h"
+#include "db/db_internal.h"
+#include "db/row_step.h"
+#include "db/statement_counts.h"
 
 namespace {
 
@@ -26,8 +26,7 @@ std::atomic<long long> statements_run{0};
 std::atomic<long long> statements_prepared{0};
 
 // sqlite3_exec, counted: it prepares and runs each statement of its text.
-int Counted_Exec(sqlite3 *db, const char *sql, int (*callback)(void *, int, char **, char **), void *arg,
-                 char **err)
+int Counted_Exec(sqlite3 *db, const char *sql, int (*callback)(void *, int, char **, char **), void *arg, char **err)
 {
     ++statements_run;
     ++statements_prepared;
@@ -49,7 +48,8 @@ bool Journal_Beside(const QString &path)
     const QString abs = QFileInfo(path).absoluteFilePath();
     for (const char *suffix : {"-journal", "-wal"}) {
         const QFileInfo f(abs + QLatin1String(suffix));
-        if (f.exists() && f.size() > 0) return true;
+        if (f.exists() && f.size() > 0)
+            return true;
     }
     return false;
 }
@@ -72,18 +72,21 @@ QString Column_Of_Message(const QString &message)
     // `CHECK constraint failed: length("名称")<=50`, `NOT NULL constraint failed: t.名称`
     static const QRegularExpression quoted(QStringLiteral(R"(["`\[]([^"`\]]+)["`\]])"));
     auto m = quoted.match(message);
-    if (m.hasMatch()) return m.captured(1);
+    if (m.hasMatch())
+        return m.captured(1);
     static const QRegularExpression inLength(QStringLiteral(R"(length\s*\(\s*([^)\s]+)\s*\))"),
                                              QRegularExpression::CaseInsensitiveOption);
     m = inLength.match(message);
-    if (m.hasMatch()) return m.captured(1);
+    if (m.hasMatch())
+        return m.captured(1);
     static const QRegularExpression dotted(QStringLiteral(R"(failed:\s*[^.\s,]+\.([^\s,]+))"));
     m = dotted.match(message);
-    if (m.hasMatch()) return m.captured(1);
+    if (m.hasMatch())
+        return m.captured(1);
     return {};
 }
 
-} // namespace
+}  // namespace
 
 Db_Error Sqlite_Error(sqlite3 *db, int rc, const QString &context)
 {
@@ -103,33 +106,26 @@ Db_Error Sqlite_Error(sqlite3 *db, int rc, const QString &context)
             const auto m = lengthCheck.match(msg);
             if (m.hasMatch()) {
                 long limit = m.captured(2).toLong();
-                if (msg.contains(QLatin1String("<")) && !msg.contains(QLatin1String("<="))) --limit;
+                if (msg.contains(QLatin1String("<")) && !msg.contains(QLatin1String("<=")))
+                    --limit;
                 return Db_Error(Db_Err_Too_Long,
-                                QStringLiteral("字段“%1”的值太长（最多 %2 个字符）")
-                                    .arg(m.captured(1))
-                                    .arg(limit),
-                                ext, m.captured(1));
+                                QStringLiteral("字段“%1”的值太长（最多 %2 个字符）").arg(m.captured(1)).arg(limit), ext,
+                                m.captured(1));
             }
             return Db_Error(Db_Err_Constraint,
-                            column.isEmpty()
-                                ? QStringLiteral("数据不符合字段的取值规则：%1").arg(msg)
-                                : QStringLiteral("字段“%1”的值不符合取值规则：%2").arg(column, msg),
+                            column.isEmpty() ? QStringLiteral("数据不符合字段的取值规则：%1").arg(msg)
+                                             : QStringLiteral("字段“%1”的值不符合取值规则：%2").arg(column, msg),
                             ext, column);
         }
         if (ext == SQLITE_CONSTRAINT_NOTNULL)
-            return Db_Error(Db_Err_Constraint,
-                            QStringLiteral("字段“%1”不能为空：%2").arg(column, msg), ext, column);
+            return Db_Error(Db_Err_Constraint, QStringLiteral("字段“%1”不能为空：%2").arg(column, msg), ext, column);
         if (ext == SQLITE_CONSTRAINT_UNIQUE || ext == SQLITE_CONSTRAINT_PRIMARYKEY)
-            return Db_Error(Db_Err_Constraint,
-                            QStringLiteral("记录重复，违反了唯一索引：%1").arg(msg), ext, column);
+            return Db_Error(Db_Err_Constraint, QStringLiteral("记录重复，违反了唯一索引：%1").arg(msg), ext, column);
         return Db_Error(Db_Err_Constraint, QStringLiteral("违反数据约束：%1").arg(msg), ext, column);
     }
-    case SQLITE_NOTADB:
-        return Db_Error(Db_Err_Not_Database, with(QStringLiteral("不是可识别的数据库格式")), ext);
-    case SQLITE_CORRUPT:
-        return Db_Error(Db_Err_General, with(QStringLiteral("数据库文件已损坏：%1").arg(msg)), ext);
-    case SQLITE_CANTOPEN:
-        return Db_Error(Db_Err_General, with(QStringLiteral("无法打开数据库文件")), ext);
+    case SQLITE_NOTADB: return Db_Error(Db_Err_Not_Database, with(QStringLiteral("不是可识别的数据库格式")), ext);
+    case SQLITE_CORRUPT: return Db_Error(Db_Err_General, with(QStringLiteral("数据库文件已损坏：%1").arg(msg)), ext);
+    case SQLITE_CANTOPEN: return Db_Error(Db_Err_General, with(QStringLiteral("无法打开数据库文件")), ext);
     case SQLITE_READONLY:
         // A file opened to be read has the journal of an unfinished write
         // beside it: playing that back would change the file.
@@ -140,16 +136,12 @@ Db_Error Sqlite_Error(sqlite3 *db, int rc, const QString &context)
                             ext);
         return Db_Error(Db_Err_Read_Only, with(QStringLiteral("数据库是只读的，不能写入")), ext);
     case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return Db_Error(Db_Err_General, with(QStringLiteral("数据库正被其他程序或操作使用")), ext);
-    case SQLITE_FULL:
-        return Db_Error(Db_Err_General, with(QStringLiteral("磁盘已满，无法写入数据库")), ext);
-    case SQLITE_IOERR:
-        return Db_Error(Db_Err_General, with(QStringLiteral("读写数据库文件出错：%1").arg(msg)), ext);
+    case SQLITE_LOCKED: return Db_Error(Db_Err_General, with(QStringLiteral("数据库正被其他程序或操作使用")), ext);
+    case SQLITE_FULL: return Db_Error(Db_Err_General, with(QStringLiteral("磁盘已满，无法写入数据库")), ext);
+    case SQLITE_IOERR: return Db_Error(Db_Err_General, with(QStringLiteral("读写数据库文件出错：%1").arg(msg)), ext);
     case SQLITE_MISMATCH:
         return Db_Error(Db_Err_Type_Mismatch, with(QStringLiteral("数据类型不匹配：%1").arg(msg)), ext);
-    case SQLITE_RANGE:
-        return Db_Error(Db_Err_Syntax, with(QStringLiteral("参数个数与语句不符")), ext);
+    case SQLITE_RANGE: return Db_Error(Db_Err_Syntax, with(QStringLiteral("参数个数与语句不符")), ext);
     case SQLITE_ERROR: {
         static const QRegularExpression noTable(QStringLiteral(R"(^no such table:\s*(.+)$)"));
         auto m = noTable.match(msg);
@@ -158,12 +150,10 @@ Db_Error Sqlite_Error(sqlite3 *db, int rc, const QString &context)
         static const QRegularExpression noColumn(QStringLiteral(R"(^no such column:\s*(.+)$)"));
         m = noColumn.match(msg);
         if (m.hasMatch())
-            return Db_Error(Db_Err_Syntax, QStringLiteral("找不到字段“%1”").arg(m.captured(1)), ext,
-                            m.captured(1));
+            return Db_Error(Db_Err_Syntax, QStringLiteral("找不到字段“%1”").arg(m.captured(1)), ext, m.captured(1));
         return Db_Error(Db_Err_Syntax, with(QStringLiteral("SQL 语句错误：%1").arg(msg)), ext);
     }
-    default:
-        return Db_Error(Db_Err_General, with(QStringLiteral("数据库错误：%1").arg(msg)), ext);
+    default: return Db_Error(Db_Err_General, with(QStringLiteral("数据库错误：%1").arg(msg)), ext);
     }
 }
 
@@ -173,24 +163,23 @@ Connection_State::~Connection_State() { Close(); }
 
 void Connection_State::Close()
 {
-    for (auto &c : lru) sqlite3_finalize(c.stmt);
+    for (auto &c : lru)
+        sqlite3_finalize(c.stmt);
     lru.clear();
     cache.clear();
     columns.clear();
     depth = 0;
     rowStep = nullptr;
     rowStepMade = false;
-    if (db) sqlite3_close_v2(db);
+    if (db)
+        sqlite3_close_v2(db);
     db = nullptr;
     held.reset();
 }
 
 namespace {
 
-Db_Error Closed_Error()
-{
-    return Db_Error(Db_Err_Closed, QStringLiteral("数据库连接已关闭，不能执行此操作"));
-}
+Db_Error Closed_Error() { return Db_Error(Db_Err_Closed, QStringLiteral("数据库连接已关闭，不能执行此操作")); }
 
 // A statement borrowed from the cache (or prepared for this one use) and
 // reset when the borrow ends.
@@ -224,7 +213,8 @@ class Statement {
 public:
     Statement(Connection_State &s, const QString &sql) : s_(s)
     {
-        if (!s.db) throw Closed_Error();
+        if (!s.db)
+            throw Closed_Error();
         ++statements_run;
         auto it = s.cache.find(sql);
         if (it != s.cache.end()) {
@@ -247,7 +237,8 @@ public:
     // text is run again meanwhile.
     Statement(Connection_State &s, const QString &sql, Own_Statement) : s_(s)
     {
-        if (!s.db) throw Closed_Error();
+        if (!s.db)
+            throw Closed_Error();
         ++statements_run;
         stmt_ = Prepare_Statement(s, sql, 0);
         own_ = std::make_unique<Connection_State::Cached>(Connection_State::Cached{sql, stmt_, {}, nullptr});
@@ -272,10 +263,11 @@ public:
     {
         const int n = sqlite3_bind_parameter_count(stmt_);
         if (n != params.size())
-            throw Db_Error(Db_Err_Syntax, QStringLiteral("参数个数与语句不符（语句需要 %1 个，给了 %2 个）")
-                                              .arg(n)
-                                              .arg(params.size()));
-        for (int i = 0; i < n; ++i) Bind_One(i + 1, params[i]);
+            throw Db_Error(
+                Db_Err_Syntax,
+                QStringLiteral("参数个数与语句不符（语句需要 %1 个，给了 %2 个）").arg(n).arg(params.size()));
+        for (int i = 0; i < n; ++i)
+            Bind_One(i + 1, params[i]);
     }
 
     int Step()
@@ -308,35 +300,31 @@ private:
             case QMetaType::Long:
             case QMetaType::ULong:
             case QMetaType::LongLong:
-            case QMetaType::ULongLong:
-                rc = sqlite3_bind_int64(stmt_, i, v.toLongLong());
-                break;
+            case QMetaType::ULongLong: rc = sqlite3_bind_int64(stmt_, i, v.toLongLong()); break;
             case QMetaType::Double:
             case QMetaType::Float: rc = sqlite3_bind_double(stmt_, i, v.toDouble()); break;
             case QMetaType::QByteArray: {
                 const QByteArray b = v.toByteArray();
-                rc = sqlite3_bind_blob64(stmt_, i, b.constData(), sqlite3_uint64(b.size()),
-                                         SQLITE_TRANSIENT);
+                rc = sqlite3_bind_blob64(stmt_, i, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
                 break;
             }
             case QMetaType::QDate: rc = Bind_Text(i, v.toDate().toString(Qt::ISODate)); break;
             case QMetaType::QDateTime: {
                 const QDateTime dt = v.toDateTime();
-                rc = Bind_Text(i, dt.time() == QTime(0, 0)
-                                      ? dt.date().toString(Qt::ISODate)
-                                      : dt.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+                rc = Bind_Text(i, dt.time() == QTime(0, 0) ? dt.date().toString(Qt::ISODate)
+                                                           : dt.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
                 break;
             }
             default: rc = Bind_Text(i, v.toString()); break;
             }
         }
-        if (rc != SQLITE_OK) throw Sqlite_Error(s_.db, rc);
+        if (rc != SQLITE_OK)
+            throw Sqlite_Error(s_.db, rc);
     }
     int Bind_Text(int i, const QString &text)
     {
         const QByteArray b = text.toUtf8();
-        return sqlite3_bind_text64(stmt_, i, b.constData(), sqlite3_uint64(b.size()),
-                                   SQLITE_TRANSIENT, SQLITE_UTF8);
+        return sqlite3_bind_text64(stmt_, i, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
     }
 
     Connection_State &s_;
@@ -347,16 +335,16 @@ private:
 
 bool Changes_Schema(sqlite3_stmt *stmt)
 {
-    if (sqlite3_stmt_readonly(stmt)) return false;
+    if (sqlite3_stmt_readonly(stmt))
+        return false;
     const QByteArray sql = QByteArray(sqlite3_sql(stmt)).trimmed().left(8).toUpper();
-    return sql.startsWith("CREATE") || sql.startsWith("DROP") || sql.startsWith("ALTER")
-           || sql.startsWith("ATTACH") || sql.startsWith("DETACH");
+    return sql.startsWith("CREATE") || sql.startsWith("DROP") || sql.startsWith("ALTER") || sql.startsWith("ATTACH")
+           || sql.startsWith("DETACH");
 }
 
 QString Column_Text(sqlite3_stmt *st, int i)
 {
-    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i)),
-                             sqlite3_column_bytes(st, i));
+    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i));
 }
 
 QVariant Int_Value(sqlite3_int64 v)
@@ -384,20 +372,26 @@ QVariant Date_Value(const QString &text)
             }
         if (digits) {
             const QDate d(parts[0], parts[1], parts[2]);
-            if (!d.isValid()) return text;
+            if (!d.isValid())
+                return text;
             return d;
         }
     }
-    static const QRegularExpression re(QStringLiteral(
-        R"(^(\d{4})-(\d{1,2})-(\d{1,2})(?:[ T](\d{1,2}):(\d{2})(?::(\d{2})(?:\.\d+)?)?)?$)"));
+    static const QRegularExpression re(
+        QStringLiteral(R"(^(\d{4})-(\d{1,2})-(\d{1,2})(?:[ T](\d{1,2}):(\d{2})(?::(\d{2})(?:\.\d+)?)?)?$)"));
     const auto m = re.match(text);
-    if (!m.hasMatch()) return text;
+    if (!m.hasMatch())
+        return text;
     const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    if (!d.isValid()) return text;
-    if (m.captured(4).isEmpty()) return d;
+    if (!d.isValid())
+        return text;
+    if (m.captured(4).isEmpty())
+        return d;
     const QTime t(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
-    if (!t.isValid()) return text;
-    if (t == QTime(0, 0)) return d;
+    if (!t.isValid())
+        return text;
+    if (t == QTime(0, 0))
+        return d;
     return QDateTime(d, t);
 }
 
@@ -408,8 +402,7 @@ QVariant Read_Value(sqlite3_stmt *st, int i, int type)
     switch (storage) {
     case SQLITE_NULL: return {};
     case SQLITE_BLOB:
-        return QByteArray(reinterpret_cast<const char *>(sqlite3_column_blob(st, i)),
-                          sqlite3_column_bytes(st, i));
+        return QByteArray(reinterpret_cast<const char *>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i));
     case SQLITE_INTEGER: {
         const sqlite3_int64 v = sqlite3_column_int64(st, i);
         switch (type) {
@@ -429,12 +422,14 @@ QVariant Read_Value(sqlite3_stmt *st, int i, int type)
         }
     }
     case SQLITE_FLOAT: {
-        if (type == Ado_VarWChar || type == Ado_LongVarWChar) return Column_Text(st, i);
+        if (type == Ado_VarWChar || type == Ado_LongVarWChar)
+            return Column_Text(st, i);
         return sqlite3_column_double(st, i);
     }
     default: {
         const QString text = Column_Text(st, i);
-        if (type == Ado_Date) return Date_Value(text);
+        if (type == Ado_Date)
+            return Date_Value(text);
         return text;
     }
     }
@@ -478,7 +473,8 @@ QByteArray Text_Or_Empty(const char *text) { return text ? QByteArray(text) : QB
 bool Same_Sources(const std::vector<Connection_State::Column_Source> &sources, sqlite3_stmt *h)
 {
     const int n = sqlite3_column_count(h);
-    if (size_t(n) != sources.size()) return false;
+    if (size_t(n) != sources.size())
+        return false;
     for (int i = 0; i < n; ++i) {
         const char *decl = sqlite3_column_decltype(h, i);
         if (sources[size_t(i)].name != sqlite3_column_name(h, i) || sources[size_t(i)].declared != (decl ? decl : ""))
@@ -533,7 +529,8 @@ void Type_Untyped_Columns(Recordset_Data &d, const std::vector<int> &types)
 {
     auto own = std::make_shared<Column_Set>(*d.set);
     for (int i = 0; i < int(types.size()); ++i)
-        if (types[size_t(i)] < 0) own->columns[i] = Type_By_Values(own->columns[i].Name, d, i);
+        if (types[size_t(i)] < 0)
+            own->columns[i] = Type_By_Values(own->columns[i].Name, d, i);
     d.set = std::move(own);
 }
 
@@ -547,7 +544,8 @@ int First_Step(Statement &st)
     Connection_State::Cached &entry = st.Entry();
     // Only a statement prepared again can have other columns.
     const int reprepared = sqlite3_stmt_status(h, SQLITE_STMTSTATUS_REPREPARE, 0);
-    if (!entry.set || (reprepared != entry.reprepared && !Same_Sources(entry.sources, h))) Describe_Columns(entry, h);
+    if (!entry.set || (reprepared != entry.reprepared && !Same_Sources(entry.sources, h)))
+        Describe_Columns(entry, h);
     entry.reprepared = reprepared;
     return rc;
 }
@@ -561,16 +559,19 @@ Recordset Run_Query(Statement &st)
     const int n = int(d->set->columns.size());
     std::vector<int> types;
     const bool allTyped = Read_Types(st.Entry(), types);
-    if (rc == SQLITE_ROW) d->values.reserve(size_t(n));
+    if (rc == SQLITE_ROW)
+        d->values.reserve(size_t(n));
     for (; rc == SQLITE_ROW; rc = st.Step()) {
-        for (int i = 0; i < n; ++i) d->values.push_back(Read_Value(h, i, types[size_t(i)]));
+        for (int i = 0; i < n; ++i)
+            d->values.push_back(Read_Value(h, i, types[size_t(i)]));
         ++d->rowCount;
     }
-    if (!allTyped) Type_Untyped_Columns(*d, types);
+    if (!allTyped)
+        Type_Untyped_Columns(*d, types);
     return Recordset_Access::Make(std::move(d));
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------
 
@@ -579,7 +580,8 @@ Connection::Connection(std::shared_ptr<Connection_State> state) : state_(std::mo
 
 Connection_State &Connection::State() const
 {
-    if (!state_ || !state_->db) throw Closed_Error();
+    if (!state_ || !state_->db)
+        throw Closed_Error();
     return *state_;
 }
 
@@ -596,11 +598,11 @@ std::shared_ptr<Connection_State> Open_State(const QString &path, bool readOnly,
         if (info.exists())
             throw Db_Error(Db_Err_General, QStringLiteral("文件“%1”已存在").arg(path));
     } else if (!info.exists() || !info.isFile()) {
-        throw Db_Error(Db_Err_General, QStringLiteral("找不到数据库文件“%1”").arg(path),
-                       SQLITE_CANTOPEN);
+        throw Db_Error(Db_Err_General, QStringLiteral("找不到数据库文件“%1”").arg(path), SQLITE_CANTOPEN);
     }
     QByteArray uri = untouched ? Untouched_Uri_Of(path) : Uri_Of(path, readOnly);
-    if (create) uri.replace("?mode=rw", "?mode=rwc");
+    if (create)
+        uri.replace("?mode=rw", "?mode=rwc");
     const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0))
                       | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
     int rc = sqlite3_open_v2(uri.constData(), &s->db, flags, nullptr);
@@ -620,41 +622,34 @@ std::shared_ptr<Connection_State> Open_State(const QString &path, bool readOnly,
     }
     return s;
 }
-} // namespace
+}  // namespace
 
 Connection Connection::Open(const QString &path, bool readOnly)
 {
     return Connection(Open_State(path, readOnly, false));
 }
 
-Connection Connection::Open_Untouched(const QString &path)
-{
-    return Connection(Open_State(path, true, false, true));
-}
+Connection Connection::Open_Untouched(const QString &path) { return Connection(Open_State(path, true, false, true)); }
 
-Connection Connection::Create(const QString &path)
-{
-    return Connection(Open_State(path, false, true));
-}
+Connection Connection::Create(const QString &path) { return Connection(Open_State(path, false, true)); }
 
 bool Connection::Is_Open() const { return state_ && state_->db; }
 
 void Connection::Close()
 {
-    if (state_) state_->Close();
+    if (state_)
+        state_->Close();
 }
 
 QString Connection::Path() const { return state_ ? state_->path : QString(); }
-void Connection::Set_Cache_Kib(long kib)
-{
-    Execute(QStringLiteral("PRAGMA cache_size = -%1").arg(std::max(1L, kib)));
-}
+void Connection::Set_Cache_Kib(long kib) { Execute(QStringLiteral("PRAGMA cache_size = -%1").arg(std::max(1L, kib))); }
 
 long Connection::Cache_Kib()
 {
     // Negative: KiB; positive: pages.
     const long long size = Scalar(QStringLiteral("PRAGMA cache_size")).toLongLong();
-    if (size <= 0) return long(-size);
+    if (size <= 0)
+        return long(-size);
     return long(size * Scalar(QStringLiteral("PRAGMA page_size")).toLongLong() / 1024);
 }
 
@@ -672,7 +667,8 @@ long Connection::Execute(const QString &sql, const QVariantList &params)
     const bool schema = Changes_Schema(st.get());
     while (st.Step() == SQLITE_ROW) {
     }
-    if (schema) s.columns.clear();
+    if (schema)
+        s.columns.clear();
     return long(sqlite3_changes(s.db));
 }
 
@@ -684,7 +680,8 @@ void Connection::Execute_Script(const QString &sql)
     const int rc = Counted_Exec(s.db, text.constData(), nullptr, nullptr, &err);
     sqlite3_free(err);
     s.columns.clear();
-    if (rc != SQLITE_OK) throw Sqlite_Error(s.db, rc);
+    if (rc != SQLITE_OK)
+        throw Sqlite_Error(s.db, rc);
 }
 
 Recordset Connection::Query(const QString &sql, const QVariantList &params)
@@ -703,7 +700,8 @@ void Connection::For_Each_Row(const QString &sql, const QVariantList &params,
     st.Bind(params);
     sqlite3_stmt *h = st.get();
     int rc = First_Step(st);
-    if (rc != SQLITE_ROW) return;
+    if (rc != SQLITE_ROW)
+        return;
     auto d = std::make_shared<Recordset_Data>();
     d->set = st.Entry().set;
     const int n = int(d->set->columns.size());
@@ -712,7 +710,8 @@ void Connection::For_Each_Row(const QString &sql, const QVariantList &params,
     if (!Read_Types(st.Entry(), types)) {
         // A column without a declared type takes its type from the first
         // row's values, all read at once.
-        for (int i = 0; i < n; ++i) d->values.push_back(Read_Value(h, i, types[size_t(i)]));
+        for (int i = 0; i < n; ++i)
+            d->values.push_back(Read_Value(h, i, types[size_t(i)]));
         Type_Untyped_Columns(*d, types);
     }
     d->values.resize(size_t(n));
@@ -736,22 +735,21 @@ void Connection::For_Each_Row(const QString &sql, const QVariantList &params,
 QVariant Connection::Scalar(const QString &sql, const QVariantList &params)
 {
     Recordset r = Query(sql, params);
-    if (r.Eof() || r.Field_Count() == 0) return {};
+    if (r.Eof() || r.Field_Count() == 0)
+        return {};
     return r.Value(0);
 }
 
-long long Connection::Last_Insert_Id() const
-{
-    return sqlite3_last_insert_rowid(State().db);
-}
+long long Connection::Last_Insert_Id() const { return sqlite3_last_insert_rowid(State().db); }
 
 QStringList Connection::Tables()
 {
-    Recordset r = Query(QStringLiteral(
-        "SELECT name FROM sqlite_schema WHERE type='table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
-        "ORDER BY rowid"));
+    Recordset r = Query(
+        QStringLiteral("SELECT name FROM sqlite_schema WHERE type='table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+                       "ORDER BY rowid"));
     QStringList names;
-    for (; !r.Eof(); r.Move_Next()) names << r.Value(0).toString();
+    for (; !r.Eof(); r.Move_Next())
+        names << r.Value(0).toString();
     return names;
 }
 
@@ -770,7 +768,8 @@ QList<Column_Info> Connection::Columns(const QString &table)
     Connection_State &s = State();
     const QString key = table.toLower();
     auto it = s.columns.constFind(key);
-    if (it != s.columns.constEnd()) return *it;
+    if (it != s.columns.constEnd())
+        return *it;
 
     QString schema = QStringLiteral("main"), name = table;
     const int dot = table.indexOf(QLatin1Char('.'));
@@ -801,7 +800,8 @@ QList<Column_Info> Connection::Columns(const QString &table)
 
 void Connection::Forget_Schema()
 {
-    if (state_) state_->columns.clear();
+    if (state_)
+        state_->columns.clear();
 }
 
 namespace {
@@ -811,7 +811,7 @@ void Check_Alias(const QString &alias)
     if (!re.match(alias).hasMatch())
         throw Db_Error(Db_Err_Syntax, QStringLiteral("附加数据库的别名“%1”不合规").arg(alias));
 }
-} // namespace
+}  // namespace
 
 void Connection::Attach(const QString &path, const QString &alias, bool readOnly)
 {
@@ -847,27 +847,31 @@ void Connection::Detach(const QString &alias)
     Check_Alias(alias);
     Connection_State &s = State();
     // Cached statements may refer to the attached file; drop them first.
-    for (auto &c : s.lru) sqlite3_finalize(c.stmt);
+    for (auto &c : s.lru)
+        sqlite3_finalize(c.stmt);
     s.lru.clear();
     s.cache.clear();
-    const int rc = Counted_Exec(s.db, QStringLiteral("DETACH DATABASE %1").arg(alias).toUtf8(), nullptr,
-                                nullptr, nullptr);
+    const int rc =
+        Counted_Exec(s.db, QStringLiteral("DETACH DATABASE %1").arg(alias).toUtf8(), nullptr, nullptr, nullptr);
     s.columns.clear();
-    if (rc != SQLITE_OK) throw Sqlite_Error(s.db, rc);
+    if (rc != SQLITE_OK)
+        throw Sqlite_Error(s.db, rc);
 }
 
 namespace {
 void Exec_Plain(Connection_State &s, const char *sql)
 {
     const int rc = Counted_Exec(s.db, sql, nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) throw Sqlite_Error(s.db, rc);
+    if (rc != SQLITE_OK)
+        throw Sqlite_Error(s.db, rc);
 }
-} // namespace
+}  // namespace
 
 void Connection::Begin()
 {
     Connection_State &s = State();
-    if (sqlite3_get_autocommit(s.db)) s.depth = 0;
+    if (sqlite3_get_autocommit(s.db))
+        s.depth = 0;
     if (s.depth == 0) {
         Exec_Plain(s, "BEGIN");
         s.depth = 1;
@@ -913,10 +917,7 @@ void Connection::Rollback()
     }
 }
 
-bool Connection::In_Transaction() const
-{
-    return state_ && state_->db && !sqlite3_get_autocommit(state_->db);
-}
+bool Connection::In_Transaction() const { return state_ && state_->db && !sqlite3_get_autocommit(state_->db); }
 
 namespace {
 
@@ -937,12 +938,13 @@ void Row_Step_Function(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         sqlite3_result_int(ctx, 1);
 }
 
-} // namespace
+}  // namespace
 
 QByteArrayView Row_Step_Text()
 {
     sqlite3_value *v = g_rowStepArgument;
-    if (!v || sqlite3_value_type(v) != SQLITE_TEXT) return {};
+    if (!v || sqlite3_value_type(v) != SQLITE_TEXT)
+        return {};
     const char *text = reinterpret_cast<const char *>(sqlite3_value_text(v));
     return QByteArrayView(text, sqlite3_value_bytes(v));
 }
@@ -954,7 +956,8 @@ void Connection::Set_Row_Step(std::function<void()> step)
         // Not deterministic: evaluated for every row that reaches it.
         const int rc = sqlite3_create_function_v2(s.db, "row_step", -1, SQLITE_UTF8, &s, Row_Step_Function, nullptr,
                                                   nullptr, nullptr);
-        if (rc != SQLITE_OK) throw Sqlite_Error(s.db, rc, QStringLiteral("row_step"));
+        if (rc != SQLITE_OK)
+            throw Sqlite_Error(s.db, rc, QStringLiteral("row_step"));
         s.rowStepMade = true;
     }
     s.rowStep = std::move(step);
@@ -967,8 +970,7 @@ void Connection::Copy_To(const QString &path)
     // A copy left by a run stopped half-way goes, with the files beside it.
     Remove_Database_File(tmp);
     sqlite3 *dest = nullptr;
-    int rc = sqlite3_open_v2(tmp.toUtf8().constData(), &dest,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = sqlite3_open_v2(tmp.toUtf8().constData(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         Db_Error e = Sqlite_Error(dest, rc, path);
         sqlite3_close_v2(dest);
@@ -984,7 +986,8 @@ void Connection::Copy_To(const QString &path)
     }
     rc = sqlite3_backup_step(b, -1);
     sqlite3_backup_finish(b);
-    if (rc == SQLITE_DONE) rc = sqlite3_errcode(dest);
+    if (rc == SQLITE_DONE)
+        rc = sqlite3_errcode(dest);
     if (rc != SQLITE_OK && rc != SQLITE_DONE) {
         Db_Error e = Sqlite_Error(dest, rc, path);
         sqlite3_close_v2(dest);
@@ -1002,7 +1005,8 @@ Transaction::Transaction(Connection &conn) : conn_(conn) { conn_.Begin(); }
 
 Transaction::~Transaction()
 {
-    if (done_) return;
+    if (done_)
+        return;
     try {
         conn_.Rollback();
     } catch (...) {

@@ -24,17 +24,17 @@
 // Error numbers, one per failure class, as the error box shows them. Each is
 // ADO's number for the same class of failure.
 enum Db_Error_Number : long {
-    Db_Err_General = -2147467259,       // open failure, busy, I/O, anything unclassified
-    Db_Err_Syntax = -2147217900,        // statement cannot be prepared (syntax, unknown column)
-    Db_Err_No_Table = -2147217865,      // no such table
-    Db_Err_Constraint = -2147217873,    // unique / not null / other constraint
-    Db_Err_Too_Long = -2147217833,      // text longer than its column
-    Db_Err_Type_Mismatch = -2147217913, // value does not fit the column's type
-    Db_Err_Read_Only = -2147217911,     // write on a read-only database
-    Db_Err_Not_Database = -2147467259,  // file is not a database (same class as Db_Err_General)
-    Db_Err_No_Field = 3265,             // no field of that name or index in the recordset
-    Db_Err_No_Record = 3021,            // no current record (BOF or EOF)
-    Db_Err_Closed = 3704,               // operation on a closed connection
+    Db_Err_General = -2147467259,        // open failure, busy, I/O, anything unclassified
+    Db_Err_Syntax = -2147217900,         // statement cannot be prepared (syntax, unknown column)
+    Db_Err_No_Table = -2147217865,       // no such table
+    Db_Err_Constraint = -2147217873,     // unique / not null / other constraint
+    Db_Err_Too_Long = -2147217833,       // text longer than its column
+    Db_Err_Type_Mismatch = -2147217913,  // value does not fit the column's type
+    Db_Err_Read_Only = -2147217911,      // write on a read-only database
+    Db_Err_Not_Database = -2147467259,   // file is not a database (same class as Db_Err_General)
+    Db_Err_No_Field = 3265,              // no field of that name or index in the recordset
+    Db_Err_No_Record = 3021,             // no current record (BOF or EOF)
+    Db_Err_Closed = 3704,                // operation on a closed connection
 };
 
 // A table or column name quoted for a statement. Names come from the
@@ -187,8 +187,8 @@ public:
     bool Bof() const;
     void Move_First();
     void Move_Last();
-    void Move_Next();      // at EOF stays at EOF
-    void Move_Previous();  // at BOF stays at BOF
+    void Move_Next();         // at EOF stays at EOF
+    void Move_Previous();     // at BOF stays at BOF
     void Move_To(int index);  // 0-based; out of range gives EOF (or BOF below 0)
     int Position() const;     // 0-based current record, -1 at BOF, Record_Count() at EOF
 
@@ -196,8 +196,8 @@ public:
     Recordset Clone() const;
 
     int Field_Count() const;
-    bool Has_Field(const QString &name) const;  // names compare case-insensitively
-    int Field_Index(const QString &name) const; // -1 when missing
+    bool Has_Field(const QString &name) const;   // names compare case-insensitively
+    int Field_Index(const QString &name) const;  // -1 when missing
     // Fields of the current record. Throw Db_Error 3265 for an unknown name or
     // index and 3021 when there is no current record.
     ::Field Field(const QString &name) const;

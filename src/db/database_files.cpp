@@ -19,12 +19,13 @@ bool Present(const QString &path)
 // Removes what stands at `path` by its name; true when nothing is left.
 bool Remove_By_Name(const QString &path)
 {
-    if (!Present(path)) return true;
+    if (!Present(path))
+        return true;
     QFile::remove(path);
     return !Present(path);
 }
 
-} // namespace
+}  // namespace
 
 QStringList Database_Side_Files(const QString &path)
 {
@@ -53,7 +54,8 @@ QString Move_Database_File(const QString &from, const QString &to)
     Remove_Database_Side_Files(to);
     std::error_code ec;
     std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(), ec);
-    if (!ec) return {};
+    if (!ec)
+        return {};
     Remove_Database_File(from);
     return QString::fromStdString(ec.message());
 }

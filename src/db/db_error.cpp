@@ -1,12 +1,12 @@
-#include "db/database.h"
-
 #include <sqlite3.h>
+
+#include "db/database.h"
 
 const QString Db_Error_Source = QStringLiteral("Quarnel 数据库");
 
 Db_Error::Db_Error(long number, QString description, int sqliteCode, QString column)
-    : Number(number), Source(Db_Error_Source), Description(std::move(description)),
-      Sqlite_Code(sqliteCode), Column(std::move(column))
+    : Number(number), Source(Db_Error_Source), Description(std::move(description)), Sqlite_Code(sqliteCode),
+      Column(std::move(column))
 {
 }
 

@@ -1,12 +1,12 @@
 // Internals shared by the data layer's sources; not for use outside src/db.
 #pragma once
 
-#include "db/database.h"
-
 #include <QHash>
 
 #include <list>
 #include <unordered_map>
+
+#include "db/database.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -38,7 +38,8 @@ struct Recordset_Data {
     const QList<Column_Info> &Columns() const { return set->columns; }
     const QVariant &At(int row, int column) const
     {
-        if (live) return Live_At(column);
+        if (live)
+            return Live_At(column);
         return values[size_t(row) * size_t(set->columns.size()) + size_t(column)];
     }
     const QVariant &Live_At(int column) const;
@@ -57,7 +58,7 @@ struct Connection_State {
     sqlite3 *db = nullptr;
     QString path;
     bool readOnly = false;
-    int depth = 0;  // our transaction nesting: 1 = BEGIN, more = savepoints
+    int depth = 0;       // our transaction nesting: 1 = BEGIN, more = savepoints
     quint64 serial = 0;  // unique per opening in this process
 
     // Prepared statements by statement text, most recently used first.
@@ -79,7 +80,7 @@ struct Connection_State {
     std::unordered_map<QString, std::list<Cached>::iterator> cache;
 
     QHash<QString, QList<Column_Info>> columns;  // lower-case table -> columns
-    std::shared_ptr<void> held;  // what lives as long as the file is open (Connection::Hold)
+    std::shared_ptr<void> held;                  // what lives as long as the file is open (Connection::Hold)
 
     std::function<void()> rowStep;  // called by row_step()
     bool rowStepMade = false;       // row_step() is registered

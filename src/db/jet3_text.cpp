@@ -12,7 +12,7 @@ bool Common_Gb2312(unsigned char lead, unsigned char trail)
     return trail >= 0xA1 && trail <= 0xFE && ((lead >= 0xA1 && lead <= 0xA9) || (lead >= 0xB0 && lead <= 0xD7));
 }
 
-} // namespace
+}  // namespace
 
 bool Jet3_Text_Is_Gbk(const QList<QByteArray> &texts)
 {
@@ -23,7 +23,8 @@ bool Jet3_Text_Is_Gbk(const QList<QByteArray> &texts)
         const qsizetype n = text.size();
         long long run = 0, common = 0;  // the current run of two-byte characters
         auto endRun = [&] {
-            if (run >= 2) chinese += common;
+            if (run >= 2)
+                chinese += common;
             run = common = 0;
         };
         for (qsizetype i = 0; i < n;) {
@@ -33,7 +34,8 @@ bool Jet3_Text_Is_Gbk(const QList<QByteArray> &texts)
                 ++i;
             } else if (Gbk_Lead(c) && i + 1 < n && Gbk_Trail(p[i + 1]) && p[i + 1] >= 0x80) {
                 ++run;
-                if (Common_Gb2312(c, p[i + 1])) ++common;
+                if (Common_Gb2312(c, p[i + 1]))
+                    ++common;
                 i += 2;
             } else {
                 // A byte GBK has no place for, or a first byte followed by

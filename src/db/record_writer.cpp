@@ -13,7 +13,8 @@ namespace {
 const Column_Info *Find_Column(const QList<Column_Info> &columns, const QString &name)
 {
     for (const Column_Info &c : columns)
-        if (c.Name.compare(name, Qt::CaseInsensitive) == 0) return &c;
+        if (c.Name.compare(name, Qt::CaseInsensitive) == 0)
+            return &c;
     return nullptr;
 }
 
@@ -22,7 +23,7 @@ Db_Error No_Column(const QString &table, const QString &name)
     return Db_Error(Db_Err_No_Field, QStringLiteral("表“%1”中没有字段“%2”").arg(table, name), 0, name);
 }
 
-} // namespace
+}  // namespace
 
 Record_Writer::Record_Writer(Connection &conn, const QString &table, const Key &key)
     : conn_(conn), table_(table), key_(key)
@@ -30,14 +31,17 @@ Record_Writer::Record_Writer(Connection &conn, const QString &table, const Key &
     columns_ = conn_.Columns(table);
     for (auto &k : key_) {
         const Column_Info *c = Find_Column(columns_, k.first);
-        if (!c) throw No_Column(table_, k.first);
+        if (!c)
+            throw No_Column(table_, k.first);
         k.first = c->Name;
     }
-    if (key_.isEmpty()) return;
+    if (key_.isEmpty())
+        return;
     QString sql = QStringLiteral("SELECT rowid FROM %1 WHERE ").arg(Sql_Name(table_));
     QVariantList params;
     for (int i = 0; i < key_.size(); ++i) {
-        if (i) sql += QLatin1String(" AND ");
+        if (i)
+            sql += QLatin1String(" AND ");
         sql += Sql_Name(key_[i].first) + QLatin1String(" = ?");
         params << key_[i].second;
     }
@@ -53,22 +57,27 @@ Record_Writer::Record_Writer(Connection &conn, const QString &table, const Key &
 QVariant Record_Writer::Current(const QString &column) const
 {
     const Column_Info *c = Find_Column(columns_, column);
-    if (!c) throw No_Column(table_, column);
-    if (isNew_) return {};
+    if (!c)
+        throw No_Column(table_, column);
+    if (isNew_)
+        return {};
     if (stale_) {
         current_ = Connection(conn_).Query(
             QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid = ?").arg(Sql_Name(table_)), {rowid_});
         stale_ = false;
     }
-    if (current_.Eof()) return {};
+    if (current_.Eof())
+        return {};
     return current_.Value(c->Name);
 }
 
 void Record_Writer::Set(const QString &column, const QVariant &value)
 {
     const Column_Info *c = Find_Column(columns_, column);
-    if (!c) throw No_Column(table_, column);
-    if (Is_Empty_Field_Value(value)) return;
+    if (!c)
+        throw No_Column(table_, column);
+    if (Is_Empty_Field_Value(value))
+        return;
     const QVariant v = Checked_Column_Value(*c, value);
     for (auto &p : pending_)
         if (p.first == c->Name) {
@@ -81,13 +90,15 @@ void Record_Writer::Set(const QString &column, const QVariant &value)
 void Record_Writer::Set_Stored(const QString &column, const QVariant &value)
 {
     const Column_Info *c = Find_Column(columns_, column);
-    if (!c) throw No_Column(table_, column);
+    if (!c)
+        throw No_Column(table_, column);
     for (qsizetype i = 0; i < pending_.size(); ++i)
         if (pending_[i].first == c->Name) {
             pending_.removeAt(i);
             break;
         }
-    if (!isNew_) return;
+    if (!isNew_)
+        return;
     pending_.append({c->Name, value});
 }
 
@@ -97,7 +108,8 @@ void Record_Writer::Update()
         QList<QPair<QString, QVariant>> fields;
         for (const auto &k : key_) {
             bool overridden = false;
-            for (const auto &p : pending_) overridden = overridden || p.first == k.first;
+            for (const auto &p : pending_)
+                overridden = overridden || p.first == k.first;
             if (!overridden) {
                 const Column_Info *c = Find_Column(columns_, k.first);
                 fields.append({k.first, Checked_Column_Value(*c, k.second)});
@@ -128,13 +140,13 @@ void Record_Writer::Update()
         QString sets;
         QVariantList params;
         for (int i = 0; i < pending_.size(); ++i) {
-            if (i) sets += QLatin1Char(',');
+            if (i)
+                sets += QLatin1Char(',');
             sets += Sql_Name(pending_[i].first) + QLatin1String(" = ?");
             params << pending_[i].second;
         }
         params << rowid_;
-        conn_.Execute(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(Sql_Name(table_), sets),
-                      params);
+        conn_.Execute(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(Sql_Name(table_), sets), params);
     }
     pending_.clear();
     stale_ = true;

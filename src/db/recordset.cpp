@@ -1,19 +1,21 @@
 // Static recordsets and fields.
-#include "db/db_internal.h"
-
 #include <QDate>
 #include <QDateTime>
 
 #include <sqlite3.h>
+
+#include "db/db_internal.h"
 
 void Column_Set::Build_Index()
 {
     index.clear();
     exact.clear();
     for (int i = 0; i < columns.size(); ++i) {
-        if (!exact.contains(columns[i].Name)) exact.insert(columns[i].Name, i);
+        if (!exact.contains(columns[i].Name))
+            exact.insert(columns[i].Name, i);
         const QString key = columns[i].Name.toLower();
-        if (!index.contains(key)) index.insert(key, i);
+        if (!index.contains(key))
+            index.insert(key, i);
     }
 }
 
@@ -26,7 +28,8 @@ Field::Field(QString name, int type, long definedSize, QVariant value)
 
 long Field::Actual_Size() const
 {
-    if (value_.isNull()) return 0;
+    if (value_.isNull())
+        return 0;
     switch (value_.metaType().id()) {
     case QMetaType::QString: return long(value_.toString().size());
     case QMetaType::QByteArray: return long(value_.toByteArray().size());
@@ -54,7 +57,7 @@ const std::shared_ptr<const Recordset_Data> &Empty_Data()
     }();
     return empty;
 }
-} // namespace
+}  // namespace
 
 Recordset::Recordset() : data_(Empty_Data()) {}
 
@@ -82,11 +85,13 @@ void Recordset::Move_First() { pos_ = 0; }
 void Recordset::Move_Last() { pos_ = data_->rowCount - 1; }
 void Recordset::Move_Next()
 {
-    if (pos_ < data_->rowCount) ++pos_;
+    if (pos_ < data_->rowCount)
+        ++pos_;
 }
 void Recordset::Move_Previous()
 {
-    if (pos_ >= 0) --pos_;
+    if (pos_ >= 0)
+        --pos_;
 }
 void Recordset::Move_To(int index)
 {
@@ -109,7 +114,8 @@ int Recordset::Field_Index(const QString &name) const
 {
     const Column_Set &set = *data_->set;
     const auto it = set.exact.constFind(name);
-    if (it != set.exact.constEnd()) return *it;
+    if (it != set.exact.constEnd())
+        return *it;
     return set.index.value(name.toLower(), -1);
 }
 
@@ -147,7 +153,8 @@ std::optional<bool> Recordset::Stored_Empty(int index) const
     const Recordset_Data &d = *data_;
     // A value already read is asked of itself: SQLite's storage class of a
     // column is not to be trusted after its value was converted.
-    if (!d.live || index < 0 || index >= int(d.Columns().size()) || d.liveRead[size_t(index)]) return std::nullopt;
+    if (!d.live || index < 0 || index >= int(d.Columns().size()) || d.liveRead[size_t(index)])
+        return std::nullopt;
     switch (sqlite3_column_type(d.live, index)) {
     case SQLITE_NULL: return true;
     case SQLITE_INTEGER:

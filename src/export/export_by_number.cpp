@@ -26,8 +26,8 @@ void Fill_Djh_Export(Export_File &file, const QStringList &numbers, bool all, QP
     for (const QString &djh : numbers)
         work.Execute(QStringLiteral("INSERT INTO temp.chosen_numbers (djh) VALUES (?)"), {djh});
     work.Execute(QStringLiteral("CREATE INDEX temp.chosen_numbers_djh ON chosen_numbers (djh)"));
-    const Sql_Part tail{QStringLiteral(" JOIN temp.chosen_numbers AS c ON c.djh = s.\"登记号\" ORDER BY c.seq, s.rowid"),
-                        {}};
+    const Sql_Part tail{
+        QStringLiteral(" JOIN temp.chosen_numbers AS c ON c.djh = s.\"登记号\" ORDER BY c.seq, s.rowid"), {}};
     for (int i = 0; i < tables.size(); ++i) {
         file.Copy_Rows(tables[i], tail);
         if (bar && bar->isVisible()) {
@@ -65,7 +65,8 @@ void DataExport::Export_Command()
     }
     if (!Export_Folder_Exists(target, Text1()))
         return;
-    const QString question = File_Exist(target) ? QStringLiteral("文件已经存在,是否覆盖?") : QStringLiteral("确定要导出数据吗?");
+    const QString question =
+        File_Exist(target) ? QStringLiteral("文件已经存在,是否覆盖?") : QStringLiteral("确定要导出数据吗?");
     if (Msg_Box(question, vbYesNo + vbQuestion, title) != vbYes)
         return;
     Write_Export(target, [this](Export_File &file) { Export_Data(file); });

@@ -13,7 +13,7 @@ namespace {
 
 const QString Stopped = QStringLiteral("停办");
 
-} // namespace
+}  // namespace
 
 QList<Xzq_Export_Step> Xzq_Export_Plan(Xzq_Kinds kinds)
 {
@@ -49,8 +49,9 @@ Sql_Part Xzq_Export_Tail(const Xzq_Export_Step &step, const Xzq_Condition &cond,
             if (earlier == step.Kind)
                 break;
             const Sql_Part c = Xzq_Code_Condition(cond, QStringLiteral("e.\"行政区代码\""));
-            tail.Text += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM %1.\"%2\" AS e WHERE e.\"登记号\" = s.\"登记号\"")
-                             .arg(Export_Source_Alias, earlier);
+            tail.Text +=
+                QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM %1.\"%2\" AS e WHERE e.\"登记号\" = s.\"登记号\"")
+                    .arg(Export_Source_Alias, earlier);
             if (!c.Text.isEmpty())
                 tail.Text += QStringLiteral(" AND ") + c.Text;
             tail.Text += QLatin1Char(')');

@@ -32,7 +32,7 @@ void Show_File_Error(long number, const QString &description)
     Show_Error_Box(number, QStringLiteral("Quarnel"), description);
 }
 
-} // namespace
+}  // namespace
 
 QString Export_Work_File() { return Program_File(Export_Work_File_Name); }
 
@@ -104,8 +104,9 @@ bool Export_File::Make_Work_File()
     std::filesystem::copy_file(Fs_Path(source), Fs_Path(work), std::filesystem::copy_options::none, ec);
     if (ec) {
         Remove_Database_File(work);
-        Show_File_Error(File_Access_Error, QStringLiteral("无法复制模板文件“%1”到“%2”：%3")
-                                               .arg(source, work, QString::fromStdString(ec.message())));
+        Show_File_Error(
+            File_Access_Error,
+            QStringLiteral("无法复制模板文件“%1”到“%2”：%3").arg(source, work, QString::fromStdString(ec.message())));
         return false;
     }
     // The template may be read-only; the work file is written.
@@ -129,7 +130,10 @@ long long Export_File::Count_Rows(const QString &table, const Sql_Part &tail)
         .toLongLong();
 }
 
-long long Export_File::Copy_Rows(const QString &table, const Sql_Part &tail) { return Copy_Rows_Counted(table, tail, false); }
+long long Export_File::Copy_Rows(const QString &table, const Sql_Part &tail)
+{
+    return Copy_Rows_Counted(table, tail, false);
+}
 
 long long Export_File::Copy_Rows_Counted(const QString &table, const Sql_Part &tail, bool counted)
 {
@@ -147,10 +151,10 @@ long long Export_File::Copy_Rows_Counted(const QString &table, const Sql_Part &t
     }
     if (counted && !from.isEmpty())
         from[0] = Row_Progress::Wrap(from[0]);
-    const QString sql = QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM %4.%1 AS s")
-                            .arg(Sql_Name(table), into.join(QLatin1Char(',')), from.join(QLatin1Char(',')),
-                                 Export_Source_Alias)
-                        + tail.Text;
+    const QString sql =
+        QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM %4.%1 AS s")
+            .arg(Sql_Name(table), into.join(QLatin1Char(',')), from.join(QLatin1Char(',')), Export_Source_Alias)
+        + tail.Text;
     return work_.Execute(sql, tail.Params);
 }
 

@@ -36,9 +36,9 @@
 class QProgressBar;
 
 // The folder of the program folder that export files go to by default.
-extern const QString Export_Folder_Name;      // "导出数据"
+extern const QString Export_Folder_Name;  // "导出数据"
 // The alias under which the registration database is attached to the work file.
-extern const QString Export_Source_Alias;     // "src"
+extern const QString Export_Source_Alias;  // "src"
 
 // The work file Export.mdb of the program folder (Export_Work_File_Name).
 QString Export_Work_File();

@@ -19,12 +19,13 @@ namespace {
 
 const QString Title = QStringLiteral("提示");
 
-} // namespace
+}  // namespace
 
 void Add_Export_Banner(QDialog *dialog, int widthTwips, const QString &title, const QString &explanation,
                        const QRect &explanationTwips)
 {
-    const Dialog_Banner banner = Place_Dialog_Banner(dialog, widthTwips, title, Shell_Icon(QStringLiteral("export.png")));
+    const Dialog_Banner banner =
+        Place_Dialog_Banner(dialog, widthTwips, title, Shell_Icon(QStringLiteral("export.png")));
     banner.Title->setObjectName(QStringLiteral("Label1_2"));
     auto *label = new QLabel(explanation, dialog);
     label->setObjectName(QStringLiteral("Label2_1"));
@@ -42,8 +43,8 @@ Export_Path_Frame Add_Export_Path_Frame(QDialog *dialog, const QRect &frameTwips
     f.Text1->setObjectName(QStringLiteral("Text1"));
     const int width = Tw(frameTwips.width());
     f.Text1->setGeometry(Twips_Rect(120, 240, width - 780, 285));
-    f.Command3 = Add_Button(f.Frame, QStringLiteral("Command3"), QStringLiteral("..."),
-                            Twips_Rect(width - 645, 240, 495, 300));
+    f.Command3 =
+        Add_Button(f.Frame, QStringLiteral("Command3"), QStringLiteral("..."), Twips_Rect(width - 645, 240, 495, 300));
     return f;
 }
 

@@ -43,17 +43,17 @@ bool Export_Folder_Exists(const QString &path, QLineEdit *text1);
 
 // Where the parts of an export dialog stand.
 struct Export_Dialog_Look {
-    QString Name;             // object name: "DataExport", "DataExportXzq"
+    QString Name;  // object name: "DataExport", "DataExportXzq"
     QString Caption;
-    int Width = 0;            // client size
+    int Width = 0;  // client size
     int Height = 0;
-    QString Explanation;      // Label2(1)
+    QString Explanation;  // Label2(1)
     QRect Explanation_Place;
-    int Frame_Left = 0;       // the frames' left edge and width
+    int Frame_Left = 0;  // the frames' left edge and width
     int Frame_Width = 0;
-    int Path_Frame_Top = 0;   // Frame2 "导出文件路径"
-    int Bar_Top = 0;          // PBar; the line above the buttons follows, then the buttons
-    QString Task_Text;        // status bar panel 1 while the dialog is open
+    int Path_Frame_Top = 0;  // Frame2 "导出文件路径"
+    int Bar_Top = 0;         // PBar; the line above the buttons follows, then the buttons
+    QString Task_Text;       // status bar panel 1 while the dialog is open
 };
 
 class Export_Dialog : public QDialog {
@@ -64,8 +64,8 @@ public:
     Export_Dialog(QWidget *parent, const Export_Dialog_Look &look);
 
     QLineEdit *Text1() const { return text1_; }
-    QPushButton *Command3() const { return command3_; }                        // "..."
-    QPushButton *Command2(int i) const { return command2_[i == 1 ? 1 : 0]; }    // 0 "导出", 1 "退出"
+    QPushButton *Command3() const { return command3_; }                       // "..."
+    QPushButton *Command2(int i) const { return command2_[i == 1 ? 1 : 0]; }  // 0 "导出", 1 "退出"
     QProgressBar *PBar() const { return pbar_; }
     QGroupBox *Frame2() const { return frame2_; }
 

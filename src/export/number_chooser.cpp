@@ -1,9 +1,5 @@
 #include "export/number_chooser.h"
 
-#include "platform/msgbox.h"
-#include "services/field_conversion.h"
-#include "services/globals.h"
-
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
@@ -19,6 +15,10 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+
+#include "platform/msgbox.h"
+#include "services/field_conversion.h"
+#include "services/globals.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ QList<int> Selected_Rows(const QListWidget *list)
     return rows;
 }
 
-} // namespace
+}  // namespace
 
 Number_Chooser::Number_Chooser(Chooser_Kind kind, QWidget *parent)
     : QGroupBox(QStringLiteral("登记号选择"), parent), kind_(kind)
@@ -123,25 +123,13 @@ Number_Chooser::Number_Chooser(Chooser_Kind kind, QWidget *parent)
         button_[i]->setEnabled(false);
 }
 
-QListWidget *Number_Chooser::List1(int index) const
-{
-    return index == 0 || index == 1 ? list_[index] : nullptr;
-}
+QListWidget *Number_Chooser::List1(int index) const { return index == 0 || index == 1 ? list_[index] : nullptr; }
 
-QLabel *Number_Chooser::Label1(int index) const
-{
-    return index == 0 || index == 1 ? label_[index] : nullptr;
-}
+QLabel *Number_Chooser::Label1(int index) const { return index == 0 || index == 1 ? label_[index] : nullptr; }
 
-QPushButton *Number_Chooser::Command1(int index) const
-{
-    return index >= 0 && index < 4 ? button_[index] : nullptr;
-}
+QPushButton *Number_Chooser::Command1(int index) const { return index >= 0 && index < 4 ? button_[index] : nullptr; }
 
-bool Number_Chooser::Has_Button(int index) const
-{
-    return Command1(index) != nullptr;
-}
+bool Number_Chooser::Has_Button(int index) const { return Command1(index) != nullptr; }
 
 void Number_Chooser::Enable(int index, bool on)
 {
@@ -193,20 +181,11 @@ bool Number_Chooser::Fill(Connection conn, const QString &sql, bool sourceButton
     return ok;
 }
 
-bool Number_Chooser::Fill_Djh_List1()
-{
-    return Fill(*DB_Conn, Closed_Numbers_Sql, false);
-}
+bool Number_Chooser::Fill_Djh_List1() { return Fill(*DB_Conn, Closed_Numbers_Sql, false); }
 
-bool Number_Chooser::Fill_Source_Djh_List1(Connection source)
-{
-    return Fill(source, Closed_Numbers_Sql, true);
-}
+bool Number_Chooser::Fill_Source_Djh_List1(Connection source) { return Fill(source, Closed_Numbers_Sql, true); }
 
-bool Number_Chooser::Fill_Source_All_Djh_List1(Connection source)
-{
-    return Fill(source, All_Numbers_Sql, true);
-}
+bool Number_Chooser::Fill_Source_All_Djh_List1(Connection source) { return Fill(source, All_Numbers_Sql, true); }
 
 bool Number_Chooser::Set_Source(const Connection &source)
 {
@@ -382,22 +361,10 @@ void Number_Chooser::List1_DblClick(int index)
 // ---------------------------------------------------------------------------
 // The choice
 
-int Number_Chooser::Offered_Count() const
-{
-    return list_[0]->count();
-}
+int Number_Chooser::Offered_Count() const { return list_[0]->count(); }
 
-int Number_Chooser::Chosen_Count() const
-{
-    return list_[1]->count();
-}
+int Number_Chooser::Chosen_Count() const { return list_[1]->count(); }
 
-QStringList Number_Chooser::Chosen_Numbers() const
-{
-    return Texts(list_[1]);
-}
+QStringList Number_Chooser::Chosen_Numbers() const { return Texts(list_[1]); }
 
-bool Number_Chooser::All_Chosen() const
-{
-    return Chosen_Count() > 0 && Chosen_Count() == Offered_Count();
-}
+bool Number_Chooser::All_Chosen() const { return Chosen_Count() > 0 && Chosen_Count() == Offered_Count(); }

@@ -20,10 +20,10 @@
 #include "platform/dialog_look.h"
 #include "platform/filedialog.h"
 #include "platform/msgbox.h"
-#include "shell/dialog_convention.h"
 #include "services/globals.h"
-#include "shell/window_hooks.h"
 #include "services/program_files.h"
+#include "shell/dialog_convention.h"
+#include "shell/window_hooks.h"
 
 const QString Xml_Db_Kind = QStringLiteral("MDB");
 const QString Xml_System_Code = QStringLiteral("DJK");
@@ -31,7 +31,10 @@ const QString Xml_Tables = QStringLiteral("登记;停办;报告;质量;资源储
 const QString Xml_Query = QStringLiteral("select * from _0_ where 登记号= '_1_'");
 const QString Xml_Key = QStringLiteral("登记号;DJH;'");
 
-QString Xml_Header(const QString &djh) { return QStringLiteral("Stelvik;停办登记;;;;;;;;DJH;") + djh + QLatin1Char(';'); }
+QString Xml_Header(const QString &djh)
+{
+    return QStringLiteral("Stelvik;停办登记;;;;;;;;DJH;") + djh + QLatin1Char(';');
+}
 
 QString Default_Xml_File(const QDate &today)
 {
@@ -72,7 +75,7 @@ struct Exchange_Place {
     QString valueFile = Program_File(Xml_Value_File_Name);
 };
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------
 
@@ -89,12 +92,14 @@ Xml_Dialog::Xml_Dialog(QWidget *parent, const Look &look) : QDialog(parent)
 
     const int buttonsTop = look.height - 420;
     Place_Button_Rule(this, look.width, buttonsTop - 180);
-    command2_[0] = Add_Button(this, QStringLiteral("Command2_0"), look.task, Twips_Rect(left + 2460, buttonsTop, 1125, 285));
+    command2_[0] =
+        Add_Button(this, QStringLiteral("Command2_0"), look.task, Twips_Rect(left + 2460, buttonsTop, 1125, 285));
     command2_[1] = Add_Button(this, QStringLiteral("Command2_1"), QStringLiteral("退出"),
                               Twips_Rect(left + 4410, buttonsTop, 1125, 285));
 
     connect(browse_, &QPushButton::clicked, this, [this] { Browse(); });
-    for (int i = 0; i < 2; ++i) connect(command2_[i], &QPushButton::clicked, this, [this, i] { Command2_Click(i); });
+    for (int i = 0; i < 2; ++i)
+        connect(command2_[i], &QPushButton::clicked, this, [this, i] { Command2_Click(i); });
     Apply_Dialog_Convention(this, look.status);
 }
 
@@ -110,17 +115,18 @@ void Xml_Dialog::Command2_Click(int index)
 // DataXmlExport
 
 DataXmlExport::DataXmlExport(QWidget *parent)
-    : Xml_Dialog(parent, {QStringLiteral("DataXmlExport"), QStringLiteral("数据导出XML"),
-                          QStringLiteral("Quarnel数据导出XML"),
-                          QStringLiteral("请先指定数据库导出XML文件路径，然后选择登记号进行数据导出。"),
-                          QStringLiteral("导出XML文件路径"), QStringLiteral("导出"), QStringLiteral("数据导出XML..."),
-                          7200, 5265})
+    : Xml_Dialog(parent,
+                 {QStringLiteral("DataXmlExport"), QStringLiteral("数据导出XML"), QStringLiteral("Quarnel数据导出XML"),
+                  QStringLiteral("请先指定数据库导出XML文件路径，然后选择登记号进行数据导出。"),
+                  QStringLiteral("导出XML文件路径"), QStringLiteral("导出"), QStringLiteral("数据导出XML..."), 7200,
+                  5265})
 {
     chooser_ = new Number_Chooser(Chooser_Kind::Xml_Export, this);
     chooser_->setObjectName(QStringLiteral("Frame1"));
     chooser_->setGeometry(Twips_Rect((7200 - Frame_Width) / 2, 1800, Frame_Width, 2760));
     // This dialog is smaller than the other number dialogs: smaller lists.
-    for (int i = 0; i < 2; ++i) chooser_->List1(i)->setMinimumSize(120, 100);
+    for (int i = 0; i < 2; ++i)
+        chooser_->List1(i)->setMinimumSize(120, 100);
     text1_->setText(Default_Xml_File(QDate::currentDate()));
     chooser_->Fill_Djh_List1();
     chooser_->Set_Opening_Buttons();
@@ -129,15 +135,18 @@ DataXmlExport::DataXmlExport(QWidget *parent)
 void DataXmlExport::Browse()
 {
     const QString chosen = Choose_Xml_File(this, File_Dialog_Kind::Save, QStringLiteral("选择导出文件"), text1_);
-    if (chosen.isEmpty()) return;
+    if (chosen.isEmpty())
+        return;
     if (File_Exist(chosen)) {
         // Overwriting deletes the file at once: never the database in use.
         if (Is_Database_In_Use(chosen)) {
             Msg_Box(QStringLiteral("不能覆盖正在使用的登记库文件！"), vbInformation, Tip);
             return;
         }
-        if (Msg_Box(QStringLiteral("文件已经存在,是否覆盖?"), vbYesNo + vbQuestion, Tip) != vbYes) return;
-        if (!QFile::remove(chosen)) return;
+        if (Msg_Box(QStringLiteral("文件已经存在,是否覆盖?"), vbYesNo + vbQuestion, Tip) != vbYes)
+            return;
+        if (!QFile::remove(chosen))
+            return;
     }
     text1_->setText(chosen);
 }
@@ -153,9 +162,10 @@ void DataXmlExport::Run()
         Msg_Box(QStringLiteral("请先指定导出数据登记号！"), vbInformation, Tip);
         return;
     }
-    const QString question = File_Exist(text1_->text()) ? QStringLiteral("文件已经存在,是否覆盖?")
-                                                        : QStringLiteral("确定要导出数据吗?");
-    if (Msg_Box(question, vbYesNo + vbQuestion, Tip) == vbYes) Export_Xml();
+    const QString question =
+        File_Exist(text1_->text()) ? QStringLiteral("文件已经存在,是否覆盖?") : QStringLiteral("确定要导出数据吗?");
+    if (Msg_Box(question, vbYesNo + vbQuestion, Tip) == vbYes)
+        Export_Xml();
 }
 
 void DataXmlExport::Export_Xml()
@@ -177,7 +187,8 @@ void DataXmlExport::Export_Xml()
         // The reason goes under the message, so that a refused file or number
         // can be put right.
         QString text = QStringLiteral("导出失败！");
-        if (!Xml_Last_Error().isEmpty()) text += QStringLiteral("\n\n") + Xml_Last_Error();
+        if (!Xml_Last_Error().isEmpty())
+            text += QStringLiteral("\n\n") + Xml_Last_Error();
         Msg_Box(text, vbInformation, Tip);
     }
 }
@@ -186,10 +197,11 @@ void DataXmlExport::Export_Xml()
 // XMLImport
 
 XMLImport::XMLImport(QWidget *parent)
-    : Xml_Dialog(parent, {QStringLiteral("XMLImport"), QStringLiteral("导入XML数据"),
-                          QStringLiteral("QuarnelXML数据全部追加导入"),
-                          QStringLiteral("请指定导入XML文件路径，然后进行数据导入。"), QStringLiteral("导入XML文件路径"),
-                          QStringLiteral("导入"), QStringLiteral("XML数据追加导入..."), 7650, 2775})
+    : Xml_Dialog(parent,
+                 {QStringLiteral("XMLImport"), QStringLiteral("导入XML数据"),
+                  QStringLiteral("QuarnelXML数据全部追加导入"),
+                  QStringLiteral("请指定导入XML文件路径，然后进行数据导入。"), QStringLiteral("导入XML文件路径"),
+                  QStringLiteral("导入"), QStringLiteral("XML数据追加导入..."), 7650, 2775})
 {
     browse_->setObjectName(QStringLiteral("Command4"));
     text1_->setEnabled(false);  // only the file dialog fills it
@@ -198,7 +210,8 @@ XMLImport::XMLImport(QWidget *parent)
 void XMLImport::Browse()
 {
     const QString chosen = Choose_Xml_File(this, File_Dialog_Kind::Open, QStringLiteral("选择导入文件"), text1_);
-    if (chosen.isEmpty()) return;
+    if (chosen.isEmpty())
+        return;
     if (File_Exist(chosen))
         text1_->setText(chosen);
     else
@@ -212,7 +225,8 @@ void XMLImport::Run()
         Msg_Box(QStringLiteral("请先指定导入XML文件！"), vbInformation, Tip);
         return;
     }
-    if (!Confirm_Leave_Shown_DJ()) return;
+    if (!Confirm_Leave_Shown_DJ())
+        return;
     Import_Xml(text1_->text());
 }
 
@@ -232,19 +246,16 @@ void XMLImport::Import_Xml(const QString &pathText)
     case Xml_Result_Ok:
         Msg_Box(QStringLiteral("数据导入完成！"), vbInformation, Tip);
         // The registration list shows the new numbers, as after the other imports.
-        if (Form_Open[1]) cobNavigate_Click();
+        if (Form_Open[1])
+            cobNavigate_Click();
         break;
     case Xml_Result_Bad_File:
         Msg_Box(QStringLiteral("导出失败，XML文件不合法或已损坏，请重新选择！ ")
                     + (Xml_Last_Error().isEmpty() ? QString() : QStringLiteral("\n\n") + Xml_Last_Error()),
                 vbOKOnly, Tip);
         break;
-    case Xml_Result_Db_Error:
-        Show_Error_Box(Xml_Last_Error_Number(), Db_Error_Source, Xml_Last_Error());
-        break;
-    default:
-        Msg_Box(QStringLiteral("XML数据未导入：") + Xml_Last_Error(), vbInformation, Tip);
-        break;
+    case Xml_Result_Db_Error: Show_Error_Box(Xml_Last_Error_Number(), Db_Error_Source, Xml_Last_Error()); break;
+    default: Msg_Box(QStringLiteral("XML数据未导入：") + Xml_Last_Error(), vbInformation, Tip); break;
     }
 }
 

@@ -14,11 +14,11 @@ class QLineEdit;
 class QPushButton;
 
 // What both dialogs hand the exchange.
-extern const QString Xml_Db_Kind;       // "MDB"
-extern const QString Xml_System_Code;   // "DJK"
-extern const QString Xml_Tables;        // "登记;停办;报告;质量;资源储量;坐标"
-extern const QString Xml_Query;         // "select * from _0_ where 登记号= '_1_'"
-extern const QString Xml_Key;           // "登记号;DJH;'"
+extern const QString Xml_Db_Kind;      // "MDB"
+extern const QString Xml_System_Code;  // "DJK"
+extern const QString Xml_Tables;       // "登记;停办;报告;质量;资源储量;坐标"
+extern const QString Xml_Query;        // "select * from _0_ where 登记号= '_1_'"
+extern const QString Xml_Key;          // "登记号;DJH;'"
 // "Stelvik;停办登记;;;;;;;;DJH;" + number + ";"
 QString Xml_Header(const QString &djh);
 // The XML file proposed on opening: the program folder, "/", the date as

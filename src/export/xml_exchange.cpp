@@ -58,14 +58,18 @@ QList<QPair<QString, QString>> Read_Settings(const QString &path)
 {
     QList<QPair<QString, QString>> lines;
     QFile f(path);
-    if (path.isEmpty() || !f.open(QIODevice::ReadOnly)) return lines;
+    if (path.isEmpty() || !f.open(QIODevice::ReadOnly))
+        return lines;
     const QString text = QString::fromUtf8(f.read(1 << 20));
     for (QString line : text.split(QLatin1Char('\n'))) {
         line = line.trimmed();
-        if (line.startsWith(QChar(0xFEFF))) line = line.mid(1).trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) continue;
+        if (line.startsWith(QChar(0xFEFF)))
+            line = line.mid(1).trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
         const int eq = line.indexOf(QLatin1Char('='));
-        if (eq <= 0) continue;
+        if (eq <= 0)
+            continue;
         lines.append({line.left(eq).trimmed(), line.mid(eq + 1).trimmed()});
     }
     return lines;
@@ -76,14 +80,17 @@ QList<QPair<QString, QString>> Read_Settings(const QString &path)
 // connection of our own.
 Connection Open_Target(const QString &path, bool readOnly)
 {
-    if (path.trimmed().isEmpty()) Fail(Xml_Result_Bad_Request, QStringLiteral("没有指定数据库。"));
-    if (DB_Conn && DB_Conn->Is_Open() && Same_File(DB_Conn->Path(), path)) return *DB_Conn;
+    if (path.trimmed().isEmpty())
+        Fail(Xml_Result_Bad_Request, QStringLiteral("没有指定数据库。"));
+    if (DB_Conn && DB_Conn->Is_Open() && Same_File(DB_Conn->Path(), path))
+        return *DB_Conn;
     return Connection::Open(path, readOnly);
 }
 
 QString Resolve_Path(const QString &path, const QString &programFolder)
 {
-    if (path.isEmpty() || QDir::isAbsolutePath(path) || programFolder.isEmpty()) return path;
+    if (path.isEmpty() || QDir::isAbsolutePath(path) || programFolder.isEmpty())
+        return path;
     return QDir(programFolder).filePath(path);
 }
 
@@ -95,20 +102,25 @@ QStringList Resolve_Tables(Connection &conn, const QString &list)
     QStringList tables;
     for (const QString &raw : list.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const QString name = raw.trimmed();
-        if (name.isEmpty()) continue;
+        if (name.isEmpty())
+            continue;
         auto it = std::find_if(own.begin(), own.end(),
                                [&](const QString &t) { return t.compare(name, Qt::CaseInsensitive) == 0; });
-        if (it == own.end()) Fail(Xml_Result_Bad_Request, QStringLiteral("数据库中没有表[%1]。").arg(name));
-        if (!tables.contains(*it)) tables.append(*it);
+        if (it == own.end())
+            Fail(Xml_Result_Bad_Request, QStringLiteral("数据库中没有表[%1]。").arg(name));
+        if (!tables.contains(*it))
+            tables.append(*it);
     }
-    if (tables.isEmpty()) Fail(Xml_Result_Bad_Request, QStringLiteral("没有指定要交换的表。"));
+    if (tables.isEmpty())
+        Fail(Xml_Result_Bad_Request, QStringLiteral("没有指定要交换的表。"));
     return tables;
 }
 
 const Column_Info *Find_Column(const QList<Column_Info> &columns, const QString &name)
 {
     for (const Column_Info &c : columns)
-        if (c.Name.compare(name, Qt::CaseInsensitive) == 0) return &c;
+        if (c.Name.compare(name, Qt::CaseInsensitive) == 0)
+            return &c;
     return nullptr;
 }
 
@@ -118,8 +130,10 @@ QString Resolve_Key(Connection &conn, const QStringList &tables, const QString &
     QString own;
     for (const QString &t : tables) {
         const Column_Info *c = Find_Column(conn.Columns(t), key);
-        if (!c) Fail(Xml_Result_Bad_Request, QStringLiteral("表[%1]没有字段[%2]。").arg(t, key));
-        if (own.isEmpty()) own = c->Name;
+        if (!c)
+            Fail(Xml_Result_Bad_Request, QStringLiteral("表[%1]没有字段[%2]。").arg(t, key));
+        if (own.isEmpty())
+            own = c->Name;
     }
     return own;
 }
@@ -131,11 +145,14 @@ bool Xml_Can_Carry(const QString &text)
 {
     for (int i = 0; i < text.size(); ++i) {
         const char16_t c = text.at(i).unicode();
-        if (c == 0x9 || c == 0xA || c == 0xD) continue;
-        if (c < 0x20 || c == 0xFFFE || c == 0xFFFF) return false;
+        if (c == 0x9 || c == 0xA || c == 0xD)
+            continue;
+        if (c < 0x20 || c == 0xFFFE || c == 0xFFFF)
+            return false;
         if (QChar::isSurrogate(c)) {
             // A whole pair is one character; a lone half is none.
-            if (Char_Size(text, i) == 1) return false;
+            if (Char_Size(text, i) == 1)
+                return false;
             ++i;
         }
     }
@@ -148,8 +165,10 @@ void Write_Text(QXmlStreamWriter &w, const QString &text)
 {
     const QStringList parts = text.split(QLatin1Char('\r'));
     for (int i = 0; i < parts.size(); ++i) {
-        if (i) w.writeEntityReference(QStringLiteral("#13"));
-        if (!parts[i].isEmpty()) w.writeCharacters(parts[i]);
+        if (i)
+            w.writeEntityReference(QStringLiteral("#13"));
+        if (!parts[i].isEmpty())
+            w.writeCharacters(parts[i]);
     }
 }
 
@@ -223,45 +242,56 @@ void Write_Field(QXmlStreamWriter &w, const QString &name, const QVariant &value
 std::optional<QVariant> Read_Value(const QString &type, const QString &encoding, const QString &text)
 {
     if (type == QLatin1String("null")) {
-        if (!text.trimmed().isEmpty()) return std::nullopt;
+        if (!text.trimmed().isEmpty())
+            return std::nullopt;
         return QVariant();
     }
     if (type == QLatin1String("text")) {
-        if (encoding.isEmpty()) return QVariant(text);
-        if (encoding != QLatin1String("base64")) return std::nullopt;
-        const auto decoded = QByteArray::fromBase64Encoding(text.trimmed().toLatin1(),
-                                                            QByteArray::AbortOnBase64DecodingErrors);
-        if (!decoded) return std::nullopt;
-        if (!decoded.decoded.isValidUtf8()) return QVariant::fromValue(Raw_Text{*decoded});
+        if (encoding.isEmpty())
+            return QVariant(text);
+        if (encoding != QLatin1String("base64"))
+            return std::nullopt;
+        const auto decoded =
+            QByteArray::fromBase64Encoding(text.trimmed().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        if (!decoded)
+            return std::nullopt;
+        if (!decoded.decoded.isValidUtf8())
+            return QVariant::fromValue(Raw_Text{*decoded});
         return QVariant(QString::fromUtf8(*decoded));
     }
-    if (!encoding.isEmpty()) return std::nullopt;
+    if (!encoding.isEmpty())
+        return std::nullopt;
     const QString t = text.trimmed();
     if (type == QLatin1String("integer")) {
         bool ok = false;
         const qlonglong v = t.toLongLong(&ok);
-        if (!ok) return std::nullopt;
+        if (!ok)
+            return std::nullopt;
         return QVariant::fromValue(v);
     }
     if (type == QLatin1String("real")) {
         bool ok = false;
         const double v = t.toDouble(&ok);
-        if (!ok || !std::isfinite(v)) return std::nullopt;
+        if (!ok || !std::isfinite(v))
+            return std::nullopt;
         return QVariant(v);
     }
     if (type == QLatin1String("date")) {
         const QDate d = QDate::fromString(t, Qt::ISODate);
-        if (!d.isValid()) return std::nullopt;
+        if (!d.isValid())
+            return std::nullopt;
         return QVariant(d);
     }
     if (type == QLatin1String("datetime")) {
         const QDateTime d = QDateTime::fromString(t, Qt::ISODate);
-        if (!d.isValid()) return std::nullopt;
+        if (!d.isValid())
+            return std::nullopt;
         return QVariant(d);
     }
     if (type == QLatin1String("binary")) {
         const auto decoded = QByteArray::fromBase64Encoding(t.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-        if (!decoded) return std::nullopt;
+        if (!decoded)
+            return std::nullopt;
         return QVariant(*decoded);
     }
     return std::nullopt;
@@ -302,7 +332,8 @@ QString Key_Of_Query(const QString &query)
         QStringLiteral(R"(^\s*select\s+\*\s+from\s+_0_\s+where\s+(.+?)\s*=\s*(['"]?)_1_\2\s*;?\s*$)"),
         QRegularExpression::CaseInsensitiveOption);
     const auto m = re.match(query);
-    if (!m.hasMatch()) Fail(Xml_Result_Bad_Request, QStringLiteral("不支持的查询模板：%1").arg(query));
+    if (!m.hasMatch())
+        Fail(Xml_Result_Bad_Request, QStringLiteral("不支持的查询模板：%1").arg(query));
     QString key = m.captured(1).trimmed();
     if (key.size() > 2 && ((key.startsWith('[') && key.endsWith(']')) || (key.startsWith('"') && key.endsWith('"'))))
         key = key.mid(1, key.size() - 2);
@@ -315,12 +346,14 @@ QHash<QString, QStringList> Row_Orders(Connection &conn, const QStringList &tabl
     QHash<QString, QStringList> orders;
     for (const auto &line : Read_Settings(keyFile)) {
         for (const QString &t : tables) {
-            if (t.compare(line.first, Qt::CaseInsensitive) != 0) continue;
+            if (t.compare(line.first, Qt::CaseInsensitive) != 0)
+                continue;
             const QList<Column_Info> columns = conn.Columns(t);
             QStringList order;
             for (const QString &name : line.second.split(QLatin1Char(','), Qt::SkipEmptyParts))
                 if (const Column_Info *c = Find_Column(columns, name.trimmed()))
-                    if (!order.contains(c->Name)) order.append(c->Name);
+                    if (!order.contains(c->Name))
+                        order.append(c->Name);
             orders.insert(t, order);
         }
     }
@@ -345,8 +378,10 @@ public:
         const QHash<QString, QStringList> orders = Row_Orders(conn, tables, keyFile);
         for (const QString &t : tables) {
             QStringList names, order;
-            for (const Column_Info &c : conn.Columns(t)) names << Sql_Name(c.Name);
-            for (const QString &c : orders.value(t)) order << Sql_Name(c);
+            for (const Column_Info &c : conn.Columns(t))
+                names << Sql_Name(c.Name);
+            for (const QString &c : orders.value(t))
+                order << Sql_Name(c);
             order << QStringLiteral("rowid");
             // One statement text per table, so the prepared statement is reused
             // for every registration.
@@ -383,9 +418,12 @@ private:
                 if (v.metaType().id() != QMetaType::QString || !v.toString().contains(QChar::ReplacementCharacter))
                     continue;
                 const QByteArray bytes =
-                    conn_.Scalar(QStringLiteral("SELECT CAST(") + Sql_Name(rs.Columns()[i].Name) + bytes_[table], {djh, row})
+                    conn_
+                        .Scalar(QStringLiteral("SELECT CAST(") + Sql_Name(rs.Columns()[i].Name) + bytes_[table],
+                                {djh, row})
                         .toByteArray();
-                if (!bytes.isValidUtf8()) raw.insert(qint64(row) * fields + i, bytes);
+                if (!bytes.isValidUtf8())
+                    raw.insert(qint64(row) * fields + i, bytes);
             }
         rs.Move_First();
         return raw;
@@ -428,7 +466,8 @@ void Export_Registrations(const QString &connection, const QString &programFolde
                           const QString &header)
 {
     const QString path = Resolve_Path(xmlFile.trimmed().isEmpty() ? QString() : xmlFile, programFolder);
-    if (path.isEmpty()) Fail(Xml_Result_Bad_File, QStringLiteral("没有指定XML文件。"));
+    if (path.isEmpty())
+        Fail(Xml_Result_Bad_File, QStringLiteral("没有指定XML文件。"));
     if (numbers.isEmpty() || numbers.contains(QString()))
         Fail(Xml_Result_Bad_Request, QStringLiteral("没有指定登记号。"));
 
@@ -440,8 +479,8 @@ void Export_Registrations(const QString &connection, const QString &programFolde
     Registration_Reader reader(conn, tables, Resolve_Key(conn, tables, Key_Of_Query(query)), keyFile);
     // Header name of the key: the tenth field of the header text.
     const QStringList headerFields = header.split(QLatin1Char(';'));
-    const QString keyName = headerFields.size() > 9 && !headerFields[9].isEmpty() ? headerFields[9]
-                                                                                    : QStringLiteral("DJH");
+    const QString keyName =
+        headerFields.size() > 9 && !headerFields[9].isEmpty() ? headerFields[9] : QStringLiteral("DJH");
 
     // Every registration read in one snapshot. The file is opened once the
     // first registration is found, and takes the place of an existing file
@@ -453,7 +492,8 @@ void Export_Registrations(const QString &connection, const QString &programFolde
     w.setAutoFormattingIndent(1);
     for (const QString &djh : numbers) {
         Registration_Rows rows = reader.Read(djh);
-        if (rows.total == 0) Fail(Xml_Result_No_Record, QStringLiteral("数据库中没有登记号[%1]的数据。").arg(djh));
+        if (rows.total == 0)
+            Fail(Xml_Result_No_Record, QStringLiteral("数据库中没有登记号[%1]的数据。").arg(djh));
         if (!file.isOpen()) {
             if (!file.open(QIODevice::WriteOnly))
                 Fail(Xml_Result_Bad_File, QStringLiteral("无法写入文件[%1]：%2").arg(path, file.errorString()));
@@ -466,7 +506,8 @@ void Export_Registrations(const QString &connection, const QString &programFolde
             w.writeAttribute(QStringLiteral("header"), header);
         }
         Write_Registration(w, keyName, djh, rows);
-        if (w.hasError()) break;
+        if (w.hasError())
+            break;
     }
     w.writeEndElement();
     w.writeEndDocument();
@@ -497,7 +538,8 @@ qint64 Setting_Number(const QList<QPair<QString, QString>> &settings, const QStr
         if (s.first.compare(name, Qt::CaseInsensitive) == 0) {
             bool ok = false;
             const qint64 v = s.second.toLongLong(&ok);
-            if (ok && v > 0) return v;
+            if (ok && v > 0)
+                return v;
         }
     return fallback;
 }
@@ -528,7 +570,8 @@ QList<File_Registration> Read_File(const QString &path, const QString &systemCod
     while (!r.atEnd() && !r.hasError() && r.readNext() != QXmlStreamReader::StartElement)
         if (r.tokenType() == QXmlStreamReader::DTD || r.tokenType() == QXmlStreamReader::EntityReference)
             refuse(QStringLiteral("文件带有文档类型定义（DTD），不是本系统的XML数据文件。"));
-    if (!r.hasError() && !r.isStartElement()) refuse(QStringLiteral("文件中没有数据。"));
+    if (!r.hasError() && !r.isStartElement())
+        refuse(QStringLiteral("文件中没有数据。"));
     if (!r.hasError()
         && (r.name() != Root_Element || attr(QStringLiteral("format")) != Format_Version
             || attr(QStringLiteral("system")).compare(systemCode, Qt::CaseInsensitive) != 0))
@@ -536,8 +579,10 @@ QList<File_Registration> Read_File(const QString &path, const QString &systemCod
     // The next child of the current element, which must be a `name` element;
     // false at the parent's end or once the file is refused.
     auto next = [&](QLatin1String name) {
-        if (r.hasError() || !r.readNextStartElement()) return false;
-        if (r.name() == name) return true;
+        if (r.hasError() || !r.readNextStartElement())
+            return false;
+        if (r.name() == name)
+            return true;
         refuse(QStringLiteral("意外的元素<%1>。").arg(r.name()));
         return false;
     };
@@ -553,7 +598,8 @@ QList<File_Registration> Read_File(const QString &path, const QString &systemCod
             while (next(QLatin1String("table"))) {
                 File_Table table;
                 table.name = attr(QStringLiteral("name"));
-                if (table.name.isEmpty()) refuse(QStringLiteral("表缺少名称。"));
+                if (table.name.isEmpty())
+                    refuse(QStringLiteral("表缺少名称。"));
                 while (next(QLatin1String("row"))) {
                     File_Row row;
                     row.line = r.lineNumber();
@@ -567,7 +613,8 @@ QList<File_Registration> Read_File(const QString &path, const QString &systemCod
                             break;
                         }
                         const QString text = r.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
-                        if (r.hasError()) break;
+                        if (r.hasError())
+                            break;
                         const auto value = Read_Value(type, encoding, text);
                         if (!value) {
                             refuse(QStringLiteral("字段[%1]的值不是%2类型。").arg(name, type));
@@ -584,11 +631,14 @@ QList<File_Registration> Read_File(const QString &path, const QString &systemCod
                 refuse(QStringLiteral("登记数超过 %1。").arg(maxRegistrations));
         }
         // Nothing may follow the root element but comments and blanks.
-        while (!r.atEnd() && !r.hasError()) r.readNext();
-        if (!r.hasError() && regs.isEmpty()) refuse(QStringLiteral("文件中没有登记数据。"));
+        while (!r.atEnd() && !r.hasError())
+            r.readNext();
+        if (!r.hasError() && regs.isEmpty())
+            refuse(QStringLiteral("文件中没有登记数据。"));
     }
     if (r.hasError())
-        Fail(Xml_Result_Bad_File, QStringLiteral("XML文件[%1]第%2行：%3").arg(path).arg(r.lineNumber()).arg(r.errorString()));
+        Fail(Xml_Result_Bad_File,
+             QStringLiteral("XML文件[%1]第%2行：%3").arg(path).arg(r.lineNumber()).arg(r.errorString()));
     return regs;
 }
 
@@ -640,8 +690,10 @@ Insert_Row Checked_Row(const Target_Table &table, const File_Row &fr, const QStr
     std::vector<char> seen(table.columns.size(), 0);
     for (qsizetype i = 0; i < fr.fields.size(); ++i) {
         const QString &name = fr.fields[i].first;
-        if (!table.Find(name, &at[i])) Fail(Xml_Result_Bad_Value, QStringLiteral("%1：没有字段[%2]。").arg(where(), name));
-        if (seen[at[i]]) Fail(Xml_Result_Bad_File, QStringLiteral("%1：字段[%2]重复。").arg(where(), name));
+        if (!table.Find(name, &at[i]))
+            Fail(Xml_Result_Bad_Value, QStringLiteral("%1：没有字段[%2]。").arg(where(), name));
+        if (seen[at[i]])
+            Fail(Xml_Result_Bad_File, QStringLiteral("%1：字段[%2]重复。").arg(where(), name));
         seen[at[i]] = 1;
     }
     for (qsizetype i = 0; i < fr.fields.size(); ++i) {
@@ -653,7 +705,8 @@ Insert_Row Checked_Row(const Target_Table &table, const File_Row &fr, const QStr
         try {
             if (value.metaType() == QMetaType::fromType<Raw_Text>() && !Taken_As_Written(*c, value))
                 Fail(Xml_Result_Bad_Value, QStringLiteral("%1：字段[%2]的值不是UTF-8文本。").arg(where(), c->Name));
-            if (!Taken_As_Written(*c, value)) checked = Checked_Column_Value(*c, value);
+            if (!Taken_As_Written(*c, value))
+                checked = Checked_Column_Value(*c, value);
         } catch (const Db_Error &e) {
             Fail(Xml_Result_Bad_Value, QStringLiteral("%1：%2").arg(where(), e.Description));
         }
@@ -668,8 +721,7 @@ Insert_Row Checked_Row(const Target_Table &table, const File_Row &fr, const QStr
 }
 
 void Import_File(const QString &connection, const QString &programFolder, const QString &systemCode,
-                 const QString &xmlFile, const QString &valueFile, const QString &tablesText,
-                 const QString &keyText)
+                 const QString &xmlFile, const QString &valueFile, const QString &tablesText, const QString &keyText)
 {
     const QStringList keyParts = keyText.split(QLatin1Char(';'));
     const QString keyColumn = keyParts.value(0).trimmed();
@@ -679,9 +731,9 @@ void Import_File(const QString &connection, const QString &programFolder, const 
 
     const auto settings = Read_Settings(valueFile);
     const QString path = Resolve_Path(xmlFile, programFolder);
-    const QList<File_Registration> regs =
-        Read_File(path, systemCode, keyName, Setting_Number(settings, QStringLiteral("max_file_bytes"), Xml_Max_File_Bytes),
-                  Setting_Number(settings, QStringLiteral("max_registrations"), Xml_Max_Registrations));
+    const QList<File_Registration> regs = Read_File(
+        path, systemCode, keyName, Setting_Number(settings, QStringLiteral("max_file_bytes"), Xml_Max_File_Bytes),
+        Setting_Number(settings, QStringLiteral("max_registrations"), Xml_Max_Registrations));
 
     Connection conn = Open_Target(connection, false);
     const QStringList tableNames = Resolve_Tables(conn, tablesText);
@@ -692,7 +744,8 @@ void Import_File(const QString &connection, const QString &programFolder, const 
         Target_Table &t = tables[i];
         t.name = tableNames[i];
         t.columns = conn.Columns(t.name);
-        for (int c = 0; c < t.columns.size(); ++c) t.index.insert(t.columns[c].Name.toUpper(), c);
+        for (int c = 0; c < t.columns.size(); ++c)
+            t.index.insert(t.columns[c].Name.toUpper(), c);
         t.key = t.index.value(key.toUpper());
         tableIndex.insert(t.name.toUpper(), i);
     }
@@ -708,12 +761,14 @@ void Import_File(const QString &connection, const QString &programFolder, const 
         std::vector<int> rowsPerTable(tables.size(), 0);
         for (const File_Table &ft : reg.tables) {
             const int ti = tableIndex.value(ft.name.toUpper(), -1);
-            if (ti < 0) Fail(Xml_Result_Bad_Value, QStringLiteral("%1：表[%2]不是导入的表。").arg(where, ft.name));
+            if (ti < 0)
+                Fail(Xml_Result_Bad_Value, QStringLiteral("%1：表[%2]不是导入的表。").arg(where, ft.name));
             const Target_Table &table = tables[ti];
             rowsPerTable[ti] += ft.rows.size();
             if (table.columns[table.key].Primary_Key && rowsPerTable[ti] > 1)
                 Fail(Xml_Result_Bad_Value, QStringLiteral("%1：表[%2]只能有一行。").arg(where, table.name));
-            for (const File_Row &fr : ft.rows) inserts.append(Checked_Row(table, fr, reg.number));
+            for (const File_Row &fr : ft.rows)
+                inserts.append(Checked_Row(table, fr, reg.number));
         }
         // The registration's main table (the first of the list) must hold it.
         if (rowsPerTable[0] == 0)
@@ -755,15 +810,15 @@ void Import_File(const QString &connection, const QString &programFolder, const 
         }
     }
     tx.Commit();
-    for (const File_Registration &reg : regs) last_imported << reg.number;
+    for (const File_Registration &reg : regs)
+        last_imported << reg.number;
 }
 
-} // namespace
+}  // namespace
 
 void exporttoxml(QWidget *, const QString &connection, const QString &programFolder, const QString &dbKind,
                  const QString &systemCode, QString &xmlFile, const QString &keyFile, const QString &,
-                 const QString &tables, const QString &query, QString &djh, const QString &header,
-                 QString &result)
+                 const QString &tables, const QString &query, QString &djh, const QString &header, QString &result)
 {
     Export_Xml_Registrations(connection, programFolder, dbKind, systemCode, xmlFile, keyFile, tables, query,
                              QStringList{djh}, header, result);
@@ -775,8 +830,8 @@ void Export_Xml_Registrations(const QString &connection, const QString &programF
                               const QString &header, QString &result)
 {
     Run_Call(result, [&] {
-        Export_Registrations(connection, programFolder, dbKind, systemCode, xmlFile, keyFile, tables, query,
-                             numbers, header);
+        Export_Registrations(connection, programFolder, dbKind, systemCode, xmlFile, keyFile, tables, query, numbers,
+                             header);
     });
 }
 

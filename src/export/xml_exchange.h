@@ -82,14 +82,14 @@
 class QWidget;
 
 // Result buffer contents.
-inline constexpr char Xml_Result_Ok = '1';          // done
-inline constexpr char Xml_Result_Bad_File = '0';    // missing, unreadable, malformed, truncated or foreign file;
-                                                    // for the export: the file could not be written
-inline constexpr char Xml_Result_Exists = '2';      // import: a registration number exists already
-inline constexpr char Xml_Result_Bad_Value = '3';   // import: a table, column or value the database refuses
-inline constexpr char Xml_Result_Db_Error = '4';    // a database error (open, read, write)
-inline constexpr char Xml_Result_Bad_Request = '5'; // arguments unusable (table list, query template, key)
-inline constexpr char Xml_Result_No_Record = '6';   // export: no table holds a row of the number
+inline constexpr char Xml_Result_Ok = '1';           // done
+inline constexpr char Xml_Result_Bad_File = '0';     // missing, unreadable, malformed, truncated or foreign file;
+                                                     // for the export: the file could not be written
+inline constexpr char Xml_Result_Exists = '2';       // import: a registration number exists already
+inline constexpr char Xml_Result_Bad_Value = '3';    // import: a table, column or value the database refuses
+inline constexpr char Xml_Result_Db_Error = '4';     // a database error (open, read, write)
+inline constexpr char Xml_Result_Bad_Request = '5';  // arguments unusable (table list, query template, key)
+inline constexpr char Xml_Result_No_Record = '6';    // export: no table holds a row of the number
 
 // Writes the registration `djh` to `xmlFile`. The result buffer is set to
 // "1" on success and to one of the other result characters on failure (the
@@ -108,8 +108,7 @@ inline constexpr char Xml_Result_No_Record = '6';   // export: no table holds a 
 //   header        written into the file as it is
 void exporttoxml(QWidget *owner, const QString &connection, const QString &programFolder, const QString &dbKind,
                  const QString &systemCode, QString &xmlFile, const QString &keyFile, const QString &valueFile,
-                 const QString &tables, const QString &query, QString &djh, const QString &header,
-                 QString &result);
+                 const QString &tables, const QString &query, QString &djh, const QString &header, QString &result);
 
 // exporttoxml for several registrations: one file holding each of `numbers`
 // in that order, `header` written once. A number without any row fails the

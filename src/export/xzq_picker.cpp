@@ -13,8 +13,8 @@
 
 #include "common/numbers.h"
 #include "db/database.h"
-#include "platform/twips.h"
 #include "platform/msgbox.h"
+#include "platform/twips.h"
 #include "services/field_conversion.h"
 #include "services/globals.h"
 
@@ -165,10 +165,7 @@ bool Xzq_Picker::eventFilter(QObject *watched, QEvent *event)
 
 void Xzq_Picker::Set_Show_Guard(std::function<bool()> guard) { guard_ = std::move(guard); }
 
-Xzq_Kinds Xzq_Picker::Kinds() const
-{
-    return option1_[1]->isChecked() ? Xzq_Kinds::All_Four : Xzq_Kinds::Stopped_Only;
-}
+Xzq_Kinds Xzq_Picker::Kinds() const { return option1_[1]->isChecked() ? Xzq_Kinds::All_Four : Xzq_Kinds::Stopped_Only; }
 
 void Xzq_Picker::Set_Kinds(Xzq_Kinds kinds) { option1_[kinds == Xzq_Kinds::All_Four ? 1 : 0]->setChecked(true); }
 

@@ -87,11 +87,11 @@ public:
     Xzq_Kinds Kinds() const;
     void Set_Kinds(Xzq_Kinds kinds);  // selects the button; emits nothing
 
-    QString Code_Text() const;           // Text2(0) as it stands
-    Xzq_Condition Condition() const;     // Make_Xzq_Condition(Code_Text())
+    QString Code_Text() const;        // Text2(0) as it stands
+    Xzq_Condition Condition() const;  // Make_Xzq_Condition(Code_Text())
 
-    QLineEdit *Code_Box() const { return text2_[0]; }   // Text2(0)
-    QLineEdit *Name_Box() const { return text2_[1]; }   // Text2(1)
+    QLineEdit *Code_Box() const { return text2_[0]; }  // Text2(0)
+    QLineEdit *Name_Box() const { return text2_[1]; }  // Text2(1)
     QPushButton *Command1() const { return command1_; }
     QRadioButton *Option1(int index) const { return option1_[index == 1 ? 1 : 0]; }
     Xzq_Tree *TreeView2() const { return tree_; }

@@ -39,8 +39,8 @@ int Page_Of_Tab_Key(const QString &key)
 
 const std::vector<Control_Desc> &Page_Controls(int page)
 {
-    static const std::vector<Control_Desc> pages[Page_Count] = {
-        Cover_Page_Controls(), First_Page_Controls(), Coords_Page_Controls(), Review_Page_Controls()};
+    static const std::vector<Control_Desc> pages[Page_Count] = {Cover_Page_Controls(), First_Page_Controls(),
+                                                                Coords_Page_Controls(), Review_Page_Controls()};
     static const std::vector<Control_Desc> none;
     return page >= 0 && page < Page_Count ? pages[page] : none;
 }
@@ -60,7 +60,7 @@ const Control_Index &Index()
     static const Control_Index index;
     return index;
 }
-} // namespace
+}  // namespace
 
 const Control_Desc *Find_Control(const QString &name, int index)
 {

@@ -36,25 +36,25 @@ struct Font_Desc {
 
 struct Control_Desc {
     Control_Kind kind = Control_Kind::Label;
-    QString name;             // control (array) name, e.g. "Kn1Data"
-    int index = -1;           // index in its control array; -1 for a single control
+    QString name;                                 // control (array) name, e.g. "Kn1Data"
+    int index = -1;                               // index in its control array; -1 for a single control
     QString container = QStringLiteral("KNPIC");  // "KNPIC" or "Frame2"
-    int container_index = 0;  // page index, or the frame's index
+    int container_index = 0;                      // page index, or the frame's index
     int left = 0, top = 0, width = 0, height = 0;
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // lines only
-    QString caption;          // labels, check boxes, buttons
+    QString caption;                     // labels, check boxes, buttons
     Font_Desc font;
-    int alignment = 0;        // 0 left, 1 right, 2 centre. Check boxes: 1 = caption left of the square
+    int alignment = 0;  // 0 left, 1 right, 2 centre. Check boxes: 1 = caption left of the square
     bool multi_line = false;
-    int scroll_bars = 0;      // 2 = vertical
-    int max_length = 0;       // 0 = no limit
+    int scroll_bars = 0;  // 2 = vertical
+    int max_length = 0;   // 0 = no limit
     // Tool-tip text. On a data box (Kn1Data, Kn2Data, Kn3Data, Kn6Data) it is
     // the name of the column the box feeds; loading and saving find boxes by it.
     QString tool_tip;
-    QString tag;              // print directives ("F", "X", "N", "V10", "T13", ...)
+    QString tag;  // print directives ("F", "X", "N", "V10", "T13", ...)
     bool visible = true;
     bool enabled = true;
-    bool checked = false;     // check boxes: ticked at start
+    bool checked = false;  // check boxes: ticked at start
 
     // "Kn1Data(3)" or "ComShape".
     QString Full_Name() const;
@@ -64,7 +64,7 @@ struct Control_Desc {
 
 // The pages of the form window, in the order of their tabs.
 inline constexpr int Page_Count = 4;
-inline constexpr int Page_Width = 8250;        // outer size of a page picture
+inline constexpr int Page_Width = 8250;  // outer size of a page picture
 inline constexpr int Page_Height = 9000;
 inline constexpr int Page_Inner_Width = 8220;  // inside its thin border
 inline constexpr int Page_Inner_Height = 8970;

@@ -56,10 +56,7 @@ bool Can_Take_Focus(const NewTab &form, const Text_Box *box)
     return box && box->editor()->isEnabled() && box->isVisibleTo(&form);
 }
 
-void Mark_Changed()
-{
-    Set_Toolbar_Button(QStringLiteral("SAVE"), true);
-}
+void Mark_Changed() { Set_Toolbar_Button(QStringLiteral("SAVE"), true); }
 
 QList<QCheckBox *> Group(const NewTab &form, bool reasons);
 QRect Group_Value_Rect(const NewTab &form, bool reasons);
@@ -430,7 +427,8 @@ void Field_Rules::Group_Changed(bool reasons)
         shown.text = text;
     }
     if (shown.value) {
-        const bool held = std::any_of(group.begin(), group.end(), [](const QCheckBox *b) { return b && b->isChecked(); });
+        const bool held =
+            std::any_of(group.begin(), group.end(), [](const QCheckBox *b) { return b && b->isChecked(); });
         shown.value->setText(text);
         // The group's column before the value, as the group's caption reads.
         shown.value->setToolTip(box ? box->toolTip() + QStringLiteral("：") + text : text);
@@ -479,16 +477,11 @@ bool Field_Rules::Box_Key(const Box_Id &id, Text_Box *box, QKeyEvent *key)
     if (box->Multi_Line())
         return false;  // arrows and Enter act inside the box
     switch (key->key()) {
-    case Qt::Key_Up:
-        Move_Focus(box->editor(), false);
-        return true;
+    case Qt::Key_Up: Move_Focus(box->editor(), false); return true;
     case Qt::Key_Down:
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        Move_Focus(box->editor(), true);
-        return true;  // Enter never reaches a single-line box
-    default:
-        return false;
+    case Qt::Key_Enter: Move_Focus(box->editor(), true); return true;  // Enter never reaches a single-line box
+    default: return false;
     }
 }
 
@@ -496,19 +489,14 @@ bool Field_Rules::Combo_Key(QComboBox *combo, QKeyEvent *key)
 {
     // Down keeps its meaning in the list (the next item).
     switch (key->key()) {
-    case Qt::Key_Up:
-        Move_Focus(combo, false);
-        return true;
+    case Qt::Key_Up: Move_Focus(combo, false); return true;
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        Move_Focus(combo, true);
-        return true;
-    default:
-        return false;
+    case Qt::Key_Enter: Move_Focus(combo, true); return true;
+    default: return false;
     }
 }
 
-} // namespace
+}  // namespace
 
 QString Duplicate_Number_Message(const QString &column, const QStringList &orphanTables)
 {
@@ -647,7 +635,7 @@ void Apply_Check_Group(NewTab &form, const QList<QCheckBox *> &group, qint16 ind
     box->setText(VB_Trim(Tag_Of(clicked)));
 }
 
-} // namespace
+}  // namespace
 
 void Set_Check_Group(NewTab &form, const QList<QCheckBox *> &group, qint16 index, qint16 target)
 {
@@ -667,8 +655,7 @@ void Move_Focus(QWidget *from, bool next)
     // The movement starts at the window's focus widget; make it this one.
     if (from->window()->focusWidget() != from)
         from->setFocus(Qt::OtherFocusReason);
-    QKeyEvent tab(QEvent::KeyPress, next ? Qt::Key_Tab : Qt::Key_Backtab,
-                  next ? Qt::NoModifier : Qt::ShiftModifier);
+    QKeyEvent tab(QEvent::KeyPress, next ? Qt::Key_Tab : Qt::Key_Backtab, next ? Qt::NoModifier : Qt::ShiftModifier);
     QCoreApplication::sendEvent(from, &tab);
 }
 

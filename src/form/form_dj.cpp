@@ -88,13 +88,12 @@ public:
         // the loading reports it, as any failure while showing a record.
         // The stored text the record store read Coord_Text from, so that
         // the cells keep their stored fields.
-        const QString stored = Coord_Kept.untouched[index == 1 ? 1 : 0]
-                                   ? Coord_Kept.stored[index == 1 ? 1 : 0].toString()
-                                   : QString();
+        const QString stored =
+            Coord_Kept.untouched[index == 1 ? 1 : 0] ? Coord_Kept.stored[index == 1 ? 1 : 0].toString() : QString();
         if (grid && !grid->Init_Flex(Coord_Text, stored))
             Show_Error_Box(5, QStringLiteral("Init_Flex"),
-                           QStringLiteral("坐标数据格式不正确（%1）").arg(index == 0 ? QStringLiteral("矿权坐标")
-                                                                                 : QStringLiteral("计算坐标")));
+                           QStringLiteral("坐标数据格式不正确（%1）")
+                               .arg(index == 0 ? QStringLiteral("矿权坐标") : QStringLiteral("计算坐标")));
     }
     void KnPic_Paint() override
     {
@@ -144,7 +143,7 @@ std::unique_ptr<NewTab_DJ_Form> &Adapter()
     return adapter;
 }
 
-} // namespace
+}  // namespace
 
 NewTab_Store_Parts &Store_Parts()
 {

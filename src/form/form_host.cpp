@@ -1,6 +1,7 @@
 #include "form/form_host.h"
 
 #include <QMap>
+
 #include <vector>
 
 namespace {
@@ -10,7 +11,7 @@ QMap<int, std::vector<std::function<void(NewTab &)>>> &Steps()
     static QMap<int, std::vector<std::function<void(NewTab &)>>> steps;
     return steps;
 }
-} // namespace
+}  // namespace
 
 void Set_Form_Host(Form_Host *h) { host = h; }
 Form_Host *Current_Form_Host() { return host; }

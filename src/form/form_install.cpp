@@ -5,8 +5,8 @@
 #include "form/form_globals.h"
 #include "form/form_host.h"
 #include "form/new_tab.h"
-#include "platform/twips.h"
 #include "platform/controls.h"
+#include "platform/twips.h"
 #include "records/dj_commands.h"
 #include "records/record_globals.h"
 #include "shell/form_state.h"
@@ -71,7 +71,7 @@ public:
     bool More_Child_Forms() override { return ::More_Child_Forms() != 0; }
 };
 
-} // namespace
+}  // namespace
 
 Form_Host &Main_Window_Form_Host()
 {

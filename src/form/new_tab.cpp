@@ -12,6 +12,8 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 
+#include "coordinates/area_flex.h"
+#include "db/database.h"
 #include "form/control_desc.h"
 #include "form/form_dj.h"
 #include "form/form_globals.h"
@@ -20,11 +22,9 @@
 #include "form/region_picker.h"
 #include "form/scroll_bar.h"
 #include "form/text_box.h"
-#include "platform/twips.h"
 #include "form/wheel_hook.h"
-#include "coordinates/area_flex.h"
-#include "db/database.h"
 #include "platform/msgbox.h"
+#include "platform/twips.h"
 #include "records/record_globals.h"
 #include "services/code_combos.h"
 #include "services/globals.h"
@@ -35,14 +35,14 @@ namespace {
 constexpr int Start_Width = 11170;
 constexpr int Start_Panel_Width = 1965;
 constexpr int Splitter_Width = 85;
-constexpr int Panel_Border = 30;      // 2 pixels on each side of the panel and the viewport
+constexpr int Panel_Border = 30;  // 2 pixels on each side of the panel and the viewport
 constexpr int Combo_Height = 300;
 constexpr int Button_Height = 375;
 constexpr int Bar_Thickness = 255;
 constexpr int Min_Width = 8600;
 constexpr int Min_Height = 6000;
 constexpr int Min_Panel_Width = 1500;
-constexpr int Panel_Room = 5000;      // the navigator leaves at least this much of the window
+constexpr int Panel_Room = 5000;  // the navigator leaves at least this much of the window
 constexpr int Region_Tree_Height = 3855;
 
 QPointer<NewTab> instance;
@@ -59,7 +59,7 @@ QRect Pixel_Rect(const Twips_Box &r)
     return QRect(l, t, qMax(0, Px(r.Right()) - l), qMax(0, Px(r.Bottom()) - t));
 }
 
-} // namespace
+}  // namespace
 
 QStringList NewTab::Navigate_Modes()
 {
@@ -257,11 +257,13 @@ void NewTab::Load_Combos()
 QWidget *NewTab::Control(const QString &name, int index) const
 {
     if (index < 0) {
-        static const QStringList own = {QStringLiteral("Pic1"), QStringLiteral("Pic3"), QStringLiteral("TEMPPIC"),
-                                        QStringLiteral("Tab1"), QStringLiteral("VScroll1"), QStringLiteral("HScroll1"),
+        static const QStringList own = {QStringLiteral("Pic1"),        QStringLiteral("Pic3"),
+                                        QStringLiteral("TEMPPIC"),     QStringLiteral("Tab1"),
+                                        QStringLiteral("VScroll1"),    QStringLiteral("HScroll1"),
                                         QStringLiteral("cobNavigate"), QStringLiteral("TvDataList"),
                                         QStringLiteral("TvmDataList"), QStringLiteral("Command6")};
-        QWidget *mine[] = {pic1_, pic3_, temppic_, tab1_, vscroll_, hscroll_, cobNavigate_, tvDataList_, tvmDataList_, command6_};
+        QWidget *mine[] = {pic1_,    pic3_,        temppic_,    tab1_,        vscroll_,
+                           hscroll_, cobNavigate_, tvDataList_, tvmDataList_, command6_};
         const int at = own.indexOf(name);
         if (at >= 0)
             return mine[at];
@@ -298,20 +300,44 @@ Text_Box *NewTab::Kn1Data(int i) const { return Data_Box(QStringLiteral("Kn1Data
 Text_Box *NewTab::Kn2Data(int i) const { return Data_Box(QStringLiteral("Kn2Data"), i); }
 Text_Box *NewTab::Kn3Data(int i) const { return Data_Box(QStringLiteral("Kn3Data"), i); }
 Text_Box *NewTab::Kn6Data(int i) const { return Data_Box(QStringLiteral("Kn6Data"), i); }
-QLineEdit *NewTab::txtEdit(int i) const { return qobject_cast<QLineEdit *>(controls_.Get(QStringLiteral("txtEdit"), i)); }
+QLineEdit *NewTab::txtEdit(int i) const
+{
+    return qobject_cast<QLineEdit *>(controls_.Get(QStringLiteral("txtEdit"), i));
+}
 QComboBox *NewTab::Combo1(int i) const { return qobject_cast<QComboBox *>(controls_.Get(QStringLiteral("Combo1"), i)); }
 QComboBox *NewTab::Combo5(int i) const { return qobject_cast<QComboBox *>(controls_.Get(QStringLiteral("Combo5"), i)); }
 QCheckBox *NewTab::Check1(int i) const { return qobject_cast<QCheckBox *>(controls_.Get(QStringLiteral("Check1"), i)); }
-QCheckBox *NewTab::Check11(int i) const { return qobject_cast<QCheckBox *>(controls_.Get(QStringLiteral("Check11"), i)); }
-QCheckBox *NewTab::Check12(int i) const { return qobject_cast<QCheckBox *>(controls_.Get(QStringLiteral("Check12"), i)); }
+QCheckBox *NewTab::Check11(int i) const
+{
+    return qobject_cast<QCheckBox *>(controls_.Get(QStringLiteral("Check11"), i));
+}
+QCheckBox *NewTab::Check12(int i) const
+{
+    return qobject_cast<QCheckBox *>(controls_.Get(QStringLiteral("Check12"), i));
+}
 QPushButton *NewTab::Command2() const { return qobject_cast<QPushButton *>(controls_.Get(QStringLiteral("Command2"))); }
 QPushButton *NewTab::Command7() const { return qobject_cast<QPushButton *>(controls_.Get(QStringLiteral("Command7"))); }
-QTreeWidget *NewTab::TreeView2() const { return qobject_cast<QTreeWidget *>(controls_.Get(QStringLiteral("TreeView2"))); }
+QTreeWidget *NewTab::TreeView2() const
+{
+    return qobject_cast<QTreeWidget *>(controls_.Get(QStringLiteral("TreeView2")));
+}
 QWidget *NewTab::Frame2(int i) const { return controls_.Get(QStringLiteral("Frame2"), i); }
-QTableWidget *NewTab::Area_Flex(int i) const { return qobject_cast<QTableWidget *>(controls_.Get(QStringLiteral("Area_Flex"), i)); }
-::Area_Flex *NewTab::Area_Grid(int i) const { return qobject_cast<::Area_Flex *>(controls_.Get(QStringLiteral("Area_Flex"), i)); }
-QTableWidget *NewTab::THFLEX(int i) const { return qobject_cast<QTableWidget *>(controls_.Get(QStringLiteral("THFLEX"), i)); }
-QTableWidget *NewTab::TBFLEX(int i) const { return qobject_cast<QTableWidget *>(controls_.Get(QStringLiteral("TBFLEX"), i)); }
+QTableWidget *NewTab::Area_Flex(int i) const
+{
+    return qobject_cast<QTableWidget *>(controls_.Get(QStringLiteral("Area_Flex"), i));
+}
+::Area_Flex *NewTab::Area_Grid(int i) const
+{
+    return qobject_cast<::Area_Flex *>(controls_.Get(QStringLiteral("Area_Flex"), i));
+}
+QTableWidget *NewTab::THFLEX(int i) const
+{
+    return qobject_cast<QTableWidget *>(controls_.Get(QStringLiteral("THFLEX"), i));
+}
+QTableWidget *NewTab::TBFLEX(int i) const
+{
+    return qobject_cast<QTableWidget *>(controls_.Get(QStringLiteral("TBFLEX"), i));
+}
 Page_Picture *NewTab::KNPIC(int i) const { return i >= 0 && i < Page_Count ? pages_[i] : nullptr; }
 QString NewTab::Tag() const { return NewTab_Tag; }
 
@@ -403,11 +429,13 @@ void NewTab::Set_Pic3_Width(int width)
 
 Twips_Box NewTab::Geometry(const QString &name) const
 {
-    static const QStringList names = {QStringLiteral("Pic3"), QStringLiteral("TEMPPIC"), QStringLiteral("Tab1"),
-                                      QStringLiteral("Pic1"), QStringLiteral("VScroll1"), QStringLiteral("HScroll1"),
+    static const QStringList names = {QStringLiteral("Pic3"),        QStringLiteral("TEMPPIC"),
+                                      QStringLiteral("Tab1"),        QStringLiteral("Pic1"),
+                                      QStringLiteral("VScroll1"),    QStringLiteral("HScroll1"),
                                       QStringLiteral("cobNavigate"), QStringLiteral("Command6"),
-                                      QStringLiteral("TvDataList"), QStringLiteral("TvmDataList")};
-    const Twips_Box *rects[] = {&gPic3_, &gTemppic_, &gTab1_, &gPic1_, &gVScroll_, &gHScroll_, &gCob_, &gCommand6_, &gTv_, &gTvm_};
+                                      QStringLiteral("TvDataList"),  QStringLiteral("TvmDataList")};
+    const Twips_Box *rects[] = {&gPic3_,    &gTemppic_, &gTab1_,     &gPic1_, &gVScroll_,
+                                &gHScroll_, &gCob_,     &gCommand6_, &gTv_,   &gTvm_};
     const int at = names.indexOf(name);
     return at >= 0 ? *rects[at] : Twips_Box{};
 }
@@ -550,17 +578,14 @@ bool NewTab::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == temppic_) {
         switch (event->type()) {
-        case QEvent::MouseButtonPress:
-            TEMPPIC_MouseDown();
-            return true;
+        case QEvent::MouseButtonPress: TEMPPIC_MouseDown(); return true;
         case QEvent::MouseMove:
             TEMPPIC_MouseMove(Tw(qRound(static_cast<QMouseEvent *>(event)->position().x())));
             return true;
         case QEvent::MouseButtonRelease:
             TEMPPIC_MouseUp(Tw(qRound(static_cast<QMouseEvent *>(event)->position().x())));
             return true;
-        default:
-            break;
+        default: break;
         }
     }
     return QWidget::eventFilter(watched, event);
@@ -642,8 +667,8 @@ QMdiSubWindow *Show_NewTab(QMdiArea *area)
     NewTab *form = instance ? instance.data() : new NewTab;
     instance = form;
     form->Load();
-    auto *sub = area->addSubWindow(form, Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                             Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    auto *sub = area->addSubWindow(form, Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                                             | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowTitle(form->windowTitle());
     // The limits hold for the window with its frame and title.

@@ -98,8 +98,8 @@ public:
 
     // The window's own controls.
     Page_Picture *KNPIC(int i) const;
-    QFrame *Pic1() const { return pic1_; }   // the viewport
-    QFrame *Pic3() const { return pic3_; }   // the navigator panel
+    QFrame *Pic1() const { return pic1_; }                // the viewport
+    QFrame *Pic3() const { return pic3_; }                // the navigator panel
     QWidget *Pic3_Client() const { return pic3Client_; }  // its inner area
     QWidget *TEMPPIC() const { return temppic_; }         // the splitter
     QTabBar *Tab1() const { return tab1_; }

@@ -5,9 +5,9 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
-#include <QTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTextEdit>
 #include <QTreeWidget>
 
 #include "form/control_desc.h"
@@ -85,7 +85,8 @@ QWidget *Make_Combo(const Control_Desc &c, QWidget *parent)
     auto *combo = new QComboBox(parent);
     combo->setEditable(false);
     combo->setFont(Screen_Font(c.font));
-    combo->setStyleSheet(QStringLiteral("QComboBox { background: white; border: 1px solid #8c9bab; padding: 0px 2px; }"));
+    combo->setStyleSheet(
+        QStringLiteral("QComboBox { background: white; border: 1px solid #8c9bab; padding: 0px 2px; }"));
     combo->setGeometry(Control_Pixel_Rect(c));
     return combo;
 }
@@ -125,7 +126,8 @@ QWidget *Make_Grid(const Control_Desc &c, QWidget *parent)
     grid->setColumnCount(0);
     grid->horizontalHeader()->setVisible(false);
     grid->verticalHeader()->setVisible(false);
-    grid->setStyleSheet(QStringLiteral("QTableWidget { background: white; border: 1px solid #8c9bab; gridline-color: #c0c0c0; }"));
+    grid->setStyleSheet(
+        QStringLiteral("QTableWidget { background: white; border: 1px solid #8c9bab; gridline-color: #c0c0c0; }"));
     grid->setGeometry(Control_Pixel_Rect(c));
     return grid;
 }
@@ -148,7 +150,7 @@ QWidget *Make_Frame(const Control_Desc &c, QWidget *parent)
     return frame;
 }
 
-} // namespace
+}  // namespace
 
 QRect Control_Pixel_Rect(const Control_Desc &c)
 {
@@ -199,8 +201,9 @@ void Build_Page(Page_Picture *picture, int page, Control_Registry &registry)
     }
     // Captions lie under everything; boxes lie under the combos that stand
     // over them; pop-up trees on top.
-    const Control_Kind order[] = {Control_Kind::Frame, Control_Kind::Grid, Control_Kind::Text_Box, Control_Kind::Check_Box,
-                                  Control_Kind::Combo_Box, Control_Kind::Button, Control_Kind::Tree};
+    const Control_Kind order[] = {Control_Kind::Frame,     Control_Kind::Grid,      Control_Kind::Text_Box,
+                                  Control_Kind::Check_Box, Control_Kind::Combo_Box, Control_Kind::Button,
+                                  Control_Kind::Tree};
     for (Control_Kind k : order)
         for (int i = 0; i < made.size(); ++i)
             if (kinds[i] == k)

@@ -14,18 +14,67 @@ inline const Font_Desc F2175B{QStringLiteral("宋体"), 21.75, true};
 inline const Font_Desc F525{QStringLiteral("宋体"), 5.25, false};  // superscripts
 
 struct C : Control_Desc {
-    C &Font(const Font_Desc &f) { font = f; return *this; }
-    C &Align(int a) { alignment = a; return *this; }
-    C &Center() { alignment = 2; return *this; }
-    C &Multi() { multi_line = true; return *this; }
-    C &VScroll() { scroll_bars = 2; return *this; }
-    C &Max(int n) { max_length = n; return *this; }
-    C &Tip(const QString &t) { tool_tip = t; return *this; }
-    C &Tag(const QString &t) { tag = t; return *this; }
-    C &Hidden() { visible = false; return *this; }
-    C &Disabled() { enabled = false; return *this; }
-    C &Checked() { checked = true; return *this; }
-    C &In(const QString &frame, int frameIndex) { container = frame; container_index = frameIndex; return *this; }
+    C &Font(const Font_Desc &f)
+    {
+        font = f;
+        return *this;
+    }
+    C &Align(int a)
+    {
+        alignment = a;
+        return *this;
+    }
+    C &Center()
+    {
+        alignment = 2;
+        return *this;
+    }
+    C &Multi()
+    {
+        multi_line = true;
+        return *this;
+    }
+    C &VScroll()
+    {
+        scroll_bars = 2;
+        return *this;
+    }
+    C &Max(int n)
+    {
+        max_length = n;
+        return *this;
+    }
+    C &Tip(const QString &t)
+    {
+        tool_tip = t;
+        return *this;
+    }
+    C &Tag(const QString &t)
+    {
+        tag = t;
+        return *this;
+    }
+    C &Hidden()
+    {
+        visible = false;
+        return *this;
+    }
+    C &Disabled()
+    {
+        enabled = false;
+        return *this;
+    }
+    C &Checked()
+    {
+        checked = true;
+        return *this;
+    }
+    C &In(const QString &frame, int frameIndex)
+    {
+        container = frame;
+        container_index = frameIndex;
+        return *this;
+    }
 };
 
 inline C Make(Control_Kind kind, const QString &name, int index, int l, int t, int w, int h)
@@ -108,4 +157,4 @@ inline std::vector<Control_Desc> On_Page(int page, std::vector<Control_Desc> con
     return controls;
 }
 
-} // namespace page_tables
+}  // namespace page_tables

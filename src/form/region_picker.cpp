@@ -15,12 +15,12 @@
 #include "form/form_host.h"
 #include "form/new_tab.h"
 #include "form/text_box.h"
-#include "platform/twips.h"
 #include "platform/msgbox.h"
+#include "platform/twips.h"
 #include "records/registration_list.h"
 #include "services/field_conversion.h"
-#include "shell/frm_para.h"
 #include "services/globals.h"
+#include "shell/frm_para.h"
 
 namespace {
 
@@ -46,7 +46,10 @@ void Open_Para_Dialog()
 // a rebuild (events are handled while the tree fills) stops.
 class Region_Picker : public QObject {
 public:
-    explicit Region_Picker(NewTab &form) : QObject(&form), form_(&form) { setObjectName(QStringLiteral("Region_Picker")); }
+    explicit Region_Picker(NewTab &form) : QObject(&form), form_(&form)
+    {
+        setObjectName(QStringLiteral("Region_Picker"));
+    }
 
     void Attach();
     void Load();
@@ -202,8 +205,9 @@ bool Region_Picker::eventFilter(QObject *watched, QEvent *event)
                 tree->hide();
                 return true;
             }
-            if (plain && (key->key() == Qt::Key_Backtab
-                          || (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier)))) {
+            if (plain
+                && (key->key() == Qt::Key_Backtab
+                    || (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier)))) {
                 box->setFocus(Qt::OtherFocusReason);  // back to the box, which closes the tree
                 return true;
             }
@@ -252,7 +256,7 @@ void Region_Picker::Attach()
     });
 }
 
-} // namespace
+}  // namespace
 
 QString Region_Node_Key(const QTreeWidgetItem *node)
 {
@@ -273,7 +277,8 @@ void Command7_Click(NewTab &form)
     const QPushButton *button = form.Command7();
     // Right under the box, as wide as the box and its button.
     QWidget *page = tree->parentWidget();
-    const QPoint at = !page || box->parentWidget() == page ? box->pos() : page->mapFromGlobal(box->mapToGlobal(QPoint()));
+    const QPoint at =
+        !page || box->parentWidget() == page ? box->pos() : page->mapFromGlobal(box->mapToGlobal(QPoint()));
     tree->setGeometry(at.x(), at.y() + box->height(), box->width() + (button ? button->width() : 0), Px(Picker_Height));
     tree->show();
     tree->raise();

@@ -66,7 +66,7 @@ Sketch_Area Close_Area(const QVector<Read_Point> &open, int index, Sketch_Kind k
     return area;
 }
 
-} // namespace
+}  // namespace
 
 QVector<Sketch_Area> Read_Sketch_Grid(const Coord_Grid &grid, int index, const GK_Error_Sink &onZoneError)
 {
@@ -149,7 +149,7 @@ bool Read_Pair(const QString &text, qsizetype from, qint32 &a, qint32 &b, qsizet
     return true;
 }
 
-} // namespace
+}  // namespace
 
 void Read_Sketch_Frame(const QString &tag, quint8 mode, Sketch_Frame &frame)
 {

@@ -77,8 +77,8 @@ struct Sketch_Fit {
     // Every point lies on one spot: all of them are placed at the centre of
     // the inset frame, which the fitted frame shrinks to.
     bool spot = false;
-    Sketch_Frame frame;    // the fitted frame
-    float scale = 0;       // ten-thousandths of a degree per twip
+    Sketch_Frame frame;  // the fitted frame
+    float scale = 0;     // ten-thousandths of a degree per twip
     qint32 minX = 0, maxX = 0, minY = 0, maxY = 0;
 
     // Target position of a point, in twips.

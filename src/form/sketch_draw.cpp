@@ -2,9 +2,9 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygon>
 
 #include <cmath>
-#include <QPolygon>
 
 #include "common/numbers.h"
 #include "coordinates/area_flex.h"
@@ -12,9 +12,9 @@
 #include "form/new_tab.h"
 #include "form/page_picture.h"
 #include "form/sketch_options.h"
-#include "platform/twips.h"
 #include "platform/printer_surface.h"
 #include "platform/surface_text.h"
+#include "platform/twips.h"
 #include "services/globals.h"
 
 qint32 PrintX(double x) { return qint32(Round_Even(double(Print_Scale_X) * x + 800)); }
@@ -271,7 +271,7 @@ void Draw_One_Area(Sketch_Target &target, const Sketch_Area &area, const Sketch_
     }
 }
 
-} // namespace
+}  // namespace
 
 void Draw_Area_Map(Sketch_Target &target, const Coord_Grid &grid0, const Coord_Grid &grid1, const QString &tag,
                    quint8 mode)

@@ -72,7 +72,11 @@ public:
     void Set_Italic(bool on) override { italic_ = on; }
     void Set_Fore_Color(const QColor &color) override { fore_ = color; }
     void Set_Fill_Color(const QColor &color) override { fill_ = color; }
-    void Set_Position(double x, double y) override { x_ = x; y_ = y; }
+    void Set_Position(double x, double y) override
+    {
+        x_ = x;
+        y_ = y;
+    }
     void Print(const QString &text) override;
     double Text_Width(const QString &text) const override;
     void Done() override;

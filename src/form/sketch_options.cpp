@@ -47,7 +47,7 @@ bool *Option(int index)
     }
 }
 
-} // namespace
+}  // namespace
 
 bool Draw_para_Checked(int index)
 {
@@ -126,7 +126,7 @@ protected:
 
 const char *const Linked_Property = "sketchLinked";
 
-} // namespace
+}  // namespace
 
 void Connect_Sketch(NewTab &form)
 {

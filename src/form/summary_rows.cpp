@@ -66,8 +66,7 @@ const std::array<Zycl_Row, Zycl_Header_Rows> &Zycl_Header_Texts()
 const std::vector<Zycl_Span> &Zycl_Header_Spans()
 {
     static const std::vector<Zycl_Span> spans = {
-        {0, 0, 2, 1}, {0, 1, 2, 1}, {0, 2, 2, 1}, {0, 3, 2, 1},
-        {0, 4, 1, 2}, {0, 6, 1, 2}, {0, 8, 1, 2},
+        {0, 0, 2, 1}, {0, 1, 2, 1}, {0, 2, 2, 1}, {0, 3, 2, 1}, {0, 4, 1, 2}, {0, 6, 1, 2}, {0, 8, 1, 2},
     };
     return spans;
 }
@@ -117,8 +116,8 @@ long long Whole_Number(double v, long long lo, long long hi, const QString &what
 
 qint32 Text_To_Int32(const QString &text, const QString &what)
 {
-    return static_cast<qint32>(Whole_Number(Val(text), std::numeric_limits<qint32>::min(),
-                                            std::numeric_limits<qint32>::max(), what));
+    return static_cast<qint32>(
+        Whole_Number(Val(text), std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max(), what));
 }
 
 // A key field of a quality row as a whole number; Null raises.
@@ -159,7 +158,7 @@ void Restore_Pointer()
         QApplication::restoreOverrideCursor();
 }
 
-} // namespace
+}  // namespace
 
 QString Zycl_Quality_Head(Connection &conn, qint32 mineralCode, bool isMean, const QString &oreType,
                           const QString &oreGrade)
@@ -198,8 +197,8 @@ using Reserve_Rows = std::vector<Reserve_Row>;
 // The registration's reserve rows in display order, read once for all its groups.
 Reserve_Rows Read_Reserve_Rows(Connection &conn, const QString &djh)
 {
-    Recordset rs = conn.Query(
-        QStringLiteral("SELECT * FROM \"资源储量\" WHERE \"登记号\"=? ORDER BY \"显示序号\""), {djh});
+    Recordset rs =
+        conn.Query(QStringLiteral("SELECT * FROM \"资源储量\" WHERE \"登记号\"=? ORDER BY \"显示序号\""), {djh});
     Reserve_Rows rows;
     for (; !rs.Eof(); rs.Move_Next()) {
         Reserve_Row r;
@@ -259,8 +258,8 @@ void Ordinary_Lines(const Reserve_Rows &rows, qint32 mineralCode, qint16 statObj
     }
 }
 
-void Read_Mean_Lines(Connection &conn, const QString &djh, qint32 mineralCode, qint16 statObject,
-                     qint16 metalFlag, Zycl_Group_Cells &out)
+void Read_Mean_Lines(Connection &conn, const QString &djh, qint32 mineralCode, qint16 statObject, qint16 metalFlag,
+                     Zycl_Group_Cells &out)
 {
     for (int c = 0; c < 3; ++c) {
         const Category &cat = Categories[c];
@@ -287,7 +286,7 @@ void Read_Mean_Lines(Connection &conn, const QString &djh, qint32 mineralCode, q
     }
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -323,7 +322,7 @@ Zycl_Group_Cells Group_Cells(Connection &conn, const QString &djh, std::optional
     return out;
 }
 
-} // namespace
+}  // namespace
 
 Zycl_Group_Cells Get_Zycl_Rows(Connection &conn, const QString &djh, qint32 mineralCode, qint16 statObject,
                                qint16 isMean, const QString &oreType, const QString &oreGrade)
@@ -383,7 +382,7 @@ struct Quality_Key {
     bool mean = false;
 };
 
-} // namespace
+}  // namespace
 
 void Build_Zycl_Body(Connection &conn, const QString &djh, Zycl_Body &body)
 {
@@ -403,21 +402,30 @@ void Build_Zycl_Body(Connection &conn, const QString &djh, Zycl_Body &body)
         for (const Zycl_Line &line : group.Lines) {
             if (Zycl_Line_Empty(line))
                 continue;
-            Zycl_Row row{group.Mineral_Cells[0], group.Mineral_Cells[1], group.Mineral_Cells[2], quality,
-                         line[0], line[1], line[2], line[3], line[4], line[5]};
+            Zycl_Row row{group.Mineral_Cells[0],
+                         group.Mineral_Cells[1],
+                         group.Mineral_Cells[2],
+                         quality,
+                         line[0],
+                         line[1],
+                         line[2],
+                         line[3],
+                         line[4],
+                         line[5]};
             body.Rows.push_back(row);
             any = true;
         }
         if (!any)
-            body.Rows.push_back(Zycl_Row{group.Mineral_Cells[0], group.Mineral_Cells[1], group.Mineral_Cells[2], quality});
+            body.Rows.push_back(
+                Zycl_Row{group.Mineral_Cells[0], group.Mineral_Cells[1], group.Mineral_Cells[2], quality});
     };
 
     const QString mineralCol = QStringLiteral("矿产代码");
     const QString statCol = QStringLiteral("统计对象");
     const QString meanCol = QStringLiteral("均值标识");
     try {
-        Recordset rs = conn.Query(
-            QStringLiteral("SELECT * FROM \"质量\" WHERE \"登记号\"=? ORDER BY \"显示序号\""), {djh});
+        Recordset rs =
+            conn.Query(QStringLiteral("SELECT * FROM \"质量\" WHERE \"登记号\"=? ORDER BY \"显示序号\""), {djh});
         for (; !rs.Eof(); rs.Move_Next()) {
             const QVariant mineralV = rs.Value(mineralCol);
             const QVariant statV = rs.Value(statCol);
@@ -432,8 +440,7 @@ void Build_Zycl_Body(Connection &conn, const QString &djh, Zycl_Body &body)
 
             // A Null key field counts as unchanged in the comparison.
             const bool changed = (!mineralV.isNull() && mineral() != prev.mineral)
-                                 || (!statV.isNull() && stat() != prev.stat)
-                                 || type != prev.type || grade != prev.grade
+                                 || (!statV.isNull() && stat() != prev.stat) || type != prev.type || grade != prev.grade
                                  || (!meanV.isNull() && Key_Flag(meanV) != prev.mean);
             if (!changed) {
                 quality += line;

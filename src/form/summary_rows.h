@@ -77,8 +77,8 @@ QString Zycl_Component_Line(const QString &name, const QString &value, const QSt
 // "(3)", LF. A mean group shows its stored descriptions; any other group the
 // code-table names of the type and grade read as numbers (looked up on conn
 // through the code cache of code_lookup.h).
-QString Zycl_Quality_Head(Connection &conn, qint32 mineralCode, bool isMean,
-                          const QString &oreType, const QString &oreGrade);
+QString Zycl_Quality_Head(Connection &conn, qint32 mineralCode, bool isMean, const QString &oreType,
+                          const QString &oreGrade);
 
 // ---------------------------------------------------------------------------
 // One group's cells
@@ -101,9 +101,8 @@ struct Zycl_Group_Cells {
 // At most six lines; later rows or codes are dropped. Names and units come
 // through the code cache of code_lookup.h. Traps its own errors:
 // shows the error box and returns what it had built.
-Zycl_Group_Cells Get_Zycl_Rows(Connection &conn, const QString &djh, qint32 mineralCode,
-                               qint16 statObject, qint16 isMean, const QString &oreType,
-                               const QString &oreGrade);
+Zycl_Group_Cells Get_Zycl_Rows(Connection &conn, const QString &djh, qint32 mineralCode, qint16 statObject,
+                               qint16 isMean, const QString &oreType, const QString &oreGrade);
 
 // Each key's reserve rows are listed once, with the first group of the key,
 // however its quality rows are numbered (a key whose rows are split by

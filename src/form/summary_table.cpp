@@ -11,8 +11,8 @@
 #include "form/new_tab.h"
 #include "form/page_picture.h"
 #include "form/summary_rows.h"
-#include "platform/twips.h"
 #include "platform/msgbox.h"
+#include "platform/twips.h"
 #include "platform/wrapped_text.h"
 #include "records/record_globals.h"
 #include "services/globals.h"
@@ -113,7 +113,7 @@ Qt::Alignment Body_Alignment(int column)
     return (Zycl_Body_Align(column) == Zycl_Align::Left ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter;
 }
 
-} // namespace
+}  // namespace
 
 void Init_Zycl_Flex(QTableWidget *thflex, QTableWidget *tbflex)
 {

@@ -1,16 +1,16 @@
 #include "form/text_box.h"
 
-#include "common/text.h"
-
 #include <QEvent>
 #include <QLineEdit>
 #include <QScopedValueRollback>
-#include <QValidator>
-#include <QTextBlockFormat>
-#include <QTextEdit>
 #include <QTextBlock>
+#include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextEdit>
+#include <QValidator>
+
+#include "common/text.h"
 
 namespace {
 // The stored form of a multi-line text: CR LF line breaks.
@@ -67,7 +67,7 @@ private:
     const QString &before_;
     const bool &setting_;
 };
-} // namespace
+}  // namespace
 
 Text_Box::Text_Box(bool multiLine, QWidget *parent) : QWidget(parent)
 {
@@ -97,10 +97,7 @@ Text_Box::Text_Box(bool multiLine, QWidget *parent) : QWidget(parent)
     Apply_Style();
 }
 
-QWidget *Text_Box::editor() const
-{
-    return line_ ? static_cast<QWidget *>(line_) : static_cast<QWidget *>(plain_);
-}
+QWidget *Text_Box::editor() const { return line_ ? static_cast<QWidget *>(line_) : static_cast<QWidget *>(plain_); }
 
 QString Text_Box::text() const
 {

@@ -51,8 +51,8 @@ public:
 
     // The editing widget: key presses, focus and typing arrive there.
     QWidget *editor() const;
-    QLineEdit *lineEdit() const { return line_; }         // null in a multi-line box
-    QTextEdit *textEdit() const { return plain_; }      // null in a single-line box
+    QLineEdit *lineEdit() const { return line_; }   // null in a multi-line box
+    QTextEdit *textEdit() const { return plain_; }  // null in a single-line box
 
     // Underline style: no frame, a rule along the bottom edge (boxes that
     // are underlined on paper).

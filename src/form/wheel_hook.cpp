@@ -31,7 +31,7 @@ public:
 
 Wheel_Filter *filter = nullptr;
 
-} // namespace
+}  // namespace
 
 void Hook_Wheel(NewTab *form)
 {
@@ -53,8 +53,8 @@ bool Wheel_Hooked(const NewTab *form) { return filter && form && filter->form ==
 void Wheel_Proc(NewTab &form, QPoint pos, int delta)
 {
     const QRect viewport = form.Pic1()->geometry();
-    const bool inside = pos.x() > viewport.left() && pos.x() < viewport.left() + viewport.width() &&
-                        pos.y() > viewport.top() && pos.y() < viewport.top() + viewport.height();
+    const bool inside = pos.x() > viewport.left() && pos.x() < viewport.left() + viewport.width()
+                        && pos.y() > viewport.top() && pos.y() < viewport.top() + viewport.height();
     if (!inside)
         return;
     Scroll_Bar *bar = form.VScroll1();

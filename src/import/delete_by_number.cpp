@@ -1,21 +1,5 @@
 #include "import/delete_by_number.h"
 
-#include "db/database.h"
-#include "export/number_chooser.h"
-#include "import/delete_by_region.h"
-#include "form/new_tab.h"
-#include "platform/dialog_look.h"
-#include "import/region_code.h"
-#include "navigation/navigator.h"
-#include "platform/msgbox.h"
-#include "records/dj_commands.h"
-#include "records/dj_show.h"
-#include "records/djh_number.h"
-#include "records/record_globals.h"
-#include "shell/dialog_convention.h"
-#include "services/globals.h"
-#include "shell/window_hooks.h"
-
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
@@ -23,6 +7,22 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include "db/database.h"
+#include "export/number_chooser.h"
+#include "form/new_tab.h"
+#include "import/delete_by_region.h"
+#include "import/region_code.h"
+#include "navigation/navigator.h"
+#include "platform/dialog_look.h"
+#include "platform/msgbox.h"
+#include "records/dj_commands.h"
+#include "records/dj_show.h"
+#include "records/djh_number.h"
+#include "records/record_globals.h"
+#include "services/globals.h"
+#include "shell/dialog_convention.h"
+#include "shell/window_hooks.h"
 
 void Delete_All_Djh(Connection &conn)
 {
@@ -44,8 +44,9 @@ bool Delete_Registrations(const QStringList &numbers, bool all, const std::funct
         // The whole-table deletion only while 登记 holds just the offered
         // numbers: a registration saved since the list was filled (leaving
         // the form window may save one) was not shown and must stay.
-        if (all && conn.Scalar(QStringLiteral("SELECT count(*) FROM 登记 WHERE substr(登记号,1,1) = '3'"))
-                           .toLongLong() == numbers.size()) {
+        if (all
+            && conn.Scalar(QStringLiteral("SELECT count(*) FROM 登记 WHERE substr(登记号,1,1) = '3'")).toLongLong()
+                   == numbers.size()) {
             Delete_All_Djh(conn);
         } else {
             for (const QString &djh : numbers) {
@@ -69,7 +70,8 @@ DataDelete::DataDelete(QWidget *parent) : QDialog(parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 8);
-    layout->addWidget(Make_Dialog_Banner(this, QStringLiteral("Quarnel数据删除"), Shell_Icon(QStringLiteral("delete.png"))).Holder);
+    layout->addWidget(
+        Make_Dialog_Banner(this, QStringLiteral("Quarnel数据删除"), Shell_Icon(QStringLiteral("delete.png"))).Holder);
 
     auto *body = new QVBoxLayout;
     body->setContentsMargins(12, 6, 12, 0);
@@ -108,15 +110,9 @@ DataDelete::DataDelete(QWidget *parent) : QDialog(parent)
     chooser_->Set_Opening_Buttons();
 }
 
-QListWidget *DataDelete::List1(int index) const
-{
-    return chooser_->List1(index);
-}
+QListWidget *DataDelete::List1(int index) const { return chooser_->List1(index); }
 
-QPushButton *DataDelete::Command1(int index) const
-{
-    return chooser_->Command1(index);
-}
+QPushButton *DataDelete::Command1(int index) const { return chooser_->Command1(index); }
 
 void DataDelete::CommandDelete_Click()
 {

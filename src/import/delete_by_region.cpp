@@ -18,9 +18,10 @@ Sql_Part Kept_Kind_Numbers(const Xzq_Condition &used, const QStringList &kindTab
         QString select = QStringLiteral("SELECT \"登记号\" FROM ") + Sql_Name(kind);
         if (kindTables.contains(kind)) {
             const Sql_Part where = Xzq_Kind_Rows_Where(used, kind);
-            if (where.Text.isEmpty()) continue;  // every row goes
-            select += QStringLiteral(" WHERE (") + where.Text.mid(QStringLiteral(" WHERE ").size()) +
-                      QStringLiteral(") IS NOT 1");
+            if (where.Text.isEmpty())
+                continue;  // every row goes
+            select += QStringLiteral(" WHERE (") + where.Text.mid(QStringLiteral(" WHERE ").size())
+                      + QStringLiteral(") IS NOT 1");
             kept.Params += where.Params;
         }
         kept.Text += (kept.Text.isEmpty() ? QString() : QStringLiteral(" UNION ALL ")) + select;
@@ -28,7 +29,7 @@ Sql_Part Kept_Kind_Numbers(const Xzq_Condition &used, const QStringList &kindTab
     return kept;
 }
 
-} // namespace
+}  // namespace
 
 QList<Xzq_Delete_Statement> Delete_Xzq_Statements(const Xzq_Condition &cond, Xzq_Kinds kinds, const QString &spare,
                                                   bool keepShared)
@@ -38,7 +39,8 @@ QList<Xzq_Delete_Statement> Delete_Xzq_Statements(const Xzq_Condition &cond, Xzq
     // A condition that is not usable must not narrow anything by accident:
     // the caller either refuses it or means "every registration".
     Xzq_Condition used = cond;
-    if (!Xzq_Condition_Usable(cond)) used.Level = Xzq_Level::None;
+    if (!Xzq_Condition_Usable(cond))
+        used.Level = Xzq_Level::None;
 
     const QString spared = spare.isEmpty() ? QString() : QStringLiteral(" AND (%1)").arg(spare);
     const Sql_Part kept = keepShared ? Kept_Kind_Numbers(used, kindTables) : Sql_Part{};
@@ -48,15 +50,16 @@ QList<Xzq_Delete_Statement> Delete_Xzq_Statements(const Xzq_Condition &cond, Xzq
         const Sql_Part ids = Xzq_Djh_Subquery(used, kind);
         for (const QString &table : Common_Tables()) {
             out.append({table, kind,
-                        QStringLiteral("DELETE FROM ") + Sql_Name(table) + QStringLiteral(" WHERE \"登记号\" IN (") +
-                            ids.Text + QLatin1Char(')') + keptText + spared,
+                        QStringLiteral("DELETE FROM ") + Sql_Name(table) + QStringLiteral(" WHERE \"登记号\" IN (")
+                            + ids.Text + QLatin1Char(')') + keptText + spared,
                         ids.Params + kept.Params});
         }
     }
     for (const QString &kind : kindTables) {
         const Sql_Part where = Xzq_Kind_Rows_Where(used, kind);
         QString text = QStringLiteral("DELETE FROM ") + Sql_Name(kind) + where.Text;
-        if (!spare.isEmpty()) text += (where.Text.isEmpty() ? QStringLiteral(" WHERE (%1)") : QStringLiteral(" AND (%1)")).arg(spare);
+        if (!spare.isEmpty())
+            text += (where.Text.isEmpty() ? QStringLiteral(" WHERE (%1)") : QStringLiteral(" AND (%1)")).arg(spare);
         out.append({kind, kind, text, where.Params});
     }
     return out;
@@ -66,8 +69,8 @@ bool Xzq_Condition_Usable(const Xzq_Condition &cond) { return cond.Has_Condition
 
 QString Xzq_Code_Refusal_Text(const Xzq_Condition &cond)
 {
-    return QStringLiteral("行政区代码[") + cond.Code +
-           QStringLiteral("]无效：应为省（2位或××0000）、市（4位或××××00）或县（6位数字）代码。");
+    return QStringLiteral("行政区代码[") + cond.Code
+           + QStringLiteral("]无效：应为省（2位或××0000）、市（4位或××××00）或县（6位数字）代码。");
 }
 
 long Delete_Xzq_Data(Connection &conn, const Xzq_Condition &cond, Xzq_Kinds kinds, bool allowAll, const QString &spare,
@@ -90,9 +93,11 @@ long Delete_Xzq_Data(Connection &conn, const Xzq_Condition &cond, Xzq_Kinds kind
 
 void Forget_Deleted_Current_Registration()
 {
-    if (Cur_DJH.isEmpty()) return;
+    if (Cur_DJH.isEmpty())
+        return;
     try {
-        if (DJH_Exists(Cur_DJH)) return;
+        if (DJH_Exists(Cur_DJH))
+            return;
     } catch (const Db_Error &e) {
         Show_Db_Error(e);
         return;

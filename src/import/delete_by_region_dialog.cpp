@@ -12,15 +12,15 @@
 #include "navigation/navigator.h"
 #include "platform/dialog_look.h"
 #include "platform/msgbox.h"
-#include "shell/dialog_convention.h"
 #include "services/globals.h"
+#include "shell/dialog_convention.h"
 #include "shell/window_hooks.h"
 
 namespace {
 constexpr int Dialog_Width = 6720;
 constexpr int Dialog_Height = 3420;
 const QString Title_Tip = QStringLiteral("提示");
-} // namespace
+}  // namespace
 
 DBDelete::DBDelete(QWidget *parent) : QDialog(parent)
 {
@@ -66,7 +66,8 @@ void DBDelete::Command2_Click(int index)
     }
     // The tree fill lets events through; a second press meanwhile waits for
     // nothing and must not start a second deletion.
-    if (busy_) return;
+    if (busy_)
+        return;
     const Xzq_Condition cond = picker_->Condition();
     if (cond.Is_Empty()) {
         Msg_Box(QStringLiteral("请先选择行政区！"), vbInformation, Title_Tip);
@@ -80,9 +81,11 @@ void DBDelete::Command2_Click(int index)
     }
     const QString name = picker_->Name_Box()->text();
     if (Msg_Box(QStringLiteral("确定要删除【") + name + QStringLiteral("】行政区数据吗?"), vbOKCancel + vbQuestion,
-                Title_Tip) != vbOK)
+                Title_Tip)
+        != vbOK)
         return;
-    if (!Confirm_Leave_Shown_DJ()) return;
+    if (!Confirm_Leave_Shown_DJ())
+        return;
 
     busy_ = true;
     try {
@@ -98,7 +101,8 @@ void DBDelete::Command2_Click(int index)
     Msg_Box(QStringLiteral("【") + name + QStringLiteral("】行政区数据删除完成！"), vbInformation, Title_Tip);
     picker_->Fill_Used_Xzq_Picker();
     Forget_Deleted_Current_Registration();
-    if (Form_Open[1]) cobNavigate_Click();
+    if (Form_Open[1])
+        cobNavigate_Click();
 }
 
 // A number another kind row still holds keeps its common rows: they are that

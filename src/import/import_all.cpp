@@ -1,5 +1,13 @@
 #include "import/import_all.h"
 
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QScopeGuard>
+
 #include "import/import_conflict.h"
 #include "import/import_source.h"
 #include "import/import_source_banner.h"
@@ -8,14 +16,6 @@
 #include "services/globals.h"
 #include "services/region_sql.h"
 #include "shell/window_hooks.h"
-
-#include <QButtonGroup>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLineEdit>
-#include <QProgressBar>
-#include <QRadioButton>
-#include <QScopeGuard>
 
 DataImportAll::DataImportAll(QWidget *parent) : Import_Source_Dialog(parent)
 {
@@ -36,8 +36,9 @@ DataImportAll::DataImportAll(QWidget *parent) : Import_Source_Dialog(parent)
     optionRow->addStretch(1);
     option1_[0]->setChecked(true);
     parts_.Frame1_Layout->addLayout(optionRow);
-    Finish_Import_Dialog(this, parts_, QSize(480, 290), QStringLiteral("数据库追加导入..."), true, [this] { Command4_Click(); },
-                         [this](int index) { Command2_Click(index); });
+    Finish_Import_Dialog(
+        this, parts_, QSize(480, 290), QStringLiteral("数据库追加导入..."), true, [this] { Command4_Click(); },
+        [this](int index) { Command2_Click(index); });
 }
 
 DataImportAll::~DataImportAll() = default;
@@ -45,7 +46,8 @@ DataImportAll::~DataImportAll() = default;
 void DataImportAll::Command4_Click()
 {
     QString path = parts_.Text1->text();
-    if (Choose_Source_File(this, Import_Kind::All, path, Source_Conn)) parts_.Text1->setText(path);
+    if (Choose_Source_File(this, Import_Kind::All, path, Source_Conn))
+        parts_.Text1->setText(path);
 }
 
 void DataImportAll::Command2_Click(int index)
@@ -54,13 +56,18 @@ void DataImportAll::Command2_Click(int index)
         reject();
         return;
     }
-    if (!Check_Import_Source(Import_Kind::All, parts_.Text1->text(), Source_Conn)) return;
+    if (!Check_Import_Source(Import_Kind::All, parts_.Text1->text(), Source_Conn))
+        return;
     // The database as its own source would only add again what it holds.
-    if (Refuse_Source_In_Use(parts_.Text1->text())) return;
+    if (Refuse_Source_In_Use(parts_.Text1->text()))
+        return;
     // A source without a table the import reads is refused before anything is written.
-    if (!Check_Source_Tables(Source_Conn, Run_Kinds() + Common_Tables())) return;
-    if (!Confirm_Leave_Shown_DJ()) return;
-    if (!Run_Import(Source_Conn, parts_.Text1->text(), parts_.PBar, [this] { Import_All(); })) return;
+    if (!Check_Source_Tables(Source_Conn, Run_Kinds() + Common_Tables()))
+        return;
+    if (!Confirm_Leave_Shown_DJ())
+        return;
+    if (!Run_Import(Source_Conn, parts_.Text1->text(), parts_.PBar, [this] { Import_All(); }))
+        return;
     Finish_Import(Import_Kind::All, Source_Conn, outcome_);
 }
 
@@ -115,14 +122,17 @@ void DataImportAll::Import_All_Data()
             rows.From = Import_Source_Table(t) + QStringLiteral(" AS s JOIN ") + Run_Numbers::Table()
                         + QStringLiteral(" AS n ON n.d = s.\"登记号\"");
             const QHash<QString, long long> byKind = Count_Selection(rows, QStringLiteral("n.k"));
-            for (const QString &k : kinds_) counts.insert(t + QLatin1Char('/') + k, byKind.value(k));
+            for (const QString &k : kinds_)
+                counts.insert(t + QLatin1Char('/') + k, byKind.value(k));
         }
         counts_ = &counts;
     }
     numbered_ = true;
-    for (const QString &k : kinds_) Import_All_Table(k, k);
     for (const QString &k : kinds_)
-        for (const QString &t : Common_Tables()) Import_All_Table(t, k);
+        Import_All_Table(k, k);
+    for (const QString &k : kinds_)
+        for (const QString &t : Common_Tables())
+            Import_All_Table(t, k);
 
     outcome_.Imported = Run_Numbers::Not_Refused_Count();
     outcome_.Refused = refusals.List();
@@ -149,19 +159,24 @@ void DataImportAll::Import_All_Table(const QString &table, const QString &kindTa
         copy.Params << kindTable;
     } else {
         // Every pairing of a row with a kind row of the same number, as a join gives them.
-        copy.From = QStringLiteral("%1 AS s JOIN %2 AS k ON s.\"登记号\" = k.\"登记号\"").arg(Import_Source_Table(table), Import_Source_Table(kindTable));
+        copy.From = QStringLiteral("%1 AS s JOIN %2 AS k ON s.\"登记号\" = k.\"登记号\"")
+                        .arg(Import_Source_Table(table), Import_Source_Table(kindTable));
         copy.Order_By = QStringLiteral("s.rowid, k.rowid");
         // A number of two kinds brings its common rows once, through the
         // first of its kinds in the run.
         for (const QString &earlier : kinds_) {
-            if (earlier == kindTable) break;
-            where << QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 AS e WHERE e.\"登记号\" = s.\"登记号\")").arg(Import_Source_Table(earlier));
+            if (earlier == kindTable)
+                break;
+            where << QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 AS e WHERE e.\"登记号\" = s.\"登记号\")")
+                         .arg(Import_Source_Table(earlier));
         }
     }
     Registration_Refusals *refusals = refusals_;
     if (refusals) {
         where << Registration_Refusals::Not_Refused(QStringLiteral("s.\"登记号\""));
-        copy.Row_Key = [refusals](const Recordset &row, QString &) { return !refusals->Is_Refused(Get_Field_Str(row.Field(QStringLiteral("登记号")))); };
+        copy.Row_Key = [refusals](const Recordset &row, QString &) {
+            return !refusals->Is_Refused(Get_Field_Str(row.Field(QStringLiteral("登记号"))));
+        };
         copy.Refused = [refusals, table](const Recordset &row, const Db_Error &e) {
             const QString djh = Get_Field_Str(row.Field(QStringLiteral("登记号")));
             refusals->Refuse(djh, djh, Refusal_Reason(table, e));
@@ -170,7 +185,8 @@ void DataImportAll::Import_All_Table(const QString &table, const QString &kindTa
     copy.Where = where.join(QStringLiteral(" AND "));
     // A count made before the run refused anything (the copies before this
     // one may have refused rows).
-    if (counts_ && !Registration_Refusals::Any()) copy.Known_Rows = counts_->value(table + QLatin1Char('/') + kindTable);
+    if (counts_ && !Registration_Refusals::Any())
+        copy.Known_Rows = counts_->value(table + QLatin1Char('/') + kindTable);
     copy.On_Failure = Row_Failure::Refuse_Row;
     copy.PBar = parts_.PBar;
     Copy_Table(copy);

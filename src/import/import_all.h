@@ -48,8 +48,8 @@ public:
 
 private:
     QRadioButton *option1_[2] = {nullptr, nullptr};
-    QStringList kinds_;                          // the kind tables of the run
-    Registration_Refusals *refusals_ = nullptr;  // the run's, while it runs
+    QStringList kinds_;                                  // the kind tables of the run
+    Registration_Refusals *refusals_ = nullptr;          // the run's, while it runs
     const QHash<QString, long long> *counts_ = nullptr;  // rows of each copy ("table/kind"), while they hold
     bool numbered_ = false;  // the run's numbers, with their kinds, are in Run_Numbers::Table()
     Import_Outcome outcome_;

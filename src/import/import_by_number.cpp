@@ -1,16 +1,5 @@
 #include "import/import_by_number.h"
 
-#include "common/numbers.h"
-#include "export/number_chooser.h"
-#include "services/region_sql.h"
-#include "import/import_source.h"
-#include "import/import_source_banner.h"
-#include "platform/msgbox.h"
-#include "records/djh_number.h"
-#include "services/field_conversion.h"
-#include "services/globals.h"
-#include "shell/window_hooks.h"
-
 #include <QCheckBox>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -20,6 +9,17 @@
 #include <QVBoxLayout>
 
 #include <optional>
+
+#include "common/numbers.h"
+#include "export/number_chooser.h"
+#include "import/import_source.h"
+#include "import/import_source_banner.h"
+#include "platform/msgbox.h"
+#include "records/djh_number.h"
+#include "services/field_conversion.h"
+#include "services/globals.h"
+#include "services/region_sql.h"
+#include "shell/window_hooks.h"
 
 namespace {
 
@@ -31,8 +31,10 @@ const QString Choice_Table = QStringLiteral("temp.import_choice");  // the chose
 const QString Rows_Table = QStringLiteral("temp.import_rows");      // the numbers the 登记 rows are stored under
 const QString Pairs_Table = QStringLiteral("temp.import_pairs");    // source number -> stored number
 
-
-QString Json_Of(const QJsonArray &array) { return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact)); }
+QString Json_Of(const QJsonArray &array)
+{
+    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+}
 
 // Pairs of texts as one JSON array of two-element arrays, for json_each.
 QString Json_Pairs(const QList<QVariant> &first, const QStringList &second)
@@ -61,7 +63,8 @@ public:
             const QString djh = r.Value(0).toString();
             existing_.insert(djh);
             QString &top = dbTop_[djh.left(10)];
-            if (top.isEmpty() || djh.right(3) > top.right(3)) top = djh;
+            if (top.isEmpty() || djh.right(3) > top.right(3))
+                top = djh;
         }
         QStringList others;
         for (const QStringList *tables : {&All_Kind_Tables(), &Common_Tables()})
@@ -76,7 +79,8 @@ public:
     // serial left (999 taken), as a fourth digit would not fit 登记号.
     QString New_Number(const QString &djh)
     {
-        if (!existing_.contains(djh) && !stored_.contains(djh)) return djh;
+        if (!existing_.contains(djh) && !stored_.contains(djh))
+            return djh;
         const QString prefix = djh.left(10);
         const QString dbTop = dbTop_.value(prefix), storedTop = storedTop_.value(prefix);
         qint16 serial = 0;
@@ -88,7 +92,8 @@ public:
         // A serial held by rows outside 登记 is passed over.
         for (++serial; serial <= 999; ++serial) {
             const QString number = prefix + Format_Number(serial, QStringLiteral("000"));
-            if (!existing_.contains(number) && !stored_.contains(number)) return number;
+            if (!existing_.contains(number) && !stored_.contains(number))
+                return number;
         }
         return QString();
     }
@@ -97,7 +102,8 @@ public:
     {
         stored_.insert(number);
         QString &top = storedTop_[number.left(10)];
-        if (top.isEmpty() || number.right(3) > top.right(3)) top = number;
+        if (top.isEmpty() || number.right(3) > top.right(3))
+            top = number;
     }
 
 private:
@@ -132,12 +138,13 @@ QString No_Serial_Text(const QString &djh)
 // The 登记号 of a row as text, when it has 13 characters.
 bool Full_Number(const Recordset &row, QString &djh)
 {
-    if (!row.Has_Field(Djh)) return false;
+    if (!row.Has_Field(Djh))
+        return false;
     djh = Get_Field_Str(row.Field(Djh));
     return djh.size() == 13;
 }
 
-} // namespace
+}  // namespace
 
 DataImport::DataImport(QWidget *parent) : Import_Source_Dialog(parent)
 {
@@ -149,8 +156,9 @@ DataImport::DataImport(QWidget *parent) : Import_Source_Dialog(parent)
     chooser_ = new Number_Chooser(Chooser_Kind::Import, this);
     chooser_->setObjectName(QStringLiteral("Frame2"));
     parts_.Body->addWidget(chooser_, 1);
-    Finish_Import_Dialog(this, parts_, QSize(520, 560), QStringLiteral("数据库导入..."), false, [this] { Command4_Click(); },
-                         [this](int index) { Command2_Click(index); });
+    Finish_Import_Dialog(
+        this, parts_, QSize(520, 560), QStringLiteral("数据库导入..."), false, [this] { Command4_Click(); },
+        [this](int index) { Command2_Click(index); });
     if (QCheckBox *check = Check1())
         connect(check, &QCheckBox::clicked, this, [this] { Check1_Click(); });
     chooser_->Set_Opening_Buttons();
@@ -172,16 +180,19 @@ void DataImport::Fill_Offered(bool all)
 void DataImport::Command4_Click()
 {
     QString path = parts_.Text1->text();
-    if (!Choose_Source_File(this, Import_Kind::By_Number, path, Source_Conn)) return;
+    if (!Choose_Source_File(this, Import_Kind::By_Number, path, Source_Conn))
+        return;
     parts_.Text1->setText(path);
     // A new source always offers its closed-mine numbers first.
     Fill_Offered(false);
-    if (QCheckBox *check = Check1()) check->setEnabled(true);
+    if (QCheckBox *check = Check1())
+        check->setEnabled(true);
 }
 
 void DataImport::Check1_Click()
 {
-    if (!Source_Conn.Is_Open() && !Reopen_Source(Import_Kind::By_Number, parts_.Text1->text(), Source_Conn)) return;
+    if (!Source_Conn.Is_Open() && !Reopen_Source(Import_Kind::By_Number, parts_.Text1->text(), Source_Conn))
+        return;
     const QCheckBox *check = Check1();
     Fill_Offered(check && check->isChecked());
 }
@@ -190,9 +201,11 @@ bool DataImport::Get_Where_Djh()
 {
     Import_Where.clear();
     chosen_.clear();
-    if (chooser_->Chosen_Count() == 0) return false;
+    if (chooser_->Chosen_Count() == 0)
+        return false;
     if (chooser_->All_Chosen()) {
-        if (!List_All_Numbers) Import_Where = QStringLiteral("substr(s.\"登记号\",1,1) = '3'");
+        if (!List_All_Numbers)
+            Import_Where = QStringLiteral("substr(s.\"登记号\",1,1) = '3'");
         return true;
     }
     chosen_ = chooser_->Chosen_Numbers();
@@ -206,18 +219,23 @@ void DataImport::Command2_Click(int index)
         reject();
         return;
     }
-    if (!Check_Import_Source(Import_Kind::By_Number, parts_.Text1->text(), Source_Conn)) return;
-    if (Msg_Box(QStringLiteral("确定要导入数据吗?"), vbOKCancel + vbQuestion, Tip_Title) != vbOK) return;
+    if (!Check_Import_Source(Import_Kind::By_Number, parts_.Text1->text(), Source_Conn))
+        return;
+    if (Msg_Box(QStringLiteral("确定要导入数据吗?"), vbOKCancel + vbQuestion, Tip_Title) != vbOK)
+        return;
     // A source without a table the import reads is refused before anything is
     // written, as by the other imports (a source without 登记 offers no
     // numbers to choose, which would otherwise hide why).
-    if (!Check_Source_Tables(Source_Conn, Import_Tables())) return;
+    if (!Check_Source_Tables(Source_Conn, Import_Tables()))
+        return;
     if (!Get_Where_Djh()) {
         Msg_Box(QStringLiteral("未指定任何导入数据,请先设置！"), vbInformation, Tip_Title);
         return;
     }
-    if (!Confirm_Leave_Shown_DJ()) return;
-    if (!Run_Import(Source_Conn, parts_.Text1->text(), parts_.PBar, [this] { Import_Data(); })) return;
+    if (!Confirm_Leave_Shown_DJ())
+        return;
+    if (!Run_Import(Source_Conn, parts_.Text1->text(), parts_.PBar, [this] { Import_Data(); }))
+        return;
     Finish_Import(Import_Kind::By_Number, Source_Conn, outcome_);
 }
 
@@ -253,7 +271,8 @@ void DataImport::Import_Data()
     const QString numbersOf = QStringLiteral("SELECT s.\"登记号\" AS d, NULL AS k FROM %1 AS s%2");
     QList<Sql_Part> brought{{numbersOf.arg(Import_Source_Table(QStringLiteral("登记")), where), {}}};
     if (chosen_.isEmpty())
-        for (const QString &k : Run_Kinds()) brought.append({numbersOf.arg(Import_Source_Table(k), where), {}});
+        for (const QString &k : Run_Kinds())
+            brought.append({numbersOf.arg(Import_Source_Table(k), where), {}});
     const Run_Numbers gathered(brought);
     // Refused before anything is stored: a number without its 登记 row or its
     // kind row in the source, and a number the source holds twice in a table
@@ -261,20 +280,24 @@ void DataImport::Import_Data()
     // doubled in the file.
     refusals.Refuse_Incomplete(Run_Kinds(), Run_Numbers::Select(), {});
     refusals.Refuse_Doubled(Import_Tables(), Run_Numbers::Select(), {});
-    for (const Import_Refusal &r : refusals.List()) refused_.insert(r.Djh);
+    for (const Import_Refusal &r : refusals.List())
+        refused_.insert(r.Djh);
 
-    for (const QString &t : Import_Tables()) Import_Table(t);
+    for (const QString &t : Import_Tables())
+        Import_Table(t);
 
     for (const QString &t : {Choice_Table, Rows_Table, Pairs_Table})
         db.Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(t));
     outcome_.Refused = refusals.List();
     for (auto it = pairs_.cbegin(); it != pairs_.cend(); ++it)
-        if (!refused_.contains(it.key())) ++outcome_.Imported;
+        if (!refused_.contains(it.key()))
+            ++outcome_.Imported;
 }
 
 void DataImport::Refuse(const QString &djh, const QString &stored, const QString &why)
 {
-    if (refused_.contains(djh)) return;
+    if (refused_.contains(djh))
+        return;
     refused_.insert(djh);
     refusals_->Refuse(djh, stored, why);
 }
@@ -299,10 +322,12 @@ void DataImport::Import_Dj_Table()
         // A source whose 登记 cannot be read ends the run: nothing is kept.
         Number_Plan numbers(db);
         const QString where = Import_Where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + Import_Where;
-        Recordset rows = db.Query(QStringLiteral("SELECT s.\"登记号\" FROM %1 AS s%2 ORDER BY s.rowid").arg(Import_Source_Table(table), where));
+        Recordset rows = db.Query(QStringLiteral("SELECT s.\"登记号\" FROM %1 AS s%2 ORDER BY s.rowid")
+                                      .arg(Import_Source_Table(table), where));
         for (; !rows.Eof(); rows.Move_Next()) {
             QString djh;
-            if (!Full_Number(rows, djh) || refused_.contains(djh)) continue;
+            if (!Full_Number(rows, djh) || refused_.contains(djh))
+                continue;
             const QString stored = numbers.New_Number(djh);
             if (stored.isEmpty()) {
                 Refuse(djh, QString(), No_Serial_Text(djh));
@@ -313,20 +338,24 @@ void DataImport::Import_Dj_Table()
             planNew << stored;
         }
         // Each number once: a number the file holds twice is refused above.
-        db.Execute(QStringLiteral("INSERT INTO %1 (old, new) SELECT json_extract(value,'$[0]'), json_extract(value,'$[1]') "
-                                  "FROM json_each(?)")
-                       .arg(Rows_Table),
-                   {Json_Pairs(QList<QVariant>(planOld.cbegin(), planOld.cend()), planNew)});
+        db.Execute(
+            QStringLiteral("INSERT INTO %1 (old, new) SELECT json_extract(value,'$[0]'), json_extract(value,'$[1]') "
+                           "FROM json_each(?)")
+                .arg(Rows_Table),
+            {Json_Pairs(QList<QVariant>(planOld.cbegin(), planOld.cend()), planNew)});
     }
 
     std::optional<Number_Plan> oneByOne;
     // Joined by number, not by row id, so that a source whose 登记 is a view
     // (which has no row ids) is read alike.
-    Table_Copy copy = Number_Copy(table, Import_Where, QStringLiteral("JOIN %1 AS m ON m.old = s.\"登记号\"").arg(Rows_Table),
-                                  QStringLiteral("m.new"), parts_.PBar);
+    Table_Copy copy =
+        Number_Copy(table, Import_Where, QStringLiteral("JOIN %1 AS m ON m.old = s.\"登记号\"").arg(Rows_Table),
+                    QStringLiteral("m.new"), parts_.PBar);
     copy.Row_Key = [&](const Recordset &row, QString &key) {
-        if (!oneByOne) oneByOne.emplace(db);
-        if (!Full_Number(row, key) || refused_.contains(key)) return false;
+        if (!oneByOne)
+            oneByOne.emplace(db);
+        if (!Full_Number(row, key) || refused_.contains(key))
+            return false;
         const QString djh = key;
         key = oneByOne->New_Number(djh);
         if (key.isEmpty()) {
@@ -351,7 +380,8 @@ void DataImport::Import_Dj_Table()
     }
 
     for (int i = 0; i < Old_DJH_List.size(); ++i)
-        if (!pairs_.contains(Old_DJH_List[i])) pairs_.insert(Old_DJH_List[i], New_DJH_List[i]);
+        if (!pairs_.contains(Old_DJH_List[i]))
+            pairs_.insert(Old_DJH_List[i], New_DJH_List[i]);
     // The first pair of a number counts, as a scan from the first entry finds it.
     db.Execute(QStringLiteral("INSERT OR IGNORE INTO %1 (old, new) SELECT json_extract(value,'$[0]'), "
                               "json_extract(value,'$[1]') FROM json_each(?) ORDER BY key")
@@ -364,14 +394,17 @@ void DataImport::Import_Dj_Table()
 void DataImport::Import_Other_Table(const QString &table)
 {
     const QString notRefused = Registration_Refusals::Not_Refused(QStringLiteral("s.\"登记号\""));
-    Table_Copy copy = Number_Copy(table, Import_Where.isEmpty() ? notRefused : QStringLiteral("(%1) AND %2").arg(Import_Where, notRefused),
-                                  QStringLiteral("JOIN %1 AS p ON p.old = s.\"登记号\"").arg(Pairs_Table), QStringLiteral("p.new"),
-                                  parts_.PBar);
+    Table_Copy copy = Number_Copy(
+        table, Import_Where.isEmpty() ? notRefused : QStringLiteral("(%1) AND %2").arg(Import_Where, notRefused),
+        QStringLiteral("JOIN %1 AS p ON p.old = s.\"登记号\"").arg(Pairs_Table), QStringLiteral("p.new"), parts_.PBar);
     copy.Row_Key = [this](const Recordset &row, QString &key) {
-        if (!Full_Number(row, key)) return false;
-        if (refused_.contains(key)) return false;
+        if (!Full_Number(row, key))
+            return false;
+        if (refused_.contains(key))
+            return false;
         const auto it = pairs_.constFind(key);
-        if (it == pairs_.constEnd()) return false;
+        if (it == pairs_.constEnd())
+            return false;
         key = *it;
         return true;
     };

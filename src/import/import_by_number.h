@@ -73,9 +73,9 @@ private:
     void Import_Other_Table(const QString &table);
 
     Number_Chooser *chooser_ = nullptr;
-    QStringList chosen_;  // the chosen numbers when not every offered one is chosen
-    QHash<QString, QString> pairs_;  // first pair of each source number
-    QSet<QString> refused_;          // source numbers left out of this import
+    QStringList chosen_;                         // the chosen numbers when not every offered one is chosen
+    QHash<QString, QString> pairs_;              // first pair of each source number
+    QSet<QString> refused_;                      // source numbers left out of this import
     Registration_Refusals *refusals_ = nullptr;  // the run's, while it runs
     Import_Outcome outcome_;
 };

@@ -14,18 +14,21 @@ using Copy_Counts = QHash<QString, long long>;
 
 long Copy_Step(const Xzq_Import_Step &step, const Xzq_Condition &cond, QProgressBar *pbar, const Copy_Counts *counts,
                bool bulkOnly);
-long Copy_Plan(const Xzq_Condition &cond, Xzq_Kinds kinds, QProgressBar *pbar, const Copy_Counts *counts, bool bulkOnly);
+long Copy_Plan(const Xzq_Condition &cond, Xzq_Kinds kinds, QProgressBar *pbar, const Copy_Counts *counts,
+               bool bulkOnly);
 
-} // namespace
+}  // namespace
 
 QList<Xzq_Import_Step> Import_Xzq_Plan(Xzq_Kinds kinds)
 {
     QList<Xzq_Import_Step> plan;
     const QStringList kindTables = Xzq_Kind_Tables(kinds);
-    for (const QString &kind : kindTables) plan.append({kind, kind, {}});
+    for (const QString &kind : kindTables)
+        plan.append({kind, kind, {}});
     QStringList earlier;
     for (const QString &kind : kindTables) {
-        for (const QString &table : Common_Tables()) plan.append({table, kind, earlier});
+        for (const QString &table : Common_Tables())
+            plan.append({table, kind, earlier});
         earlier << kind;
     }
     return plan;
@@ -36,7 +39,8 @@ Table_Copy Import_Xzq_Table_Copy(const Xzq_Import_Step &step, const Xzq_Conditio
     // An unusable code must never widen into "every row" here: the run
     // refuses it before it gets this far, and a blank code means no limit.
     Xzq_Condition used = cond;
-    if (!Xzq_Condition_Usable(cond)) used.Level = Xzq_Level::None;
+    if (!Xzq_Condition_Usable(cond))
+        used.Level = Xzq_Level::None;
 
     Table_Copy copy;
     copy.Table = step.Table;
@@ -96,17 +100,19 @@ void Refuse_Run_On_Held_Number(const Sql_Part &numbers)
                                "(SELECT 1 FROM main.%3 AS m WHERE m.\"登记号\" = n.d) LIMIT 1")
                     .arg(numbers.Text, Registration_Refusals::Not_Refused(QStringLiteral("n.d")), Sql_Name(t)),
                 numbers.Params);
-            if (djh.isNull()) continue;
+            if (djh.isNull())
+                continue;
             Db_Error e(Db_Err_Constraint,
                        QStringLiteral("登记号【") + djh.toString() + QStringLiteral("】在当前数据库的[") + t
-                           + QStringLiteral("]表中已有数据，它不在本次替换的行政区和登记类型之内，导入文件中的这个登记无法导入。"));
+                           + QStringLiteral(
+                               "]表中已有数据，它不在本次替换的行政区和登记类型之内，导入文件中的这个登记无法导入。"));
             e.Source = QStringLiteral("DataImportXzq");
             throw e;
         }
     }
 }
 
-} // namespace
+}  // namespace
 
 long Import_Xzq(const Xzq_Condition &cond, Xzq_Kinds kinds, QProgressBar *pbar, Import_Outcome *outcome)
 {
@@ -127,9 +133,11 @@ long Import_Xzq(const Xzq_Condition &cond, Xzq_Kinds kinds, QProgressBar *pbar, 
     // source without any kind row is taken in to be refused by name.
     const QStringList kindTables = Xzq_Kind_Tables(kinds);
     QList<Sql_Part> inRegion;
-    for (const QString &kind : kindTables) inRegion << Xzq_Kind_Rows_Where(cond, kind, QStringLiteral("s"));
+    for (const QString &kind : kindTables)
+        inRegion << Xzq_Kind_Rows_Where(cond, kind, QStringLiteral("s"));
     QList<Sql_Part> brought = Run_Numbers::Of_Kinds(kindTables, inRegion);
-    if (cond.Is_Empty()) brought << Sql_Part{Source_Lone_Dj_Numbers(kinds == Xzq_Kinds::Stopped_Only), {}};
+    if (cond.Is_Empty())
+        brought << Sql_Part{Source_Lone_Dj_Numbers(kinds == Xzq_Kinds::Stopped_Only), {}};
     const Run_Numbers gathered(brought);
     const Sql_Part numbers{Run_Numbers::Select(), {}};
 
@@ -146,18 +154,21 @@ long Import_Xzq(const Xzq_Condition &cond, Xzq_Kinds kinds, QProgressBar *pbar, 
         Copy_Counts counts;
         for (const QString &kind : kindTables) {
             const Table_Copy rows = Import_Xzq_Table_Copy({kind, kind, {}}, cond, nullptr);
-            counts.insert(kind + QLatin1Char('/') + kind,
-                          (check ? refusals.Count_And_Refuse_Unconvertible(rows, QString()) : Count_Selection(rows, QString()))
-                              .value(QString()));
+            counts.insert(
+                kind + QLatin1Char('/') + kind,
+                (check ? refusals.Count_And_Refuse_Unconvertible(rows, QString()) : Count_Selection(rows, QString()))
+                    .value(QString()));
         }
         for (const QString &table : Common_Tables()) {
             Table_Copy rows;
             rows.Table = table;
             rows.From = Import_Source_Table(table) + QStringLiteral(" AS s JOIN ") + Run_Numbers::Table()
                         + QStringLiteral(" AS n ON n.d = s.\"登记号\"");
-            const QHash<QString, long long> byKind = check ? refusals.Count_And_Refuse_Unconvertible(rows, QStringLiteral("n.k"))
-                                                           : Count_Selection(rows, QStringLiteral("n.k"));
-            for (const QString &kind : kindTables) counts.insert(table + QLatin1Char('/') + kind, byKind.value(kind));
+            const QHash<QString, long long> byKind =
+                check ? refusals.Count_And_Refuse_Unconvertible(rows, QStringLiteral("n.k"))
+                      : Count_Selection(rows, QStringLiteral("n.k"));
+            for (const QString &kind : kindTables)
+                counts.insert(table + QLatin1Char('/') + kind, byKind.value(kind));
         }
         return counts;
     };
@@ -209,8 +220,8 @@ long Delete_Xzq_Before_Import(const Xzq_Condition &cond, Xzq_Kinds kinds)
     // A number that a kind row left in the database still holds (a kind not
     // chosen, or outside the region) keeps its common rows: they belong to
     // that registration, which the run does not replace.
-    return Delete_Xzq_Data(*DB_Conn, cond, kinds, true,
-                           Registration_Refusals::Any() ? Not_Refused_Row() : QString(), true);
+    return Delete_Xzq_Data(*DB_Conn, cond, kinds, true, Registration_Refusals::Any() ? Not_Refused_Row() : QString(),
+                           true);
 }
 
 long Import_Xzq_Table(const Xzq_Import_Step &step, const Xzq_Condition &cond, QProgressBar *pbar)
@@ -224,7 +235,8 @@ long Copy_Step(const Xzq_Import_Step &step, const Xzq_Condition &cond, QProgress
                bool bulkOnly)
 {
     Table_Copy copy = Import_Xzq_Table_Copy(step, cond, pbar);
-    if (counts) copy.Known_Rows = counts->value(step.Table + QLatin1Char('/') + step.Kind);
+    if (counts)
+        copy.Known_Rows = counts->value(step.Table + QLatin1Char('/') + step.Kind);
     copy.Bulk_Only = bulkOnly;
     if (Registration_Refusals::Any())
         copy.Where = copy.Where.isEmpty()
@@ -236,11 +248,12 @@ long Copy_Step(const Xzq_Import_Step &step, const Xzq_Condition &cond, QProgress
 long Copy_Plan(const Xzq_Condition &cond, Xzq_Kinds kinds, QProgressBar *pbar, const Copy_Counts *counts, bool bulkOnly)
 {
     long stored = 0;
-    for (const Xzq_Import_Step &step : Import_Xzq_Plan(kinds)) stored += Copy_Step(step, cond, pbar, counts, bulkOnly);
+    for (const Xzq_Import_Step &step : Import_Xzq_Plan(kinds))
+        stored += Copy_Step(step, cond, pbar, counts, bulkOnly);
     return stored;
 }
 
-} // namespace
+}  // namespace
 
 long Import_Xzq_Data(const Xzq_Condition &cond, Xzq_Kinds kinds, QProgressBar *pbar)
 {

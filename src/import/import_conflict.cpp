@@ -1,15 +1,5 @@
 #include "import/import_conflict.h"
 
-#include "import/import_source.h"
-#include "platform/dialog_look.h"
-#include "platform/msgbox.h"
-#include "platform/twips.h"
-#include "records/djh_number.h"
-#include "shell/dialog_convention.h"
-#include "services/field_conversion.h"
-#include "services/globals.h"
-#include "services/region_sql.h"
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -17,6 +7,16 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
+
+#include "import/import_source.h"
+#include "platform/dialog_look.h"
+#include "platform/msgbox.h"
+#include "platform/twips.h"
+#include "records/djh_number.h"
+#include "services/field_conversion.h"
+#include "services/globals.h"
+#include "services/region_sql.h"
+#include "shell/dialog_convention.h"
 
 QString Msg_Text;
 qint16 Msg_Result = 0;
@@ -34,7 +34,8 @@ QString Conflict_Prompt_Text(const QString &djh)
 {
     const QChar lf(10);
     return QStringLiteral("登记号【") + djh + QStringLiteral("】已经存在！") + lf
-           + QStringLiteral("覆盖：覆盖已有数据    不导入：不导入该数据") + lf + QStringLiteral("取消：退出本次导入操作");
+           + QStringLiteral("覆盖：覆盖已有数据    不导入：不导入该数据") + lf
+           + QStringLiteral("取消：退出本次导入操作");
 }
 
 // ---------------------------------------------------------------------------
@@ -49,7 +50,7 @@ int Place_Growing(QWidget *w, const QRect &twips)
     w->setGeometry(r);
     return r.height() - twips.height();
 }
-} // namespace
+}  // namespace
 
 FrmMsgbox::FrmMsgbox(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
@@ -95,10 +96,7 @@ FrmMsgbox::FrmMsgbox(QWidget *parent)
     Center_On_Screen(this);
 }
 
-QPushButton *FrmMsgbox::Command1(int index) const
-{
-    return index >= 0 && index < 3 ? buttons_[index] : nullptr;
-}
+QPushButton *FrmMsgbox::Command1(int index) const { return index >= 0 && index < 3 ? buttons_[index] : nullptr; }
 
 void FrmMsgbox::Command1_Click(int index)
 {
@@ -128,7 +126,7 @@ std::function<void()> &Opener()
     static std::function<void()> open;
     return open;
 }
-} // namespace
+}  // namespace
 
 void Set_FrmMsgbox_Opener(std::function<void()> open) { Opener() = std::move(open); }
 
@@ -146,11 +144,12 @@ void Show_FrmMsgbox(QWidget *parent)
 
 namespace {
 
-} // namespace
+}  // namespace
 
 void Import_Xzq_Join_Ask(const QString &table, const QString &kindTable, const Ask_Import_Context &context)
 {
-    if (Msg_Result == Msg_Cancel) return;
+    if (Msg_Result == Msg_Cancel)
+        return;
     // Only the record tables are imported; their names enter the statements.
     if (!Registration_Record_Tables().contains(table) || !Is_Kind_Table(kindTable))
         return;
@@ -185,7 +184,8 @@ void Import_Xzq_Join_Ask(const QString &table, const QString &kindTable, const A
         return;
     }
     const int count = rows.Record_Count();
-    if (count <= 0) return;
+    if (count <= 0)
+        return;
 
     QProgressBar *bar = context.PBar;
     if (bar) {
@@ -204,7 +204,7 @@ void Import_Xzq_Join_Ask(const QString &table, const QString &kindTable, const A
         QString djh;
         try {
             djh = rows.Has_Field(QStringLiteral("登记号")) ? Get_Field_Str(rows.Field(QStringLiteral("登记号")))
-                                                          : QString();
+                                                           : QString();
         } catch (const Db_Error &e) {
             Show_Db_Error(e);
         }
@@ -225,13 +225,16 @@ void Import_Xzq_Join_Ask(const QString &table, const QString &kindTable, const A
                             case Msg_Skip:
                             case Msg_Skip_All:
                                 import = false;
-                                while (Skipped_DJH.size() > skipIndex + 1) Skipped_DJH.removeLast();
-                                while (Skipped_DJH.size() < skipIndex + 1) Skipped_DJH.append(QString());
+                                while (Skipped_DJH.size() > skipIndex + 1)
+                                    Skipped_DJH.removeLast();
+                                while (Skipped_DJH.size() < skipIndex + 1)
+                                    Skipped_DJH.append(QString());
                                 Skipped_DJH[skipIndex] = djh;
                                 ++skipIndex;
                                 break;
                             default:
-                                if (bar) bar->hide();
+                                if (bar)
+                                    bar->hide();
                                 return;
                             }
                         }
@@ -244,7 +247,8 @@ void Import_Xzq_Join_Ask(const QString &table, const QString &kindTable, const A
                                 }
                         }
                         if (import)
-                            db.Execute(QStringLiteral("DELETE FROM main.\"%1\" WHERE \"登记号\" = ?").arg(table), {djh});
+                            db.Execute(QStringLiteral("DELETE FROM main.\"%1\" WHERE \"登记号\" = ?").arg(table),
+                                       {djh});
                     }
                 } catch (const Db_Error &e) {
                     Show_Db_Error(e);
@@ -252,7 +256,8 @@ void Import_Xzq_Join_Ask(const QString &table, const QString &kindTable, const A
             }
             if (import) {
                 try {
-                    const auto values = Row_Copy_Values(plan, rows, value + 1, [](const Db_Error &e) { Show_Db_Error(e); });
+                    const auto values =
+                        Row_Copy_Values(plan, rows, value + 1, [](const Db_Error &e) { Show_Db_Error(e); });
                     Insert_Row(db, table, values);
                 } catch (const Db_Error &e) {
                     Show_Db_Error(e);
@@ -261,9 +266,11 @@ void Import_Xzq_Join_Ask(const QString &table, const QString &kindTable, const A
         }
         previous = djh;
         ++value;
-        if (bar) bar->setValue(value);
+        if (bar)
+            bar->setValue(value);
     }
-    if (bar) bar->hide();
+    if (bar)
+        bar->hide();
 }
 
 void Import_Xzq_Table_Ask(const QString &table, const Ask_Import_Context &context)

@@ -83,7 +83,7 @@ struct Ask_Import_Context {
     const Xzq_Condition *Region = nullptr;  // the region condition (none: every row)
     bool Stopped_Only = false;              // "仅停办登记": common tables only rows of numbers beginning with "3"
     QProgressBar *PBar = nullptr;
-    QWidget *Parent = nullptr;              // owner of the prompt
+    QWidget *Parent = nullptr;  // owner of the prompt
 };
 
 // The asking import of one table from the source attached to DB_Conn by an

@@ -1,12 +1,21 @@
 #include "import/import_source.h"
 
-#include "export/export_file.h"
+#include <QCoreApplication>
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QTemporaryFile>
 
 #include "common/paths.h"
 #include "common/program_folder.h"
 #include "common/text.h"
 #include "db/access_file.h"
 #include "db/database_files.h"
+#include "export/export_file.h"
 #include "form/form_globals.h"
 #include "navigation/navigator.h"
 #include "platform/filedialog.h"
@@ -20,16 +29,6 @@
 #include "services/program_files.h"
 #include "services/region_sql.h"
 
-#include <QCoreApplication>
-#include <QDate>
-#include <QDateTime>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryFile>
-#include <QProgressBar>
-#include <QRegularExpression>
-
 namespace {
 
 const QString Tip_Title = QStringLiteral("提示");
@@ -39,7 +38,8 @@ void Tip(const QString &text, int flags = vbInformation) { Msg_Box(text, flags, 
 bool Plan_Has_Djh(const QList<Column_Info> &columns)
 {
     for (const Column_Info &c : columns)
-        if (c.Name == QStringLiteral("登记号")) return true;
+        if (c.Name == QStringLiteral("登记号"))
+            return true;
     return false;
 }
 
@@ -92,7 +92,8 @@ bool Text_Affinity(const QString &declared)
 {
     const QString d = declared.toUpper();
     return !d.contains(QLatin1String("INT"))
-           && (d.contains(QLatin1String("CHAR")) || d.contains(QLatin1String("CLOB")) || d.contains(QLatin1String("TEXT")));
+           && (d.contains(QLatin1String("CHAR")) || d.contains(QLatin1String("CLOB"))
+               || d.contains(QLatin1String("TEXT")));
 }
 
 QString Where_Clause(const QString &where)
@@ -122,41 +123,46 @@ void Row_Refused(const Table_Copy &copy, const Recordset &row, const Db_Error &e
         copy.Refused(row, e);
         return;
     }
-    Msg_Box(QStringLiteral("数据重复或其它错误：登记号【") + Row_Djh(row) + QStringLiteral("】"), vbOKOnly + vbExclamation,
-            Tip_Title);
+    Msg_Box(QStringLiteral("数据重复或其它错误：登记号【") + Row_Djh(row) + QStringLiteral("】"),
+            vbOKOnly + vbExclamation, Tip_Title);
 }
 
 class Progress {
 public:
     Progress(QProgressBar *bar, int max) : bar_(bar)
     {
-        if (!bar_) return;
+        if (!bar_)
+            return;
         bar_->setMaximum(max);
         bar_->setValue(0);
         bar_->show();
     }
     ~Progress()
     {
-        if (bar_) bar_->hide();
+        if (bar_)
+            bar_->hide();
     }
     void Step()
     {
-        if (!bar_) return;
+        if (!bar_)
+            return;
         bar_->setValue(bar_->value() + 1);
         // The copy keeps the event loop waiting: the bar is repainted at once,
         // once a block of rows.
-        if (bar_->value() % 256 == 0) bar_->repaint();
+        if (bar_->value() % 256 == 0)
+            bar_->repaint();
     }
     void Set(int value)
     {
-        if (bar_) bar_->setValue(value);
+        if (bar_)
+            bar_->setValue(value);
     }
 
 private:
     QProgressBar *bar_;
 };
 
-} // namespace
+}  // namespace
 
 QString Required_Source_Table(Import_Kind kind)
 {
@@ -169,7 +175,8 @@ bool Source_Has_Table_Or_View(Connection &source, const QString &name)
 {
     // Read alike: a view stands for a table of the same name.
     return !source
-                .Scalar(QStringLiteral("SELECT 1 FROM sqlite_schema WHERE type IN ('table', 'view') AND name = ?"), {name})
+                .Scalar(QStringLiteral("SELECT 1 FROM sqlite_schema WHERE type IN ('table', 'view') AND name = ?"),
+                        {name})
                 .isNull();
 }
 
@@ -234,7 +241,7 @@ void Open_Refusal(const QString &cause)
         Tip(Source_Open_Error_Text() + QLatin1Char('\n') + cause, vbExclamation);
 }
 
-} // namespace
+}  // namespace
 
 bool Accept_Source_File(Import_Kind kind, const QString &path, Connection &Source_Conn)
 {
@@ -262,7 +269,8 @@ bool Accept_Source_File(Import_Kind kind, const QString &path, Connection &Sourc
         return false;
     default: break;  // passed, or the check failed and has said so
     }
-    if (Source_Conn.Is_Open()) Source_Conn.Close();
+    if (Source_Conn.Is_Open())
+        Source_Conn.Close();
     Source_Conn = candidate;
     return true;
 }
@@ -276,16 +284,19 @@ bool Choose_Source_File(QWidget *parent, Import_Kind kind, QString &text1, Conne
     request.filterIndex = 2;
     request.initialPath = Get_File_Name(text1);
     const QString path = Show_File_Dialog(request, parent);
-    if (path.isEmpty()) return false;
+    if (path.isEmpty())
+        return false;
     QCoreApplication::processEvents();
-    if (!Accept_Source_File(kind, path, Source_Conn)) return false;
+    if (!Accept_Source_File(kind, path, Source_Conn))
+        return false;
     text1 = path;
     return true;
 }
 
 bool Reopen_Source(Import_Kind kind, const QString &text1, Connection &Source_Conn)
 {
-    if (Source_Conn.Is_Open()) return true;
+    if (Source_Conn.Is_Open())
+        return true;
     Connection c;
     QString cause;
     switch (Open_Source_For(kind, text1, c, &cause)) {
@@ -321,7 +332,8 @@ bool Make_Safety_Copy()
         // Writing the copy over the file in use would take that file away
         // from under the open connection.
         if (Is_Database_In_Use(Safety_Copy_Path()))
-            throw Db_Error(Db_Err_General, QStringLiteral("当前使用的登记数据库就是备份文件本身，请另存为其他文件名后再导入。"));
+            throw Db_Error(Db_Err_General,
+                           QStringLiteral("当前使用的登记数据库就是备份文件本身，请另存为其他文件名后再导入。"));
         DB_Conn->Copy_To(Safety_Copy_Path());
         return true;
     } catch (const Db_Error &e) {
@@ -337,12 +349,13 @@ bool Make_Safety_Copy()
 bool Row_Copy_Plan::Has_Date_Check() const
 {
     for (const Field_Copy &f : Fields)
-        if (f.Date_Check) return true;
+        if (f.Date_Check)
+            return true;
     return false;
 }
 
-Row_Copy_Plan Plan_Row_Copy(const QString &table, const QList<Column_Info> &target,
-                            const QList<Column_Info> &source, int firstField)
+Row_Copy_Plan Plan_Row_Copy(const QString &table, const QList<Column_Info> &target, const QList<Column_Info> &source,
+                            int firstField)
 {
     Row_Copy_Plan plan;
     plan.Table = table;
@@ -376,9 +389,11 @@ bool Date_Out_Of_Range(const QVariant &value)
         // A year of fewer than four digits is stored without padding by some writers.
         static const QRegularExpression re(QStringLiteral(R"(^\s*(\d{1,4})[-/](\d{1,2})[-/](\d{1,2})\b)"));
         const auto m = re.match(value.toString());
-        if (!m.hasMatch()) return false;
+        if (!m.hasMatch())
+            return false;
         const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-        if (!d.isValid()) return false;
+        if (!d.isValid())
+            return false;
         year = d.year();
         break;
     }
@@ -401,16 +416,19 @@ void Show_Date_Message(const QString &table, int n, const QString &field, const 
 
 bool Field_Value(const Field_Copy &f, const QVariant &v, QVariant &out, bool *dateOut)
 {
-    if (f.Source.isEmpty()) return false;
+    if (f.Source.isEmpty())
+        return false;
     if (f.Date_Check && !v.isNull() && Date_Out_Of_Range(v)) {
-        if (dateOut) *dateOut = true;
+        if (dateOut)
+            *dateOut = true;
         out = QVariant();
         return true;
     }
     // A value of another class is taken when it reads as the target's type
     // (Checked_Column_Value converts it, or refuses it with the reason);
     // Null keeps the value a new row gets.
-    if (!f.Copy && !(f.Convert && !v.isNull())) return false;
+    if (!f.Copy && !(f.Convert && !v.isNull()))
+        return false;
     // Stored values the rule takes unchanged go over as they are stored: a
     // number of a number column of the same type, and a blob in a text
     // column (which only another writer puts there), kept a blob byte for byte.
@@ -435,16 +453,20 @@ QList<QPair<QString, QVariant>> Row_Copy_Values(const Row_Copy_Plan &plan, const
 {
     QList<QPair<QString, QVariant>> values;
     for (const Field_Copy &f : plan.Fields) {
-        if (f.Source.isEmpty()) continue;
+        if (f.Source.isEmpty())
+            continue;
         const QVariant v = row.Value(f.Source);
         try {
             bool dateOut = false;
             QVariant out;
-            if (!Field_Value(f, v, out, &dateOut)) continue;
-            if (dateOut) Show_Date_Message(plan.Table, n, f.Target, v);
+            if (!Field_Value(f, v, out, &dateOut))
+                continue;
+            if (dateOut)
+                Show_Date_Message(plan.Table, n, f.Target, v);
             values.append({f.Target, out});
         } catch (const Db_Error &e) {
-            if (!fieldFailed) throw;
+            if (!fieldFailed)
+                throw;
             fieldFailed(e);
         }
     }
@@ -552,7 +574,7 @@ bool Source_Damaged(const Connection &Source_Conn)
     }
 }
 
-} // namespace
+}  // namespace
 
 bool Run_Import(const Connection &Source_Conn, const QString &text1, QProgressBar *pbar,
                 const std::function<void()> &work)
@@ -561,12 +583,14 @@ bool Run_Import(const Connection &Source_Conn, const QString &text1, QProgressBa
         // Begun first: a source that is the safety copy is read from a copy of
         // it before the safety copy below replaces the file.
         Import_Run run(Source_Conn);
-        if (!Make_Safety_Copy()) return false;
+        if (!Make_Safety_Copy())
+            return false;
         work();
         run.Commit();
         return true;
     } catch (const Db_Error &e) {
-        if (pbar) pbar->hide();
+        if (pbar)
+            pbar->hide();
         Db_Error shown = e;
         // A damaged file named by SQLite alone reads as the user's own
         // database: say that it is the import file, and which.
@@ -595,11 +619,14 @@ QString Source_Expr(const Field_Copy &f) { return QStringLiteral("s.") + Sql_Nam
 QString Rule_Check(const Field_Copy &f)
 {
     const QString expr = Source_Expr(f);
-    if (Same_Number_Column(f)) return QStringLiteral("%1 >= ''").arg(expr);  // text or blob
+    if (Same_Number_Column(f))
+        return QStringLiteral("%1 >= ''").arg(expr);  // text or blob
     if (f.Copy)
-        return Is_Text_Or_Memo_Type(f.Target_Column.Type) && Text_Affinity(f.Source_Declared) ? QString()
-                                                                                       : Differs_From_Rule(expr, f.Target_Column);
-    if (!f.Convert) return {};
+        return Is_Text_Or_Memo_Type(f.Target_Column.Type) && Text_Affinity(f.Source_Declared)
+                   ? QString()
+                   : Differs_From_Rule(expr, f.Target_Column);
+    if (!f.Convert)
+        return {};
     const QString differs = Differs_From_Rule(expr, f.Target_Column);
     return differs.isEmpty() ? QStringLiteral("1") : QStringLiteral("(%1 IS NULL OR %2)").arg(expr, differs);
 }
@@ -609,15 +636,19 @@ bool Copy_In_One(Connection &db, const Table_Copy &copy, const Row_Copy_Plan &pl
                  int selected, int &stored)
 {
     Row_Progress progress(db, copy.PBar, selected, selected);
-    if (plan.Has_Date_Check()) return false;
+    if (plan.Has_Date_Check())
+        return false;
     QStringList checks;
     QStringList columns, exprs;
     const QString key = target.isEmpty() ? QString() : target[0].Name;
     for (const Field_Copy &f : plan.Fields) {
-        if (!f.Copy && !f.Convert) continue;
-        if (!copy.Key_Sql.isEmpty() && f.Target == key) continue;
+        if (!f.Copy && !f.Convert)
+            continue;
+        if (!copy.Key_Sql.isEmpty() && f.Target == key)
+            continue;
         const QString check = Rule_Check(f);
-        if (!check.isEmpty()) checks << QStringLiteral("coalesce(%1, 0)").arg(check);
+        if (!check.isEmpty())
+            checks << QStringLiteral("coalesce(%1, 0)").arg(check);
         columns << Sql_Name(f.Target);
         exprs << Source_Expr(f);
     }
@@ -625,11 +656,13 @@ bool Copy_In_One(Connection &db, const Table_Copy &copy, const Row_Copy_Plan &pl
         columns << Sql_Name(key);
         exprs << copy.Key_Sql;
     }
-    if (columns.isEmpty()) return false;  // nothing to copy by name: the row path adds default rows
+    if (columns.isEmpty())
+        return false;  // nothing to copy by name: the row path adds default rows
     exprs[0] = Row_Progress::Wrap(exprs[0]);
     QString conditions = copy.Where.trimmed();
     if (!copy.Keep_Where.trimmed().isEmpty())
-        conditions = conditions.isEmpty() ? copy.Keep_Where : QStringLiteral("(%1) AND (%2)").arg(conditions, copy.Keep_Where);
+        conditions =
+            conditions.isEmpty() ? copy.Keep_Where : QStringLiteral("(%1) AND (%2)").arg(conditions, copy.Keep_Where);
     // Rows whose values the rule would convert or refuse are held back by the
     // statement itself (one pass over the source); when any was held back,
     // the table goes row by row instead.
@@ -645,12 +678,12 @@ bool Copy_In_One(Connection &db, const Table_Copy &copy, const Row_Copy_Plan &pl
     try {
         stored = int(db.Execute(insert, copy.Params));
         if (!checks.isEmpty()) {
-            const long long expected =
-                copy.Key_Join.trimmed().isEmpty() && copy.Keep_Where.trimmed().isEmpty()
-                    ? selected
-                    : db.Scalar(QStringLiteral("SELECT count(*) FROM %1 %2%3").arg(copy.From, copy.Key_Join, Where_Clause(conditions)),
-                                copy.Params)
-                          .toLongLong();
+            const long long expected = copy.Key_Join.trimmed().isEmpty() && copy.Keep_Where.trimmed().isEmpty()
+                                           ? selected
+                                           : db.Scalar(QStringLiteral("SELECT count(*) FROM %1 %2%3")
+                                                           .arg(copy.From, copy.Key_Join, Where_Clause(conditions)),
+                                                       copy.Params)
+                                                 .toLongLong();
             if (stored != expected) {
                 db.Rollback();
                 return false;
@@ -664,7 +697,7 @@ bool Copy_In_One(Connection &db, const Table_Copy &copy, const Row_Copy_Plan &pl
     }
 }
 
-} // namespace
+}  // namespace
 
 Table_Copy_Result Copy_Table(const Table_Copy &copy)
 {
@@ -675,18 +708,21 @@ Table_Copy_Result Copy_Table(const Table_Copy &copy)
     try {
         target = db.Columns(copy.Table);
         source = db.Columns(Import_Source_Alias() + QLatin1Char('.') + copy.Table);
-        result.Selected = copy.Known_Rows >= 0
-                              ? int(copy.Known_Rows)
-                              : int(db.Scalar(QStringLiteral("SELECT count(*) FROM %1%2").arg(copy.From, Where_Clause(copy.Where)),
-                                              copy.Params)
-                                        .toLongLong());
+        result.Selected =
+            copy.Known_Rows >= 0
+                ? int(copy.Known_Rows)
+                : int(db.Scalar(QStringLiteral("SELECT count(*) FROM %1%2").arg(copy.From, Where_Clause(copy.Where)),
+                                copy.Params)
+                          .toLongLong());
     } catch (const Db_Error &e) {
-        if (copy.On_Failure != Row_Failure::Report_And_Go_On) throw;
+        if (copy.On_Failure != Row_Failure::Report_And_Go_On)
+            throw;
         Show_Db_Error(e);
         result.Selected = -1;
         return result;
     }
-    if (result.Selected <= 0) return result;
+    if (result.Selected <= 0)
+        return result;
 
     Progress progress(copy.PBar, result.Selected);
     const Row_Copy_Plan plan = Plan_Row_Copy(copy.Table, target, source, copy.First_Field);
@@ -706,7 +742,8 @@ Table_Copy_Result Copy_Table(const Table_Copy &copy)
                             .arg(copy.From, Where_Clause(copy.Where), Order_Clause(copy.Order_By)),
                         copy.Params);
     } catch (const Db_Error &e) {
-        if (copy.On_Failure != Row_Failure::Report_And_Go_On) throw;
+        if (copy.On_Failure != Row_Failure::Report_And_Go_On)
+            throw;
         Show_Db_Error(e);
         return result;
     }
@@ -716,7 +753,8 @@ Table_Copy_Result Copy_Table(const Table_Copy &copy)
     for (rows.Move_First(); !rows.Eof(); rows.Move_Next(), progress.Step()) {
         const int n = ++place;
         QString key;
-        if (copy.Row_Key && !copy.Row_Key(rows, key)) continue;
+        if (copy.Row_Key && !copy.Row_Key(rows, key))
+            continue;
         try {
             std::function<void(const Db_Error &)> fieldFailed;
             if (copy.On_Failure == Row_Failure::Report_And_Go_On)
@@ -731,13 +769,15 @@ Table_Copy_Result Copy_Table(const Table_Copy &copy)
                         v.second = key;
                         set = true;
                     }
-                if (!set) values.append({keyName, key});
+                if (!set)
+                    values.append({keyName, key});
             }
             Insert_Row(db, copy.Table, values);
             ++result.Stored;
             if (copy.Row_Stored) {
                 QString storedKey = key;
-                if (storedKey.isEmpty() && rows.Has_Field(keyName)) storedKey = Get_Field_Str(rows.Field(keyName));
+                if (storedKey.isEmpty() && rows.Has_Field(keyName))
+                    storedKey = Get_Field_Str(rows.Field(keyName));
                 copy.Row_Stored(rows, storedKey);
             }
         } catch (const Refused &r) {
@@ -749,7 +789,8 @@ Table_Copy_Result Copy_Table(const Table_Copy &copy)
                 Db_Error named = e;
                 const QString djh = Row_Djh(rows);
                 if (!djh.isEmpty())
-                    named.Description = QStringLiteral("登记号【") + djh + QStringLiteral("】") + Refusal_Reason(copy.Table, e);
+                    named.Description =
+                        QStringLiteral("登记号【") + djh + QStringLiteral("】") + Refusal_Reason(copy.Table, e);
                 throw named;
             }
             case Row_Failure::Refuse_Row: Row_Refused(copy, rows, e); break;
@@ -764,10 +805,12 @@ Table_Copy_Result Copy_Table(const Table_Copy &copy)
 
 void Finish_Import(Import_Kind kind, Connection &Source_Conn, const Import_Outcome &outcome)
 {
-    if (outcome.Counted && outcome.Refused.size() > 0) QFile::remove(Import_Result_Path());
+    if (outcome.Counted && outcome.Refused.size() > 0)
+        QFile::remove(Import_Result_Path());
     const QString text = Import_Outcome_Text(outcome);
     Tip(text);
-    if (text.contains(Import_Result_Path())) Open_In_Viewer(Import_Result_Path());
+    if (text.contains(Import_Result_Path()))
+        Open_In_Viewer(Import_Result_Path());
     Source_Conn.Close();
     Source_Conn = Connection();
     if (Form_Open[1]) {
@@ -778,24 +821,26 @@ void Finish_Import(Import_Kind kind, Connection &Source_Conn, const Import_Outco
     }
 }
 
-
 // ---------------------------------------------------------------------------
 
 namespace {
 
 const QString Refused_Table = QStringLiteral("temp.import_refused");
 
-} // namespace
+}  // namespace
 
 Registration_Refusals::Registration_Refusals()
 {
     Connection &db = *DB_Conn;
     db.Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(Refused_Table));
-    db.Execute(QStringLiteral("CREATE TABLE %1 (seq INTEGER PRIMARY KEY, djh TEXT NOT NULL UNIQUE, why TEXT)").arg(Refused_Table));
+    db.Execute(QStringLiteral("CREATE TABLE %1 (seq INTEGER PRIMARY KEY, djh TEXT NOT NULL UNIQUE, why TEXT)")
+                   .arg(Refused_Table));
     // Rows this run adds come after the last row each table holds now.
     for (const QStringList *tables : {&All_Kind_Tables(), &Common_Tables()})
         for (const QString &t : *tables)
-            lastRowid_.insert(t, db.Scalar(QStringLiteral("SELECT coalesce(max(rowid), 0) FROM main.%1").arg(Sql_Name(t))).toLongLong());
+            lastRowid_.insert(
+                t,
+                db.Scalar(QStringLiteral("SELECT coalesce(max(rowid), 0) FROM main.%1").arg(Sql_Name(t))).toLongLong());
 }
 
 Registration_Refusals::~Registration_Refusals()
@@ -813,16 +858,18 @@ QString Registration_Refusals::Not_Refused(const QString &djhExpr)
 
 void Registration_Refusals::Refuse_All(const QString &select, const QVariantList &params, const QString &why)
 {
-    DB_Conn->Execute(QStringLiteral("WITH x(d) AS (%2) INSERT OR IGNORE INTO %1 (djh, why) SELECT d, ? FROM x WHERE d IS NOT NULL")
-                         .arg(Refused_Table, select),
-                     params + QVariantList{why});
+    DB_Conn->Execute(
+        QStringLiteral("WITH x(d) AS (%2) INSERT OR IGNORE INTO %1 (djh, why) SELECT d, ? FROM x WHERE d IS NOT NULL")
+            .arg(Refused_Table, select),
+        params + QVariantList{why});
 }
 
 void Registration_Refusals::Refuse(const QString &djh, const QString &stored, const QString &why)
 {
     Connection &db = *DB_Conn;
     db.Execute(QStringLiteral("INSERT OR IGNORE INTO %1 (djh, why) VALUES (?, ?)").arg(Refused_Table), {djh, why});
-    if (stored.isEmpty()) return;
+    if (stored.isEmpty())
+        return;
     for (auto it = lastRowid_.cbegin(); it != lastRowid_.cend(); ++it)
         db.Execute(QStringLiteral("DELETE FROM main.%1 WHERE \"登记号\" = ? AND rowid > ?").arg(Sql_Name(it.key())),
                    {stored, it.value()});
@@ -843,39 +890,47 @@ bool Source_Keyed_By_Djh(const QString &table)
                 .isNull();
 }
 
-} // namespace
+}  // namespace
 
-void Registration_Refusals::Refuse_Doubled(const QStringList &tables, const QString &numbers, const QVariantList &params)
+void Registration_Refusals::Refuse_Doubled(const QStringList &tables, const QString &numbers,
+                                           const QVariantList &params)
 {
     for (const QString &t : tables) {
-        if (!Is_One_Row_Table(t) || Source_Keyed_By_Djh(t)) continue;
+        if (!Is_One_Row_Table(t) || Source_Keyed_By_Djh(t))
+            continue;
         // Not "数据库中已有该登记号", which a second insert would say.
-        DB_Conn->Execute(QStringLiteral("WITH n(d) AS (%2) INSERT OR IGNORE INTO %1 (djh, why) "
-                                        "SELECT s.\"登记号\", ? || count(*) || ? FROM %3 AS s "
-                                        "WHERE s.\"登记号\" IN (SELECT d FROM n) GROUP BY s.\"登记号\" HAVING count(*) > 1 "
-                                        "ORDER BY min(s.rowid)")
-                             .arg(Refused_Table, numbers, Import_Source_Table(t)),
-                         params + QVariantList{QStringLiteral("[") + t + QStringLiteral("]表：导入文件中该登记号有 "),
-                                               QStringLiteral(" 条记录")});
+        DB_Conn->Execute(
+            QStringLiteral("WITH n(d) AS (%2) INSERT OR IGNORE INTO %1 (djh, why) "
+                           "SELECT s.\"登记号\", ? || count(*) || ? FROM %3 AS s "
+                           "WHERE s.\"登记号\" IN (SELECT d FROM n) GROUP BY s.\"登记号\" HAVING count(*) > 1 "
+                           "ORDER BY min(s.rowid)")
+                .arg(Refused_Table, numbers, Import_Source_Table(t)),
+            params
+                + QVariantList{QStringLiteral("[") + t + QStringLiteral("]表：导入文件中该登记号有 "),
+                               QStringLiteral(" 条记录")});
     }
 }
 
-void Registration_Refusals::Refuse_Incomplete(const QStringList &kinds, const QString &numbers, const QVariantList &params)
+void Registration_Refusals::Refuse_Incomplete(const QStringList &kinds, const QString &numbers,
+                                              const QVariantList &params)
 {
     const QString missing = QStringLiteral("]表：导入文件中没有该登记号的记录");
-    Refuse_All(QStringLiteral("SELECT n.d FROM (%1) AS n WHERE NOT EXISTS (SELECT 1 FROM %2 AS s WHERE s.\"登记号\" = n.d)")
-                   .arg(numbers, Import_Source_Table(QStringLiteral("登记"))),
-               params, QStringLiteral("[登记") + missing);
+    Refuse_All(
+        QStringLiteral("SELECT n.d FROM (%1) AS n WHERE NOT EXISTS (SELECT 1 FROM %2 AS s WHERE s.\"登记号\" = n.d)")
+            .arg(numbers, Import_Source_Table(QStringLiteral("登记"))),
+        params, QStringLiteral("[登记") + missing);
     // The kinds named in their usual order, whatever order the run reads them in.
     QStringList named, without;
     for (const QString &k : All_Kind_Tables())
         if (kinds.contains(k)) {
             named << k;
-            without << QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 AS s WHERE s.\"登记号\" = n.d)").arg(Import_Source_Table(k));
+            without << QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 AS s WHERE s.\"登记号\" = n.d)")
+                           .arg(Import_Source_Table(k));
         }
-    if (without.isEmpty()) return;
-    Refuse_All(QStringLiteral("SELECT n.d FROM (%1) AS n WHERE %2").arg(numbers, without.join(QStringLiteral(" AND "))), params,
-               QStringLiteral("[") + named.join(QStringLiteral("、")) + missing);
+    if (without.isEmpty())
+        return;
+    Refuse_All(QStringLiteral("SELECT n.d FROM (%1) AS n WHERE %2").arg(numbers, without.join(QStringLiteral(" AND "))),
+               params, QStringLiteral("[") + named.join(QStringLiteral("、")) + missing);
 }
 
 Run_Numbers::Run_Numbers(const QList<Sql_Part> &selects)
@@ -885,9 +940,10 @@ Run_Numbers::Run_Numbers(const QList<Sql_Part> &selects)
     db.Execute(QStringLiteral("CREATE TABLE temp.import_numbers (d PRIMARY KEY, k) WITHOUT ROWID"));
     // One statement a select, in their order: a number keeps the first k it came with.
     for (const Sql_Part &select : selects)
-        db.Execute(QStringLiteral("INSERT OR IGNORE INTO temp.import_numbers (d, k) SELECT d, k FROM (%1) WHERE d IS NOT NULL")
-                       .arg(select.Text),
-                   select.Params);
+        db.Execute(
+            QStringLiteral("INSERT OR IGNORE INTO temp.import_numbers (d, k) SELECT d, k FROM (%1) WHERE d IS NOT NULL")
+                .arg(select.Text),
+            select.Params);
 }
 
 Run_Numbers::~Run_Numbers()
@@ -915,7 +971,8 @@ QList<Sql_Part> Run_Numbers::Of_Kinds(const QStringList &kinds, const QList<Sql_
     QList<Sql_Part> selects;
     for (int i = 0; i < kinds.size(); ++i) {
         const Sql_Part where = i < wheres.size() ? wheres[i] : Sql_Part{};
-        selects.append({QStringLiteral("SELECT s.\"登记号\" AS d, ? AS k FROM %1 AS s%2").arg(Import_Source_Table(kinds[i]), where.Text),
+        selects.append({QStringLiteral("SELECT s.\"登记号\" AS d, ? AS k FROM %1 AS s%2")
+                            .arg(Import_Source_Table(kinds[i]), where.Text),
                         QVariantList{kinds[i]} + where.Params});
     }
     return selects;
@@ -930,8 +987,10 @@ QString Source_Lone_Dj_Numbers(bool stoppedOnly)
                               .arg(Import_Source_Alias()),
                           {k})
                  .isNull())
-            where << QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 AS k WHERE k.\"登记号\" = s.\"登记号\")").arg(Import_Source_Table(k));
-    if (stoppedOnly) where << QStringLiteral("substr(s.\"登记号\",1,1) = '3'");
+            where << QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 AS k WHERE k.\"登记号\" = s.\"登记号\")")
+                         .arg(Import_Source_Table(k));
+    if (stoppedOnly)
+        where << QStringLiteral("substr(s.\"登记号\",1,1) = '3'");
     return QStringLiteral("SELECT s.\"登记号\" AS d, NULL AS k FROM %1 AS s%2")
         .arg(Import_Source_Table(QStringLiteral("登记")),
              where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")));
@@ -944,14 +1003,16 @@ void Registration_Refusals::Refuse_Held(const QStringList &kinds, const QString 
     QStringList order = kinds;
     for (const QStringList *tables : {&Common_Tables(), &All_Kind_Tables()})
         for (const QString &t : *tables)
-            if (!order.contains(t)) order << t;
+            if (!order.contains(t))
+                order << t;
     // One look over every table first; the tables one by one only when the
     // database holds any of the numbers, to name the first for each.
     QStringList held;
     for (const QString &t : order)
         held << QStringLiteral("EXISTS (SELECT 1 FROM main.%1 AS m WHERE m.\"登记号\" = n.d)").arg(Sql_Name(t));
     if (DB_Conn
-            ->Scalar(QStringLiteral("SELECT 1 FROM (%1) AS n WHERE %2 LIMIT 1").arg(numbers, held.join(QStringLiteral(" OR "))),
+            ->Scalar(QStringLiteral("SELECT 1 FROM (%1) AS n WHERE %2 LIMIT 1")
+                         .arg(numbers, held.join(QStringLiteral(" OR "))),
                      params)
             .isNull())
         return;
@@ -971,12 +1032,15 @@ QString Unconvertible_Condition(const Row_Copy_Plan &plan)
 {
     QStringList checks;
     for (const Field_Copy &f : plan.Fields) {
-        if (!f.Copy && !f.Convert) continue;
+        if (!f.Copy && !f.Convert)
+            continue;
         const QString check = Rule_Check(f);
-        if (!check.isEmpty()) checks << QStringLiteral("coalesce(%1, 0)").arg(check);
+        if (!check.isEmpty())
+            checks << QStringLiteral("coalesce(%1, 0)").arg(check);
         const int t = f.Target_Column.Type;
         if (Is_Text_Type(t) && f.Target_Column.Defined_Size > 0)
-            checks << QStringLiteral("coalesce(length(%1) > %2, 0)").arg(Source_Expr(f)).arg(f.Target_Column.Defined_Size);
+            checks
+                << QStringLiteral("coalesce(length(%1) > %2, 0)").arg(Source_Expr(f)).arg(f.Target_Column.Defined_Size);
     }
     return checks.isEmpty() ? QString() : QStringLiteral("(%1)").arg(checks.join(QStringLiteral(" OR ")));
 }
@@ -984,11 +1048,11 @@ QString Unconvertible_Condition(const Row_Copy_Plan &plan)
 Row_Copy_Plan Plan_Of(const Table_Copy &copy)
 {
     Connection &db = *DB_Conn;
-    return Plan_Row_Copy(copy.Table, db.Columns(copy.Table), db.Columns(Import_Source_Alias() + QLatin1Char('.') + copy.Table),
-                         copy.First_Field);
+    return Plan_Row_Copy(copy.Table, db.Columns(copy.Table),
+                         db.Columns(Import_Source_Alias() + QLatin1Char('.') + copy.Table), copy.First_Field);
 }
 
-} // namespace
+}  // namespace
 
 void Registration_Refusals::Refuse_Unconvertible(const Table_Copy &copy)
 {
@@ -996,12 +1060,15 @@ void Registration_Refusals::Refuse_Unconvertible(const Table_Copy &copy)
     const Row_Copy_Plan plan = Plan_Of(copy);
     // Only the rows whose values the rule would not take over as they are.
     QString where = Unconvertible_Condition(plan);
-    if (where.isEmpty()) return;
-    if (!copy.Where.trimmed().isEmpty()) where = QStringLiteral("(%1) AND %2").arg(copy.Where, where);
-    for (Recordset rows = db.Query(QStringLiteral("SELECT s.* FROM %1 WHERE %2").arg(copy.From, where), copy.Params); !rows.Eof();
-         rows.Move_Next()) {
+    if (where.isEmpty())
+        return;
+    if (!copy.Where.trimmed().isEmpty())
+        where = QStringLiteral("(%1) AND %2").arg(copy.Where, where);
+    for (Recordset rows = db.Query(QStringLiteral("SELECT s.* FROM %1 WHERE %2").arg(copy.From, where), copy.Params);
+         !rows.Eof(); rows.Move_Next()) {
         const QString djh = Row_Djh(rows);
-        if (djh.isEmpty() || Is_Refused(djh)) continue;
+        if (djh.isEmpty() || Is_Refused(djh))
+            continue;
         for (const Field_Copy &f : plan.Fields) {
             try {
                 QVariant out;
@@ -1021,30 +1088,35 @@ namespace {
 QHash<QString, long long> Count_Pass(const Table_Copy &copy, const QString &group, const QString &flag, bool *flagged)
 {
     QHash<QString, long long> counts;
-    for (Recordset r = DB_Conn->Query(QStringLiteral("SELECT %1, count(*), %2 FROM %3%4 GROUP BY 1")
-                                          .arg(group.isEmpty() ? QStringLiteral("''") : group,
-                                               flag.isEmpty() ? QStringLiteral("0") : QStringLiteral("max(%1)").arg(flag), copy.From,
-                                               Where_Clause(copy.Where)),
-                                      copy.Params);
+    for (Recordset r =
+             DB_Conn->Query(QStringLiteral("SELECT %1, count(*), %2 FROM %3%4 GROUP BY 1")
+                                .arg(group.isEmpty() ? QStringLiteral("''") : group,
+                                     flag.isEmpty() ? QStringLiteral("0") : QStringLiteral("max(%1)").arg(flag),
+                                     copy.From, Where_Clause(copy.Where)),
+                            copy.Params);
          !r.Eof(); r.Move_Next()) {
-        if (!r.Value(0).isNull()) counts.insert(r.Value(0).toString(), r.Value(1).toLongLong());
-        if (flagged && r.Value(2).toLongLong() != 0) *flagged = true;
+        if (!r.Value(0).isNull())
+            counts.insert(r.Value(0).toString(), r.Value(1).toLongLong());
+        if (flagged && r.Value(2).toLongLong() != 0)
+            *flagged = true;
     }
     return counts;
 }
 
-} // namespace
+}  // namespace
 
 QHash<QString, long long> Count_Selection(const Table_Copy &copy, const QString &group)
 {
     return Count_Pass(copy, group, QString(), nullptr);
 }
 
-QHash<QString, long long> Registration_Refusals::Count_And_Refuse_Unconvertible(const Table_Copy &copy, const QString &group)
+QHash<QString, long long> Registration_Refusals::Count_And_Refuse_Unconvertible(const Table_Copy &copy,
+                                                                                const QString &group)
 {
     bool found = false;
     const QHash<QString, long long> counts = Count_Pass(copy, group, Unconvertible_Condition(Plan_Of(copy)), &found);
-    if (found) Refuse_Unconvertible(copy);
+    if (found)
+        Refuse_Unconvertible(copy);
     return counts;
 }
 
@@ -1061,8 +1133,8 @@ bool Registration_Refusals::Is_Refused(const QString &djh) const
 QList<Import_Refusal> Registration_Refusals::List() const
 {
     QList<Import_Refusal> list;
-    for (Recordset r = DB_Conn->Query(QStringLiteral("SELECT djh, why FROM %1 ORDER BY seq").arg(Refused_Table)); !r.Eof();
-         r.Move_Next())
+    for (Recordset r = DB_Conn->Query(QStringLiteral("SELECT djh, why FROM %1 ORDER BY seq").arg(Refused_Table));
+         !r.Eof(); r.Move_Next())
         list.append({r.Value(0).toString(), r.Value(1).toString()});
     return list;
 }
@@ -1110,8 +1182,10 @@ bool Check_Source_Tables(const Connection &Source_Conn, const QStringList &table
 
 bool Refuse_Source_In_Use(const QString &text1)
 {
-    if (VB_Trim(text1).isEmpty() || !QFileInfo::exists(text1)) return false;
-    if (!Is_Database_In_Use(text1)) return false;
+    if (VB_Trim(text1).isEmpty() || !QFileInfo::exists(text1))
+        return false;
+    if (!Is_Database_In_Use(text1))
+        return false;
     Tip(QStringLiteral("导入文件就是当前使用的登记数据库,请重新选择！"));
     return true;
 }
@@ -1127,22 +1201,26 @@ constexpr int Refusals_In_Box = 10;
 
 QString Refusal_Line(const Import_Refusal &r) { return r.Djh + QStringLiteral("  ") + r.Why; }
 
-} // namespace
+}  // namespace
 
 QString Import_Outcome_Text(const Import_Outcome &outcome)
 {
     QString text = QStringLiteral("数据导入完成！");
-    if (!outcome.Counted) return text;
+    if (!outcome.Counted)
+        return text;
     text += QStringLiteral("\n导入登记 %1 个，未导入 %2 个。").arg(outcome.Imported).arg(outcome.Refused.size());
-    if (outcome.Refused.isEmpty()) return text;
+    if (outcome.Refused.isEmpty())
+        return text;
     if (outcome.Refused.size() <= Refusals_In_Box) {
         text += QStringLiteral("\n未导入的登记号：");
-        for (const Import_Refusal &r : outcome.Refused) text += QLatin1Char('\n') + Refusal_Line(r);
+        for (const Import_Refusal &r : outcome.Refused)
+            text += QLatin1Char('\n') + Refusal_Line(r);
         return text;
     }
     QStringList lines;
     lines << QStringLiteral("未导入的登记号 %1 个：").arg(outcome.Refused.size());
-    for (const Import_Refusal &r : outcome.Refused) lines << Refusal_Line(r);
+    for (const Import_Refusal &r : outcome.Refused)
+        lines << Refusal_Line(r);
     QFile file(Import_Result_Path());
     // Emptied through any link: never when it is the database in use.
     if (!Is_Database_In_Use(file.fileName()) && file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
@@ -1152,6 +1230,7 @@ QString Import_Outcome_Text(const Import_Outcome &outcome)
     }
     // Without the file the box names the first of them.
     text += QStringLiteral("\n未导入的登记号（前 %1 个）：").arg(Refusals_In_Box);
-    for (int i = 0; i < Refusals_In_Box; ++i) text += QLatin1Char('\n') + Refusal_Line(outcome.Refused[i]);
+    for (int i = 0; i < Refusals_In_Box; ++i)
+        text += QLatin1Char('\n') + Refusal_Line(outcome.Refused[i]);
     return text;
 }

@@ -16,9 +16,6 @@
 //
 // Each import dialog keeps a Connection as its Source_Conn (closed = empty)
 // and its path box Text1; the functions below take both by reference.
-#include "db/database.h"
-#include "services/region_sql.h"
-
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -28,6 +25,9 @@
 #include <QtGlobal>
 
 #include <functional>
+
+#include "db/database.h"
+#include "services/region_sql.h"
 
 class QProgressBar;
 class QWidget;
@@ -73,13 +73,13 @@ qint16 Open_All_Source_Db(const QString &path, Connection &conn);  // requires �
 qint16 Open_Source_For(Import_Kind kind, const QString &path, Connection &conn, QString *cause = nullptr);
 
 // The texts the checks show (title "提示").
-QString Source_Missing_Text();        // "文件不存在,请重新选择！"  (the "..." button)
-QString Source_Not_Found_Text();      // "指定的导入文件不存在,请重新选择！"  (the import button)
-QString Source_No_Path_Text();        // "请先指定导入文件名！"
-QString Source_Open_Error_Text();     // "指定的导入文件打开出现错误,请检查是否允许打开该数据库！"
-QString Source_Not_Djk_Text();        // "指定的导入文件非固体登记数据库,请重新选择！"
-QString Source_Not_Solid_Text();      // "指定的导入文件非固体数据库,请重新选择！"  (DataImport's "...")
-QString Source_Too_Old_Text();        // "导入的数据库的版本过低，请先使用数据库升级模块进行数据库升级！"
+QString Source_Missing_Text();    // "文件不存在,请重新选择！"  (the "..." button)
+QString Source_Not_Found_Text();  // "指定的导入文件不存在,请重新选择！"  (the import button)
+QString Source_No_Path_Text();    // "请先指定导入文件名！"
+QString Source_Open_Error_Text();  // "指定的导入文件打开出现错误,请检查是否允许打开该数据库！"
+QString Source_Not_Djk_Text();     // "指定的导入文件非固体登记数据库,请重新选择！"
+QString Source_Not_Solid_Text();  // "指定的导入文件非固体数据库,请重新选择！"  (DataImport's "...")
+QString Source_Too_Old_Text();  // "导入的数据库的版本过低，请先使用数据库升级模块进行数据库升级！"
 
 // Checks a chosen file in the order of the "..." button: it exists, it opens
 // and holds the required table, its version is not older than the
@@ -124,10 +124,10 @@ bool Make_Safety_Copy();
 
 // How one target field is filled from the source.
 struct Field_Copy {
-    QString Target;        // the target field's name
+    QString Target;  // the target field's name
     Column_Info Target_Column;
-    QString Source;        // the source field of the same name (its own spelling); empty: none
-    int Source_Type = 0;   // its type number
+    QString Source;           // the source field of the same name (its own spelling); empty: none
+    int Source_Type = 0;      // its type number
     QString Source_Declared;  // its declared type
     bool Date_Check = false;  // the source field is of the date class
     bool Copy = false;        // same type class: the target takes the source value
@@ -147,8 +147,8 @@ struct Row_Copy_Plan {
     bool Has_Date_Check() const;
 };
 
-Row_Copy_Plan Plan_Row_Copy(const QString &table, const QList<Column_Info> &target,
-                            const QList<Column_Info> &source, int firstField = 0);
+Row_Copy_Plan Plan_Row_Copy(const QString &table, const QList<Column_Info> &target, const QList<Column_Info> &source,
+                            int firstField = 0);
 
 // The value the rule gives one target field from the source value `v`:
 // false when the field is left alone; true with `out` set otherwise (Null
@@ -180,9 +180,8 @@ enum class Row_Failure {
 // target columns; a value the target cannot take throws Db_Error naming the
 // field, unless `fieldFailed` is given: then it is called and the field is
 // left out.
-QList<QPair<QString, QVariant>> Row_Copy_Values(
-    const Row_Copy_Plan &plan, const Recordset &row, int n,
-    const std::function<void(const Db_Error &)> &fieldFailed = {});
+QList<QPair<QString, QVariant>> Row_Copy_Values(const Row_Copy_Plan &plan, const Recordset &row, int n,
+                                                const std::function<void(const Db_Error &)> &fieldFailed = {});
 
 // Adds one row to `table` on `conn` with the given fields. Throws Db_Error.
 void Insert_Row(Connection &conn, const QString &table, const QList<QPair<QString, QVariant>> &fields);
@@ -235,12 +234,12 @@ bool Run_Import(const Connection &Source_Conn, const QString &text1, QProgressBa
 // Table names come only from the program's constants; every value is a
 // parameter.
 struct Table_Copy {
-    QString Table;           // target table (also the source table's name)
-    QString From;            // FROM clause text (without "FROM")
-    QString Where;           // condition of the selection, "" for every row
-    QVariantList Params;     // parameters of Where
-    QString Order_By;        // order of the rows, "" for the source's own
-    int First_Field = 0;     // target fields before it are not filled by the rule
+    QString Table;        // target table (also the source table's name)
+    QString From;         // FROM clause text (without "FROM")
+    QString Where;        // condition of the selection, "" for every row
+    QVariantList Params;  // parameters of Where
+    QString Order_By;     // order of the rows, "" for the source's own
+    int First_Field = 0;  // target fields before it are not filled by the rule
 
     // 登记号 given after the rule (renumbering). Bulk copy: Key_Join is
     // joined to the selection, Key_Sql gives the number, and only rows

@@ -41,8 +41,8 @@ Import_Dialog_Parts Begin_Import_Dialog(QDialog *dialog, const QString &objectNa
 {
     dialog->setObjectName(objectName);
     dialog->setWindowTitle(caption);
-    dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
-                           | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                           | Qt::WindowCloseButtonHint);
     dialog->setModal(true);
 
     auto *layout = new QVBoxLayout(dialog);
@@ -85,7 +85,8 @@ void Finish_Import_Dialog(QDialog *dialog, Import_Dialog_Parts &parts, const QSi
     parts.PBar->setTextVisible(false);
     parts.PBar->hide();
     parts.Body->addWidget(parts.PBar);
-    if (stretch) parts.Body->addStretch(1);
+    if (stretch)
+        parts.Body->addStretch(1);
     Add_Import_Buttons(dialog, qobject_cast<QBoxLayout *>(dialog->layout()), parts.Command2);
     QObject::connect(parts.Command4, &QPushButton::clicked, dialog, [choose] { choose(); });
     for (int i = 0; i < 2; ++i)

@@ -8,9 +8,9 @@
 #include <QSize>
 #include <QString>
 
-#include "db/database.h"
-
 #include <functional>
+
+#include "db/database.h"
 
 class QBoxLayout;
 class QDialog;
@@ -24,7 +24,7 @@ class QWidget;
 
 struct Import_Banner {
     QWidget *Picture1 = nullptr;
-    QLabel *Title = nullptr;   // Label1(5)
+    QLabel *Title = nullptr;  // Label1(5)
     QLabel *Image1 = nullptr;
 };
 

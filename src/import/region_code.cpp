@@ -1,16 +1,5 @@
 #include "import/region_code.h"
 
-#include "common/text.h"
-#include "db/database.h"
-#include "form/form_globals.h"
-#include "platform/dialog_look.h"
-#include "navigation/navigator.h"
-#include "platform/msgbox.h"
-#include "shell/dialog_convention.h"
-#include "services/globals.h"
-#include "services/region_sql.h"
-#include "shell/window_hooks.h"
-
 #include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
@@ -21,6 +10,17 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+#include "common/text.h"
+#include "db/database.h"
+#include "form/form_globals.h"
+#include "navigation/navigator.h"
+#include "platform/dialog_look.h"
+#include "platform/msgbox.h"
+#include "services/globals.h"
+#include "services/region_sql.h"
+#include "shell/dialog_convention.h"
+#include "shell/window_hooks.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ struct Wait_Pointer {
     }
 };
 
-} // namespace
+}  // namespace
 
 DataModification::DataModification(QWidget *parent) : QDialog(parent)
 {
@@ -126,10 +126,7 @@ QPushButton *DataModification::Command1(int index) const
     return index == 0 || index == 1 ? command1_[index] : nullptr;
 }
 
-bool DataModification::Field_Chosen() const
-{
-    return combo1_->currentIndex() >= 0;
-}
+bool DataModification::Field_Chosen() const { return combo1_->currentIndex() >= 0; }
 
 QStringList DataModification::Chosen_Tables() const
 {
@@ -174,8 +171,8 @@ bool DataModification::eventFilter(QObject *watched, QEvent *event)
 int DataModification::Exists_In_Cb08(const QString &code)
 {
     try {
-        const QVariant n = DB_Conn->Scalar(QStringLiteral("SELECT count(*) AS numCount FROM cb08 WHERE DM = ?"),
-                                           {code.toLongLong()});
+        const QVariant n =
+            DB_Conn->Scalar(QStringLiteral("SELECT count(*) AS numCount FROM cb08 WHERE DM = ?"), {code.toLongLong()});
         return n.toLongLong() < 1 ? -2 : 1;
     } catch (const Db_Error &e) {
         Tell(e.Description);
@@ -186,9 +183,9 @@ int DataModification::Exists_In_Cb08(const QString &code)
 int DataModification::Count_Xzqdm(const QString &code, const QString &table)
 {
     try {
-        const QVariant n = DB_Conn->Scalar(
-            QStringLiteral("SELECT count(*) AS numCount FROM \"%1\" WHERE 行政区代码 = ?").arg(table),
-            {code.toLongLong()});
+        const QVariant n =
+            DB_Conn->Scalar(QStringLiteral("SELECT count(*) AS numCount FROM \"%1\" WHERE 行政区代码 = ?").arg(table),
+                            {code.toLongLong()});
         return n.toLongLong() < 1 ? -1 : 1;
     } catch (const Db_Error &e) {
         Tell(e.Description);

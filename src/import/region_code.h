@@ -28,8 +28,8 @@ public:
     QComboBox *Combo1() const { return combo1_; }
     QLineEdit *txtReplaced() const { return txtReplaced_; }  // the old code
     QLineEdit *txtReplace() const { return txtReplace_; }    // the new code
-    QRadioButton *Option1(int index) const;                   // 0 停办 only, 1 all four
-    QPushButton *Command1(int index) const;                   // 0 确定, 1 退出
+    QRadioButton *Option1(int index) const;                  // 0 停办 only, 1 all four
+    QPushButton *Command1(int index) const;                  // 0 确定, 1 退出
 
     void Combo1_Click();
     void Command1_Click(int index);

@@ -13,17 +13,17 @@
 #include "common/text.h"
 #include "form/form_host.h"
 #include "form/new_tab.h"
-#include "platform/twips.h"
 #include "navigation/navigator.h"
 #include "navigation/query_region_tree.h"
 #include "platform/dialog_look.h"
 #include "platform/msgbox.h"
+#include "platform/twips.h"
 #include "records/dj_commands.h"
 #include "records/registration_list.h"
 #include "reserves/mineral_tree.h"
+#include "services/globals.h"
 #include "shell/dialog_convention.h"
 #include "shell/frm_para.h"
-#include "services/globals.h"
 
 std::array<QString, Query_Box_Count> Query_Text;
 
@@ -44,7 +44,7 @@ enum Box {
 
 // The boxes from the top of the frame to its bottom: the order of Up, Down
 // and Enter, and of Tab.
-constexpr int Box_Order[Query_Box_Count] = {Box_Number, Box_Year, Box_Mineral, Box_Holder,
+constexpr int Box_Order[Query_Box_Count] = {Box_Number,    Box_Year,        Box_Mineral,   Box_Holder,
                                             Box_Area_Name, Box_Area_Number, Box_Mine_Name, Box_Region};
 
 // Layout in twips.
@@ -73,7 +73,7 @@ constexpr int Region_Tree_Width = 3500;
 constexpr int Mineral_Tree_Width = 2500;
 constexpr int Tree_Height = 2000;
 
-} // namespace
+}  // namespace
 
 Query_Check Check_Query_Boxes(const std::array<QString, Query_Box_Count> &texts)
 {
@@ -171,7 +171,8 @@ FrmQuery::FrmQuery(QWidget *parent) : QDialog(parent)
     // from the last box to "确 定". Enter on a button that has the focus
     // presses it.
     ok_ = Add_Button(this, QStringLiteral("Command2(0)"), QStringLiteral("确 定"), Twips_Rect(4560, 4020, 1215, 390));
-    cancel_ = Add_Button(this, QStringLiteral("Command2(1)"), QStringLiteral("取 消"), Twips_Rect(5955, 4020, 1215, 390));
+    cancel_ =
+        Add_Button(this, QStringLiteral("Command2(1)"), QStringLiteral("取 消"), Twips_Rect(5955, 4020, 1215, 390));
     for (QPushButton *button : {ok_, cancel_})
         button->installEventFilter(this);
 
@@ -204,10 +205,7 @@ FrmQuery::FrmQuery(QWidget *parent) : QDialog(parent)
     Apply_Dialog_Convention(this, QString());
 }
 
-QLineEdit *FrmQuery::Text1(int index) const
-{
-    return index >= 0 && index < Query_Box_Count ? text1_[index] : nullptr;
-}
+QLineEdit *FrmQuery::Text1(int index) const { return index >= 0 && index < Query_Box_Count ? text1_[index] : nullptr; }
 
 QPushButton *FrmQuery::Command2(int index) const { return index == 0 ? ok_ : index == 1 ? cancel_ : nullptr; }
 

@@ -61,7 +61,7 @@ public:
     QLineEdit *Text1(int index) const;
     QGroupBox *Frame1() const { return frame1_; }
     QPushButton *Command1() const { return command1_; }  // "..." of 矿种: the mineral code tree
-    QPushButton *Command2(int index) const;               // 0 "确 定", 1 "取 消"
+    QPushButton *Command2(int index) const;              // 0 "确 定", 1 "取 消"
     QPushButton *Command3() const { return command3_; }  // "..." of 所在政区代码: the region picker
     Mineral_Code_Tree *TreeView1() const { return treeView1_; }
     Query_Region_Tree *TreeView2() const { return treeView2_; }

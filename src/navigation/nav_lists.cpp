@@ -1,17 +1,17 @@
 #include "navigation/nav_lists.h"
 
-#include "common/numbers.h"
-#include "db/database.h"
-#include "records/registration_list.h"
-#include "services/field_conversion.h"
-#include "services/globals.h"
-
 #include <QHash>
 #include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
 #include <optional>
+
+#include "common/numbers.h"
+#include "db/database.h"
+#include "records/registration_list.h"
+#include "services/field_conversion.h"
+#include "services/globals.h"
 
 namespace {
 
@@ -102,7 +102,8 @@ const QStringList Region_Index = {QStringLiteral("行政区代码")};
 // Filter_Sql::Reads_Beyond).
 QString Order_By_Djh(const Filter_Sql &where)
 {
-    return where.Reads_Beyond(Djh_Index) ? QStringLiteral(" ORDER BY +停办.登记号") : QStringLiteral(" ORDER BY 停办.登记号");
+    return where.Reads_Beyond(Djh_Index) ? QStringLiteral(" ORDER BY +停办.登记号")
+                                         : QStringLiteral(" ORDER BY 停办.登记号");
 }
 
 void Add_Registrations(Tree_Fill &fill, const Recordset &rows)
@@ -114,7 +115,7 @@ void Add_Registrations(Tree_Fill &fill, const Recordset &rows)
     }
 }
 
-} // namespace
+}  // namespace
 
 long long Navigator_Query_Count() { return g_queries; }
 void Count_Navigator_Query() { ++g_queries; }
@@ -129,10 +130,8 @@ QString Tag_Text(const QVariant &tag)
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
     case QMetaType::Double:
-    case QMetaType::Float:
-        return Num_Text(tag.toDouble());
-    default:
-        return tag.toString();
+    case QMetaType::Float: return Num_Text(tag.toDouble());
+    default: return tag.toString();
     }
 }
 
@@ -224,8 +223,8 @@ void Fill_Region_Tree(QTreeWidget *tree, const Query_Filter &filter)
                 continue;
             const QString province = r.Value(0).toString(), city = r.Value(2).toString(),
                           county = r.Value(4).toString();
-            const std::pair provinceLevel{province, r.Value(1).toLongLong()},
-                cityLevel{city, r.Value(3).toLongLong()}, countyLevel{county, r.Value(5).toLongLong()};
+            const std::pair provinceLevel{province, r.Value(1).toLongLong()}, cityLevel{city, r.Value(3).toLongLong()},
+                countyLevel{county, r.Value(5).toLongLong()};
             // A level begins where its name changes, or its code: a county
             // may bear its city's name (嘉峪关市 620201 under 620200), and a
             // registration filed under the city code gives a county node of
@@ -237,7 +236,8 @@ void Fill_Region_Tree(QTreeWidget *tree, const Query_Filter &filter)
                 lastProvince->addChild(lastCity);
                 lastCity->addChild(node(QStringLiteral("C"), county, r.Value(5)));
             } else if (cityLevel != prevCity) {
-                QTreeWidgetItem *p = parent(QStringLiteral("A") + QString::number(r.Value(1).toLongLong()), lastProvince);
+                QTreeWidgetItem *p =
+                    parent(QStringLiteral("A") + QString::number(r.Value(1).toLongLong()), lastProvince);
                 lastCity = node(QStringLiteral("B"), city, r.Value(3));
                 p->addChild(lastCity);
                 lastCity->addChild(node(QStringLiteral("C"), county, r.Value(5)));
@@ -321,7 +321,8 @@ void Fill_Ks_Tree(QTreeWidget *tree, const QString *code, const Query_Filter &fi
                 addMine();
             } else {
                 if (newLeaves && !mineHasNew) {
-                    mineKids.append(Make_Node(New_Record_Node_Text(), QStringLiteral("C") + m + QStringLiteral("新登记"),
+                    mineKids.append(Make_Node(New_Record_Node_Text(),
+                                              QStringLiteral("C") + m + QStringLiteral("新登记"),
                                               New_Record_Node_Text()));
                     mineHasNew = true;
                 }

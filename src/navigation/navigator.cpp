@@ -1,5 +1,14 @@
 #include "navigation/navigator.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
 #include "common/numbers.h"
 #include "db/database.h"
 #include "form/form_dj.h"
@@ -12,18 +21,9 @@
 #include "records/frm_yyzy.h"
 #include "records/record_globals.h"
 #include "records/registration_list.h"
-#include "shell/frm_sysview.h"
 #include "services/globals.h"
+#include "shell/frm_sysview.h"
 #include "shell/window_hooks.h"
-
-#include <QApplication>
-#include <QComboBox>
-#include <QHeaderView>
-#include <QPushButton>
-#include <QSignalBlocker>
-#include <QTimer>
-#include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
 
 namespace {
 
@@ -222,7 +222,8 @@ private:
         if (pending_)
             return;
         pending_ = true;
-        QMetaObject::invokeMethod(this, [this] { Fit(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { Fit(); }, Qt::QueuedConnection);
     }
     void Fit()
     {
@@ -261,7 +262,7 @@ void Connect_Panel(NewTab &form)
                      [](QTreeWidgetItem *, int) { TvmDataList_DblClick(); });
 }
 
-} // namespace
+}  // namespace
 
 QString Mode_Djh() { return QStringLiteral("登记号"); }
 QString Mode_Region_Djh() { return QStringLiteral("行政区-->登记号"); }

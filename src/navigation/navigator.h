@@ -18,6 +18,7 @@
 // All of it works on the loaded form window (NewTab_If_Loaded) and does
 // nothing while none is loaded.
 #include <QString>
+
 #include <functional>
 
 #include "navigation/query_filter.h"
@@ -25,10 +26,10 @@
 class QTreeWidgetItem;
 
 // The mode names, as the selector shows them.
-QString Mode_Djh();        // "登记号"
-QString Mode_Region_Djh(); // "行政区-->登记号"
-QString Mode_Region_Ks();  // "行政区-->矿山"
-QString Mode_Ks_Djh();     // "矿山-->登记号"
+QString Mode_Djh();         // "登记号"
+QString Mode_Region_Djh();  // "行政区-->登记号"
+QString Mode_Region_Ks();   // "行政区-->矿山"
+QString Mode_Ks_Djh();      // "矿山-->登记号"
 // The mode the selector shows.
 QString Current_Mode();
 

@@ -14,7 +14,6 @@ bool Query_Filter::Is_Empty() const
 
 void Reset_Navigation_Globals() { Query_Conditions = Query_Filter(); }
 
-
 bool Filter_Sql::Reads_Beyond(const QStringList &covered) const
 {
     for (const QString &column : Columns)
@@ -60,7 +59,7 @@ void Add_Region(Filter_Sql &out, const QString &region)
     out.Params << low << low + scale << region << region;
 }
 
-} // namespace
+}  // namespace
 
 Filter_Sql Filter_Condition(const Query_Filter &filter)
 {
@@ -96,8 +95,7 @@ Filter_Sql Filter_Condition(const Query_Filter &filter)
     // A registration qualifies once, however many reserve rows of the
     // mineral it has.
     const QString mineral = filter.Mineral.trimmed();
-    add(mineral,
-        " AND EXISTS (SELECT 1 FROM 资源储量 WHERE 资源储量.登记号 = 停办.登记号 AND 资源储量.矿产代码 = ?)",
+    add(mineral, " AND EXISTS (SELECT 1 FROM 资源储量 WHERE 资源储量.登记号 = 停办.登记号 AND 资源储量.矿产代码 = ?)",
         All_Digits(mineral) ? QVariant(mineral.toLongLong()) : QVariant(mineral), "登记号");
     return out;
 }

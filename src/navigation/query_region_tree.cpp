@@ -18,9 +18,10 @@ void Query_Region_Tree::Load_Xzq_Picker()
     const QString province = QString::number(Province_Code).left(2);
     Recordset rs;
     try {
-        rs = DB_Conn->Query(QStringLiteral("SELECT DM, MC FROM cb08 WHERE substr(DM, -2) = '00' AND substr(DM, 1, 2) = ? "
-                                           "ORDER BY DM"),
-                            {province});
+        rs = DB_Conn->Query(
+            QStringLiteral("SELECT DM, MC FROM cb08 WHERE substr(DM, -2) = '00' AND substr(DM, 1, 2) = ? "
+                           "ORDER BY DM"),
+            {province});
     } catch (const Db_Error &e) {
         Show_Db_Error(e);
         return;

@@ -27,7 +27,8 @@ struct Progress_Window {
     bool Show(qint64 done, qint64 total)
     {
         if (!dialog) {
-            if (total < Access_Progress_Bar_Rows && clock.elapsed() < Show_After_Ms) return true;
+            if (total < Access_Progress_Bar_Rows && clock.elapsed() < Show_After_Ms)
+                return true;
             dialog = std::make_unique<QProgressDialog>(
                 QStringLiteral("正在转换 Access 数据库“%1”……").arg(QDir::toNativeSeparators(path)),
                 QStringLiteral("取消"), 0, 100, QApplication::activeWindow());
@@ -46,7 +47,7 @@ struct Progress_Window {
     }
 };
 
-} // namespace
+}  // namespace
 
 void Install_Access_Progress_Bar()
 {
@@ -62,14 +63,15 @@ void Install_Access_Shortfall_Question()
 {
     Set_Access_Shortfall_Question([](const QString &path, const QList<Access_Row_Shortfall> &shortfalls) {
         QStringList lines;
-        for (const Access_Row_Shortfall &s : shortfalls.mid(0, Listed_Shortfalls)) lines << Access_Shortfall_Text(s);
-        if (shortfalls.size() > Listed_Shortfalls) lines << QStringLiteral("……共 %1 个表").arg(shortfalls.size());
-        const QString text =
-            QStringLiteral("Access 数据库“%1”中有的表读出的记录比文件记下的条数少：\n%2\n"
-                           "这些表的数据页都完好。条数可能是删除记录后没有更新的旧数，文件是完整的；"
-                           "也可能有记录因文件损坏而读不出，转换后就没有这些记录。\n"
-                           "是否按读出的记录转换？（原文件保持不变）")
-                .arg(QDir::toNativeSeparators(path), lines.join(QLatin1Char('\n')));
+        for (const Access_Row_Shortfall &s : shortfalls.mid(0, Listed_Shortfalls))
+            lines << Access_Shortfall_Text(s);
+        if (shortfalls.size() > Listed_Shortfalls)
+            lines << QStringLiteral("……共 %1 个表").arg(shortfalls.size());
+        const QString text = QStringLiteral("Access 数据库“%1”中有的表读出的记录比文件记下的条数少：\n%2\n"
+                                            "这些表的数据页都完好。条数可能是删除记录后没有更新的旧数，文件是完整的；"
+                                            "也可能有记录因文件损坏而读不出，转换后就没有这些记录。\n"
+                                            "是否按读出的记录转换？（原文件保持不变）")
+                                 .arg(QDir::toNativeSeparators(path), lines.join(QLatin1Char('\n')));
         return Msg_Box(text, vbYesNo + vbQuestion + vbDefaultButton2, QStringLiteral("提示")) == vbYes;
     });
 }

@@ -1,18 +1,19 @@
 #include "platform/controls.h"
 
-#include "common/text.h"
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QMdiSubWindow>
 #include <QRegularExpression>
 
+#include "common/text.h"
+
 short More_Child_Forms()
 {
     int children = 0;
     for (QWidget *w : QApplication::allWidgets())
-        if (qobject_cast<QMdiSubWindow *>(w)) ++children;
+        if (qobject_cast<QMdiSubWindow *>(w))
+            ++children;
     return children > 2 ? -1 : 0;
 }
 
@@ -38,9 +39,11 @@ QString Code_Part(const QString &item)
 // or a null text when the text is not digits alone.
 QString Whole_Number_Digits(const QString &text)
 {
-    if (!All_Digits(text)) return QString();
+    if (!All_Digits(text))
+        return QString();
     qsizetype zeros = 0;
-    while (zeros + 1 < text.size() && text[zeros] == QLatin1Char('0')) ++zeros;
+    while (zeros + 1 < text.size() && text[zeros] == QLatin1Char('0'))
+        ++zeros;
     return text.mid(zeros);
 }
 
@@ -56,39 +59,48 @@ int Find_Combo_Item(const QComboBox *combo, const QString &value)
         bool coded = false;
         for (int i = 0; i < count; ++i) {
             const QString code = Code_Part(combo->itemText(i));
-            if (code.isNull()) continue;
+            if (code.isNull())
+                continue;
             coded = true;
-            if (Whole_Number_Digits(code) == digits) return i;
+            if (Whole_Number_Digits(code) == digits)
+                return i;
         }
-        if (coded) return -1;
+        if (coded)
+            return -1;
     }
     // An item that shows exactly the stored value wins, so that "层状" is not
     // taken for an earlier "似层状".
     for (int i = 0; i < count; ++i) {
         const QString item = combo->itemText(i);
-        if (item == value) return i;
+        if (item == value)
+            return i;
         const QString name = Name_Part(item);
-        if (!name.isNull() && name == value) return i;
+        if (!name.isNull() && name == value)
+            return i;
     }
     for (int i = 0; i < count; ++i)
-        if ((QLatin1Char(' ') + combo->itemText(i)).contains(value, Qt::CaseSensitive)) return i;
+        if ((QLatin1Char(' ') + combo->itemText(i)).contains(value, Qt::CaseSensitive))
+            return i;
     return -1;
 }
 
 bool Blank(const QString &value)
 {
     for (QChar c : value)
-        if (c != QLatin1Char(' ')) return false;
+        if (c != QLatin1Char(' '))
+            return false;
     return true;
 }
 
-} // namespace
+}  // namespace
 
 void Select_Combo_Item(QComboBox *combo, const QString &value)
 {
-    if (!combo || Blank(value)) return;
+    if (!combo || Blank(value))
+        return;
     const int index = Find_Combo_Item(combo, value);
-    if (index < 0) return;
+    if (index < 0)
+        return;
     combo->setCurrentIndex(index);
     emit combo->activated(index);
     emit combo->textActivated(combo->itemText(index));
@@ -96,9 +108,11 @@ void Select_Combo_Item(QComboBox *combo, const QString &value)
 
 void Select_Option_Item(const QList<QCheckBox *> &boxes, const QString &value)
 {
-    if (Blank(value)) return;
+    if (Blank(value))
+        return;
     for (QCheckBox *box : boxes) {
-        if (!box) continue;
+        if (!box)
+            continue;
         if (box->text() == value || Tag_Of(box) == value) {
             if (!box->isChecked()) {
                 box->setChecked(true);
@@ -113,5 +127,6 @@ QString Tag_Of(const QObject *object) { return object ? object->property("tag").
 
 void Set_Tag(QObject *object, const QString &tag)
 {
-    if (object) object->setProperty("tag", tag);
+    if (object)
+        object->setProperty("tag", tag);
 }

@@ -33,7 +33,7 @@ QFrame *Plain_Line(QWidget *parent, const QColor &colour)
 
 const QColor kRuleGrey(128, 128, 128);
 
-} // namespace
+}  // namespace
 
 Dialog_Banner Make_Dialog_Banner(QWidget *parent, const QString &title, const QPixmap &icon, int heightTwips)
 {

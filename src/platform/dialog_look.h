@@ -26,8 +26,7 @@ struct Dialog_Banner {
 };
 
 // The banner as a child of `parent`, `heightTwips` high, for a layout.
-Dialog_Banner Make_Dialog_Banner(QWidget *parent, const QString &title, const QPixmap &icon,
-                                 int heightTwips = 585);
+Dialog_Banner Make_Dialog_Banner(QWidget *parent, const QString &title, const QPixmap &icon, int heightTwips = 585);
 // The banner placed across the top of a fixed dialog `widthTwips` wide.
 Dialog_Banner Place_Dialog_Banner(QWidget *dialog, int widthTwips, const QString &title, const QPixmap &icon,
                                   int heightTwips = 585);

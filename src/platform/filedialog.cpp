@@ -37,7 +37,8 @@ QStringList Filter_Entries(const QString &filter)
         // The description often shows the pattern already: "Files(*.mdb)".
         static const QRegularExpression shown(QStringLiteral("\\s*\\([^()]*\\)\\s*$"));
         description.remove(shown);
-        if (description.isEmpty()) description = patterns;
+        if (description.isEmpty())
+            description = patterns;
         entries << description + QStringLiteral(" (") + patterns + QLatin1Char(')');
     }
     return entries;
@@ -54,8 +55,10 @@ public:
         auto *files = qobject_cast<QFileSystemModel *>(sourceModel());
         if (role == Qt::DisplayRole && files && index.isValid()) {
             const QModelIndex source = mapToSource(index);
-            if (index.column() == 3) return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
-            if (index.column() == 1 && !files->isDir(source)) return QLocale().formattedDataSize(files->size(source));
+            if (index.column() == 3)
+                return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+            if (index.column() == 1 && !files->isDir(source))
+                return QLocale().formattedDataSize(files->size(source));
         }
         return QIdentityProxyModel::data(index, role);
     }
@@ -79,7 +82,7 @@ void Make_Read_Only(QFileDialog &dialog)
     }
 }
 
-} // namespace
+}  // namespace
 
 QString Qt_File_Filter(const QString &filter) { return Filter_Entries(filter).join(QStringLiteral(";;")); }
 
@@ -104,12 +107,14 @@ std::unique_ptr<QFileDialog> Make_File_Dialog(const File_Dialog_Request &request
         const QString normal = QDir::fromNativeSeparators(name);
         const int slash = normal.lastIndexOf(QLatin1Char('/'));
         if (slash >= 0) {
-            if (folder.isEmpty()) folder = normal.left(slash);
+            if (folder.isEmpty())
+                folder = normal.left(slash);
             name = normal.mid(slash + 1);
         }
     }
     dialog.setDirectory(folder.isEmpty() ? QDir::currentPath() : folder);
-    if (!name.isEmpty()) dialog.selectFile(name);
+    if (!name.isEmpty())
+        dialog.selectFile(name);
     Make_Read_Only(dialog);  // last, so that no setting above brings a command back
     return made;
 }
@@ -124,7 +129,8 @@ QString Show_File_Dialog(const File_Dialog_Request &request, QWidget *parent)
 
     const std::unique_ptr<QFileDialog> made = Make_File_Dialog(request, parent);
     QFileDialog &dialog = *made;
-    if (dialog.exec() != QDialog::Accepted) return QString();
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
     const QStringList chosen = dialog.selectedFiles();
     return chosen.isEmpty() ? QString() : QDir::fromNativeSeparators(chosen.first());
 }
@@ -168,4 +174,4 @@ void End()
     s.queue.clear();
 }
 bool Active() { return seam().active; }
-} // namespace FileDialog_Test
+}  // namespace FileDialog_Test

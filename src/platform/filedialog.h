@@ -73,4 +73,4 @@ struct Scope {
     Scope(const Scope &) = delete;
     Scope &operator=(const Scope &) = delete;
 };
-} // namespace FileDialog_Test
+}  // namespace FileDialog_Test

@@ -17,7 +17,10 @@ Keyed_Tree::Keyed_Tree(QWidget *parent) : QTreeWidget(parent)
 
 QTreeWidgetItem *Keyed_Tree::Node(const QString &key) const { return keys_.value(key, nullptr); }
 
-QString Keyed_Tree::Key_Of(const QTreeWidgetItem *node) { return node ? node->data(0, Key_Role).toString() : QString(); }
+QString Keyed_Tree::Key_Of(const QTreeWidgetItem *node)
+{
+    return node ? node->data(0, Key_Role).toString() : QString();
+}
 
 void Keyed_Tree::Clear_Nodes()
 {

@@ -8,9 +8,18 @@
 
 // Button sets, icons and default-button flags; add them together.
 enum {
-    vbOKOnly = 0, vbOKCancel = 1, vbAbortRetryIgnore = 2, vbYesNoCancel = 3, vbYesNo = 4, vbRetryCancel = 5,
-    vbCritical = 16, vbQuestion = 32, vbExclamation = 48, vbInformation = 64,
-    vbDefaultButton2 = 256, vbDefaultButton3 = 512
+    vbOKOnly = 0,
+    vbOKCancel = 1,
+    vbAbortRetryIgnore = 2,
+    vbYesNoCancel = 3,
+    vbYesNo = 4,
+    vbRetryCancel = 5,
+    vbCritical = 16,
+    vbQuestion = 32,
+    vbExclamation = 48,
+    vbInformation = 64,
+    vbDefaultButton2 = 256,
+    vbDefaultButton3 = 512
 };
 // Answers.
 enum { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7 };
@@ -42,13 +51,13 @@ struct Box {
     int flags = 0;   // buttonsAndIcon as passed
     int answer = 0;  // what Msg_Box returned
 };
-void Begin();                 // activates the seam, clears queue and record
-void Queue(int answer);       // next answer (first queued, first used)
-QList<Box> Shown();           // every box since Begin, in order
-QStringList Shown_Texts();    // the texts of those boxes, in order
-int Pending();                // queued answers not yet used
-void Clear();                 // clears the record (queue kept)
-void End();                   // deactivates the seam
+void Begin();               // activates the seam, clears queue and record
+void Queue(int answer);     // next answer (first queued, first used)
+QList<Box> Shown();         // every box since Begin, in order
+QStringList Shown_Texts();  // the texts of those boxes, in order
+int Pending();              // queued answers not yet used
+void Clear();               // clears the record (queue kept)
+void End();                 // deactivates the seam
 bool Active();
 // RAII guard for tests: Begin on construction, End on destruction.
 struct Scope {
@@ -57,4 +66,4 @@ struct Scope {
     Scope(const Scope &) = delete;
     Scope &operator=(const Scope &) = delete;
 };
-} // namespace MsgBox_Test
+}  // namespace MsgBox_Test

@@ -1,23 +1,22 @@
 #include "platform/paint_surfaces.h"
 
-#include "common/text.h"
-
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QHash>
-#include <QRawFont>
-#include <QFileInfo>
+#include <QMap>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QMap>
+#include <QRawFont>
 #include <QRegularExpression>
 
 #include <algorithm>
 #include <optional>
 
+#include "common/text.h"
 #include "platform/surface_text.h"
 
 namespace {
@@ -28,13 +27,14 @@ QPageSize Page_Size_Of(QSizeF portraitTwips)
     return QPageSize(portraitTwips * (25.4 / 1440.0), QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------- Paint_Surface
 
 Paint_Surface::~Paint_Surface()
 {
-    if (painter_.isActive()) painter_.end();
+    if (painter_.isActive())
+        painter_.end();
 }
 
 void Paint_Surface::Apply_Paper(QPagedPaintDevice *device) const
@@ -51,7 +51,8 @@ bool Paint_Surface::Begin_Job()
 {
     device_ = Open_Device();
     if (!device_) {
-        if (lastError_.isEmpty()) lastError_ = QStringLiteral("打印机无法打开");
+        if (lastError_.isEmpty())
+            lastError_ = QStringLiteral("打印机无法打开");
         return false;
     }
     if (!painter_.begin(device_)) {
@@ -65,7 +66,8 @@ bool Paint_Surface::Begin_Job()
 
 QPainter *Paint_Surface::Job_Painter()
 {
-    if (!painter_.isActive()) return nullptr;
+    if (!painter_.isActive())
+        return nullptr;
     const double scale = Dots_Per_Inch() / 1440.0;
     painter_.setWorldTransform(QTransform::fromScale(scale, scale));
     painter_.setRenderHint(QPainter::Antialiasing, true);
@@ -74,14 +76,16 @@ QPainter *Paint_Surface::Job_Painter()
 
 void Paint_Surface::Begin_Next_Page()
 {
-    if (!device_) return;
+    if (!device_)
+        return;
     Apply_Paper(device_);
     device_->newPage();
 }
 
 void Paint_Surface::End_Job()
 {
-    if (painter_.isActive()) painter_.end();
+    if (painter_.isActive())
+        painter_.end();
     device_ = nullptr;
     Close_Device(false);
 }
@@ -89,7 +93,8 @@ void Paint_Surface::End_Job()
 void Paint_Surface::Abort_Job()
 {
     Abort_Device();
-    if (painter_.isActive()) painter_.end();
+    if (painter_.isActive())
+        painter_.end();
     device_ = nullptr;
     Close_Device(true);
 }
@@ -102,11 +107,12 @@ Pdf_Surface::Pdf_Surface(const QString &path, const QString &deviceName)
     auto counter = std::make_shared<int>(0);
     nextJobPath_ = [path, counter]() {
         const int job = ++*counter;
-        if (job == 1) return path;
+        if (job == 1)
+            return path;
         const QFileInfo info(path);
         const QString suffix = info.suffix().isEmpty() ? QStringLiteral("pdf") : info.suffix();
-        return info.path() + QLatin1Char('/') + info.completeBaseName() + QLatin1Char('-') + QString::number(job) +
-               QLatin1Char('.') + suffix;
+        return info.path() + QLatin1Char('/') + info.completeBaseName() + QLatin1Char('-') + QString::number(job)
+               + QLatin1Char('.') + suffix;
     };
 }
 
@@ -117,7 +123,8 @@ Pdf_Surface::Pdf_Surface(std::function<QString()> nextJobPath, const QString &de
 
 Pdf_Surface::~Pdf_Surface()
 {
-    if (Job_Open()) EndDoc();
+    if (Job_Open())
+        EndDoc();
     End_Gathering();
 }
 
@@ -130,11 +137,14 @@ void Pdf_Surface::Begin_Gathering(std::function<QString()> filePath)
 
 QString Pdf_Surface::End_Gathering()
 {
-    if (!gathering_) return QString();
-    if (Job_Open()) EndDoc();
+    if (!gathering_)
+        return QString();
+    if (Job_Open())
+        EndDoc();
     gathering_ = false;
     gatherPath_ = nullptr;
-    if (!held_) return QString();
+    if (!held_)
+        return QString();
     held_ = false;
     const qsizetype before = files_.size();
     Paint_Surface::End_Job();
@@ -169,8 +179,10 @@ void Pdf_Surface::Abort_Job()
 
 QPagedPaintDevice *Pdf_Surface::Open_Device()
 {
-    if (gathering_ && gatherPath_) currentPath_ = gatherPath_();
-    else currentPath_ = nextJobPath_ ? nextJobPath_() : QString();
+    if (gathering_ && gatherPath_)
+        currentPath_ = gatherPath_();
+    else
+        currentPath_ = nextJobPath_ ? nextJobPath_() : QString();
     if (currentPath_.isEmpty()) {
         lastError_ = QStringLiteral("没有 PDF 文件的路径");
         return nullptr;
@@ -193,13 +205,15 @@ QPagedPaintDevice *Pdf_Surface::Open_Device()
 void Pdf_Surface::Close_Device(bool aborted)
 {
     writer_.reset();  // finishes the file
-    if (currentPath_.isEmpty()) return;
+    if (currentPath_.isEmpty())
+        return;
     if (aborted) {
         QFile::remove(currentPath_);
     } else {
         Repair_Pdf_Text(currentPath_, drawn_);
         files_.append(currentPath_);
-        if (onWritten_) onWritten_(currentPath_);
+        if (onWritten_)
+            onWritten_(currentPath_);
     }
     currentPath_.clear();
 }
@@ -231,7 +245,8 @@ System_Printer_Surface::System_Printer_Surface(const QString &printerName) : Pai
 
 System_Printer_Surface::~System_Printer_Surface()
 {
-    if (Job_Open()) EndDoc();
+    if (Job_Open())
+        EndDoc();
 }
 
 QPrinter *System_Printer_Surface::Device() const
@@ -259,7 +274,8 @@ QPagedPaintDevice *System_Printer_Surface::Open_Device()
 
 void System_Printer_Surface::Abort_Device()
 {
-    if (printer_) printer_->abort();
+    if (printer_)
+        printer_->abort();
 }
 
 void System_Printer_Surface::Close_Device(bool) {}
@@ -272,12 +288,15 @@ double System_Printer_Surface::Dots_Per_Inch() const
 
 bool System_Printer_Surface::Accepts_Paper(int code) const
 {
-    if (!Printer_Surface::Accepts_Paper(code)) return false;
+    if (!Printer_Surface::Accepts_Paper(code))
+        return false;
     const QList<QPageSize> offered = QPrinterInfo::printerInfo(DeviceName()).supportedPageSizes();
-    if (offered.isEmpty()) return true;
+    if (offered.isEmpty())
+        return true;
     const QPageSize wanted = Page_Size_Of(Paper_Twips(code));
     for (const QPageSize &size : offered)
-        if (size.isEquivalentTo(wanted)) return true;
+        if (size.isEquivalentTo(wanted))
+            return true;
     return false;
 }
 
@@ -294,26 +313,30 @@ const QHash<uint, uint> &Radical_Ideographs()
     static const QHash<uint, uint> map = [] {
         QHash<uint, uint> out;
         QString ideographs;
-        for (uint c = 0x4E00; c <= 0x9FFF; ++c) ideographs.append(QChar(char16_t(c)));
+        for (uint c = 0x4E00; c <= 0x9FFF; ++c)
+            ideographs.append(QChar(char16_t(c)));
         QString radicals;
-        for (uint c = 0x2E80; c <= 0x2FDF; ++c) radicals.append(QChar(char16_t(c)));
+        for (uint c = 0x2E80; c <= 0x2FDF; ++c)
+            radicals.append(QChar(char16_t(c)));
         for (const char *family : {"Noto Serif CJK SC", "Noto Sans CJK SC"}) {
             for (bool bold : {false, true}) {
                 QFont font(QString::fromLatin1(family));
                 font.setBold(bold);
                 const QRawFont raw = QRawFont::fromFont(font);
-                if (!raw.isValid()) continue;
+                if (!raw.isValid())
+                    continue;
                 const QList<quint32> ideographGlyphs = raw.glyphIndexesForString(ideographs);
                 const QList<quint32> radicalGlyphs = raw.glyphIndexesForString(radicals);
-                if (ideographGlyphs.size() != ideographs.size() || radicalGlyphs.size() != radicals.size()) continue;
+                if (ideographGlyphs.size() != ideographs.size() || radicalGlyphs.size() != radicals.size())
+                    continue;
                 QHash<quint32, uint> byGlyph;
                 for (int i = 0; i < ideographGlyphs.size(); ++i)
                     if (ideographGlyphs[i] && !byGlyph.contains(ideographGlyphs[i]))
                         byGlyph.insert(ideographGlyphs[i], 0x4E00 + i);
                 for (int i = 0; i < radicalGlyphs.size(); ++i) {
                     const uint radical = 0x2E80 + i;
-                    if (Is_Radical(radical) && radicalGlyphs[i] && !out.contains(radical) &&
-                        byGlyph.contains(radicalGlyphs[i]))
+                    if (Is_Radical(radical) && radicalGlyphs[i] && !out.contains(radical)
+                        && byGlyph.contains(radicalGlyphs[i]))
                         out.insert(radical, byGlyph.value(radicalGlyphs[i]));
                 }
             }
@@ -327,12 +350,15 @@ const QHash<uint, uint> &Radical_Ideographs()
 // font's shared glyphs.
 uint Proper_Code(uint code)
 {
-    if (code == 0x09) return 0x20;
+    if (code == 0x09)
+        return 0x20;
     if (Is_Radical(code)) {
         const uint ideograph = Radical_Ideographs().value(code, 0);
-        if (ideograph) return ideograph;
+        if (ideograph)
+            return ideograph;
         const QString n = QString(QChar(char16_t(code))).normalized(QString::NormalizationForm_KC);
-        if (n.size() == 1 && !n.at(0).isSurrogate()) return n.at(0).unicode();
+        if (n.size() == 1 && !n.at(0).isSurrogate())
+            return n.at(0).unicode();
     }
     return code;
 }
@@ -340,12 +366,15 @@ uint Proper_Code(uint code)
 // Rewrites <XXXX> in place when it is a four-digit target code.
 void Fix_Target(QByteArray &data, qsizetype open)
 {
-    if (open + 5 >= data.size() || data.at(open) != '<' || data.at(open + 5) != '>') return;
+    if (open + 5 >= data.size() || data.at(open) != '<' || data.at(open + 5) != '>')
+        return;
     bool ok = false;
     const uint code = data.mid(open + 1, 4).toUInt(&ok, 16);
-    if (!ok) return;
+    if (!ok)
+        return;
     const uint proper = Proper_Code(code);
-    if (proper == code) return;
+    if (proper == code)
+        return;
     const QByteArray hex = QByteArray::number(proper, 16).toUpper().rightJustified(4, '0');
     data.replace(open + 1, 4, hex);
 }
@@ -357,22 +386,28 @@ void Fix_CMap(QByteArray &data, qsizetype begin, qsizetype end)
     enum { None, Chars, Ranges } section = None;
     while (pos < end) {
         qsizetype eol = data.indexOf('\n', pos);
-        if (eol < 0 || eol > end) eol = end;
+        if (eol < 0 || eol > end)
+            eol = end;
         const QByteArray line = data.mid(pos, eol - pos).trimmed();
-        if (line.endsWith("beginbfchar")) section = Chars;
-        else if (line.endsWith("beginbfrange")) section = Ranges;
-        else if (line == "endbfchar" || line == "endbfrange") section = None;
+        if (line.endsWith("beginbfchar"))
+            section = Chars;
+        else if (line.endsWith("beginbfrange"))
+            section = Ranges;
+        else if (line == "endbfchar" || line == "endbfrange")
+            section = None;
         else if (section != None && line.startsWith('<')) {
             // Offsets of the '<' of every token on the line.
             QList<qsizetype> tokens;
             for (qsizetype i = pos; i < eol; ++i)
-                if (data.at(i) == '<') tokens.append(i);
+                if (data.at(i) == '<')
+                    tokens.append(i);
             if (section == Chars && tokens.size() == 2) {
                 Fix_Target(data, tokens[1]);
             } else if (section == Ranges && tokens.size() >= 3) {
                 const bool array = data.indexOf('[', pos) >= 0 && data.indexOf('[', pos) < eol;
                 if (array) {
-                    for (int t = 2; t < tokens.size(); ++t) Fix_Target(data, tokens[t]);
+                    for (int t = 2; t < tokens.size(); ++t)
+                        Fix_Target(data, tokens[t]);
                 } else if (tokens.size() == 3 && data.mid(tokens[0], 6) == data.mid(tokens[1], 6)) {
                     Fix_Target(data, tokens[2]);
                 }
@@ -405,7 +440,8 @@ public:
                 return;
             }
             const QByteArray trailer = Trailer_At(xref);
-            if (guard == 0) trailer_ = trailer;
+            if (guard == 0)
+                trailer_ = trailer;
             static const QRegularExpression prev(QStringLiteral("/Prev\\s+(\\d+)"));
             const auto m = prev.match(QString::fromLatin1(trailer));
             xref = m.hasMatch() ? m.captured(1).toLongLong() : -1;
@@ -415,7 +451,8 @@ public:
     qsizetype Start_Xref() const
     {
         const qsizetype at = data_.lastIndexOf("startxref");
-        if (at < 0) return -1;
+        if (at < 0)
+            return -1;
         bool ok = false;
         const qsizetype n = data_.mid(at + 9, 24).trimmed().split('\n').value(0).trimmed().toLongLong(&ok);
         return ok ? n : -1;
@@ -425,9 +462,11 @@ public:
     QByteArray Dict(int n) const
     {
         const qsizetype from = Body_Start(n);
-        if (from < 0) return {};
+        if (from < 0)
+            return {};
         const qsizetype end = data_.indexOf("endobj", from);
-        if (end < 0) return {};
+        if (end < 0)
+            return {};
         const qsizetype stream = data_.indexOf("stream", from);
         return data_.mid(from, (stream >= 0 && stream < end ? stream : end) - from);
     }
@@ -435,16 +474,21 @@ public:
     bool Stream_Span(int n, qsizetype &begin, qsizetype &length) const
     {
         const qsizetype from = Body_Start(n);
-        if (from < 0) return false;
+        if (from < 0)
+            return false;
         const qsizetype end = data_.indexOf("endobj", from);
         const qsizetype stream = data_.indexOf("stream", from);
-        if (stream < 0 || end < 0 || stream > end) return false;
+        if (stream < 0 || end < 0 || stream > end)
+            return false;
         begin = stream + 6;
-        if (data_.mid(begin, 2) == "\r\n") begin += 2;
-        else if (data_.mid(begin, 1) == "\n") begin += 1;
+        if (data_.mid(begin, 2) == "\r\n")
+            begin += 2;
+        else if (data_.mid(begin, 1) == "\n")
+            begin += 1;
         static const QRegularExpression lengthRe(QStringLiteral("/Length\\s+(\\d+)(\\s+0\\s+R)?"));
         const auto m = lengthRe.match(QString::fromLatin1(data_.mid(from, stream - from)));
-        if (!m.hasMatch()) return false;
+        if (!m.hasMatch())
+            return false;
         bool ok = false;
         length = m.captured(2).isEmpty() ? m.captured(1).toLongLong(&ok)
                                          : Dict(m.captured(1).toInt()).trimmed().toLongLong(&ok);
@@ -455,19 +499,24 @@ public:
     std::optional<QByteArray> Stream(int n) const
     {
         qsizetype begin = 0, length = 0;
-        if (!Stream_Span(n, begin, length)) return std::nullopt;
+        if (!Stream_Span(n, begin, length))
+            return std::nullopt;
         const QByteArray raw = data_.mid(begin, length);
         const QByteArray dict = Dict(n);
-        if (!dict.contains("/Filter")) return raw;
-        if (!dict.contains("/FlateDecode") || dict.contains("/DecodeParms")) return std::nullopt;
+        if (!dict.contains("/Filter"))
+            return raw;
+        if (!dict.contains("/FlateDecode") || dict.contains("/DecodeParms"))
+            return std::nullopt;
         // qUncompress wants the size ahead of the zlib data; it grows a
         // buffer that is too small.
         QByteArray framed(4, '\0');
         const quint32 guess = quint32(std::min<qsizetype>(raw.size() * 8 + 1024, 1 << 26));
-        for (int k = 0; k < 4; ++k) framed[k] = char((guess >> (24 - 8 * k)) & 0xff);
+        for (int k = 0; k < 4; ++k)
+            framed[k] = char((guess >> (24 - 8 * k)) & 0xff);
         framed += raw;
         QByteArray out = qUncompress(framed);
-        if (out.isEmpty() && !raw.isEmpty()) return std::nullopt;
+        if (out.isEmpty() && !raw.isEmpty())
+            return std::nullopt;
         return out;
     }
 
@@ -475,30 +524,39 @@ private:
     qsizetype Body_Start(int n) const
     {
         const qsizetype at = offsets_.value(n, -1);
-        if (at < 0 || at >= data_.size()) return -1;
+        if (at < 0 || at >= data_.size())
+            return -1;
         const QByteArray head = QByteArray::number(n) + " 0 obj";
-        if (data_.mid(at, head.size()) != head) return -1;
+        if (data_.mid(at, head.size()) != head)
+            return -1;
         return at + head.size();
     }
     bool Read_Xref(qsizetype at)
     {
-        if (data_.mid(at, 4) != "xref") return false;
+        if (data_.mid(at, 4) != "xref")
+            return false;
         qsizetype pos = data_.indexOf('\n', at) + 1;
         while (pos > 0 && pos < data_.size()) {
             const qsizetype eol = data_.indexOf('\n', pos);
-            if (eol < 0) return false;
+            if (eol < 0)
+                return false;
             const QList<QByteArray> head = data_.mid(pos, eol - pos).trimmed().split(' ');
-            if (head.value(0) == "trailer") return true;
+            if (head.value(0) == "trailer")
+                return true;
             bool ok1 = false, ok2 = false;
             const int first = head.value(0).toInt(&ok1);
             const int count = head.value(1).toInt(&ok2);
-            if (head.size() != 2 || !ok1 || !ok2 || count < 0) return false;
+            if (head.size() != 2 || !ok1 || !ok2 || count < 0)
+                return false;
             pos = eol + 1;
             for (int k = 0; k < count; ++k, pos += 20) {
                 const QByteArray entry = data_.mid(pos, 20);
-                if (entry.size() < 18) return false;
-                if (entry.at(17) == 'n' && !offsets_.contains(first + k)) offsets_.insert(first + k, entry.left(10).toLongLong());
-                else if (!offsets_.contains(first + k)) offsets_.insert(first + k, -1);
+                if (entry.size() < 18)
+                    return false;
+                if (entry.at(17) == 'n' && !offsets_.contains(first + k))
+                    offsets_.insert(first + k, entry.left(10).toLongLong());
+                else if (!offsets_.contains(first + k))
+                    offsets_.insert(first + k, -1);
             }
         }
         return false;
@@ -506,7 +564,8 @@ private:
     QByteArray Trailer_At(qsizetype xref) const
     {
         const qsizetype at = data_.indexOf("trailer", xref);
-        if (at < 0) return {};
+        if (at < 0)
+            return {};
         const qsizetype end = data_.indexOf("startxref", at);
         return data_.mid(at + 7, (end < 0 ? data_.size() : end) - at - 7);
     }
@@ -527,14 +586,16 @@ int Ref_After(const QByteArray &dict, const char *key)
 void Collect_Pages(const Pdf_Objects &pdf, int node, QList<int> &pages, int depth = 0)
 {
     const QByteArray dict = pdf.Dict(node);
-    if (depth > 32 || dict.isEmpty()) return;
+    if (depth > 32 || dict.isEmpty())
+        return;
     if (!dict.contains("/Kids")) {
         pages.append(node);
         return;
     }
     const qsizetype open = dict.indexOf('[', dict.indexOf("/Kids"));
     const qsizetype close = dict.indexOf(']', open);
-    if (open < 0 || close < 0) return;
+    if (open < 0 || close < 0)
+        return;
     static const QRegularExpression ref(QStringLiteral("(\\d+)\\s+0\\s+R"));
     for (auto it = ref.globalMatch(QString::fromLatin1(dict.mid(open, close - open))); it.hasNext();)
         Collect_Pages(pdf, it.next().captured(1).toInt(), pages, depth + 1);
@@ -544,7 +605,8 @@ void Collect_Pages(const Pdf_Objects &pdf, int node, QList<int> &pages, int dept
 QString From_Utf16_Hex(const QString &hex)
 {
     QString out;
-    for (qsizetype i = 0; i + 4 <= hex.size(); i += 4) out += QChar(char16_t(hex.mid(i, 4).toUInt(nullptr, 16)));
+    for (qsizetype i = 0; i + 4 <= hex.size(); i += 4)
+        out += QChar(char16_t(hex.mid(i, 4).toUInt(nullptr, 16)));
     return out;
 }
 
@@ -560,14 +622,18 @@ QHash<uint, QString> Read_CMap(const QByteArray &cmap)
         const bool ranges = m.captured(1) == QLatin1String("bfrange");
         for (const QString &line : m.captured(2).split(QLatin1Char('\n'))) {
             QStringList tokens;
-            for (auto h = hex.globalMatch(line); h.hasNext();) tokens << h.next().captured(1);
+            for (auto h = hex.globalMatch(line); h.hasNext();)
+                tokens << h.next().captured(1);
             if (!ranges) {
-                if (tokens.size() == 2) out.insert(tokens[0].toUInt(nullptr, 16), From_Utf16_Hex(tokens[1]));
+                if (tokens.size() == 2)
+                    out.insert(tokens[0].toUInt(nullptr, 16), From_Utf16_Hex(tokens[1]));
                 continue;
             }
-            if (tokens.size() < 3) continue;
+            if (tokens.size() < 3)
+                continue;
             const uint a = tokens[0].toUInt(nullptr, 16), b = tokens[1].toUInt(nullptr, 16);
-            if (b < a || b - a > 0xFFFF) continue;
+            if (b < a || b - a > 0xFFFF)
+                continue;
             if (line.contains(QLatin1Char('['))) {
                 for (uint g = a; g <= b && int(g - a) + 2 < tokens.size(); ++g)
                     out.insert(g, From_Utf16_Hex(tokens[int(g - a) + 2]));
@@ -589,17 +655,22 @@ QHash<uint, QString> Read_CMap(const QByteArray &cmap)
 bool Names_Drawn(const QString &mapped, char32_t drawn)
 {
     const QString d = QString::fromUcs4(&drawn, 1);
-    if (mapped == d) return true;
-    if (mapped.normalized(QString::NormalizationForm_KC) == d.normalized(QString::NormalizationForm_KC)) return true;
-    if (mapped.size() == 1 && drawn <= 0xFFFF && Proper_Code(drawn) == mapped.at(0).unicode()) return true;
+    if (mapped == d)
+        return true;
+    if (mapped.normalized(QString::NormalizationForm_KC) == d.normalized(QString::NormalizationForm_KC))
+        return true;
+    if (mapped.size() == 1 && drawn <= 0xFFFF && Proper_Code(drawn) == mapped.at(0).unicode())
+        return true;
     for (const char *family : {"Noto Serif CJK SC", "Noto Sans CJK SC", "Noto Sans Mono CJK SC"}) {
         for (bool bold : {false, true}) {
             QFont font(QString::fromLatin1(family));
             font.setBold(bold);
             const QRawFont raw = QRawFont::fromFont(font);
-            if (!raw.isValid()) continue;
+            if (!raw.isValid())
+                continue;
             const QList<quint32> a = raw.glyphIndexesForString(mapped), b = raw.glyphIndexesForString(d);
-            if (a.size() == 1 && b.size() == 1 && a.first() && a.first() == b.first()) return true;
+            if (a.size() == 1 && b.size() == 1 && a.first() && a.first() == b.first())
+                return true;
         }
     }
     return false;
@@ -617,25 +688,30 @@ bool Shown_Glyphs(const Pdf_Objects &pdf, QList<Shown_Glyph> &out)
 {
     const int root = Ref_After(pdf.Trailer(), "/Root");
     const int pagesRoot = root < 0 ? -1 : Ref_After(pdf.Dict(root), "/Pages");
-    if (pagesRoot < 0) return false;
+    if (pagesRoot < 0)
+        return false;
     QList<int> pages;
     Collect_Pages(pdf, pagesRoot, pages);
     static const QRegularExpression fontEntry(QStringLiteral("/([^\\s/<>\\[\\]()]+)\\s+(\\d+)\\s+0\\s+R"));
-    static const QRegularExpression op(QStringLiteral("/([^\\s/<>\\[\\]()]+)\\s+[-+.\\d]+\\s+Tf|<([0-9A-Fa-f\\s]*)>\\s*Tj|"
-                                                      "\\[([^\\]]*)\\]\\s*TJ|\\)\\s*(Tj|TJ|'|\")"));
+    static const QRegularExpression op(
+        QStringLiteral("/([^\\s/<>\\[\\]()]+)\\s+[-+.\\d]+\\s+Tf|<([0-9A-Fa-f\\s]*)>\\s*Tj|"
+                       "\\[([^\\]]*)\\]\\s*TJ|\\)\\s*(Tj|TJ|'|\")"));
     static const QRegularExpression hex(QStringLiteral("<([0-9A-Fa-f\\s]*)>"));
     for (int page : pages) {
         const QByteArray dict = pdf.Dict(page);
         const int contents = Ref_After(dict, "/Contents");
-        if (contents < 0) return false;
+        if (contents < 0)
+            return false;
         QByteArray resources = dict;
-        if (const int r = Ref_After(dict, "/Resources"); r >= 0) resources = pdf.Dict(r);
+        if (const int r = Ref_After(dict, "/Resources"); r >= 0)
+            resources = pdf.Dict(r);
         QByteArray fonts;
         if (const int f = Ref_After(resources, "/Font"); f >= 0) {
             fonts = pdf.Dict(f);
         } else if (const qsizetype at = resources.indexOf("/Font"); at >= 0) {
             const qsizetype open = resources.indexOf("<<", at), close = resources.indexOf(">>", open);
-            if (open >= 0 && close > open) fonts = resources.mid(open + 2, close - open - 2);
+            if (open >= 0 && close > open)
+                fonts = resources.mid(open + 2, close - open - 2);
         }
         QHash<QString, int> toUnicode;  // font resource name -> its text map
         for (auto it = fontEntry.globalMatch(QString::fromLatin1(fonts)); it.hasNext();) {
@@ -644,7 +720,8 @@ bool Shown_Glyphs(const Pdf_Objects &pdf, QList<Shown_Glyph> &out)
             toUnicode.insert(m.captured(1), font.contains("/Identity-H") ? Ref_After(font, "/ToUnicode") : -1);
         }
         const std::optional<QByteArray> content = pdf.Stream(contents);
-        if (!content) return false;
+        if (!content)
+            return false;
         int current = -1;
         for (auto it = op.globalMatch(QString::fromLatin1(*content)); it.hasNext();) {
             const auto m = it.next();
@@ -652,16 +729,21 @@ bool Shown_Glyphs(const Pdf_Objects &pdf, QList<Shown_Glyph> &out)
                 current = toUnicode.value(m.captured(1), -1);
                 continue;
             }
-            if (!m.captured(4).isEmpty() || current < 0) return false;  // text not in a two-byte font with a map
+            if (!m.captured(4).isEmpty() || current < 0)
+                return false;  // text not in a two-byte font with a map
             QStringList strings;
-            if (m.capturedStart(2) >= 0) strings << m.captured(2);
+            if (m.capturedStart(2) >= 0)
+                strings << m.captured(2);
             else
-                for (auto h = hex.globalMatch(m.captured(3)); h.hasNext();) strings << h.next().captured(1);
+                for (auto h = hex.globalMatch(m.captured(3)); h.hasNext();)
+                    strings << h.next().captured(1);
             static const QRegularExpression space(QStringLiteral("\\s"));
             for (QString s : strings) {
                 s.remove(space);
-                if (s.size() % 4) return false;
-                for (qsizetype i = 0; i < s.size(); i += 4) out.append({current, s.mid(i, 4).toUInt(nullptr, 16)});
+                if (s.size() % 4)
+                    return false;
+                for (qsizetype i = 0; i < s.size(); i += 4)
+                    out.append({current, s.mid(i, 4).toUInt(nullptr, 16)});
             }
         }
     }
@@ -671,7 +753,8 @@ bool Shown_Glyphs(const Pdf_Objects &pdf, QList<Shown_Glyph> &out)
 QByteArray Utf16_Hex(char32_t c)
 {
     QByteArray out;
-    for (QChar unit : QString::fromUcs4(&c, 1)) out += QByteArray::number(unit.unicode(), 16).toUpper().rightJustified(4, '0');
+    for (QChar unit : QString::fromUcs4(&c, 1))
+        out += QByteArray::number(unit.unicode(), 16).toUpper().rightJustified(4, '0');
     return out;
 }
 
@@ -682,78 +765,89 @@ QByteArray Utf16_Hex(char32_t c)
 bool Add_Missing_Codes(QByteArray &data, const QString &drawn)
 {
     const Pdf_Objects pdf(data);
-    if (!pdf.Valid()) return false;
+    if (!pdf.Valid())
+        return false;
     QList<Shown_Glyph> shown;
-    if (!Shown_Glyphs(pdf, shown)) return false;
+    if (!Shown_Glyphs(pdf, shown))
+        return false;
     const QList<uint> chars = drawn.toUcs4();
-    if (chars.size() != shown.size()) return false;
+    if (chars.size() != shown.size())
+        return false;
     QHash<int, QHash<uint, QString>> maps;
     QMap<int, QMap<uint, char32_t>> missing;  // text map -> glyph -> character
     for (qsizetype i = 0; i < shown.size(); ++i) {
         const Shown_Glyph &g = shown[i];
         if (!maps.contains(g.toUnicode)) {
             const std::optional<QByteArray> cmap = pdf.Stream(g.toUnicode);
-            if (!cmap) return false;
+            if (!cmap)
+                return false;
             maps.insert(g.toUnicode, Read_CMap(*cmap));
         }
         const QHash<uint, QString> &map = maps[g.toUnicode];
         const auto known = map.constFind(g.code);
         if (known != map.constEnd() && !known->isEmpty() && known->at(0) != QChar(0)) {
-            if (!Names_Drawn(*known, chars[i])) return false;  // out of step
+            if (!Names_Drawn(*known, chars[i]))
+                return false;  // out of step
         } else if (g.code != 0 && !missing[g.toUnicode].contains(g.code)) {
             missing[g.toUnicode].insert(g.code, chars[i]);
         }
     }
-    if (missing.isEmpty()) return true;
+    if (missing.isEmpty())
+        return true;
     // The update: each text map anew with the missing codes, a
     // cross-reference section for them and a trailer that chains to the
     // file's own.
     QByteArray update;
-    if (!data.endsWith('\n')) update += '\n';
+    if (!data.endsWith('\n'))
+        update += '\n';
     QMap<int, qsizetype> at;
     for (auto it = missing.cbegin(); it != missing.cend(); ++it) {
         qsizetype begin = 0, length = 0;
-        if (!pdf.Stream_Span(it.key(), begin, length) || pdf.Dict(it.key()).contains("/Filter")) return false;
+        if (!pdf.Stream_Span(it.key(), begin, length) || pdf.Dict(it.key()).contains("/Filter"))
+            return false;
         QByteArray cmap = data.mid(begin, length);
         const qsizetype end = cmap.indexOf("endcmap");
-        if (end < 0) return false;
+        if (end < 0)
+            return false;
         QByteArray added;
         const QList<uint> glyphs = it.value().keys();
         for (qsizetype k = 0; k < glyphs.size(); k += 100) {
             const qsizetype n = std::min<qsizetype>(100, glyphs.size() - k);
             added += QByteArray::number(n) + " beginbfchar\n";
             for (qsizetype j = k; j < k + n; ++j)
-                added += '<' + QByteArray::number(glyphs[j], 16).toUpper().rightJustified(4, '0') + "> <" +
-                         Utf16_Hex(it.value().value(glyphs[j])) + ">\n";
+                added += '<' + QByteArray::number(glyphs[j], 16).toUpper().rightJustified(4, '0') + "> <"
+                         + Utf16_Hex(it.value().value(glyphs[j])) + ">\n";
             added += "endbfchar\n";
         }
         cmap.insert(end, added);
         at.insert(it.key(), data.size() + update.size());
-        update += QByteArray::number(it.key()) + " 0 obj\n<< /Length " + QByteArray::number(cmap.size()) +
-                  " >>\nstream\n" + cmap + "\nendstream\nendobj\n";
+        update += QByteArray::number(it.key()) + " 0 obj\n<< /Length " + QByteArray::number(cmap.size())
+                  + " >>\nstream\n" + cmap + "\nendstream\nendobj\n";
     }
     const qsizetype xref = data.size() + update.size();
     update += "xref\n";
     for (auto it = at.cbegin(); it != at.cend(); ++it)
-        update += QByteArray::number(it.key()) + " 1\n" + QByteArray::number(it.value()).rightJustified(10, '0') +
-                  " 00000 n \n";
+        update += QByteArray::number(it.key()) + " 1\n" + QByteArray::number(it.value()).rightJustified(10, '0')
+                  + " 00000 n \n";
     QByteArray trailer = pdf.Trailer().trimmed();
     static const QRegularExpression oldPrev(QStringLiteral("/Prev\\s+\\d+"));
     trailer = QString::fromLatin1(trailer).remove(oldPrev).toLatin1();
     const qsizetype close = trailer.lastIndexOf(">>");
-    if (!trailer.startsWith("<<") || close < 0) return false;
+    if (!trailer.startsWith("<<") || close < 0)
+        return false;
     trailer.insert(close, "/Prev " + QByteArray::number(pdf.Start_Xref()) + "\n");
     update += "trailer\n" + trailer + "\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
     data += update;
     return true;
 }
 
-} // namespace
+}  // namespace
 
 bool Repair_Pdf_Text(const QString &path, const QString &drawn)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
     QByteArray data = file.readAll();
     file.close();
     const qsizetype written = data.size();
@@ -763,10 +857,13 @@ bool Repair_Pdf_Text(const QString &path, const QString &drawn)
     static const QByteArray key = "/ToUnicode ";
     for (qsizetype at = data.indexOf(key); at >= 0; at = data.indexOf(key, at + key.size())) {
         qsizetype end = at + key.size();
-        while (end < data.size() && data.at(end) >= '0' && data.at(end) <= '9') ++end;
-        if (end == at + key.size() || data.mid(end, 4) != " 0 R") continue;
+        while (end < data.size() && data.at(end) >= '0' && data.at(end) <= '9')
+            ++end;
+        if (end == at + key.size() || data.mid(end, 4) != " 0 R")
+            continue;
         const QByteArray number = data.mid(at + key.size(), end - at - key.size());
-        if (!objects.contains(number)) objects.append(number);
+        if (!objects.contains(number))
+            objects.append(number);
     }
     // The codes are put right in place, four hex digits for four: each
     // changed span is written back where it lies, so that the file is not
@@ -778,28 +875,35 @@ bool Repair_Pdf_Text(const QString &path, const QString &drawn)
     for (const QByteArray &number : objects) {
         const QByteArray header = "\n" + number + " 0 obj";
         const qsizetype start = data.indexOf(header);
-        if (start < 0) continue;
+        if (start < 0)
+            continue;
         const qsizetype streamAt = data.indexOf("stream", start);
         const qsizetype endAt = data.indexOf("endstream", start);
         const qsizetype objEnd = data.indexOf("endobj", start);
-        if (streamAt < 0 || endAt < 0 || endAt < streamAt || (objEnd >= 0 && objEnd < endAt)) continue;
-        if (QByteArrayView(data).sliced(start, streamAt - start).contains("/Filter")) continue;  // compressed: left alone
+        if (streamAt < 0 || endAt < 0 || endAt < streamAt || (objEnd >= 0 && objEnd < endAt))
+            continue;
+        if (QByteArrayView(data).sliced(start, streamAt - start).contains("/Filter"))
+            continue;  // compressed: left alone
         const QByteArray before = data.mid(streamAt, endAt - streamAt);
         Fix_CMap(data, streamAt, endAt);
-        if (QByteArrayView(data).sliced(streamAt, endAt - streamAt) != before) changed.append({streamAt, endAt});
+        if (QByteArrayView(data).sliced(streamAt, endAt - streamAt) != before)
+            changed.append({streamAt, endAt});
     }
     // Only characters outside the BMP lack codes; their update is appended.
     const bool outsideBmp = std::any_of(drawn.cbegin(), drawn.cend(), [](QChar c) { return c.isSurrogate(); });
-    if (outsideBmp) Add_Missing_Codes(data, drawn);
-    if (changed.isEmpty() && data.size() == written) return true;
-    if (!file.open(QIODevice::ReadWrite)) return false;
+    if (outsideBmp)
+        Add_Missing_Codes(data, drawn);
+    if (changed.isEmpty() && data.size() == written)
+        return true;
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
     bool ok = true;
     for (const Span &span : changed)
-        ok = ok && file.seek(span.begin) &&
-             file.write(data.constData() + span.begin, span.end - span.begin) == span.end - span.begin;
+        ok = ok && file.seek(span.begin)
+             && file.write(data.constData() + span.begin, span.end - span.begin) == span.end - span.begin;
     if (data.size() > written)
-        ok = ok && file.seek(written) &&
-             file.write(data.constData() + written, data.size() - written) == data.size() - written;
+        ok = ok && file.seek(written)
+             && file.write(data.constData() + written, data.size() - written) == data.size() - written;
     ok = ok && file.flush();
     file.close();
     return ok;

@@ -26,12 +26,13 @@ QPageSize::PageSizeId Page_Id(int code)
     return QPageSize::Custom;
 }
 
-} // namespace
+}  // namespace
 
 QSizeF Paper_Twips(int paperCode)
 {
     const QPageSize::PageSizeId id = Page_Id(paperCode);
-    if (id == QPageSize::Custom) return QSizeF();
+    if (id == QPageSize::Custom)
+        return QSizeF();
     const QSizeF size = QPageSize::definitionSize(id);
     switch (QPageSize::definitionUnits(id)) {
     case QPageSize::Millimeter: return size * (1440.0 / 25.4);
@@ -89,7 +90,8 @@ bool Printer_Surface::Accepts_Orientation(int code) const
 bool Printer_Surface::Set_PaperSize(int code)
 {
     Note(QStringLiteral("PaperSize"), {code});
-    if (!Accepts_Paper(code)) return false;
+    if (!Accepts_Paper(code))
+        return false;
     paperSize_ = code;
     paperTwips_ = Paper_Twips(code);
     return true;
@@ -98,7 +100,8 @@ bool Printer_Surface::Set_PaperSize(int code)
 bool Printer_Surface::Set_Orientation(int code)
 {
     Note(QStringLiteral("Orientation"), {code});
-    if (!Accepts_Orientation(code)) return false;
+    if (!Accepts_Orientation(code))
+        return false;
     orientation_ = code;
     return true;
 }
@@ -137,7 +140,8 @@ void Printer_Surface::Set_FontName(const QString &name)
 bool Printer_Surface::Set_FontSize(double points)
 {
     Note(QStringLiteral("FontSize"), {points});
-    if (!(points > 0)) return false;
+    if (!(points > 0))
+        return false;
     font_.size = points;
     return true;
 }
@@ -186,9 +190,11 @@ void Printer_Surface::Set_Text_Cell(const QRectF &cell)
 
 bool Printer_Surface::Ensure_Job()
 {
-    if (jobOpen_) return true;
+    if (jobOpen_)
+        return true;
     lastError_.clear();
-    if (!Begin_Job()) return false;
+    if (!Begin_Job())
+        return false;
     jobOpen_ = true;
     page_ = 1;
     return true;
@@ -208,7 +214,8 @@ void Printer_Surface::Print_Inline(const QString &text)
 
 void Printer_Surface::Print_Text(const QString &text, bool stay)
 {
-    if (!Ensure_Job()) return;
+    if (!Ensure_Job())
+        return;
     const QStringList lines = Split_Print_Lines(text);
     const double lineHeight = Measure_Line_Height(font_);
     double x = x_;
@@ -218,7 +225,8 @@ void Printer_Surface::Print_Text(const QString &text, bool stay)
             x = 0;
             y += lineHeight;
         }
-        if (!lines[i].isEmpty()) Out_Text(QPointF(x, y), lines[i]);
+        if (!lines[i].isEmpty())
+            Out_Text(QPointF(x, y), lines[i]);
     }
     if (stay) {
         x_ = x + Measure_Line(font_, lines.last());
@@ -240,7 +248,8 @@ qsizetype Line_Count(const QString &text)
         const QChar c = text.at(i);
         if (c == QLatin1Char('\r')) {
             ++lines;
-            if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n')) ++i;
+            if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+                ++i;
         } else if (c == QLatin1Char('\n')) {
             ++lines;
         }
@@ -248,15 +257,17 @@ qsizetype Line_Count(const QString &text)
     return lines;
 }
 
-} // namespace
+}  // namespace
 
 double Printer_Surface::TextWidth(const QString &text) const
 {
     // Most texts measured are one line: measured as they are, without the
     // list of lines (fitting a value measures its lines many times over).
-    if (Line_Count(text) == 1) return Measure_Line(font_, text);
+    if (Line_Count(text) == 1)
+        return Measure_Line(font_, text);
     double width = 0;
-    for (const QString &line : Split_Print_Lines(text)) width = std::max(width, Measure_Line(font_, line));
+    for (const QString &line : Split_Print_Lines(text))
+        width = std::max(width, Measure_Line(font_, line));
     return width;
 }
 
@@ -274,7 +285,8 @@ void Printer_Surface::Line(double x1, double y1, double x2, double y2) { Line(x1
 void Printer_Surface::Line(double x1, double y1, double x2, double y2, const QColor &color)
 {
     Note(QStringLiteral("Line"), {x1, y1, x2, y2, color});
-    if (!Ensure_Job()) return;
+    if (!Ensure_Job())
+        return;
     Out_Line(QPointF(x1, y1), QPointF(x2, y2), color);
     x_ = x2;
     y_ = y2;
@@ -283,7 +295,8 @@ void Printer_Surface::Line(double x1, double y1, double x2, double y2, const QCo
 void Printer_Surface::Box(double x1, double y1, double x2, double y2, const QColor &color)
 {
     Note(QStringLiteral("Box"), {x1, y1, x2, y2, color});
-    if (!Ensure_Job()) return;
+    if (!Ensure_Job())
+        return;
     Out_Rect(QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized(), color, false);
     x_ = x2;
     y_ = y2;
@@ -292,7 +305,8 @@ void Printer_Surface::Box(double x1, double y1, double x2, double y2, const QCol
 void Printer_Surface::Fill_Box(double x1, double y1, double x2, double y2, const QColor &color)
 {
     Note(QStringLiteral("Fill_Box"), {x1, y1, x2, y2, color});
-    if (!Ensure_Job()) return;
+    if (!Ensure_Job())
+        return;
     Out_Rect(QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized(), color, true);
     x_ = x2;
     y_ = y2;
@@ -302,7 +316,8 @@ void Printer_Surface::NewPage()
 {
     Note(QStringLiteral("NewPage"), {});
     if (!jobOpen_) {
-        if (!Ensure_Job()) return;
+        if (!Ensure_Job())
+            return;
     }
     Begin_Next_Page();
     ++page_;
@@ -313,7 +328,8 @@ void Printer_Surface::NewPage()
 void Printer_Surface::EndDoc()
 {
     Note(QStringLiteral("EndDoc"), {});
-    if (!jobOpen_) return;
+    if (!jobOpen_)
+        return;
     End_Job();
     jobOpen_ = false;
     page_ = 0;
@@ -324,7 +340,8 @@ void Printer_Surface::EndDoc()
 void Printer_Surface::KillDoc()
 {
     Note(QStringLiteral("KillDoc"), {});
-    if (!jobOpen_) return;
+    if (!jobOpen_)
+        return;
     Abort_Job();
     jobOpen_ = false;
     page_ = 0;
@@ -335,21 +352,24 @@ void Printer_Surface::KillDoc()
 QPainter *Printer_Surface::Painter()
 {
     Note(QStringLiteral("Painter"), {});
-    if (!Ensure_Job()) return nullptr;
+    if (!Ensure_Job())
+        return nullptr;
     return Job_Painter();
 }
 
 void Printer_Surface::Out_Text(QPointF topLeft, const QString &line)
 {
     QPainter *painter = Job_Painter();
-    if (!painter) return;
+    if (!painter)
+        return;
     Surface_Text::Draw_Line(painter, font_, foreColor_, topLeft, line);
 }
 
 void Printer_Surface::Out_Line(QPointF from, QPointF to, const QColor &color)
 {
     QPainter *painter = Job_Painter();
-    if (!painter) return;
+    if (!painter)
+        return;
     painter->save();
     painter->setPen(QPen(color, Pen_Twips(), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter->drawLine(from, to);
@@ -359,7 +379,8 @@ void Printer_Surface::Out_Line(QPointF from, QPointF to, const QColor &color)
 void Printer_Surface::Out_Rect(const QRectF &rect, const QColor &color, bool filled)
 {
     QPainter *painter = Job_Painter();
-    if (!painter) return;
+    if (!painter)
+        return;
     painter->save();
     if (filled) {
         painter->setPen(Qt::NoPen);

@@ -26,8 +26,18 @@ class QPainter;
 
 // Windows paper-size codes (DMPAPER_*).
 enum {
-    Paper_Letter = 1, Paper_Tabloid = 3, Paper_Ledger = 4, Paper_Legal = 5, Paper_Executive = 7,
-    Paper_A3 = 8, Paper_A4 = 9, Paper_A5 = 11, Paper_B4 = 12, Paper_B5 = 13, Paper_A2 = 66, Paper_A6 = 70,
+    Paper_Letter = 1,
+    Paper_Tabloid = 3,
+    Paper_Ledger = 4,
+    Paper_Legal = 5,
+    Paper_Executive = 7,
+    Paper_A3 = 8,
+    Paper_A4 = 9,
+    Paper_A5 = 11,
+    Paper_B4 = 12,
+    Paper_B5 = 13,
+    Paper_A2 = 66,
+    Paper_A6 = 70,
     Paper_User = 256  // a size without a Windows code
 };
 // Windows orientation codes.

@@ -48,7 +48,8 @@ Registry &registry()
 
 QStringList System_Printer_Names()
 {
-    if (registry().hideSystem) return {};
+    if (registry().hideSystem)
+        return {};
     return QPrinterInfo::availablePrinterNames();
 }
 
@@ -64,7 +65,8 @@ QString File_Name_Of(const QString &text)
 {
     QString name = text.trimmed();
     for (QChar &c : name)
-        if (c.unicode() < 0x20 || QStringLiteral("/\\:*?\"<>|").contains(c)) c = QLatin1Char('_');
+        if (c.unicode() < 0x20 || QStringLiteral("/\\:*?\"<>|").contains(c))
+            c = QLatin1Char('_');
     return name;
 }
 
@@ -84,8 +86,8 @@ QString Next_Pdf_Path()
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString path;
     do {
-        path = folder + QStringLiteral("/Quarnel-") + stamp + QLatin1Char('-') + QString::number(++r.pdfCounter) +
-               QStringLiteral(".pdf");
+        path = folder + QStringLiteral("/Quarnel-") + stamp + QLatin1Char('-') + QString::number(++r.pdfCounter)
+               + QStringLiteral(".pdf");
     } while (QFileInfo::exists(path));
     return path;
 }
@@ -99,12 +101,14 @@ QString Fail_Text(short paperSize, short orientation)
     case 12: text = QStringLiteral("[B4"); break;
     default: text = QStringLiteral("[未知"); break;
     }
-    if (orientation == 1) text += QStringLiteral("纵向]");
-    else if (orientation == 2) text += QStringLiteral("横向]");
+    if (orientation == 1)
+        text += QStringLiteral("纵向]");
+    else if (orientation == 2)
+        text += QStringLiteral("横向]");
     return text;
 }
 
-} // namespace
+}  // namespace
 
 QString Pdf_Printer_Name() { return QStringLiteral("PDF 文件"); }
 
@@ -113,27 +117,33 @@ QStringList Printer_Names()
     QStringList names = System_Printer_Names();
     names.append(Pdf_Printer_Name());
     const QString installed = Installed_Name();
-    if (!installed.isEmpty() && !names.contains(installed)) names.append(installed);
+    if (!installed.isEmpty() && !names.contains(installed))
+        names.append(installed);
     return names;
 }
 
 short Count_Printers()
 {
     const Registry &r = registry();
-    if (r.forcedCount >= 0) return short(r.forcedCount);
+    if (r.forcedCount >= 0)
+        return short(r.forcedCount);
     return short(Printer_Names().size());
 }
 
 QString Default_Printer_Name()
 {
     const Registry &r = registry();
-    if (!r.chosenDefault.isEmpty() && Printer_Names().contains(r.chosenDefault)) return r.chosenDefault;
-    if (r.installed) return r.installed->DeviceName();
+    if (!r.chosenDefault.isEmpty() && Printer_Names().contains(r.chosenDefault))
+        return r.chosenDefault;
+    if (r.installed)
+        return r.installed->DeviceName();
     if (!r.hideSystem) {
         const QString system = QPrinterInfo::defaultPrinterName();
-        if (!system.isEmpty()) return system;
+        if (!system.isEmpty())
+            return system;
         const QStringList names = System_Printer_Names();
-        if (!names.isEmpty()) return names.first();
+        if (!names.isEmpty())
+            return names.first();
     }
     return Pdf_Printer_Name();
 }
@@ -147,18 +157,21 @@ std::unique_ptr<Printer_Surface> Make_Printer_Surface(const QString &name)
         pdf->Set_On_File_Written([](const QString &path) {
             Registry &r = registry();
             r.pdfFiles.append(path);
-            if (r.pdfHandler) r.pdfHandler(path);
+            if (r.pdfHandler)
+                r.pdfHandler(path);
         });
         return pdf;
     }
-    if (System_Printer_Names().contains(name)) return std::make_unique<System_Printer_Surface>(name);
+    if (System_Printer_Names().contains(name))
+        return std::make_unique<System_Printer_Surface>(name);
     return nullptr;
 }
 
 Printer_Surface &Printer()
 {
     Registry &r = registry();
-    if (!r.current) Printer_Track_Default();
+    if (!r.current)
+        Printer_Track_Default();
     return *r.current;
 }
 
@@ -166,13 +179,15 @@ void Printer_Track_Default()
 {
     Registry &r = registry();
     const QString name = Default_Printer_Name();
-    if (r.current && r.current->DeviceName() == name) return;
+    if (r.current && r.current->DeviceName() == name)
+        return;
     if (r.installed && r.installed->DeviceName() == name) {
         r.current = r.installed.get();
         return;
     }
     auto surface = Make_Printer_Surface(name);
-    if (!surface) surface = Make_Printer_Surface(Pdf_Printer_Name());
+    if (!surface)
+        surface = Make_Printer_Surface(Pdf_Printer_Name());
     r.current = nullptr;
     r.made = std::move(surface);
     r.current = r.made.get();
@@ -181,22 +196,28 @@ void Printer_Track_Default()
 QString Pdf_Printer_Folder()
 {
     const Registry &r = registry();
-    if (!r.pdfFolder.isEmpty()) return r.pdfFolder;
+    if (!r.pdfFolder.isEmpty())
+        return r.pdfFolder;
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (!documents.isEmpty() && QFileInfo(documents).isDir()) return documents;
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return documents;
     return QDir::homePath();
 }
 
 void Set_Pdf_Printer_Folder(const QString &folder) { registry().pdfFolder = folder; }
 QStringList Pdf_Printer_Files() { return registry().pdfFiles; }
-void Set_Pdf_Printer_Handler(std::function<void(const QString &)> handler) { registry().pdfHandler = std::move(handler); }
+void Set_Pdf_Printer_Handler(std::function<void(const QString &)> handler)
+{
+    registry().pdfHandler = std::move(handler);
+}
 
 Print_Output::Print_Output(const QString &name) : Print_Output(Printer(), name) {}
 
 Print_Output::Print_Output(Printer_Surface &printer, const QString &name)
 {
     pdf_ = dynamic_cast<Pdf_Surface *>(&printer);
-    if (!pdf_) return;
+    if (!pdf_)
+        return;
     if (printer.DeviceName() != Pdf_Printer_Name()) {
         pdf_->Begin_Gathering();  // a PDF surface of its own keeps its own paths
         return;
@@ -214,7 +235,8 @@ Print_Output::~Print_Output() { Finish(); }
 
 QString Print_Output::Finish()
 {
-    if (!pdf_) return QString();
+    if (!pdf_)
+        return QString();
     Pdf_Surface *pdf = pdf_;
     pdf_ = nullptr;
     return pdf->End_Gathering();
@@ -224,7 +246,8 @@ bool Printer_Exists(const QString &printerName)
 {
     const Registry &r = registry();
     if (r.installed && r.installed->DeviceName() == printerName) {
-        if (auto *recording = dynamic_cast<Recording_Surface *>(r.installed.get())) return recording->Openable();
+        if (auto *recording = dynamic_cast<Recording_Surface *>(r.installed.get()))
+            return recording->Openable();
         return true;
     }
     return Printer_Names().contains(printerName);
@@ -234,13 +257,16 @@ void Set_Paper(short PaperSize, short Orientation, short &Failed, QString &FailT
 {
     Failed = 0;
     FailText.clear();
-    if (Count_Printers() == 0) return;
+    if (Count_Printers() == 0)
+        return;
     bool ok = true;
     Old_Paper_Size = short(Printer().PaperSize());
     Old_Orientation = short(Printer().Orientation());
     Printer_Track_Default();
-    if (Printer().PaperSize() != PaperSize) ok = Printer().Set_PaperSize(PaperSize);
-    if (ok && Printer().Orientation() != Orientation) ok = Printer().Set_Orientation(Orientation);
+    if (Printer().PaperSize() != PaperSize)
+        ok = Printer().Set_PaperSize(PaperSize);
+    if (ok && Printer().Orientation() != Orientation)
+        ok = Printer().Set_Orientation(Orientation);
     if (!ok) {
         Failed = 1;
         FailText = Fail_Text(PaperSize, Orientation);
@@ -250,11 +276,14 @@ void Set_Paper(short PaperSize, short Orientation, short &Failed, QString &FailT
 
 void Restore_Paper()
 {
-    if (Count_Printers() == 0) return;
+    if (Count_Printers() == 0)
+        return;
     Printer_Track_Default();
     bool ok = true;
-    if (Printer().PaperSize() != Old_Paper_Size) ok = Printer().Set_PaperSize(Old_Paper_Size);
-    if (ok && Printer().Orientation() != Old_Orientation) ok = Printer().Set_Orientation(Old_Orientation);
+    if (Printer().PaperSize() != Old_Paper_Size)
+        ok = Printer().Set_PaperSize(Old_Paper_Size);
+    if (ok && Printer().Orientation() != Old_Orientation)
+        ok = Printer().Set_Orientation(Old_Orientation);
     Printer_Track_Default();
 }
 
@@ -303,4 +332,4 @@ void Reset()
     Reset_Printer_Globals();
 }
 
-} // namespace Printer_Test
+}  // namespace Printer_Test

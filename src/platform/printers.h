@@ -106,4 +106,4 @@ void Hide_System_Printers(bool on);
 // Drops the installed printer, the forced count, the hidden flag, the
 // default choice and the current printer; puts the globals back.
 void Reset();
-} // namespace Printer_Test
+}  // namespace Printer_Test

@@ -6,15 +6,21 @@ QString Printer_Call::Describe() const
 {
     QStringList parts;
     for (const QVariant &a : args) {
-        if (a.typeId() == QMetaType::QColor) parts << a.value<QColor>().name();
-        else parts << a.toString();
+        if (a.typeId() == QMetaType::QColor)
+            parts << a.value<QColor>().name();
+        else
+            parts << a.toString();
     }
     QString text = op + QLatin1Char('(') + parts.join(QLatin1Char(',')) + QLatin1Char(')');
     text += QStringLiteral(" @ %1,%2 %3 %4").arg(x).arg(y).arg(font.name).arg(font.size);
-    if (font.bold) text += QStringLiteral(" bold");
-    if (font.italic) text += QStringLiteral(" italic");
-    if (font.underline) text += QStringLiteral(" underline");
-    if (job) text += QStringLiteral(" job %1 page %2").arg(job).arg(page);
+    if (font.bold)
+        text += QStringLiteral(" bold");
+    if (font.italic)
+        text += QStringLiteral(" italic");
+    if (font.underline)
+        text += QStringLiteral(" underline");
+    if (job)
+        text += QStringLiteral(" job %1 page %2").arg(job).arg(page);
     return text;
 }
 
@@ -32,14 +38,16 @@ Recording_Surface::Recording_Surface(const QString &deviceName) : Printer_Surfac
 
 Recording_Surface::~Recording_Surface()
 {
-    if (painter_ && painter_->isActive()) painter_->end();
+    if (painter_ && painter_->isActive())
+        painter_->end();
 }
 
 QList<Printer_Call> Recording_Surface::Calls(const QString &op) const
 {
     QList<Printer_Call> out;
     for (const Printer_Call &c : calls_)
-        if (c.op == op) out.append(c);
+        if (c.op == op)
+            out.append(c);
     return out;
 }
 
@@ -47,7 +55,8 @@ QStringList Recording_Surface::Printed_Texts() const
 {
     QStringList out;
     for (const Printer_Call &c : calls_)
-        if (c.op == QLatin1String("Print") || c.op == QLatin1String("Print_Inline")) out << c.args.value(0).toString();
+        if (c.op == QLatin1String("Print") || c.op == QLatin1String("Print_Inline"))
+            out << c.args.value(0).toString();
     return out;
 }
 
@@ -76,7 +85,8 @@ void Recording_Surface::Out_Line(QPointF from, QPointF to, const QColor &)
 
 void Recording_Surface::Out_Rect(const QRectF &rect, const QColor &, bool filled)
 {
-    if (filled) return;
+    if (filled)
+        return;
     const Paper_Place place = Place();
     rules_.append({QLineF(rect.topLeft(), rect.topRight()), place});
     rules_.append({QLineF(rect.topRight(), rect.bottomRight()), place});
@@ -114,9 +124,11 @@ bool Recording_Surface::Begin_Job()
 
 void Recording_Surface::End_Picture()
 {
-    if (painter_ && painter_->isActive()) painter_->end();
+    if (painter_ && painter_->isActive())
+        painter_->end();
     painter_.reset();
-    if (picture_) pictures_.append(*picture_);
+    if (picture_)
+        pictures_.append(*picture_);
     picture_.reset();
 }
 
@@ -144,7 +156,8 @@ void Recording_Surface::Abort_Job()
 
 QPainter *Recording_Surface::Job_Painter()
 {
-    if (!picture_) return nullptr;
+    if (!picture_)
+        return nullptr;
     if (!painter_) {
         painter_ = std::make_unique<QPainter>();
         painter_->begin(picture_.get());

@@ -18,18 +18,18 @@
 #include "platform/printer_surface.h"
 
 struct Printer_Call {
-    QString op;          // "Print", "Print_Inline", "Line", "Box", "Fill_Box", "NewPage", "EndDoc",
-                         // "KillDoc", "Painter", or the property set: "FontName", "FontSize", "FontBold",
-                         // "FontItalic", "FontUnderline", "ForeColor", "FillColor", "DrawWidth",
-                         // "CurrentX", "CurrentY", "PaperSize", "Orientation"
-    QVariantList args;   // the call's arguments (texts, twips, colours, codes)
+    QString op;         // "Print", "Print_Inline", "Line", "Box", "Fill_Box", "NewPage", "EndDoc",
+                        // "KillDoc", "Painter", or the property set: "FontName", "FontSize", "FontBold",
+                        // "FontItalic", "FontUnderline", "ForeColor", "FillColor", "DrawWidth",
+                        // "CurrentX", "CurrentY", "PaperSize", "Orientation"
+    QVariantList args;  // the call's arguments (texts, twips, colours, codes)
     // The surface's state when the call was made.
     double x = 0, y = 0;
     Font_Spec font;
     QColor color;
     int drawWidth = 1;
-    int job = 0;         // 1 for the first print job, 2 for the next, ...; 0 outside a job
-    int page = 0;        // page within the job, 0 outside a job
+    int job = 0;   // 1 for the first print job, 2 for the next, ...; 0 outside a job
+    int page = 0;  // page within the job, 0 outside a job
     // "Print(登记书) @ 1088,1560 宋体 12 bold" and the like, for failure messages.
     QString Describe() const;
 };

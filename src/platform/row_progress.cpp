@@ -19,7 +19,8 @@ Row_Progress::Row_Progress(Connection &conn, QProgressBar *bar, long long total,
     } else {
         conn_.Set_Row_Step([this] {
             const QByteArrayView number = Row_Step_Text();
-            if (count_ > 0 && number == number_) return;
+            if (count_ > 0 && number == number_)
+                return;
             number_ = number.toByteArray();
             if (count_ == 0 && !bar_->isVisible()) {
                 bar_->show();
@@ -42,7 +43,8 @@ QString Row_Progress::Wrap(const QString &expr) { return QStringLiteral("row_ste
 
 void Row_Progress::Step()
 {
-    if (++count_ < next_) return;
+    if (++count_ < next_)
+        return;
     next_ += block_;
     const long long done = qMin(count_, total_);
     const int value = int(start_ + (qint64(last_) - start_) * done / total_);

@@ -1,7 +1,5 @@
 #include "platform/surface_text.h"
 
-#include "common/text.h"
-
 #include <QCoreApplication>
 #include <QFont>
 #include <QGlyphRun>
@@ -11,6 +9,8 @@
 
 #include <cmath>
 #include <memory>
+
+#include "common/text.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ struct Glyph_Choice {
 };
 
 struct Face {
-    QRawFont raw;           // at Base_Pixel_Size
+    QRawFont raw;  // at Base_Pixel_Size
     bool bold = false, italic = false;
     bool syntheticItalic = false;
     // Looked up once per character and size: a form prints the same few
@@ -103,14 +103,16 @@ const Face &Face_In_Cache(const QString &family, bool bold, bool italic)
     QHash<QString, std::shared_ptr<Face>> &cache = Face_Cache();
     const QString key = Face_Key(family, bold, italic);
     auto it = cache.find(key);
-    if (it != cache.end()) return **it;
+    if (it != cache.end())
+        return **it;
     QFont font(family);
     font.setBold(bold);
     font.setItalic(italic);
     font.setHintingPreference(QFont::PreferNoHinting);
     auto face = std::make_shared<Face>();
     face->raw = QRawFont::fromFont(font);
-    if (face->raw.isValid()) face->raw.setPixelSize(Base_Pixel_Size);
+    if (face->raw.isValid())
+        face->raw.setPixelSize(Base_Pixel_Size);
     face->bold = bold;
     face->italic = italic;
     face->syntheticItalic = italic && face->raw.style() == QFont::StyleNormal;
@@ -128,7 +130,8 @@ bool Mono_Available()
 
 quint32 Glyph_Of(const QRawFont &raw, char32_t ch)
 {
-    if (!raw.isValid()) return 0;
+    if (!raw.isValid())
+        return 0;
     const QList<quint32> ids = raw.glyphIndexesForString(QString::fromUcs4(&ch, 1));
     return ids.isEmpty() ? 0 : ids.first();
 }
@@ -144,21 +147,27 @@ double Advance_Of(const QRawFont &raw, quint32 glyph)
 Glyph_Choice Choice_For(const Face &wanted, char32_t ch)
 {
     auto it = wanted.choices.constFind(ch);
-    if (it != wanted.choices.constEnd()) return *it;
+    if (it != wanted.choices.constEnd())
+        return *it;
     Glyph_Choice choice;
     choice.glyph = Glyph_Of(wanted.raw, ch);
-    if (choice.glyph) choice.face = &wanted;
+    if (choice.glyph)
+        choice.face = &wanted;
     for (const QString &fallback : Fallback_Families) {
-        if (choice.face) break;
+        if (choice.face)
+            break;
         const Face &f = Face_Of(fallback, wanted.bold, wanted.italic);
         choice.glyph = Glyph_Of(f.raw, ch);
-        if (choice.glyph) choice.face = &f;
+        if (choice.glyph)
+            choice.face = &f;
     }
     if (!choice.face) {
         choice.glyph = 0;
-        if (wanted.raw.isValid()) choice.face = &wanted;
+        if (wanted.raw.isValid())
+            choice.face = &wanted;
     }
-    if (choice.face) choice.advance = Advance_Of(choice.face->raw, choice.glyph);
+    if (choice.face)
+        choice.advance = Advance_Of(choice.face->raw, choice.glyph);
     return *wanted.choices.insert(ch, choice);
 }
 
@@ -166,7 +175,8 @@ Glyph_Choice Choice_For(const Face &wanted, char32_t ch)
 const QRawFont &Sized(const Face &face, double pixelSize)
 {
     auto it = face.sized.constFind(pixelSize);
-    if (it != face.sized.constEnd()) return *it;
+    if (it != face.sized.constEnd())
+        return *it;
     QRawFont raw = face.raw;
     raw.setPixelSize(pixelSize);
     return *face.sized.insert(pixelSize, raw);
@@ -185,7 +195,8 @@ public:
         iterator(const QString &text, qsizetype i) : text_(text), i_(i) {}
         char32_t operator*() const
         {
-            if (Char_Size(text_, i_) == 2) return QChar::surrogateToUcs4(text_[i_], text_[i_ + 1]);
+            if (Char_Size(text_, i_) == 2)
+                return QChar::surrogateToUcs4(text_[i_], text_[i_ + 1]);
             return text_[i_].isSurrogate() ? char32_t(QChar::ReplacementCharacter) : char32_t(text_[i_].unicode());
         }
         iterator &operator++()
@@ -226,7 +237,8 @@ void Flush(QPainter *painter, Run &run, double em, double baseline)
     glyphRun.setPositions(run.positions);
     painter->save();
     painter->translate(0, baseline);
-    if (run.face->syntheticItalic) painter->shear(Italic_Shear, 0);
+    if (run.face->syntheticItalic)
+        painter->shear(Italic_Shear, 0);
     painter->drawGlyphRun(QPointF(0, 0), glyphRun);
     painter->restore();
     run.glyphs.clear();
@@ -235,7 +247,8 @@ void Flush(QPainter *painter, Run &run, double em, double baseline)
 
 void Draw_Underline(QPainter *painter, const QColor &color, double x, double width, double baseline, double em)
 {
-    if (width <= 0) return;
+    if (width <= 0)
+        return;
     painter->save();
     painter->setPen(Qt::NoPen);
     painter->setBrush(color);
@@ -277,7 +290,8 @@ void Draw_Cell_Line(QPainter *painter, const Font_Spec &font, QPointF topLeft, c
             Flush(painter, single, em, baseline);
             painter->restore();
         } else {
-            if (run.face != face) Flush(painter, run, em, baseline);
+            if (run.face != face)
+                Flush(painter, run, em, baseline);
             run.face = face;
             run.glyphs.append(glyph);
             run.positions.append(QPointF(x + (cell - advance) / 2, 0));
@@ -298,10 +312,12 @@ void Draw_Proportional_Line(QPainter *painter, const Font_Spec &font, QPointF to
     for (char32_t ch : Code_Points(line)) {
         const Glyph_Choice choice = Choice_For(main, ch);
         const Face *face = choice.face;
-        if (!face) continue;
+        if (!face)
+            continue;
         const double advance = choice.advance * scale;
         if (!Is_Blank(ch)) {
-            if (run.face != face) Flush(painter, run, em, baseline);
+            if (run.face != face)
+                Flush(painter, run, em, baseline);
             run.face = face;
             run.glyphs.append(choice.glyph);
             run.positions.append(QPointF(x, 0));
@@ -314,17 +330,19 @@ void Draw_Proportional_Line(QPainter *painter, const Font_Spec &font, QPointF to
 bool Is_Cell_Font_Name(const QString &name)
 {
     static const QStringList names = {
-        QStringLiteral("SimSun"), QStringLiteral("NSimSun"), QStringLiteral("SimHei"), QStringLiteral("KaiTi"),
-        QStringLiteral("KaiTi_GB2312"), QStringLiteral("FangSong"), QStringLiteral("FangSong_GB2312"),
-        QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC")};
+        QStringLiteral("SimSun"),          QStringLiteral("NSimSun"),           QStringLiteral("SimHei"),
+        QStringLiteral("KaiTi"),           QStringLiteral("KaiTi_GB2312"),      QStringLiteral("FangSong"),
+        QStringLiteral("FangSong_GB2312"), QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC")};
     const QString n = name.trimmed();
-    if (n.isEmpty()) return true;
+    if (n.isEmpty())
+        return true;
     for (QChar c : n)
-        if (c.unicode() >= 0x80) return true;  // 宋体, 黑体, 楷体_GB2312, ...
+        if (c.unicode() >= 0x80)
+            return true;  // 宋体, 黑体, 楷体_GB2312, ...
     return names.contains(n, Qt::CaseInsensitive);
 }
 
-} // namespace
+}  // namespace
 
 namespace Surface_Text {
 
@@ -334,7 +352,8 @@ bool Is_Cell_Font(const QString &name)
     // for the time before.
     static QString lastName;
     static bool lastAnswer = false, known = false;
-    if (known && name == lastName) return lastAnswer;
+    if (known && name == lastName)
+        return lastAnswer;
     lastAnswer = Is_Cell_Font_Name(name);
     lastName = name;
     known = true;
@@ -348,19 +367,22 @@ bool Leaves_No_Mark(char32_t ch) { return Is_Blank(ch); }
 double Cell_Width(const QString &line, double size)
 {
     double ems = 0;
-    for (char32_t ch : Code_Points(line)) ems += Cell_Ems(ch);
+    for (char32_t ch : Code_Points(line))
+        ems += Cell_Ems(ch);
     return ems * size * 20;
 }
 
 double Line_Width(const Font_Spec &font, const QString &line)
 {
-    if (Is_Cell_Font(font.name)) return Cell_Width(line, font.size);
+    if (Is_Cell_Font(font.name))
+        return Cell_Width(line, font.size);
     const double scale = font.size * 20 / Base_Pixel_Size;
     const Face &wanted = Face_Of(font.name, font.bold, font.italic);
     double width = 0;
     for (char32_t ch : Code_Points(line)) {
         const Glyph_Choice choice = Choice_For(wanted, ch);
-        if (choice.face) width += choice.advance * scale;
+        if (choice.face)
+            width += choice.advance * scale;
     }
     return width;
 }
@@ -368,15 +390,18 @@ double Line_Width(const Font_Spec &font, const QString &line)
 double Line_Height(const Font_Spec &font)
 {
     const double em = font.size * 20;
-    if (Is_Cell_Font(font.name)) return em;
+    if (Is_Cell_Font(font.name))
+        return em;
     const Face &face = Face_Of(font.name, font.bold, font.italic);
-    if (!face.raw.isValid()) return em;
+    if (!face.raw.isValid())
+        return em;
     return (face.raw.ascent() + face.raw.descent()) * em / Base_Pixel_Size;
 }
 
 void Draw_Line(QPainter *painter, const Font_Spec &font, const QColor &color, QPointF topLeft, const QString &line)
 {
-    if (!painter || line.isEmpty() || font.size <= 0) return;
+    if (!painter || line.isEmpty() || font.size <= 0)
+        return;
     painter->save();
     painter->setPen(color);
     if (Is_Cell_Font(font.name))
@@ -391,4 +416,4 @@ void Draw_Line(QPainter *painter, const Font_Spec &font, const QColor &color, QP
     painter->restore();
 }
 
-} // namespace Surface_Text
+}  // namespace Surface_Text

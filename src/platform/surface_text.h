@@ -43,4 +43,4 @@ bool Leaves_No_Mark(char32_t ch);
 // Draws one line with its top-left corner at topLeft; the painter works in
 // twips. Blanks leave no mark.
 void Draw_Line(QPainter *painter, const Font_Spec &font, const QColor &color, QPointF topLeft, const QString &line);
-} // namespace Surface_Text
+}  // namespace Surface_Text

@@ -14,7 +14,7 @@ Seam &seam()
     static Seam s;
     return s;
 }
-} // namespace
+}  // namespace
 
 bool Open_Url_In_Viewer(const QUrl &url)
 {
@@ -23,14 +23,17 @@ bool Open_Url_In_Viewer(const QUrl &url)
         s.opened.append(url);
         return s.answer;
     }
-    if (!url.isValid()) return false;
+    if (!url.isValid())
+        return false;
     return QDesktopServices::openUrl(url);
 }
 
 bool Open_In_Viewer(const QString &path)
 {
-    if (path.isEmpty()) return false;
-    if (!seam().active && !QFileInfo::exists(path)) return false;
+    if (path.isEmpty())
+        return false;
+    if (!seam().active && !QFileInfo::exists(path))
+        return false;
     return Open_Url_In_Viewer(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
 }
 
@@ -45,4 +48,4 @@ void Begin(bool answer)
 QList<QUrl> Opened() { return seam().opened; }
 void End() { seam().active = false; }
 bool Active() { return seam().active; }
-} // namespace Viewer_Test
+}  // namespace Viewer_Test

@@ -25,4 +25,4 @@ struct Scope {
     Scope(const Scope &) = delete;
     Scope &operator=(const Scope &) = delete;
 };
-} // namespace Viewer_Test
+}  // namespace Viewer_Test

@@ -25,8 +25,8 @@
 #include "records/dj_commands.h"
 #include "records/record_globals.h"
 #include "records/registration_list.h"
-#include "shell/dialog_convention.h"
 #include "services/globals.h"
+#include "shell/dialog_convention.h"
 
 FrmPrintMany::FrmPrintMany(QWidget *parent) : QDialog(parent)
 {
@@ -47,7 +47,8 @@ FrmPrintMany::FrmPrintMany(QWidget *parent) : QDialog(parent)
     even->setEnabled(false);
     check2_ = new QCheckBox(QStringLiteral("打印登记号"), this);
     check2_->setChecked(Print_DJH);
-    for (QCheckBox *c : {check5_, odd, even, check2_}) options->addWidget(c);
+    for (QCheckBox *c : {check5_, odd, even, check2_})
+        options->addWidget(c);
     layout->addLayout(options);
     connect(check2_, &QCheckBox::clicked, this, [this] { Print_DJH = check2_->isChecked(); });
     connect(check5_, &QCheckBox::clicked, this, [this] {
@@ -64,7 +65,8 @@ FrmPrintMany::FrmPrintMany(QWidget *parent) : QDialog(parent)
     auto *lists = new QHBoxLayout(numbers);
     list1_ = new QListWidget(numbers);
     list2_ = new QListWidget(numbers);
-    for (QListWidget *l : {list1_, list2_}) l->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    for (QListWidget *l : {list1_, list2_})
+        l->setSelectionMode(QAbstractItemView::ExtendedSelection);
     auto *moves = new QVBoxLayout;
     const char *moveText[4] = {">", "<", ">>", "<<"};
     const char *moveTip[4] = {"添加", "删除", "全部添加", "全部删除"};
@@ -102,12 +104,14 @@ void FrmPrintMany::CloseRs(Recordset &rs) { rs = Recordset(); }
 
 void FrmPrintMany::Fill_List1()
 {
-    if (!DB_Conn || !DB_Conn->Is_Open()) return;
+    if (!DB_Conn || !DB_Conn->Is_Open())
+        return;
     try {
         Recordset rs = DB_Conn->Query(QStringLiteral("SELECT 登记号 FROM 登记 WHERE substr(登记号, 1, 1) = ? "
                                                      "AND 登记号 IS NOT NULL ORDER BY 登记号"),
                                       {QStringLiteral("3")});
-        for (rs.Move_First(); !rs.Eof(); rs.Move_Next()) list1_->addItem(rs.Value(0).toString());
+        for (rs.Move_First(); !rs.Eof(); rs.Move_Next())
+            list1_->addItem(rs.Value(0).toString());
         CloseRs(rs);
     } catch (const Db_Error &e) {
         Show_Db_Error(e);
@@ -124,7 +128,8 @@ void FrmPrintMany::Move_Selected(QListWidget *from, QListWidget *to)
     std::vector<char> selected(size_t(from->count()), 0);
     for (const QItemSelectionRange &range : from->selectionModel()->selection())
         for (int i = range.top(); i <= range.bottom(); ++i)
-            if (i >= 0 && i < from->count()) selected[size_t(i)] = 1;
+            if (i >= 0 && i < from->count())
+                selected[size_t(i)] = 1;
     QStringList moved, kept;
     const int current = from->currentRow();
     int currentAfter = -1;  // the row of the current number among those kept
@@ -134,26 +139,33 @@ void FrmPrintMany::Move_Selected(QListWidget *from, QListWidget *to)
             moved.prepend(from->item(i)->text());
             continue;
         }
-        if (i <= current) currentAfter = int(kept.size());
-        else if (keptBelow < 0) keptBelow = int(kept.size());
+        if (i <= current)
+            currentAfter = int(kept.size());
+        else if (keptBelow < 0)
+            keptBelow = int(kept.size());
         kept << from->item(i)->text();
     }
-    if (moved.isEmpty()) return;
+    if (moved.isEmpty())
+        return;
     // A moved current number hands on to the nearest number kept above it,
     // else to the nearest below, as when items are taken out one by one.
-    if (current >= 0 && currentAfter < 0) currentAfter = keptBelow;
-    if (current < 0) currentAfter = -1;
+    if (current >= 0 && currentAfter < 0)
+        currentAfter = keptBelow;
+    if (current < 0)
+        currentAfter = -1;
     const int shown = from->verticalScrollBar()->value();
     from->clear();
     from->addItems(kept);
-    if (currentAfter >= 0) from->setCurrentRow(currentAfter, QItemSelectionModel::NoUpdate);
+    if (currentAfter >= 0)
+        from->setCurrentRow(currentAfter, QItemSelectionModel::NoUpdate);
     from->verticalScrollBar()->setValue(shown);
     to->addItems(moved);
 }
 
 void FrmPrintMany::Move_All(QListWidget *from, QListWidget *to)
 {
-    for (int i = 0; i < from->count(); ++i) to->addItem(from->item(i)->text());
+    for (int i = 0; i < from->count(); ++i)
+        to->addItem(from->item(i)->text());
     from->clear();
 }
 
@@ -165,7 +177,8 @@ void FrmPrintMany::Print_Batch()
         Msg_Box(QStringLiteral("没有选择登记号!"), vbInformation, QStringLiteral("提示"));
         return;
     }
-    if (!Ready_To_Print(check1_)) return;
+    if (!Ready_To_Print(check1_))
+        return;
     // The batch shows other registrations in the form window: edits of the
     // one shown are saved or dropped first, as when the navigator leaves it.
     if (!Confirm_Leave_DJ()) {
@@ -177,7 +190,8 @@ void FrmPrintMany::Print_Batch()
     QStringList files;
     const int count = list2_->count();
     for (int i = 0; i < count; ++i) {
-        if (list2_->count() == 0) break;
+        if (list2_->count() == 0)
+            break;
         list2_->setCurrentRow(i);
         const QString djh = list2_->item(i)->text();
         if (NewTab *form = NewTab_If_Loaded()) {
@@ -192,9 +206,11 @@ void FrmPrintMany::Print_Batch()
         Print_Output output(djh);
         printed = Print_DJ_Pages();
         const QString file = output.Finish();
-        if (!file.isEmpty()) files << file;
+        if (!file.isEmpty())
+            files << file;
         // The printer refused or failed: the next registrations would fare alike.
-        if (!printed) break;
+        if (!printed)
+            break;
     }
     Restore_Paper();
     // The navigator is built again and shows the registration shown before the batch.
@@ -202,8 +218,9 @@ void FrmPrintMany::Print_Batch()
         Cur_DJH = shown;
         cobNavigate_Click();
     }
-    if (!printed) return;
+    if (!printed)
+        return;
     Report_Output_Done(files.isEmpty() ? QString()
-                                       : QStringLiteral("PDF 文件保存在：") +
-                                             QDir::toNativeSeparators(QFileInfo(files.last()).absolutePath()));
+                                       : QStringLiteral("PDF 文件保存在：")
+                                             + QDir::toNativeSeparators(QFileInfo(files.last()).absolutePath()));
 }

@@ -17,14 +17,14 @@ class FrmPrintMany : public QDialog {
 public:
     explicit FrmPrintMany(QWidget *parent = nullptr);
 
-    QListWidget *List1() const { return list1_; }  // numbers not chosen
-    QListWidget *List2() const { return list2_; }  // numbers to print, top to bottom
+    QListWidget *List1() const { return list1_; }                // numbers not chosen
+    QListWidget *List2() const { return list2_; }                // numbers to print, top to bottom
     QPushButton *Command3(int i) const { return command3_[i]; }  // ">", "<", ">>", "<<"
-    QCheckBox *Check1(int i) const { return check1_[i]; }         // the pages 0 to 3
-    QCheckBox *Check2() const { return check2_; }                 // "打印登记号"
-    QCheckBox *Check5() const { return check5_; }                 // "打印全部"
-    QPushButton *Command1() const { return command1_; }           // "打 印"
-    QPushButton *Command2() const { return command2_; }           // "取 消"
+    QCheckBox *Check1(int i) const { return check1_[i]; }        // the pages 0 to 3
+    QCheckBox *Check2() const { return check2_; }                // "打印登记号"
+    QCheckBox *Check5() const { return check5_; }                // "打印全部"
+    QPushButton *Command1() const { return command1_; }          // "打 印"
+    QPushButton *Command2() const { return command2_; }          // "取 消"
 
     // Releases a recordset the dialog has read.
     static void CloseRs(Recordset &rs);

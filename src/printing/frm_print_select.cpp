@@ -14,8 +14,8 @@
 #include "printing/frm_print_many.h"
 #include "printing/print_pages.h"
 #include "records/record_globals.h"
-#include "shell/dialog_convention.h"
 #include "services/globals.h"
+#include "shell/dialog_convention.h"
 #include "shell/window_hooks.h"
 
 void Add_Page_Choice(QDialog *dialog, QVBoxLayout *layout, QCheckBox *boxes[4])
@@ -59,7 +59,8 @@ FrmPrintSelect::FrmPrintSelect(QWidget *parent) : QDialog(parent)
     buttons->addStretch();
     command1_[0] = new QPushButton(QStringLiteral("打印"), this);
     command1_[1] = new QPushButton(QStringLiteral("取消"), this);
-    for (QPushButton *b : command1_) buttons->addWidget(b);
+    for (QPushButton *b : command1_)
+        buttons->addWidget(b);
     layout->addLayout(buttons);
     connect(command1_[0], &QPushButton::clicked, this, [this] { Print_Command(); });
     connect(command1_[1], &QPushButton::clicked, this, &QDialog::reject);
@@ -71,9 +72,11 @@ void FrmPrintSelect::Check1_Click() { check2_->setEnabled(check1_[0]->isChecked(
 
 bool Refuse_Without_Printer()
 {
-    if (Printer_Count != 0) return false;
+    if (Printer_Count != 0)
+        return false;
     Msg_Box(QStringLiteral("没有安装任何打印机，无法执行打印操作..."), vbOKOnly + vbCritical, QStringLiteral("错误"));
-    if (Main_Window_Face *w = Main_Face()) w->Set_Button_Pressed(QStringLiteral("PRINT"), false);
+    if (Main_Window_Face *w = Main_Face())
+        w->Set_Button_Pressed(QStringLiteral("PRINT"), false);
     return true;
 }
 
@@ -82,9 +85,11 @@ bool Set_A4_Portrait()
     short failed = 0;
     QString text;
     Set_Paper(Paper_A4, Orientation_Portrait, failed, text);
-    if (failed == 0) return true;
+    if (failed == 0)
+        return true;
     return Msg_Box(QStringLiteral("打印设置错误，应为") + text + QStringLiteral(",是否继续?"), vbYesNo + vbQuestion,
-                   QStringLiteral("提示")) == vbYes;
+                   QStringLiteral("提示"))
+           == vbYes;
 }
 
 bool Ready_To_Print(QCheckBox *const boxes[4])
@@ -104,20 +109,23 @@ bool Ready_To_Print(QCheckBox *const boxes[4])
 void Report_Output_Done(const QString &where)
 {
     QString text = QStringLiteral("输出完毕!");
-    if (!where.isEmpty()) text += QLatin1Char('\n') + where;
+    if (!where.isEmpty())
+        text += QLatin1Char('\n') + where;
     Msg_Box(text, vbInformation, QStringLiteral("提示"));
 }
 
 void FrmPrintSelect::Print_Command()
 {
-    if (!Ready_To_Print(check1_)) return;
+    if (!Ready_To_Print(check1_))
+        return;
     // On the PDF printer the pages go into one file named after the registration.
     Print_Output output(Cur_DJH);
     const bool printed = Print_DJ_Pages();
     const QString file = output.Finish();
     Restore_Paper();
     // A failure has said so; the end is reported only after pages were printed.
-    if (!printed) return;
+    if (!printed)
+        return;
     Report_Output_Done(file.isEmpty() ? QString() : QStringLiteral("PDF 文件：") + QDir::toNativeSeparators(file));
 }
 

@@ -14,8 +14,8 @@ class FrmPrintSelect : public QDialog {
 public:
     explicit FrmPrintSelect(QWidget *parent = nullptr);
 
-    QCheckBox *Check1(int i) const { return check1_[i]; }  // 0 to 3: the pages
-    QCheckBox *Check2() const { return check2_; }          // "打印登记号"
+    QCheckBox *Check1(int i) const { return check1_[i]; }        // 0 to 3: the pages
+    QCheckBox *Check2() const { return check2_; }                // "打印登记号"
     QPushButton *Command1(int i) const { return command1_[i]; }  // 0 "打印", 1 "取消"
 
     // The print command of "打印".

@@ -1,5 +1,4 @@
 #include "printing/print_pages.h"
-#include "printing/print_zycl.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,6 +22,7 @@
 #include "platform/printer_surface.h"
 #include "platform/printers.h"
 #include "platform/surface_text.h"
+#include "printing/print_zycl.h"
 #include "printing/text_fit.h"
 #include "services/globals.h"
 
@@ -31,7 +31,8 @@ bool Print_Page[10] = {};
 namespace {
 
 // Runs one printing step; a step that fails is skipped and the page goes on.
-template <class F> void Step(F &&f)
+template <class F>
+void Step(F &&f)
 {
     try {
         f();
@@ -48,22 +49,27 @@ struct Tag_Letters {
 int Leading_Int(const QString &s)
 {
     int i = 0, sign = 1, v = 0;
-    while (i < s.size() && s[i] == QLatin1Char(' ')) ++i;
+    while (i < s.size() && s[i] == QLatin1Char(' '))
+        ++i;
     if (i < s.size() && (s[i] == QLatin1Char('-') || s[i] == QLatin1Char('+'))) {
-        if (s[i] == QLatin1Char('-')) sign = -1;
+        if (s[i] == QLatin1Char('-'))
+            sign = -1;
         ++i;
     }
-    while (i < s.size() && s[i].isDigit() && v < 100000) v = v * 10 + s[i++].digitValue();
+    while (i < s.size() && s[i].isDigit() && v < 100000)
+        v = v * 10 + s[i++].digitValue();
     return sign * v;
 }
 
 Tag_Letters Read_Tag(const QString &tag)
 {
     Tag_Letters t;
-    if (tag.isEmpty()) return t;
+    if (tag.isEmpty())
+        return t;
     t.number = Leading_Int(tag.mid(1));
     for (const QString &item : tag.split(QLatin1Char(','))) {
-        if (item.isEmpty()) continue;
+        if (item.isEmpty())
+            continue;
         switch (item.at(0).toUpper().unicode()) {
         case 'F': t.F = true; break;
         case 'X': t.X = true; break;
@@ -83,7 +89,8 @@ std::optional<int> Int16_Of(const QString &text)
 {
     bool ok = false;
     const double v = text.trimmed().toDouble(&ok);
-    if (!ok || !Fits_Int16(v)) return std::nullopt;
+    if (!ok || !Fits_Int16(v))
+        return std::nullopt;
     return Round_I(v);
 }
 
@@ -93,7 +100,8 @@ QString Label_Caption(const Control_Desc &c, const QWidget *w)
 {
     if (auto *l = qobject_cast<const QLabel *>(w)) {
         QString t = l->text();
-        if (t == Display_Caption(c.caption)) return c.caption;
+        if (t == Display_Caption(c.caption))
+            return c.caption;
         return t.replace(QChar(0x2002), QLatin1Char(' '));
     }
     return c.caption;
@@ -129,7 +137,8 @@ QList<Placed_Line> Lay_Lines(const Printer_Surface &p, const QString &wrapped, i
 {
     if (lines <= 1) {
         QString one = wrapped;
-        while (one.endsWith(QLatin1Char('\r')) || one.endsWith(QLatin1Char('\n'))) one.chop(1);
+        while (one.endsWith(QLatin1Char('\r')) || one.endsWith(QLatin1Char('\n')))
+            one.chop(1);
         return {{QPointF(x, y), one}};
     }
     QStringList pieces;
@@ -138,7 +147,8 @@ QList<Placed_Line> Lay_Lines(const Printer_Surface &p, const QString &wrapped, i
         if (wrapped[i] == QLatin1Char('\r')) {
             pieces << cur;
             cur.clear();
-            if (i + 1 < wrapped.size() && wrapped[i + 1] == QLatin1Char('\n')) ++i;
+            if (i + 1 < wrapped.size() && wrapped[i + 1] == QLatin1Char('\n'))
+                ++i;
         } else {
             cur += wrapped[i];
         }
@@ -148,9 +158,11 @@ QList<Placed_Line> Lay_Lines(const Printer_Surface &p, const QString &wrapped, i
     const double firstW = p.TextWidth(pieces.value(0));
     QList<Placed_Line> out;
     for (int k = 0; k < pieces.size(); ++k) {
-        if (k == pieces.size() - 1 && pieces[k].isEmpty()) break;
+        if (k == pieces.size() - 1 && pieces[k].isEmpty())
+            break;
         int px = x;
-        if (k > 0 && alignment == 2) px = x + Round_I((firstW - p.TextWidth(pieces[k])) / 2);
+        if (k > 0 && alignment == 2)
+            px = x + Round_I((firstW - p.TextWidth(pieces[k])) / 2);
         out.append({QPointF(px, k == 0 ? y : y + Round_I(k * h)), pieces[k]});
     }
     return out;
@@ -170,18 +182,21 @@ QList<Placed_Line> Fit_In_Box(Printer_Surface &p, const QString &text, const QRe
     auto fitsWithin = [&](double w, double h) {
         QString wrapped;
         int n = 0;
-        if (!Wrap_Pass(p, text, w, false, wrapped, n)) return false;
+        if (!Wrap_Pass(p, text, w, false, wrapped, n))
+            return false;
         lines = Text_Lines(wrapped);
         for (const QString &l : lines)
-            if (p.TextWidth(l) > w) return false;
+            if (p.TextWidth(l) > w)
+                return false;
         return lines.size() * p.TextHeight(lineHeightChar) <= h;
     };
     auto fits = [&] {
-        if (fitsWithin(box.width() - 2 * Fit_Inset, box.height() - 2 * Fit_Inset)) return true;
+        if (fitsWithin(box.width() - 2 * Fit_Inset, box.height() - 2 * Fit_Inset))
+            return true;
         // A text that fits the box on one line only without the inset keeps
         // its size and its line: the inset gives way.
-        if (text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n')) || p.TextWidth(text) > box.width() ||
-            p.TextHeight(lineHeightChar) > box.height())
+        if (text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n')) || p.TextWidth(text) > box.width()
+            || p.TextHeight(lineHeightChar) > box.height())
             return false;
         lines = QStringList{text};
         return true;
@@ -202,8 +217,10 @@ QList<Placed_Line> Fit_In_Box(Printer_Surface &p, const QString &text, const QRe
         const double w = p.TextWidth(lines[k]);
         const double inset = std::clamp((box.width() - w) / 2, 0.0, double(Fit_Inset));
         double x = box.left() + inset;
-        if (hAlign == 1) x = box.right() - inset - w;
-        else if (hAlign == 2) x = box.left() + (box.width() - w) / 2;
+        if (hAlign == 1)
+            x = box.right() - inset - w;
+        else if (hAlign == 2)
+            x = box.left() + (box.width() - w) / 2;
         out.append({QPointF(Round_I(x), Round_I(top + k * h)), lines[k]});
     }
     return out;
@@ -218,7 +235,8 @@ QList<Placed_Line> Keep_In_Box(Printer_Surface &p, const QList<Placed_Line> &pla
     // Its own fitting shrinks without a floor: a text it made smaller than
     // the floor is not legible, and is fitted anew as well.
     const bool legible = p.FontSize() >= std::min(sizeBefore, Print_Font_Floor);
-    if (legible && Lines_Inside(p, placed, box)) return placed;
+    if (legible && Lines_Inside(p, placed, box))
+        return placed;
     p.Set_FontSize(sizeBefore);
     return Fit_In_Box(p, text, box, hAlign, vAlign);
 }
@@ -230,15 +248,19 @@ QList<Placed_Line> Spread_Lines(const Printer_Surface &p, const QString &text, i
 {
     const QString t = Del_Space(text);
     const int n = t.size();
-    if (n == 0) return {};
+    if (n == 0)
+        return {};
     const double h = p.TextHeight(QStringLiteral("中"));
     const int v = Round_I((double(Print_Scale_Y) * height - h) / 2);
-    if (n == 1) return {{QPointF(x0, y0 + v), t}};
+    if (n == 1)
+        return {{QPointF(x0, y0 + v), t}};
     const double exact = h + (double(Print_Scale_X) * width - n * h) / (n - 1);
     int step = Round_I(exact);
-    if ((n - 1) * step + h > Round_I(double(Print_Scale_X) * width)) step = int(std::floor(exact));
+    if ((n - 1) * step + h > Round_I(double(Print_Scale_X) * width))
+        step = int(std::floor(exact));
     QList<Placed_Line> out;
-    for (int k = 0; k < n; ++k) out.append({QPointF(x0 + k * step, y0 + v), t.mid(k, 1)});
+    for (int k = 0; k < n; ++k)
+        out.append({QPointF(x0 + k * step, y0 + v), t.mid(k, 1)});
     return out;
 }
 
@@ -273,8 +295,8 @@ using Label_Layouts = QHash<const Control_Desc *, Label_Layout>;
 const Control_Desc *Superscript_Base(const std::vector<Control_Desc> &controls, const Control_Desc &c)
 {
     for (const Control_Desc &b : controls) {
-        if (&b == &c || b.kind != Control_Kind::Label || b.container != c.container ||
-            b.container_index != c.container_index || b.caption.isEmpty())
+        if (&b == &c || b.kind != Control_Kind::Label || b.container != c.container
+            || b.container_index != c.container_index || b.caption.isEmpty())
             continue;
         if (b.font.size > c.font.size && c.left >= b.left && c.left <= b.Right() && c.top < b.top && c.Bottom() > b.top)
             return &b;
@@ -291,11 +313,13 @@ const Control_Desc *Superscript_Base(const std::vector<Control_Desc> &controls, 
 std::optional<double> Superscript_X(Printer_Surface &p, const Control_Desc &c, const Control_Desc &base,
                                     const Label_Layout &laid)
 {
-    if (laid.lines.size() != 1) return std::nullopt;
+    if (laid.lines.size() != 1)
+        return std::nullopt;
     const Placed_Line &line = laid.lines.first();
     QString before;
     for (QChar ch : line.text) {
-        if (Surface_Text::Cell_Width(before + ch, base.font.size) > c.left - base.left) break;
+        if (Surface_Text::Cell_Width(before + ch, base.font.size) > c.left - base.left)
+            break;
         before += ch;
     }
     const Font_Spec own = p.Font();
@@ -313,7 +337,8 @@ std::optional<Label_Layout> Lay_Label(Printer_Surface &p, const Control_Desc &c,
                                       const Label_Layouts &laid)
 {
     const QString caption = Label_Caption(c, w);
-    if (caption.isEmpty() || !Is_Visible(c, w)) return std::nullopt;
+    if (caption.isEmpty() || !Is_Visible(c, w))
+        return std::nullopt;
     Label_Layout out;
     Step([&] { Set_Font(p, c.font.name, 1.143 * c.font.size, c.font.bold); });
     const int x0 = PrintX(left), y0 = PrintY(top);
@@ -342,7 +367,8 @@ std::optional<Label_Layout> Lay_Label(Printer_Surface &p, const Control_Desc &c,
         });
     }
     out.font = p.Font();
-    for (const Placed_Line &l : out.lines) out.ink += Ink_Of(p, l);
+    for (const Placed_Line &l : out.lines)
+        out.ink += Ink_Of(p, l);
     return out;
 }
 
@@ -391,23 +417,28 @@ QRectF Free_Room(const QRectF &box, const Label_Layouts &labels)
     QList<std::pair<double, double>> free{{box.left(), box.right()}};
     for (const Label_Layout &l : labels) {
         for (const QRectF &ink : l.ink) {
-            if (ink.top() >= box.bottom() || ink.bottom() <= box.top()) continue;
+            if (ink.top() >= box.bottom() || ink.bottom() <= box.top())
+                continue;
             QList<std::pair<double, double>> rest;
             for (const auto &[from, to] : free) {
                 if (ink.right() <= from || ink.left() >= to) {
                     rest.append({from, to});
                     continue;
                 }
-                if (ink.left() > from) rest.append({from, ink.left()});
-                if (ink.right() < to) rest.append({ink.right(), to});
+                if (ink.left() > from)
+                    rest.append({from, ink.left()});
+                if (ink.right() < to)
+                    rest.append({ink.right(), to});
             }
             free = rest;
         }
     }
-    if (free.size() == 1 && free.first() == std::pair{box.left(), box.right()}) return box;
+    if (free.size() == 1 && free.first() == std::pair{box.left(), box.right()})
+        return box;
     std::pair<double, double> widest{box.left(), box.left()};
     for (const auto &f : free)
-        if (f.second - f.first > widest.second - widest.first) widest = f;
+        if (f.second - f.first > widest.second - widest.first)
+            widest = f;
     return QRectF(widest.first, box.top(), widest.second - widest.first, box.height());
 }
 
@@ -423,12 +454,15 @@ void Print_Text_Box(Printer_Surface &p, const Control_Desc &c, const QWidget *w,
     const Font_Spec ownFont = p.Font();
     QString text = t.N ? QString() : own;
     if (t.Y) {
-        if (auto v = Int16_Of(text)) text = Digits_To_Chinese(*v);
+        if (auto v = Int16_Of(text))
+            text = Digits_To_Chinese(*v);
     }
     if (t.M) {
-        if (auto v = Int16_Of(text)) text = Num_To_Chinese(*v);
+        if (auto v = Int16_Of(text))
+            text = Num_To_Chinese(*v);
     }
-    if (!Print_DJH && c.tool_tip == QStringLiteral("登记号")) text.clear();
+    if (!Print_DJH && c.tool_tip == QStringLiteral("登记号"))
+        text.clear();
     p.Set_Text_Cell(Paper_Box(c, left, top));
     if (!own.isEmpty() && visible && !t.F && !t.N) {
         if (!text.isEmpty()) {
@@ -465,7 +499,8 @@ void Print_Text_Box(Printer_Surface &p, const Control_Desc &c, const QWidget *w,
     }
     // A value fitted smaller leaves the box's own font behind it.
     Step([&] { p.Set_FontSize(ownFont.size); });
-    if (t.X) Step([&] { Underline(p, left, top, c.width, c.height); });
+    if (t.X)
+        Step([&] { Underline(p, left, top, c.width, c.height); });
 }
 
 // Prints a label as laid out, in the font of its layout; a label without
@@ -473,13 +508,15 @@ void Print_Text_Box(Printer_Surface &p, const Control_Desc &c, const QWidget *w,
 void Print_Label(Printer_Surface &p, const Control_Desc &c, const Tag_Letters &t, int left, int top,
                  const Label_Layout *laid)
 {
-    if (!laid) return;
+    if (!laid)
+        return;
     Step([&] { Set_Font(p, laid->font.name, laid->font.size, laid->font.bold); });
     p.Set_Text_Cell(laid->cell);
     Step([&] { Print_Placed(p, laid->lines); });
     // A caption fitted smaller leaves the label's own font behind it.
     Step([&] { Set_Font(p, c.font.name, 1.143 * c.font.size, c.font.bold); });
-    if (t.X) Step([&] { Underline(p, left, top, c.width, c.height); });
+    if (t.X)
+        Step([&] { Underline(p, left, top, c.width, c.height); });
 }
 
 void Print_Combo(Printer_Surface &p, const Control_Desc &c, const QWidget *w, const Tag_Letters &t, int left, int top)
@@ -487,15 +524,16 @@ void Print_Combo(Printer_Surface &p, const Control_Desc &c, const QWidget *w, co
     Step([&] { Set_Font(p, QStringLiteral("宋体"), c.font.size, false); });
     const auto *combo = qobject_cast<const QComboBox *>(w);
     QString text = (t.N || !combo) ? QString() : combo->currentText().trimmed();
-    if (text.isEmpty()) return;
+    if (text.isEmpty())
+        return;
     p.Set_Text_Cell(Paper_Box(c, left, top));
     Step([&] {
         const double sizeBefore = p.FontSize();
         int xo = 0, yo = 0;
         double size = p.FontSize();
         QString wrapped = text;
-        Fit_Cell_Text(p, wrapped, Round_I(double(Print_Scale_X) * c.width), Round_I(double(Print_Scale_Y) * c.height), 0,
-                      2, xo, yo, size);
+        Fit_Cell_Text(p, wrapped, Round_I(double(Print_Scale_X) * c.width), Round_I(double(Print_Scale_Y) * c.height),
+                      0, 2, xo, yo, size);
         p.Set_FontSize(size);
         // The wrapped lines one under the other, each from the text's start
         // (the printer would start every line after the first at the paper's
@@ -503,8 +541,9 @@ void Print_Combo(Printer_Surface &p, const Control_Desc &c, const QWidget *w, co
         QList<Placed_Line> placed;
         const QStringList pieces = Text_Lines(wrapped);
         for (int k = 0; k < pieces.size(); ++k)
-            placed.append({QPointF(PrintX(left) + xo, PrintY(top) + yo + Round_I(k * p.TextHeight(QStringLiteral("中")))),
-                           pieces[k]});
+            placed.append(
+                {QPointF(PrintX(left) + xo, PrintY(top) + yo + Round_I(k * p.TextHeight(QStringLiteral("中")))),
+                 pieces[k]});
         Print_Placed(p, Keep_In_Box(p, placed, text, p.Text_Cell(), sizeBefore, 0, 2));
         p.Set_FontSize(sizeBefore);
     });
@@ -512,7 +551,8 @@ void Print_Combo(Printer_Surface &p, const Control_Desc &c, const QWidget *w, co
 
 void Print_Check(Printer_Surface &p, const Control_Desc &c, const QWidget *w, const Tag_Letters &t, int left, int top)
 {
-    if (t.N) return;
+    if (t.N)
+        return;
     const auto *box = qobject_cast<const QCheckBox *>(w);
     const QString caption = c.caption;
     const bool ticked = box ? box->isChecked() : c.checked;
@@ -531,11 +571,12 @@ void Print_Check(Printer_Surface &p, const Control_Desc &c, const QWidget *w, co
         });
     }
 }
-} // namespace
+}  // namespace
 
 void Reset_Print_Globals()
 {
-    for (bool &b : Print_Page) b = false;
+    for (bool &b : Print_Page)
+        b = false;
 }
 
 QString Del_Space(const QString &text)
@@ -543,7 +584,8 @@ QString Del_Space(const QString &text)
     QString out;
     out.reserve(text.size());
     for (QChar ch : text)
-        if (ch != QLatin1Char(' ') && ch != QLatin1Char('\t')) out += ch;
+        if (ch != QLatin1Char(' ') && ch != QLatin1Char('\t'))
+            out += ch;
     return out;
 }
 
@@ -560,13 +602,15 @@ int Fit_Cell_Text(Printer_Surface &p, QString &text, double W, double H, short h
     for (;;) {
         const double h = p.TextHeight(QStringLiteral("字"));
         if (!Wrap_Pass(p, text, W, false, result, lines)) {
-            if (lower()) continue;
+            if (lower())
+                continue;
             // The printer refuses a smaller size: the character stays.
             Wrap_Pass(p, text, W, true, result, lines);
         }
         if (float(lines * h) > H) {
             if (p.FontSize() > 0.5) {
-                if (lower()) continue;
+                if (lower())
+                    continue;
             } else {
                 p.Set_FontSize(1);
             }
@@ -578,14 +622,20 @@ int Fit_Cell_Text(Printer_Surface &p, QString &text, double W, double H, short h
     const int cr = result.indexOf(CR);
     const QString first = (lines <= 1 || cr < 0) ? result : result.left(cr);
     QString firstBare = first;
-    while (firstBare.endsWith(CR) || firstBare.endsWith(LF)) firstBare.chop(1);
+    while (firstBare.endsWith(CR) || firstBare.endsWith(LF))
+        firstBare.chop(1);
     const double fw = p.TextWidth(firstBare);
     double xo = xOffset, yo = yOffset;
-    if (hAlign == 0) xo += 20;
-    else if (hAlign == 1) xo += W - fw - 20;
-    else if (hAlign == 2) xo += (W - fw) / 2;
-    if (vAlign == 0) yo += 20;
-    else if (vAlign == 2) yo += (H - lines * p.TextHeight(QStringLiteral("中"))) / 2;
+    if (hAlign == 0)
+        xo += 20;
+    else if (hAlign == 1)
+        xo += W - fw - 20;
+    else if (hAlign == 2)
+        xo += (W - fw) / 2;
+    if (vAlign == 0)
+        yo += 20;
+    else if (vAlign == 2)
+        yo += (H - lines * p.TextHeight(QStringLiteral("中"))) / 2;
     xOffset = Round_I(xo);
     yOffset = Round_I(yo);
     return lines;
@@ -614,11 +664,15 @@ void Print_Form_Page(Printer_Surface &p, const NewTab &form, const QString &cont
     std::vector<Walk_Item> walk;
     for (const Control_Desc &c : controls) {
         const bool second = inSecond(c);
-        if (!onPage(c) && !second) continue;
+        if (!onPage(c) && !second)
+            continue;
         Walk_Item item{&c, form.Control(c.name, c.index), {}, c.left, c.top};
-        if (Is_Visible(c, item.w) && !c.tag.isEmpty()) item.t = Read_Tag(c.tag);
-        if (item.t.V) item.top += item.t.number;
-        if (item.t.H) item.left += item.t.number;
+        if (Is_Visible(c, item.w) && !c.tag.isEmpty())
+            item.t = Read_Tag(c.tag);
+        if (item.t.V)
+            item.top += item.t.number;
+        if (item.t.H)
+            item.left += item.t.number;
         if (second) {
             if (const Control_Desc *frame = Find_Control(c.container, c.container_index)) {
                 item.left += frame->left;
@@ -636,13 +690,15 @@ void Print_Form_Page(Printer_Surface &p, const NewTab &form, const QString &cont
     inputs.scaleX = Print_Scale_X;
     inputs.scaleY = Print_Scale_Y;
     for (const Walk_Item &i : walk)
-        if (i.c->kind == Control_Kind::Label) inputs.captions.append({Label_Caption(*i.c, i.w), Is_Visible(*i.c, i.w)});
+        if (i.c->kind == Control_Kind::Label)
+            inputs.captions.append({Label_Caption(*i.c, i.w), Is_Visible(*i.c, i.w)});
     Labels_Memo &memo = Labels_Memo::Of(controls, containerName, pageIndex, secondContainer);
     Label_Layouts labels;
     if (memo.made && memo.inputs == inputs) {
         labels = memo.labels;
         // The printer's font as the layout leaves it.
-        if (!(p.Font() == memo.fontAfter)) Step([&] { Set_Font(p, memo.fontAfter.name, memo.fontAfter.size, memo.fontAfter.bold); });
+        if (!(p.Font() == memo.fontAfter))
+            Step([&] { Set_Font(p, memo.fontAfter.name, memo.fontAfter.size, memo.fontAfter.bold); });
     } else {
         for (const Walk_Item &i : walk)
             if (i.c->kind == Control_Kind::Label)
@@ -671,7 +727,8 @@ void Print_Form_Page(Printer_Surface &p, const NewTab &form, const QString &cont
         });
     }
     for (const Control_Desc &c : controls) {
-        if (!onPage(c)) continue;
+        if (!onPage(c))
+            continue;
         Step([&] {
             if (c.kind == Control_Kind::Line) {
                 p.Line(PrintX(c.x1), PrintY(c.y1), PrintX(c.x2), PrintY(c.y2));
@@ -684,10 +741,14 @@ void Print_Form_Page(Printer_Surface &p, const NewTab &form, const QString &cont
             }
         });
     }
-    if (figure) Step([&] { Print_Coord_Rows(p, form); });
-    if (pageIndex != 0) Step([&] { Print_Page_Number(p, QString::number(pageIndex + 1)); });
-    if (figure) Step([&] { Print_Coord_Pages(p, form); });
-    if (pageIndex == 3) Step([&] { Print_Zycl_Table(p, form); });
+    if (figure)
+        Step([&] { Print_Coord_Rows(p, form); });
+    if (pageIndex != 0)
+        Step([&] { Print_Page_Number(p, QString::number(pageIndex + 1)); });
+    if (figure)
+        Step([&] { Print_Coord_Pages(p, form); });
+    if (pageIndex == 3)
+        Step([&] { Print_Zycl_Table(p, form); });
     Step([&] { p.EndDoc(); });
     p.Set_DrawWidth(oldWidth);
 }
@@ -709,14 +770,16 @@ QString Grid_Line(const NewTab &form, int g, int r, const QString &sep)
 {
     const ::Area_Flex *grid = form.Area_Grid(g);
     QStringList cells;
-    for (int col = 1; col <= 5; ++col) cells << (grid ? grid->TextMatrix(r, col) : QString());
+    for (int col = 1; col <= 5; ++col)
+        cells << (grid ? grid->TextMatrix(r, col) : QString());
     return cells.join(sep);
 }
 
 void Grid_Font(Printer_Surface &p)
 {
     Font_Desc f;
-    if (const Control_Desc *c = Find_Control(QStringLiteral("Area_Flex"), 0)) f = c->font;
+    if (const Control_Desc *c = Find_Control(QStringLiteral("Area_Flex"), 0))
+        f = c->font;
     Set_Font(p, f.name, f.size, f.bold);
 }
 
@@ -727,9 +790,11 @@ void Print_Line_In_Cell(Printer_Surface &p, double x, double y, QString text)
 {
     const double room = p.Text_Cell().right() - x;
     const double size = p.FontSize();
-    if (!Step_Font_Down(p, [&] { return p.TextWidth(text) <= room; })) text = Cut_Lines(p, {text}, room, 1).value(0);
+    if (!Step_Font_Down(p, [&] { return p.TextWidth(text) <= room; }))
+        text = Cut_Lines(p, {text}, room, 1).value(0);
     Print_At(p, x, y, text);
-    if (p.FontSize() != size) p.Set_FontSize(size);
+    if (p.FontSize() != size)
+        p.Set_FontSize(size);
 }
 
 // The part of the page that a grid's lines stand in: the grid's width, from
@@ -739,28 +804,32 @@ QRectF Grid_Cell(const Control_Desc &c, bool continuation)
 {
     int bottom = c.top + c.height;
     if (continuation)
-        if (const Control_Desc *frame = Find_Control(QStringLiteral("ComShape"))) bottom = frame->top + frame->height;
+        if (const Control_Desc *frame = Find_Control(QStringLiteral("ComShape")))
+            bottom = frame->top + frame->height;
     return QRectF(QPointF(PrintX(c.left), PrintY(c.top)), QPointF(PrintX(c.left + c.width), PrintY(bottom)));
 }
 
 void Print_Grid_Header(Printer_Surface &p, const NewTab &form, int g, bool continuation)
 {
     const Control_Desc *c = Find_Control(QStringLiteral("Area_Flex"), g);
-    if (!c) return;
+    if (!c)
+        return;
     p.Set_Text_Cell(Grid_Cell(*c, continuation));
-    Print_Line_In_Cell(p, PrintX(c->left), PrintY(c->top + Header_Height - 280), Grid_Line(form, g, 0, QStringLiteral("  ")));
+    Print_Line_In_Cell(p, PrintX(c->left), PrintY(c->top + Header_Height - 280),
+                       Grid_Line(form, g, 0, QStringLiteral("  ")));
 }
 
 void Print_Grid_Row(Printer_Surface &p, const NewTab &form, int g, int r, int slot, bool continuation)
 {
     const Control_Desc *c = Find_Control(QStringLiteral("Area_Flex"), g);
-    if (!c) return;
+    if (!c)
+        return;
     p.Set_Text_Cell(Grid_Cell(*c, continuation));
     Print_Line_In_Cell(p, PrintX(c->left + 150), PrintY(c->top + (slot + 1) * (Header_Height - 60) - 280),
                        Grid_Line(form, g, r, QStringLiteral("     ")));
 }
 
-} // namespace
+}  // namespace
 
 void Print_Coord_Rows(Printer_Surface &p, const NewTab &form)
 {
@@ -774,14 +843,16 @@ void Print_Coord_Rows(Printer_Surface &p, const NewTab &form)
     for (int g = 0; g < 2; ++g) {
         const int m = std::min(Grid_Count(form, g), Coord_Page_Rows);
         Step([&] { Print_Grid_Header(p, form, g, false); });
-        for (int i = 1; i <= m; ++i) Step([&] { Print_Grid_Row(p, form, g, i, i, false); });
+        for (int i = 1; i <= m; ++i)
+            Step([&] { Print_Grid_Row(p, form, g, i, i, false); });
     }
 }
 
 void Print_Coord_Pages(Printer_Surface &p, const NewTab &form)
 {
     const int c0 = Grid_Count(form, 0), c1 = Grid_Count(form, 1);
-    if (c0 < Coord_Page_Rows && c1 < Coord_Page_Rows) return;
+    if (c0 < Coord_Page_Rows && c1 < Coord_Page_Rows)
+        return;
     const int c = std::max(c0, c1);
     const int pages = (c + Coord_More_Rows - 1) / Coord_More_Rows;
     for (int k = 1; k <= pages; ++k) {
@@ -802,10 +873,12 @@ void Print_Coord_Pages(Printer_Surface &p, const NewTab &form)
         for (int i = 0; i < 3; ++i) {
             Step([&] {
                 const Control_Desc *l = Find_Control(QStringLiteral("ComLAB"), i);
-                if (!l) return;
+                if (!l)
+                    return;
                 Set_Font(p, l->font.name, 1.143 * l->font.size, l->font.bold);
                 p.Set_Text_Cell(Paper_Box(*l, l->left, l->top));
-                Print_Line_In_Cell(p, PrintX(l->left), PrintY(l->top), Label_Caption(*l, form.Control(l->name, l->index)));
+                Print_Line_In_Cell(p, PrintX(l->left), PrintY(l->top),
+                                   Label_Caption(*l, form.Control(l->name, l->index)));
             });
         }
         Step([&] { Grid_Font(p); });
@@ -813,8 +886,10 @@ void Print_Coord_Pages(Printer_Surface &p, const NewTab &form)
         Step([&] { Print_Grid_Header(p, form, 1, true); });
         for (int s = 1; s <= Coord_More_Rows; ++s) {
             const int r = Coord_More_Rows * (k - 1) + s;
-            if (r <= c0) Step([&] { Print_Grid_Row(p, form, 0, r, s, true); });
-            if (r <= c1) Step([&] { Print_Grid_Row(p, form, 1, r, s, true); });
+            if (r <= c0)
+                Step([&] { Print_Grid_Row(p, form, 0, r, s, true); });
+            if (r <= c1)
+                Step([&] { Print_Grid_Row(p, form, 1, r, s, true); });
         }
         Step([&] { Print_Page_Number(p, QStringLiteral("3-") + QString::number(k)); });
     }
@@ -835,14 +910,15 @@ bool Print_DJ_Pages(Printer_Surface &printer, NewTab &form)
     }
     static const char *const second[4] = {"", "Frame2", "", ""};
     for (short i = 0; i < 4; ++i) {
-        if (!Print_Page[i]) continue;
+        if (!Print_Page[i])
+            continue;
         Print_Form_Page(printer, form, QStringLiteral("KNPIC"), i, QString::fromLatin1(second[i]), i == 2);
         // A job the printer would not open (a PDF file that cannot be
         // written, a device gone since the check) printed nothing: say so
         // rather than let the caller report the output as done.
         if (!printer.Last_Error().isEmpty()) {
-            Msg_Box(QStringLiteral("当前设置的打印机不可用...") + QLatin1Char('\n') + printer.Last_Error(), vbExclamation,
-                    QStringLiteral("错误"));
+            Msg_Box(QStringLiteral("当前设置的打印机不可用...") + QLatin1Char('\n') + printer.Last_Error(),
+                    vbExclamation, QStringLiteral("错误"));
             return false;
         }
     }
@@ -852,6 +928,7 @@ bool Print_DJ_Pages(Printer_Surface &printer, NewTab &form)
 bool Print_DJ_Pages()
 {
     NewTab *form = NewTab_If_Loaded();
-    if (!form) return false;
+    if (!form)
+        return false;
     return Print_DJ_Pages(Printer(), *form);
 }

@@ -32,8 +32,8 @@ void Print_Form_Page(Printer_Surface &printer, const NewTab &form, const QString
 // top-left corner (horizontal alignment 0 left, 1 right, 2 centre; vertical
 // 0 top, 2 middle). `text` comes back wrapped (CR after each line), `size`
 // is the printer's font size after fitting.
-int Fit_Cell_Text(Printer_Surface &printer, QString &text, double w, double h, short hAlign, short vAlign,
-                  int &xOffset, int &yOffset, double &size);
+int Fit_Cell_Text(Printer_Surface &printer, QString &text, double w, double h, short hAlign, short vAlign, int &xOffset,
+                  int &yOffset, double &size);
 // The text without its blanks and tabs.
 QString Del_Space(const QString &text);
 
@@ -45,4 +45,3 @@ void Print_Coord_Pages(Printer_Surface &printer, const NewTab &form);
 // Where page numbers stand on paper.
 inline constexpr double Page_Number_X = 5499.9;
 inline constexpr double Page_Number_Y = 15592.5;
-

@@ -8,8 +8,8 @@
 #include "common/text.h"
 #include "db/database.h"
 #include "form/control_desc.h"
-#include "form/summary_rows.h"
 #include "form/sketch_draw.h"
+#include "form/summary_rows.h"
 #include "platform/msgbox.h"
 #include "platform/printer_surface.h"
 #include "printing/print_pages.h"
@@ -30,7 +30,8 @@ short Zycl_Page_No = 0;
 void Reset_Zycl_Print_Globals()
 {
     Cell_P1 = Cell_P2 = QPointF();
-    for (auto &b : Cell_Border) b = 0;
+    for (auto &b : Cell_Border)
+        b = 0;
     Zycl_Head_Mode = false;
     Table_Left = 0;
     Zycl_First_Page = true;
@@ -48,7 +49,10 @@ void Set_Border(unsigned char top, unsigned char right, unsigned char bottom, un
     Cell_Border[3] = left;
 }
 
-void Cell(Printer_Surface &p, const QString &text, short align) { Print_Cell(p, Cell_P1, Cell_P2, text, align, Cell_Border); }
+void Cell(Printer_Surface &p, const QString &text, short align)
+{
+    Print_Cell(p, Cell_P1, Cell_P2, text, align, Cell_Border);
+}
 
 // The remainder's next part: at most three lines.
 QString Take_Three(QString &rest)
@@ -59,12 +63,13 @@ QString Take_Three(QString &rest)
         return all;
     }
     int pos = -1;
-    for (int k = 0; k < 3; ++k) pos = rest.indexOf(LF, pos + 1);
+    for (int k = 0; k < 3; ++k)
+        pos = rest.indexOf(LF, pos + 1);
     QString part = rest.left(pos + 1);
     rest = rest.mid(pos + 1);
     return part;
 }
-} // namespace
+}  // namespace
 
 short CmToTwip(float cm) { return static_cast<short>(Round_Even(double(cm) * 1440 / 2.54)); }
 
@@ -88,7 +93,8 @@ void Wrap_Text(Printer_Surface &p, float width, const QString &text, short &coun
             // with its unit, or a word, goes whole to the next line; a word
             // that fills the line alone is broken here.
             qsizetype at = Last_Break(line, c);
-            if (at == 0) at = line.size();
+            if (at == 0)
+                at = line.size();
             const QString moved = line.mid(at);
             result.insert(result.size() - moved.size(), LF);
             result += c;
@@ -115,18 +121,22 @@ QList<Placed_Line> Cell_Lines(const Printer_Surface &p, QPointF p1, QPointF p2, 
     const double w = p.TextWidth(Zycl_Head_Mode ? QStringLiteral("中") : QStringLiteral("1"));
     const double h = p.TextHeight(QStringLiteral("中"));
     int n = Count_Lines(text, LF);
-    if (n == 0) n = 1;
+    if (n == 0)
+        n = 1;
     auto at = [&out](double x, double y, const QString &t) { out.append({QPointF(Round_I(x), Round_I(y)), t}); };
     if (!text.contains(LF)) {
-        if (align == 0) at(p1.x() + 30, p1.y() + 30, text);
-        else if (align == 4) at(p1.x() + (p2.x() - p1.x() - text.size() * w) / 2, p1.y() + (p2.y() - p1.y() - h) / 2, text);
+        if (align == 0)
+            at(p1.x() + 30, p1.y() + 30, text);
+        else if (align == 4)
+            at(p1.x() + (p2.x() - p1.x() - text.size() * w) / 2, p1.y() + (p2.y() - p1.y() - h) / 2, text);
         return out;
     }
     const double w1 = text.indexOf(LF) * w;
     const QStringList lines = text.split(LF);
     for (int i = 1; i <= lines.size(); ++i) {
         const QString &line = lines[i - 1];
-        if (align == 0) at(p1.x() + 30, p1.y() + 30 + (i - 1) * h + (i - 1) * 20, line);
+        if (align == 0)
+            at(p1.x() + 30, p1.y() + 30 + (i - 1) * h + (i - 1) * 20, line);
         else if (align == 4)
             at(p1.x() + (p2.x() - p1.x() - w1) / 2, p1.y() + (p2.y() - p1.y() - n * h) / 2 + (i - 1) * h + (i - 1) * 20,
                line);
@@ -144,7 +154,8 @@ QList<Placed_Line> Cell_Lines_Measured(const Printer_Surface &p, const QRectF &c
     const double h = p.TextHeight(QStringLiteral("中"));
     const double block = lines.size() * h + (lines.size() - 1) * 20;
     double widest = 0;
-    for (const QString &l : lines) widest = std::max(widest, p.TextWidth(l));
+    for (const QString &l : lines)
+        widest = std::max(widest, p.TextWidth(l));
     double x = cell.left() + Cell_Inset;
     double y = cell.top() + Cell_Inset;
     if (align == 4) {
@@ -153,17 +164,19 @@ QList<Placed_Line> Cell_Lines_Measured(const Printer_Surface &p, const QRectF &c
         y = cell.top() + (cell.height() - block) / 2;
     }
     QList<Placed_Line> out;
-    for (int i = 0; i < lines.size(); ++i) out.append({QPointF(Round_I(x), Round_I(y + i * (h + 20))), lines[i]});
+    for (int i = 0; i < lines.size(); ++i)
+        out.append({QPointF(Round_I(x), Round_I(y + i * (h + 20))), lines[i]});
     return out;
 }
 
 // Whether the lines fit the cell less its insets.
 bool Cell_Lines_Fit(const Printer_Surface &p, const QRectF &cell, const QStringList &lines, short align)
 {
-    QRectF room = cell.adjusted(Cell_Inset, align == 4 ? Cell_Bottom_Inset : Cell_Inset, -Cell_Inset, -Cell_Bottom_Inset);
+    QRectF room =
+        cell.adjusted(Cell_Inset, align == 4 ? Cell_Bottom_Inset : Cell_Inset, -Cell_Inset, -Cell_Bottom_Inset);
     return Lines_Inside(p, Cell_Lines_Measured(p, cell, lines, align), room);
 }
-} // namespace
+}  // namespace
 
 void Print_Cell(Printer_Surface &p, QPointF p1, QPointF p2, const QString &text, short align,
                 const unsigned char border[4])
@@ -192,10 +205,14 @@ void Print_Cell(Printer_Surface &p, QPointF p1, QPointF p2, const QString &text,
             Print_Placed(p, placed);
         }
     }
-    if (border[0] == 1) p.Line(p1.x(), p1.y(), p2.x(), p1.y());
-    if (border[1] == 1) p.Line(p2.x(), p1.y(), p2.x(), p2.y());
-    if (border[2] == 1) p.Line(p2.x(), p2.y(), p1.x(), p2.y());
-    if (border[3] == 1) p.Line(p1.x(), p2.y(), p1.x(), p1.y());
+    if (border[0] == 1)
+        p.Line(p1.x(), p1.y(), p2.x(), p1.y());
+    if (border[1] == 1)
+        p.Line(p2.x(), p1.y(), p2.x(), p2.y());
+    if (border[2] == 1)
+        p.Line(p2.x(), p2.y(), p1.x(), p2.y());
+    if (border[3] == 1)
+        p.Line(p1.x(), p2.y(), p1.x(), p1.y());
 }
 
 void Print_Zycl_Head(Printer_Surface &p, bool continuation)
@@ -209,7 +226,9 @@ void Print_Zycl_Head(Printer_Surface &p, bool continuation)
     const struct {
         const char *caption;
         float cm;
-    } cols[4] = {{"矿产\n名称", 1.3f}, {"矿产\n组合", 1.3f}, {"统计对\n象及单\n位", 1.7f},
+    } cols[4] = {{"矿产\n名称", 1.3f},
+                 {"矿产\n组合", 1.3f},
+                 {"统计对\n象及单\n位", 1.7f},
                  {"矿石类型、品级\n（牌号）及主要\n组份含量", 3.14f}};
     Set_Border(1, 1, 1, 1);
     for (const auto &c : cols) {
@@ -229,7 +248,8 @@ void Print_Zycl_Head(Printer_Surface &p, bool continuation)
         Cell_P1 = QPointF(Cell_P2.x(), y + CmToTwip(1));
         Cell_P2 = QPointF(Cell_P1.x() + CmToTwip(2), y + CmToTwip(1) + CmToTwip(1));
         Cell(p, QStringLiteral("数 量"), 4);
-        if (k < 2) Cell_P1 = QPointF(Cell_P2.x(), y);
+        if (k < 2)
+            Cell_P1 = QPointF(Cell_P2.x(), y);
     }
     Zycl_Head_Mode = false;
 }
@@ -242,7 +262,7 @@ QString Ore_Cell_Text(qint32 mineral, bool mean, const QString &type, const QStr
     t += QStringLiteral("(3)") + LF;
     return t + lines;
 }
-} // namespace
+}  // namespace
 
 void Print_Zycl_Table(Printer_Surface &p, const NewTab &)
 {
@@ -251,7 +271,8 @@ void Print_Zycl_Table(Printer_Surface &p, const NewTab &)
     const Control_Desc *shape = Find_Control(QStringLiteral("Shape1"), 0);
     Table_Left = PrintX(shape ? shape->left : 0);
     Print_Zycl_Head(p, false);
-    if (!DB_Conn || !DB_Conn->Is_Open()) return;
+    if (!DB_Conn || !DB_Conn->Is_Open())
+        return;
     Recordset rs = DB_Conn->Query(QStringLiteral("SELECT * FROM 质量 WHERE 登记号 = ? ORDER BY 显示序号"), {Cur_DJH});
     qint32 prevMineral = 0;
     qint16 prevObject = 0;
@@ -260,8 +281,9 @@ void Print_Zycl_Table(Printer_Surface &p, const NewTab &)
     int read = 0;
     Zycl_Listed_Keys listed;
     auto group = [&] {
-        Print_Zycl_Group(p, prevMineral, prevObject, prevMean, Ore_Cell_Text(prevMineral, prevMean, prevType, prevGrade, lines),
-                         prevType, prevGrade, listed.First(prevMineral, prevObject, prevMean, prevType, prevGrade));
+        Print_Zycl_Group(p, prevMineral, prevObject, prevMean,
+                         Ore_Cell_Text(prevMineral, prevMean, prevType, prevGrade, lines), prevType, prevGrade,
+                         listed.First(prevMineral, prevObject, prevMean, prevType, prevGrade));
     };
     // The keys are read as the review page's summary reads them, so that the
     // paper lists the groups the screen lists: a key stored as text by its
@@ -272,14 +294,15 @@ void Print_Zycl_Table(Printer_Surface &p, const NewTab &)
         const QString type = Get_Field_Str(rs.Field(QStringLiteral("矿石类型")));
         const QString grade = Get_Field_Str(rs.Field(QStringLiteral("矿石品级")));
         const bool mean = Zycl_Mean_Key(rs.Value(QStringLiteral("均值标识")));
-        if (prevMineral != 0 &&
-            (mineral != prevMineral || object != prevObject || type != prevType || grade != prevGrade || mean != prevMean)) {
+        if (prevMineral != 0
+            && (mineral != prevMineral || object != prevObject || type != prevType || grade != prevGrade
+                || mean != prevMean)) {
             group();
             lines.clear();
         }
-        lines += Get_Field_Str(rs.Field(QStringLiteral("组分名"))) + QLatin1Char(' ') +
-                 Get_Field_Num4(rs.Field(QStringLiteral("组分值"))) + QLatin1Char(' ') +
-                 Get_Field_Str(rs.Field(QStringLiteral("组分单位"))) + LF;
+        lines += Get_Field_Str(rs.Field(QStringLiteral("组分名"))) + QLatin1Char(' ')
+                 + Get_Field_Num4(rs.Field(QStringLiteral("组分值"))) + QLatin1Char(' ')
+                 + Get_Field_Str(rs.Field(QStringLiteral("组分单位"))) + LF;
         prevMineral = mineral;
         prevObject = object;
         prevType = type;
@@ -287,7 +310,8 @@ void Print_Zycl_Table(Printer_Surface &p, const NewTab &)
         prevMean = mean;
         ++read;
     }
-    if (read > 0) group();
+    if (read > 0)
+        group();
     p.EndDoc();
 }
 
@@ -295,8 +319,8 @@ namespace {
 struct Category {
     const char *code, *metal, *ore;
 };
-const Category Categories[3] = {{"储量类型", "金属量1", "矿石量1"}, {"基础储量类型", "金属量2", "矿石量2"},
-                                {"资源量类型", "金属量3", "矿石量3"}};
+const Category Categories[3] = {
+    {"储量类型", "金属量1", "矿石量1"}, {"基础储量类型", "金属量2", "矿石量2"}, {"资源量类型", "金属量3", "矿石量3"}};
 
 struct Row_Values {
     QString code[3], metal[3], ore[3];
@@ -313,7 +337,7 @@ void New_Continuation_Page(Printer_Surface &p)
     p.Print(QStringLiteral("4-") + QString::number(Zycl_Page_No));
     Print_Zycl_Head(p, true);
 }
-} // namespace
+}  // namespace
 
 void Print_Zycl_Group(Printer_Surface &p, qint32 mineral, qint16 statObject, bool mean, const QString &oreText,
                       const QString &oreType, const QString &oreGrade, bool listReserves)
@@ -321,7 +345,8 @@ void Print_Zycl_Group(Printer_Surface &p, qint32 mineral, qint16 statObject, boo
     // A failing query shows the error box and leaves its part of the group empty.
     auto query = [](const QString &sql, const QVariantList &params) -> Recordset {
         try {
-            if (DB_Conn && DB_Conn->Is_Open()) return DB_Conn->Query(sql, params);
+            if (DB_Conn && DB_Conn->Is_Open())
+                return DB_Conn->Query(sql, params);
         } catch (const Db_Error &e) {
             Show_Db_Error(e);
         }
@@ -329,9 +354,11 @@ void Print_Zycl_Group(Printer_Surface &p, qint32 mineral, qint16 statObject, boo
     };
     QString combination;
     {
-        Recordset rs = query(QStringLiteral("SELECT 矿产组合 FROM 资源储量 WHERE 矿产代码 = ? AND 统计对象 = ? AND 登记号 = ?"),
-                             {mineral, statObject, Cur_DJH});
-        if (!rs.Eof()) combination = Get_Field_Str(rs.Field(0));
+        Recordset rs =
+            query(QStringLiteral("SELECT 矿产组合 FROM 资源储量 WHERE 矿产代码 = ? AND 统计对象 = ? AND 登记号 = ?"),
+                  {mineral, statObject, Cur_DJH});
+        if (!rs.Eof())
+            combination = Get_Field_Str(rs.Field(0));
     }
     const QString name = Get_Kc_Name(mineral);
     const QString unit = Get_Jsdx_Unit_Text(mineral, statObject);
@@ -357,15 +384,17 @@ void Print_Zycl_Group(Printer_Surface &p, qint32 mineral, qint16 statObject, boo
         // summary: "111b" and "111B" are one code with one sum.
         for (int k = 0; k < 3; ++k) {
             const Category &c = Categories[k];
-            const QString sql = QStringLiteral("SELECT %1 AS 代码, SUM(%2) AS 金属合计, SUM(%3) AS 矿石合计 FROM 资源储量 "
-                                               "WHERE 矿产代码 = ? AND 统计对象 = ? AND 登记号 = ? AND 原登记号 IS NULL "
-                                               "GROUP BY %1 COLLATE NOCASE ORDER BY %1 COLLATE NOCASE")
-                                    .arg(QString::fromUtf8(c.code), QString::fromUtf8(c.metal), QString::fromUtf8(c.ore));
+            const QString sql =
+                QStringLiteral("SELECT %1 AS 代码, SUM(%2) AS 金属合计, SUM(%3) AS 矿石合计 FROM 资源储量 "
+                               "WHERE 矿产代码 = ? AND 统计对象 = ? AND 登记号 = ? AND 原登记号 IS NULL "
+                               "GROUP BY %1 COLLATE NOCASE ORDER BY %1 COLLATE NOCASE")
+                    .arg(QString::fromUtf8(c.code), QString::fromUtf8(c.metal), QString::fromUtf8(c.ore));
             Recordset rs = query(sql, {mineral, statObject, Cur_DJH});
             int n = 0;
             for (rs.Move_First(); !rs.Eof(); rs.Move_Next()) {
                 const QString code = Get_Field_Str(rs.Field(0));
-                if (code.isEmpty()) continue;
+                if (code.isEmpty())
+                    continue;
                 if (n < 6) {
                     lines[n].code[k] = code;
                     lines[n].metal[k] = metalShown ? Get_Field_Num(rs.Field(1)) : QString();
@@ -377,19 +406,23 @@ void Print_Zycl_Group(Printer_Surface &p, qint32 mineral, qint16 statObject, boo
         int last = 0;
         for (int i = 0; i < 6; ++i)
             for (int k = 0; k < 3; ++k)
-                if (!lines[i].code[k].isEmpty()) last = i + 1;
-        for (int i = 0; i < last; ++i) rows.push_back(lines[i]);
+                if (!lines[i].code[k].isEmpty())
+                    last = i + 1;
+        for (int i = 0; i < last; ++i)
+            rows.push_back(lines[i]);
     } else {
-        Recordset rs = query(QStringLiteral("SELECT * FROM 资源储量 WHERE 矿产代码 = ? AND 统计对象 = ? AND 矿石类型 = ? AND "
-                                            "矿石品级 = ? AND 登记号 = ? AND 原登记号 IS NULL ORDER BY 显示序号"),
-                             {mineral, statObject, Val(oreType), Val(oreGrade), Cur_DJH});
+        Recordset rs =
+            query(QStringLiteral("SELECT * FROM 资源储量 WHERE 矿产代码 = ? AND 统计对象 = ? AND 矿石类型 = ? AND "
+                                 "矿石品级 = ? AND 登记号 = ? AND 原登记号 IS NULL ORDER BY 显示序号"),
+                  {mineral, statObject, Val(oreType), Val(oreGrade), Cur_DJH});
         for (rs.Move_First(); !rs.Eof(); rs.Move_Next()) {
             Row_Values r;
             for (int k = 0; k < 3; ++k) {
                 const Category &c = Categories[k];
                 r.code[k] = Get_Field_Str(rs.Field(QString::fromUtf8(c.code)));
                 if (!r.code[k].isEmpty()) {
-                    if (metalShown) r.metal[k] = Get_Field_Num(rs.Field(QString::fromUtf8(c.metal)));
+                    if (metalShown)
+                        r.metal[k] = Get_Field_Num(rs.Field(QString::fromUtf8(c.metal)));
                     r.ore[k] = Get_Field_Num(rs.Field(QString::fromUtf8(c.ore)));
                 }
             }
@@ -417,7 +450,8 @@ void Print_Zycl_Group(Printer_Surface &p, qint32 mineral, qint16 statObject, boo
             New_Continuation_Page(p);
             brk = false;
         }
-        if ((Zycl_First_Page && Cell_P2.y() > CmToTwip(14)) || (!Zycl_First_Page && Cell_P2.y() > CmToTwip(24))) brk = true;
+        if ((Zycl_First_Page && Cell_P2.y() > CmToTwip(14)) || (!Zycl_First_Page && Cell_P2.y() > CmToTwip(24)))
+            brk = true;
         const double top = Cell_P2.y();
         const double bottom = top + 2 * CmToTwip(0.6f);
         double x = Table_Left;

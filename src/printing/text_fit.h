@@ -49,8 +49,7 @@ qsizetype Last_Break(const QString &line, const QString &next);
 // wider than `width` makes the pass fail (false) unless `keepWide` is set;
 // then the character stands on a line of its own and the word is broken
 // where the line is full.
-bool Wrap_Pass(const Printer_Surface &p, const QString &text, double width, bool keepWide, QString &result,
-               int &lines);
+bool Wrap_Pass(const Printer_Surface &p, const QString &text, double width, bool keepWide, QString &result, int &lines);
 
 // The lines of a text: split at CR LF, CR or LF, without the empty piece
 // after a final break.

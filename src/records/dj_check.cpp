@@ -1,5 +1,9 @@
 #include "records/dj_check.h"
 
+#include <QWidget>
+
+#include <cmath>
+
 #include "common/dates.h"
 #include "common/numbers.h"
 #include "coordinates/coord_check.h"
@@ -14,10 +18,6 @@
 #include "services/field_conversion.h"
 #include "services/globals.h"
 #include "services/statistics_values.h"
-
-#include <cmath>
-
-#include <QWidget>
 
 namespace {
 
@@ -58,7 +58,7 @@ bool Check_Dates(DJ_Form &form, const QString &array)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 int Tjk_Year_Of(const QString &djh) { return 2000 + int(Round_Even(Val(djh.right(6).left(2)))); }
 
@@ -68,8 +68,8 @@ QString Tjk_Mine_Sql()
     // letter case or trailing blanks, whatever storage the file gives them;
     // the three search the index of a cached copy.
     return QStringLiteral("SELECT 1 FROM KCL_KS WHERE %1 AND %2 AND %3 LIMIT 1")
-        .arg(Statistics_Number_Condition(QStringLiteral("DJFLBH")), Statistics_Number_Condition(QStringLiteral("ND"), 2),
-             Statistics_Area_Condition());
+        .arg(Statistics_Number_Condition(QStringLiteral("DJFLBH")),
+             Statistics_Number_Condition(QStringLiteral("ND"), 2), Statistics_Area_Condition());
 }
 
 qint16 Check_Tjk_Mine(const QString &djh, const QString &kqbh, const QString &mineNo)

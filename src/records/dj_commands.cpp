@@ -1,5 +1,14 @@
 #include "records/dj_commands.h"
 
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QTreeWidget>
+#include <QWidget>
+
+#include <optional>
+
 #include "db/database.h"
 #include "platform/msgbox.h"
 #include "records/dj_check.h"
@@ -11,15 +20,6 @@
 #include "services/record_tables.h"
 #include "shell/form_state.h"
 #include "shell/window_hooks.h"
-
-#include <QAbstractButton>
-#include <QAction>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QTreeWidget>
-#include <QWidget>
-
-#include <optional>
 
 bool Toolbar_Button_Enabled(const QString &key)
 {

@@ -1,13 +1,13 @@
 #include "records/dj_form.h"
 
-#include "records/dj_commands.h"
-#include "records/record_globals.h"
-
 #include <QApplication>
 #include <QLineEdit>
 #include <QMetaProperty>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+
+#include "records/dj_commands.h"
+#include "records/record_globals.h"
 
 namespace {
 DJ_Form *g_form = nullptr;
@@ -46,7 +46,7 @@ QString Editor_Lines(QString text)
     return text;
 }
 
-} // namespace
+}  // namespace
 
 QString Box_Text(const QWidget *box)
 {

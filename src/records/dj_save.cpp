@@ -1,5 +1,9 @@
 #include "records/dj_save.h"
 
+#include <QAbstractButton>
+#include <QScopedValueRollback>
+#include <QTreeWidget>
+
 #include "coordinates/coord_globals.h"
 #include "coordinates/coord_text.h"
 #include "db/database.h"
@@ -14,12 +18,8 @@
 #include "records/registration_list.h"
 #include "services/globals.h"
 
-#include <QAbstractButton>
-#include <QScopedValueRollback>
-#include <QTreeWidget>
-
-void Save_Kn_Table(Connection &conn, const QList<QWidget *> &boxes, const QString &table,
-                   const QString &keyColumn, const QString &key, const QString &rowsOf)
+void Save_Kn_Table(Connection &conn, const QList<QWidget *> &boxes, const QString &table, const QString &keyColumn,
+                   const QString &key, const QString &rowsOf)
 {
     Record_Writer writer(conn, table, {{keyColumn, rowsOf}});
     if (writer.Is_New() && table == QStringLiteral("登记"))

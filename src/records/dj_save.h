@@ -24,5 +24,5 @@ bool Save_DJ_Data();
 // adding the row when there is none (for 登记 that marks the registration
 // new: DJ_Is_New = -1); the key column receives `key`. Throws Db_Error; the
 // caller owns the transaction.
-void Save_Kn_Table(Connection &conn, const QList<QWidget *> &boxes, const QString &table,
-                   const QString &keyColumn, const QString &key, const QString &rowsOf);
+void Save_Kn_Table(Connection &conn, const QList<QWidget *> &boxes, const QString &table, const QString &keyColumn,
+                   const QString &key, const QString &rowsOf);

@@ -1,5 +1,12 @@
 #include "records/dj_show.h"
 
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QTreeWidget>
+
+#include <algorithm>
+
 #include "db/database.h"
 #include "records/dj_form.h"
 #include "records/kn_fill.h"
@@ -8,13 +15,6 @@
 #include "records/registration_list.h"
 #include "services/globals.h"
 #include "shell/window_hooks.h"
-
-#include <QAbstractButton>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QTreeWidget>
-
-#include <algorithm>
 
 namespace {
 
@@ -52,7 +52,7 @@ void Clear_Form(bool sketch)
     Filling_Form = false;
 }
 
-} // namespace
+}  // namespace
 
 void clear_data() { Clear_Form(true); }
 
@@ -65,7 +65,8 @@ void Show_Node_Count()
         return;
     // Shown at once when it changes (a registration is shown next, which
     // may take a while); the same count needs no painting.
-    const QString count = QStringLiteral("共有") + QString::number(List_Registration_Count(list)) + QStringLiteral("个项目");
+    const QString count =
+        QStringLiteral("共有") + QString::number(List_Registration_Count(list)) + QStringLiteral("个项目");
     if (main->Panel_Text(3) == count)
         return;
     main->Set_Panel_Text(3, count);

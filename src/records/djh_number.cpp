@@ -1,5 +1,8 @@
 #include "records/djh_number.h"
 
+#include <QRegularExpression>
+#include <QTreeWidget>
+
 #include "common/numbers.h"
 #include "db/database.h"
 #include "platform/msgbox.h"
@@ -8,9 +11,6 @@
 #include "records/record_globals.h"
 #include "services/globals.h"
 #include "services/record_tables.h"
-
-#include <QRegularExpression>
-#include <QTreeWidget>
 
 QString DJH_Prefix_For(const QString &regionCode, const QDate &today)
 {
@@ -32,7 +32,7 @@ qint16 Max_Serial_Of(const Recordset &rs)
     return qint16(Round_Even(Val(djh.right(3))));
 }
 
-} // namespace
+}  // namespace
 
 qint16 Get_Max_DJH_Serial(Connection &conn, const QString &prefix)
 {
@@ -139,15 +139,10 @@ QString DJH_Rule_Message(int rule, const QString &column, const QStringList &orp
         return QStringLiteral("登记号在数据库中已经存在") + DJH_Tables_Note(orphanTables)
                + QStringLiteral("，请重新输入！");
     switch (rule) {
-    case 1:
-        return QStringLiteral("【") + column + QStringLiteral("】请填写13位代码！");
-    case 2:
-        return QStringLiteral("登记号第一位应该为3！");
-    case 3:
-        return QStringLiteral("登记号超过范围（应在1110000041000～4659999994999之间）！");
-    case 4:
-        return QStringLiteral("登记号在数据库中已经存在，请重新输入！");
-    default:
-        return {};
+    case 1: return QStringLiteral("【") + column + QStringLiteral("】请填写13位代码！");
+    case 2: return QStringLiteral("登记号第一位应该为3！");
+    case 3: return QStringLiteral("登记号超过范围（应在1110000041000～4659999994999之间）！");
+    case 4: return QStringLiteral("登记号在数据库中已经存在，请重新输入！");
+    default: return {};
     }
 }

@@ -16,8 +16,8 @@
 #include "records/record_globals.h"
 #include "records/registration_list.h"
 #include "services/field_conversion.h"
-#include "shell/frm_para.h"
 #include "services/globals.h"
+#include "shell/frm_para.h"
 #include "shell/window_hooks.h"
 
 namespace {
@@ -32,7 +32,7 @@ const QString Zy_Select = QStringLiteral(
     "'' AS 采矿能力, '' AS 选矿能力, '' AS 投产日期, '' AS 停办日期, '' AS 停办原因 "
     "FROM 占用 WHERE 登记号 = ?");
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // The pre-fill.
@@ -113,9 +113,11 @@ Frm_Yyzy::Frm_Yyzy(QWidget *parent) : QDialog(parent)
         header->resizeSection(c, Px(1440));
 
     // Neither button is the default: Enter does not pick.
-    pick_ = Add_Button(this, QStringLiteral("Command1(0)"), QStringLiteral("引  用"), Twips_Rect(1275, 3315, 1230, 330));
+    pick_ =
+        Add_Button(this, QStringLiteral("Command1(0)"), QStringLiteral("引  用"), Twips_Rect(1275, 3315, 1230, 330));
     pick_->setEnabled(false);
-    cancel_ = Add_Button(this, QStringLiteral("Command1(1)"), QStringLiteral("取  消"), Twips_Rect(4545, 3330, 1230, 330));
+    cancel_ =
+        Add_Button(this, QStringLiteral("Command1(1)"), QStringLiteral("取  消"), Twips_Rect(4545, 3330, 1230, 330));
 
     connect(pick_, &QPushButton::clicked, this, [this] { Command1_Click(0); });
     connect(cancel_, &QPushButton::clicked, this, [this] { Command1_Click(1); });

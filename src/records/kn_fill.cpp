@@ -1,5 +1,9 @@
 #include "records/kn_fill.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QWidget>
+
 #include "common/dates.h"
 #include "common/text.h"
 #include "coordinates/coord_text.h"
@@ -9,10 +13,6 @@
 #include "records/record_globals.h"
 #include "services/field_conversion.h"
 #include "services/globals.h"
-
-#include <QCheckBox>
-#include <QComboBox>
-#include <QWidget>
 
 namespace {
 
@@ -114,7 +114,7 @@ void Fill_Grids(DJ_Form &form, const Recordset &rs)
     form.KnPic_Paint();
 }
 
-} // namespace
+}  // namespace
 
 bool Tell_Unreadable_Coords = true;
 

@@ -16,7 +16,7 @@ const Column_Info *Find_Info(const QList<Column_Info> &columns, const QString &n
     return nullptr;
 }
 
-} // namespace
+}  // namespace
 
 const QStringList &Bounds_Columns()
 {
@@ -35,8 +35,8 @@ QPair<QString, QString> Split_Phone_Text(const QString &stored)
     return {stored.left(dash), stored.mid(dash + 1)};
 }
 
-QList<Kn_Field> Kn_Row_Fields(const QList<QWidget *> &boxes, const QString &table,
-                              const QList<Column_Info> &columns, const QString &keyColumn, const QString &key)
+QList<Kn_Field> Kn_Row_Fields(const QList<QWidget *> &boxes, const QString &table, const QList<Column_Info> &columns,
+                              const QString &keyColumn, const QString &key)
 {
     QList<Kn_Field> fields;
     const bool isTb = table == QStringLiteral("停办");
@@ -117,7 +117,7 @@ QHash<QString, QStringList> Box_Texts(const QList<Kn_Field> &fields)
     return texts;
 }
 
-} // namespace
+}  // namespace
 
 void Remember_Shown_Row(const QList<QWidget *> &boxes, const QString &table, const QList<Column_Info> &columns,
                         const Recordset &rs, const QString &djh)

@@ -11,9 +11,9 @@ class QWidget;
 
 struct Kn_Field {
     QString column;
-    QVariant value;      // as it goes to the writer (Text_To_Field_Value of the column's type)
-    QString text;        // the text it was made from
-    int box = -1;        // the box to focus for it (first box of a date or telephone); -1 none
+    QVariant value;                     // as it goes to the writer (Text_To_Field_Value of the column's type)
+    QString text;                       // the text it was made from
+    int box = -1;                       // the box to focus for it (first box of a date or telephone); -1 none
     const Column_Info *info = nullptr;  // null when the table has no such column
     // The value the row was shown with, going back untouched: `value` is
     // the stored value, which the save hands to the writer as stored
@@ -27,8 +27,8 @@ struct Kn_Field {
 // later box bound to the same column as an earlier one writes again), then
 // the key column, then for 停办 the telephone and the bounds of the
 // mining-right area (KQ_Bounds).
-QList<Kn_Field> Kn_Row_Fields(const QList<QWidget *> &boxes, const QString &table,
-                              const QList<Column_Info> &columns, const QString &keyColumn, const QString &key);
+QList<Kn_Field> Kn_Row_Fields(const QList<QWidget *> &boxes, const QString &table, const QList<Column_Info> &columns,
+                              const QString &keyColumn, const QString &key);
 
 // Remembers, for the registration `djh` just shown, the stored value of each
 // column of the table's row that the boxes write and the texts they would

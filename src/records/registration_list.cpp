@@ -1,12 +1,5 @@
 #include "records/registration_list.h"
 
-#include "db/database.h"
-#include "records/dj_commands.h"
-#include "records/dj_form.h"
-#include "records/dj_show.h"
-#include "records/record_globals.h"
-#include "services/globals.h"
-
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -17,6 +10,13 @@
 #include <QTreeWidgetItemIterator>
 
 #include <functional>
+
+#include "db/database.h"
+#include "records/dj_commands.h"
+#include "records/dj_form.h"
+#include "records/dj_show.h"
+#include "records/record_globals.h"
+#include "services/globals.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ QTreeWidget *List()
     return form ? form->TvmDataList() : nullptr;
 }
 
-} // namespace
+}  // namespace
 
 void Mark_Opened_Node(QTreeWidget *list, QTreeWidgetItem *node)
 {
@@ -146,10 +146,9 @@ QTreeWidgetItem *Find_By_Text(QTreeWidget *list, const QString &text)
     return found;
 }
 
-} // namespace
+}  // namespace
 
-List_Node::List_Node(const QString &text, const QVariant &key, const QVariant &tag)
-    : text_(text), key_(key), tag_(tag)
+List_Node::List_Node(const QString &text, const QVariant &key, const QVariant &tag) : text_(text), key_(key), tag_(tag)
 {
 }
 
@@ -240,15 +239,9 @@ QTreeWidgetItem *Opened_List_Node(QTreeWidget *list)
 
 void Forget_Opened_Node() { Opened() = Opened_Node{}; }
 
-int List_Node_Count(QTreeWidget *list)
-{
-    return list ? Counter_Of(list)->Count() : 0;
-}
+int List_Node_Count(QTreeWidget *list) { return list ? Counter_Of(list)->Count() : 0; }
 
-int List_Registration_Count(QTreeWidget *list)
-{
-    return list ? Counter_Of(list)->Registrations() : 0;
-}
+int List_Registration_Count(QTreeWidget *list) { return list ? Counter_Of(list)->Registrations() : 0; }
 
 namespace {
 
@@ -316,7 +309,7 @@ bool List_Holds(QTreeWidget *list, const Recordset &rs)
            && last->data(0, Node_Key_Role).toString().isEmpty();
 }
 
-} // namespace
+}  // namespace
 
 bool List_Matches_Database(QTreeWidget *list)
 {
@@ -460,7 +453,7 @@ bool Is_Key_Of(const QString &key, const QString &djh)
     return !djh.isEmpty() && key.size() == djh.size() + 1 && key.startsWith(QLatin1Char('C')) && key.endsWith(djh);
 }
 
-} // namespace
+}  // namespace
 
 bool positionDJH(const QString &djh)
 {

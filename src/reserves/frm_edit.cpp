@@ -25,26 +25,26 @@
 #include "reserves/reserve_rows.h"
 #include "reserves/reserves_look.h"
 #include "services/code_lookup.h"
-#include "shell/dialog_convention.h"
 #include "services/globals.h"
+#include "shell/dialog_convention.h"
 
 namespace {
 
 constexpr int Dialog_Width = 8280, Dialog_Height = 4770;
 constexpr int Grid_Left = 330, Grid_Top = 1110;
 constexpr int Column0_Width = 454, Column_Width = 1020;  // 8 mm and 18 mm
-constexpr double Row_Height = 7 * 1440.0 / 25.4;           // 7 mm
+constexpr double Row_Height = 7 * 1440.0 / 25.4;         // 7 mm
 constexpr int Cell_Button_Width = 345, Cell_Button_Height = 315;
 constexpr int Tree_Width = 3500, Tree_Height = 2000;
 constexpr int List_Width = 2060, List_Height = 1500;
 
-} // namespace
+}  // namespace
 
 QStringList FrmEdit::Column_Titles()
 {
-    return {QStringLiteral("序号"),     QStringLiteral("矿产代码及名称"), QStringLiteral("矿产组合"),
-            QStringLiteral("统计对象及单位"), QStringLiteral("矿石类型"),      QStringLiteral("矿石品级"),
-            QStringLiteral("矿石质量"), QStringLiteral("资源储量")};
+    return {QStringLiteral("序号"),           QStringLiteral("矿产代码及名称"), QStringLiteral("矿产组合"),
+            QStringLiteral("统计对象及单位"), QStringLiteral("矿石类型"),       QStringLiteral("矿石品级"),
+            QStringLiteral("矿石质量"),       QStringLiteral("资源储量")};
 }
 
 FrmEdit::FrmEdit(const QString &djh, QWidget *parent) : QDialog(parent), djh_(djh)
@@ -74,9 +74,11 @@ FrmEdit::~FrmEdit() { FrmEdit_Open = 0; }
 void FrmEdit::Build_Controls()
 {
     Add_Header_Band(this, Dialog_Width, Caption_Text());
-    Add_Label(this, QStringLiteral("请依次点击列表框中对应的单元格，填写查明矿产资源储量及质量特征。填写主要组分平均含量数据的"
-                                   "行，无需再填写储量、基础储量、资源量类型编码和该类型的数量。"),
-              570, 630, 7095, 375);
+    Add_Label(
+        this,
+        QStringLiteral("请依次点击列表框中对应的单元格，填写查明矿产资源储量及质量特征。填写主要组分平均含量数据的"
+                       "行，无需再填写储量、基础储量、资源量类型编码和该类型的数量。"),
+        570, 630, 7095, 375);
 
     grid_ = new QTableWidget(this);
     grid_->setObjectName(QStringLiteral("MSFlexGrid1"));
@@ -244,8 +246,7 @@ void FrmEdit::Init_EditFlex(int dataRows)
     // Seven rows show, the title row included; the grid scrolls for the rest.
     const int columns = Px(Column0_Width) + 7 * Px(Column_Width);
     const int frame = 2 * grid_->frameWidth();
-    grid_->setGeometry(Px(Grid_Left), Px(Grid_Top),
-                       columns + frame + grid_->verticalScrollBar()->sizeHint().width(),
+    grid_->setGeometry(Px(Grid_Left), Px(Grid_Top), columns + frame + grid_->verticalScrollBar()->sizeHint().width(),
                        int(7 * Row_Height / 15.0 + 0.5) + frame);
     grid_->setUpdatesEnabled(true);
 }
@@ -284,8 +285,9 @@ void FrmEdit::Load_Edit_Rows()
 Row_Key FrmEdit::Key_Of_Row(int row) const
 {
     const QPair<QString, QString> run = row >= 0 && row < runs_.size() ? runs_[row] : QPair<QString, QString>();
-    return Row_Key{Code_Array(row, 1), qint16(Code_Array(row, 3)), Code_Array(row, 4), qint16(Code_Array(row, 5)),
-                   run.first, run.second};
+    return Row_Key{Code_Array(row, 1), qint16(Code_Array(row, 3)),
+                   Code_Array(row, 4), qint16(Code_Array(row, 5)),
+                   run.first,          run.second};
 }
 
 bool FrmEdit::Is_Mean_Row(int row) const { return TextMatrix(row, 6) == Mean_Content_Text(); }
@@ -362,12 +364,8 @@ void FrmEdit::Place_Picker(QWidget *picker, int width, int height)
 void FrmEdit::Command1_Click()
 {
     switch (Col()) {
-    case 1:
-        Place_Picker(tree_, Px(Tree_Width), Px(Tree_Height));
-        break;
-    case 2:
-        Place_Picker(lists_[0], Px(List_Width), Px(List_Height));
-        break;
+    case 1: Place_Picker(tree_, Px(Tree_Width), Px(Tree_Height)); break;
+    case 2: Place_Picker(lists_[0], Px(List_Width), Px(List_Height)); break;
     case 4:
         Place_Picker(lists_[1], Px(List_Width), Px(List_Height));
         Load_Kslx_List(1);
@@ -376,14 +374,9 @@ void FrmEdit::Command1_Click()
         Place_Picker(lists_[2], Px(List_Width), Px(List_Height));
         Load_Kslx_List(2);
         break;
-    case 6:
-        Open_Kszl();
-        break;
-    case 7:
-        Open_Zycl();
-        break;
-    default:
-        break;
+    case 6: Open_Kszl(); break;
+    case 7: Open_Zycl(); break;
+    default: break;
     }
 }
 
@@ -615,17 +608,10 @@ void FrmEdit::Command2_Click(int index)
     if (!Ask_Unsaved_Rows())
         return;
     switch (index) {
-    case 0:
-        Delete_Row();
-        break;
-    case 1:
-        accept();
-        break;
-    case 2:
-        Insert_Row();
-        break;
-    default:
-        break;
+    case 0: Delete_Row(); break;
+    case 1: accept(); break;
+    case 2: Insert_Row(); break;
+    default: break;
     }
 }
 

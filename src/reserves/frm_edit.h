@@ -41,7 +41,7 @@ public:
 
     // --- Controls ----------------------------------------------------------
     QTableWidget *MSFlexGrid1() const { return grid_; }
-    QPushButton *Command1() const { return command1_; }          // the cell button
+    QPushButton *Command1() const { return command1_; }  // the cell button
     Mineral_Code_Tree *TreeView1() const { return tree_; }
     QListWidget *List1(int i) const { return lists_[i]; }        // 0 组合, 1 类型, 2 品级
     QPushButton *Command2(int i) const { return command2_[i]; }  // 0 删 除, 1 退  出, 2 插入行

@@ -36,16 +36,16 @@ bool Is_Value_Box(int index) { return index >= 3 && index <= 30 && index % 3 == 
 bool Is_Name_Box(int index) { return index >= 2 && index <= 29 && index % 3 == 2; }
 bool Is_Unit_Box(int index) { return index >= 4 && index <= 31 && index % 3 == 1; }
 
-} // namespace
+}  // namespace
 
 FrmKszl::FrmKszl(const QString &djh, QWidget *parent)
-    : Reserve_Input_Dialog(djh,
-                           {QStringLiteral("FrmKszl"), Caption_Text(), Dialog_Width, Dialog_Height,
-                            QStringLiteral("矿石主要组分含量输入"),
-                            QStringLiteral("如果为平均含量请在矿石类型描述、矿石品级描述中分别填写该矿产的矿石工业类型、"
-                                           "品级（牌号）描述信息。"),
-                            6165, QStringLiteral("矿石质量")},
-                           parent)
+    : Reserve_Input_Dialog(
+        djh,
+        {QStringLiteral("FrmKszl"), Caption_Text(), Dialog_Width, Dialog_Height, QStringLiteral("矿石主要组分含量输入"),
+         QStringLiteral("如果为平均含量请在矿石类型描述、矿石品级描述中分别填写该矿产的矿石工业类型、"
+                        "品级（牌号）描述信息。"),
+         6165, QStringLiteral("矿石质量")},
+        parent)
 {
     Build_Controls();
     loadType_ = Row_Ore_Type;
@@ -340,7 +340,8 @@ bool FrmKszl::Check_Kszl_Input()
             return false;
         }
     }
-    return Stored_Rows_Fit(Kszl_Lines, QStringLiteral("该矿石已存有%1组组分含量数据，本窗口只能显示前%2组，不能保存！"));
+    return Stored_Rows_Fit(Kszl_Lines,
+                           QStringLiteral("该矿石已存有%1组组分含量数据，本窗口只能显示前%2组，不能保存！"));
 }
 
 void FrmKszl::Save_Kszl()
@@ -394,8 +395,8 @@ void FrmKszl::Save_Kszl()
 
 void FrmKszl::Delete_Kszl()
 {
-    const QString question = Mean_Mode() ? QStringLiteral("确定要删除平均组分含量数据吗？")
-                                         : QStringLiteral("确定要删除组分含量数据吗？");
+    const QString question =
+        Mean_Mode() ? QStringLiteral("确定要删除平均组分含量数据吗？") : QStringLiteral("确定要删除组分含量数据吗？");
     if (Msg_Box(question, vbQuestion + vbOKCancel, Reserves_Title()) == vbCancel)
         return;
     try {
@@ -480,14 +481,16 @@ void FrmKszl::Load_Kszl_List(int index)
     list->addItem(QString());
     try {
         if (index == 0) {
-            Recordset rs = DB_Conn->Query(QStringLiteral("SELECT DISTINCT 矿产代码, 品质, 品质名 FROM cb04 WHERE 矿产代码 = ?"),
-                                          {Row_Mineral_Code});
+            Recordset rs =
+                DB_Conn->Query(QStringLiteral("SELECT DISTINCT 矿产代码, 品质, 品质名 FROM cb04 WHERE 矿产代码 = ?"),
+                               {Row_Mineral_Code});
             for (; !rs.Eof(); rs.Move_Next())
                 list->addItem(Get_Field_Str(rs.Field(QStringLiteral("品质"))) + QStringLiteral("（")
                               + Get_Field_Str(rs.Field(QStringLiteral("品质名"))) + QStringLiteral("）"));
         } else {
-            Recordset rs = DB_Conn->Query(QStringLiteral("SELECT DISTINCT 矿产代码, 品质单位名 FROM cb04 WHERE 矿产代码 = ?"),
-                                          {Row_Mineral_Code});
+            Recordset rs =
+                DB_Conn->Query(QStringLiteral("SELECT DISTINCT 矿产代码, 品质单位名 FROM cb04 WHERE 矿产代码 = ?"),
+                               {Row_Mineral_Code});
             for (; !rs.Eof(); rs.Move_Next())
                 list->addItem(Get_Field_Str(rs.Field(QStringLiteral("品质单位名"))));
         }
@@ -528,16 +531,11 @@ bool FrmKszl::eventFilter(QObject *watched, QEvent *event)
                 return true;
             if (index >= 2) {
                 switch (key->key()) {
-                case Qt::Key_Up:
-                    focusNextPrevChild(false);
-                    return true;
+                case Qt::Key_Up: focusNextPrevChild(false); return true;
                 case Qt::Key_Down:
                 case Qt::Key_Return:
-                case Qt::Key_Enter:
-                    focusNextPrevChild(true);
-                    return true;
-                default:
-                    break;
+                case Qt::Key_Enter: focusNextPrevChild(true); return true;
+                default: break;
                 }
             }
         }

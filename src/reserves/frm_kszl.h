@@ -49,8 +49,8 @@ public:
     void Set_Box_Text(int i, const QString &text);  // as typing does (change rules run)
     QCheckBox *Check1() const { return check1_; }
     // Command1(i), 0 保 存, 1 删 除, 2 退 出: Reserve_Input_Dialog.
-    QPushButton *Command2() const { return command2_; }          // the list button
-    QListWidget *List1(int i) const { return lists_[i]; }        // 0 names, 1 units
+    QPushButton *Command2() const { return command2_; }    // the list button
+    QListWidget *List1(int i) const { return lists_[i]; }  // 0 names, 1 units
     QLabel *Label3(int i) const { return label3_[i]; }
 
     // --- Operations ----------------------------------------------------------
@@ -100,7 +100,7 @@ private:
     QPushButton *command2_ = nullptr;
     std::array<QListWidget *, 2> lists_{};
     std::array<QLabel *, 2> label3_{};
-    qint32 loadType_ = 0;   // the codes handed over at load
+    qint32 loadType_ = 0;  // the codes handed over at load
     qint16 loadGrade_ = 0;
     // The two descriptions as shown (the ten lines' rows: shown_; the rows
     // of the current mode read last: storedCount_).

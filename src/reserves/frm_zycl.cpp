@@ -34,16 +34,16 @@ int Line_Of(int index) { return index / Zycl_Boxes_Per_Line + 1; }
 int K_Of(int index) { return index % Zycl_Boxes_Per_Line; }
 int Index_At(int line, int k) { return Zycl_Boxes_Per_Line * (line - 1) + k; }
 
-} // namespace
+}  // namespace
 
 const QStringList &FrmZycl::Type_Codes(int list)
 {
-    static const QStringList codes[3] = {
-        {QStringLiteral("111"), QStringLiteral("121"), QStringLiteral("122")},
-        {QStringLiteral("111b"), QStringLiteral("121b"), QStringLiteral("122b"), QStringLiteral("2M11"),
-         QStringLiteral("2M21"), QStringLiteral("2M22")},
-        {QStringLiteral("2S11"), QStringLiteral("2S21"), QStringLiteral("2S22"), QStringLiteral("331"),
-         QStringLiteral("332"), QStringLiteral("333"), QStringLiteral("334")}};
+    static const QStringList codes[3] = {{QStringLiteral("111"), QStringLiteral("121"), QStringLiteral("122")},
+                                         {QStringLiteral("111b"), QStringLiteral("121b"), QStringLiteral("122b"),
+                                          QStringLiteral("2M11"), QStringLiteral("2M21"), QStringLiteral("2M22")},
+                                         {QStringLiteral("2S11"), QStringLiteral("2S21"), QStringLiteral("2S22"),
+                                          QStringLiteral("331"), QStringLiteral("332"), QStringLiteral("333"),
+                                          QStringLiteral("334")}};
     return codes[list];
 }
 
@@ -60,12 +60,13 @@ QString FrmZycl::Partner_Code(const QString &code)
 }
 
 FrmZycl::FrmZycl(const QString &djh, QWidget *parent)
-    : Reserve_Input_Dialog(djh,
-                           {QStringLiteral("FrmZycl"), Caption_Text(), Dialog_Width, Dialog_Height,
-                            QStringLiteral("资源储量类型编码及数量输入"),
-                            QStringLiteral("填写该矿种各矿石类型、品级（牌号）的储量、基础储量、资源量中各类型编码及数量。"),
-                            6300, QStringLiteral("资源储量")},
-                           parent)
+    : Reserve_Input_Dialog(
+        djh,
+        {QStringLiteral("FrmZycl"), Caption_Text(), Dialog_Width, Dialog_Height,
+         QStringLiteral("资源储量类型编码及数量输入"),
+         QStringLiteral("填写该矿种各矿石类型、品级（牌号）的储量、基础储量、资源量中各类型编码及数量。"), 6300,
+         QStringLiteral("资源储量")},
+        parent)
 {
     Build_Controls();
     Load_Zycl();
@@ -208,8 +209,9 @@ void FrmZycl::Set_Zycl_Units()
     bool found = false;
     QString metal, ore;
     try {
-        Recordset rs = DB_Conn->Query(QStringLiteral("SELECT 金属量单位, 矿石量单位 FROM cb06 WHERE 矿产代码 = ? AND 统计对象 = ?"),
-                                      {Row_Mineral_Code, int(Row_Stat_Object)});
+        Recordset rs = DB_Conn->Query(
+            QStringLiteral("SELECT 金属量单位, 矿石量单位 FROM cb06 WHERE 矿产代码 = ? AND 统计对象 = ?"),
+            {Row_Mineral_Code, int(Row_Stat_Object)});
         if (!rs.Eof()) {
             found = true;
             metal = Get_Field_Str(rs.Field(0));
@@ -414,8 +416,8 @@ void FrmZycl::Save_Zycl()
 {
     int written = 0;
     try {
-        written = Save_Reserve_Rows(*DB_Conn, djh_, Handed_Over_Key(), Lines(), shown_, Row_Combo_Name,
-                                    Row_Combo_Code, Row_Order_Base);
+        written = Save_Reserve_Rows(*DB_Conn, djh_, Handed_Over_Key(), Lines(), shown_, Row_Combo_Name, Row_Combo_Code,
+                                    Row_Order_Base);
     } catch (const Db_Error &e) {
         Show_Db_Error(e);
         return;
@@ -476,18 +478,12 @@ bool FrmZycl::eventFilter(QObject *watched, QEvent *event)
         } else if (event->type() == QEvent::KeyPress) {
             auto *key = static_cast<QKeyEvent *>(event);
             switch (key->key()) {
-            case Qt::Key_Escape:
-                return true;
-            case Qt::Key_Up:
-                Move_From(boxes_[index], false);
-                return true;
+            case Qt::Key_Escape: return true;
+            case Qt::Key_Up: Move_From(boxes_[index], false); return true;
             case Qt::Key_Down:
             case Qt::Key_Return:
-            case Qt::Key_Enter:
-                Move_From(boxes_[index], true);
-                return true;
-            default:
-                break;
+            case Qt::Key_Enter: Move_From(boxes_[index], true); return true;
+            default: break;
             }
         }
         return QDialog::eventFilter(watched, event);
@@ -498,22 +494,14 @@ bool FrmZycl::eventFilter(QObject *watched, QEvent *event)
         auto *key = static_cast<QKeyEvent *>(event);
         switch (key->key()) {
         case Qt::Key_Up:
-        case Qt::Key_Backtab:
-            Move_From(boxes_[served], false);
-            return true;
+        case Qt::Key_Backtab: Move_From(boxes_[served], false); return true;
         case Qt::Key_Down:
-        case Qt::Key_Tab:
-            Move_From(boxes_[served], true);
-            return true;
+        case Qt::Key_Tab: Move_From(boxes_[served], true); return true;
         case Qt::Key_Return:
         case Qt::Key_Enter:
-        case Qt::Key_F4:
-            Command5_Click();
-            return true;
-        case Qt::Key_Escape:
-            return true;
-        default:
-            break;
+        case Qt::Key_F4: Command5_Click(); return true;
+        case Qt::Key_Escape: return true;
+        default: break;
         }
     }
     for (QListWidget *list : lists_) {

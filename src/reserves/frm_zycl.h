@@ -46,7 +46,7 @@ public:
     // Box index = 9 × (line − 1) + k, line 1 to 7, k 0 to 8 (reserve_rows.h).
     QLineEdit *Kn5Data(int i) const { return boxes_[i]; }
     // Command1(i), 0 保 存, 1 删 除, 2 退 出: Reserve_Input_Dialog.
-    QPushButton *Command5() const { return command5_; }          // the list button
+    QPushButton *Command5() const { return command5_; }  // the list button
     QListWidget *List2(int i) const { return lists_[i]; }
 
     // --- Operations ------------------------------------------------------------

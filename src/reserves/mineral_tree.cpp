@@ -19,7 +19,7 @@ QString Unit_Text(const QString &metal, const QString &ore)
     return !metal.isEmpty() ? metal : ore;
 }
 
-} // namespace
+}  // namespace
 
 Mineral_Code_Tree::Mineral_Code_Tree(QWidget *parent, Connection *conn) : Keyed_Tree(parent), conn_(conn)
 {
@@ -86,8 +86,8 @@ void Mineral_Code_Tree::Load_Minerals(QTreeWidgetItem *category)
             if (mineral == previous)
                 continue;
             previous = mineral;
-            QTreeWidgetItem *node = Add_Node(category, QStringLiteral("C") + mineral,
-                                             Get_Field_Str(rs.Field(QStringLiteral("矿产名称"))));
+            QTreeWidgetItem *node =
+                Add_Node(category, QStringLiteral("C") + mineral, Get_Field_Str(rs.Field(QStringLiteral("矿产名称"))));
             if (node && Has_Many_Tjdx(Conn(), qint32(mineral.toLongLong())))
                 Add_Node(node, QStringLiteral("D") + mineral, Mineral_Placeholder());
         }

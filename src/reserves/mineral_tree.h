@@ -26,10 +26,10 @@ class Connection;
 
 struct Mineral_Pick {
     qint32 Mineral_Code = 0;
-    qint16 Stat_Object = 0;     // 0 when a mineral node was picked
+    qint16 Stat_Object = 0;  // 0 when a mineral node was picked
     bool Is_Stat_Object = false;
-    QString Mineral_Text;       // 矿产名称 (the mineral node's text)
-    QString Node_Text;          // the picked node's text
+    QString Mineral_Text;  // 矿产名称 (the mineral node's text)
+    QString Node_Text;     // the picked node's text
 };
 
 class Mineral_Code_Tree : public Keyed_Tree {

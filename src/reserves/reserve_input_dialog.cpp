@@ -63,14 +63,9 @@ void Reserve_Input_Dialog::Command1_Click(int index)
         if (Check_Input())
             Save();
         break;
-    case 1:
-        Delete();
-        break;
-    case 2:
-        close();
-        break;
-    default:
-        break;
+    case 1: Delete(); break;
+    case 2: close(); break;
+    default: break;
     }
 }
 

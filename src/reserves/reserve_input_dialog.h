@@ -31,14 +31,14 @@ public:
 
 protected:
     struct Look {
-        QString Name;          // the object name
-        QString Caption;       // the window's caption
-        int Width = 0;         // the client size in twips
+        QString Name;     // the object name
+        QString Caption;  // the window's caption
+        int Width = 0;    // the client size in twips
         int Height = 0;
-        QString Band_Title;    // the banner's title
-        QString Explanation;   // the text under the banner
+        QString Band_Title;   // the banner's title
+        QString Explanation;  // the text under the banner
         int Explanation_Width = 0;
-        QString Subject;       // what the question before closing names
+        QString Subject;  // what the question before closing names
     };
     // Makes the window, its banner and the explanation; the dialog adds
     // its own controls after them.

@@ -231,7 +231,7 @@ void Keep_Key_Row_For_Reserves(Connection &conn, const QString &djh, const Row_K
         Ensure_Key_Row(conn, djh, key, base);
 }
 
-} // namespace
+}  // namespace
 
 Sql_Condition Quality_Key_Condition(Connection &conn, const QString &djh, const Row_Key &key, bool mean)
 {
@@ -246,7 +246,8 @@ Sql_Condition Quality_Key_Condition(Connection &conn, const QString &djh, const 
 bool First_Mean_Run(Connection &conn, const QString &djh, Row_Key &key)
 {
     Recordset rs = conn.Query(
-        QStringLiteral("SELECT %1 FROM 质量 WHERE 登记号 = ? ORDER BY 显示序号, rowid").arg(Quality_Key_Columns), {djh});
+        QStringLiteral("SELECT %1 FROM 质量 WHERE 登记号 = ? ORDER BY 显示序号, rowid").arg(Quality_Key_Columns),
+        {djh});
     for (; !rs.Eof(); rs.Move_Next()) {
         const Quality_Row_Key stored = Key_Of_Quality_Row(rs);
         if (stored.Mean && stored.Key.Mineral == key.Mineral && stored.Key.Stat == key.Stat) {
@@ -271,9 +272,10 @@ void Get_Kczh(Connection &conn, const QString &djh, qint32 mineral, QString &com
 {
     comboCode.clear();
     comboName.clear();
-    Recordset rs = conn.Query(QStringLiteral("SELECT 矿产组合码, 矿产组合 FROM 资源储量 WHERE 登记号 = ? AND 矿产代码 = ? "
-                                             "LIMIT 1"),
-                              {djh, mineral});
+    Recordset rs =
+        conn.Query(QStringLiteral("SELECT 矿产组合码, 矿产组合 FROM 资源储量 WHERE 登记号 = ? AND 矿产代码 = ? "
+                                  "LIMIT 1"),
+                   {djh, mineral});
     if (rs.Eof())
         return;
     comboCode = Get_Field_Str(rs.Field(QStringLiteral("矿产组合码")));
@@ -438,7 +440,7 @@ const QStringList &Quality_Box_Columns()
     return columns;
 }
 
-} // namespace
+}  // namespace
 
 Stored_Quality Read_Quality_Rows(Connection &conn, const QString &djh, const Row_Key &key, bool mean)
 {
@@ -447,11 +449,10 @@ Stored_Quality Read_Quality_Rows(Connection &conn, const QString &djh, const Row
     Recordset rs = conn.Query(
         QStringLiteral("SELECT rowid, * FROM 质量") + Where(c) + QStringLiteral(" ORDER BY 显示序号, rowid"), c.Params);
     for (; !rs.Eof(); rs.Move_Next()) {
-        const Quality_Line line{Get_Field_Str(rs.Field(QStringLiteral("组分名"))),
-                                Get_Field_Num4(rs.Field(QStringLiteral("组分值"))),
-                                Get_Field_Str(rs.Field(QStringLiteral("组分单位"))),
-                                Get_Field_Str(rs.Field(QStringLiteral("矿石类型"))),
-                                Get_Field_Str(rs.Field(QStringLiteral("矿石品级")))};
+        const Quality_Line line{
+            Get_Field_Str(rs.Field(QStringLiteral("组分名"))), Get_Field_Num4(rs.Field(QStringLiteral("组分值"))),
+            Get_Field_Str(rs.Field(QStringLiteral("组分单位"))), Get_Field_Str(rs.Field(QStringLiteral("矿石类型"))),
+            Get_Field_Str(rs.Field(QStringLiteral("矿石品级")))};
         stored.Lines.push_back(line);
         stored.Rows.push_back(Shown_From(rs, Quality_Box_Columns(), line.Texts()));
     }
@@ -478,12 +479,10 @@ int Save_Quality_Rows(Connection &conn, const QString &djh, const Row_Key &key, 
         }
         break;
     }
-    QList<QPair<QString, QVariant>> added{{QStringLiteral("登记号"), djh},
-                                          {QStringLiteral("矿产代码"), key.Mineral},
-                                          {QStringLiteral("统计对象"), key.Stat},
-                                          {QStringLiteral("矿石类型"), addType},
-                                          {QStringLiteral("矿石品级"), addGrade},
-                                          {QStringLiteral("均值标识"), mean ? Stored_True : Stored_False}};
+    QList<QPair<QString, QVariant>> added{
+        {QStringLiteral("登记号"), djh},        {QStringLiteral("矿产代码"), key.Mineral},
+        {QStringLiteral("统计对象"), key.Stat}, {QStringLiteral("矿石类型"), addType},
+        {QStringLiteral("矿石品级"), addGrade}, {QStringLiteral("均值标识"), mean ? Stored_True : Stored_False}};
     QList<QPair<QString, QVariant>> kept;
     if (newDescriptions)
         kept = {{QStringLiteral("矿石类型"), typeText}, {QStringLiteral("矿石品级"), gradeText}};
@@ -537,9 +536,9 @@ bool Ensure_Key_Row(Connection &conn, const QString &djh, const Row_Key &key, in
 const std::array<QString, Zycl_Boxes_Per_Line> &Reserve_Line_Fields()
 {
     static const std::array<QString, Zycl_Boxes_Per_Line> fields{
-        QStringLiteral("储量类型"), QStringLiteral("金属量1"), QStringLiteral("矿石量1"),
+        QStringLiteral("储量类型"),     QStringLiteral("金属量1"), QStringLiteral("矿石量1"),
         QStringLiteral("基础储量类型"), QStringLiteral("金属量2"), QStringLiteral("矿石量2"),
-        QStringLiteral("资源量类型"), QStringLiteral("金属量3"), QStringLiteral("矿石量3")};
+        QStringLiteral("资源量类型"),   QStringLiteral("金属量3"), QStringLiteral("矿石量3")};
     return fields;
 }
 
@@ -559,8 +558,9 @@ std::vector<Reserve_Line> Read_Reserve_Rows(Connection &conn, const QString &djh
         shown->clear();
     const QStringList columns(Reserve_Line_Fields().begin(), Reserve_Line_Fields().end());
     const Sql_Condition c = Reserve_Key_Condition(djh, key);
-    Recordset rs = conn.Query(
-        QStringLiteral("SELECT rowid, * FROM 资源储量") + Where(c) + QStringLiteral(" ORDER BY 显示序号, rowid"), c.Params);
+    Recordset rs = conn.Query(QStringLiteral("SELECT rowid, * FROM 资源储量") + Where(c)
+                                  + QStringLiteral(" ORDER BY 显示序号, rowid"),
+                              c.Params);
     for (; !rs.Eof(); rs.Move_Next()) {
         Reserve_Line line;
         for (int k = 0; k < Zycl_Boxes_Per_Line; ++k) {
@@ -588,13 +588,11 @@ int Save_Reserve_Rows(Connection &conn, const QString &djh, const Row_Key &key, 
                 return c.Type;
         return int(Ado_VarWChar);
     };
-    const QList<QPair<QString, QVariant>> added{{QStringLiteral("登记号"), djh},
-                                                {QStringLiteral("矿产代码"), key.Mineral},
-                                                {QStringLiteral("统计对象"), key.Stat},
-                                                {QStringLiteral("矿石类型"), key.Type},
-                                                {QStringLiteral("矿石品级"), key.Grade},
-                                                {QStringLiteral("矿产组合"), comboName},
-                                                {QStringLiteral("矿产组合码"), comboCode}};
+    const QList<QPair<QString, QVariant>> added{
+        {QStringLiteral("登记号"), djh},          {QStringLiteral("矿产代码"), key.Mineral},
+        {QStringLiteral("统计对象"), key.Stat},   {QStringLiteral("矿石类型"), key.Type},
+        {QStringLiteral("矿石品级"), key.Grade},  {QStringLiteral("矿产组合"), comboName},
+        {QStringLiteral("矿产组合码"), comboCode}};
     std::vector<Shown_Row> now(lines.size());
     int held = 0;
     for (int i = 0; i < int(lines.size()); ++i) {
@@ -610,7 +608,8 @@ int Save_Reserve_Rows(Connection &conn, const QString &djh, const Row_Key &key, 
         std::vector<Box_Write> boxes;
         for (int k = 0; k < Zycl_Boxes_Per_Line; ++k) {
             const QString &field = Reserve_Line_Fields()[k];
-            const QVariant value = VB_Trim(line[k]).isEmpty() ? QVariant() : Text_To_Field_Value(typeOf(field), line[k]);
+            const QVariant value =
+                VB_Trim(line[k]).isEmpty() ? QVariant() : Text_To_Field_Value(typeOf(field), line[k]);
             boxes.push_back({field, value, line[k]});
         }
         now[i] = Write_Line(conn, Reserve_Table, row, boxes, added, {}, base + i + 1);

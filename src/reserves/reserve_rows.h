@@ -35,9 +35,9 @@ extern qint16 Row_Ore_Grade;     // ore-grade code, 0 for none
 // stored). The quality dialog hands back those of the run it saved.
 extern QString Row_Mean_Type;
 extern QString Row_Mean_Grade;
-extern QString Row_Combo_Name;   // 矿产组合 (the text of grid column 2)
-extern qint16 Row_Combo_Code;    // 矿产组合码
-extern qint32 Row_Order_Base;    // base of 显示序号: grid row number × 100
+extern QString Row_Combo_Name;  // 矿产组合 (the text of grid column 2)
+extern qint16 Row_Combo_Code;   // 矿产组合码
+extern qint32 Row_Order_Base;   // base of 显示序号: grid row number × 100
 // Answer of the quality dialog: "平均含量", "有" or empty.
 extern QString Kszl_Result;
 // Answer of the reserves dialog: "有" or empty.
@@ -200,8 +200,8 @@ Stored_Quality Read_Quality_Rows(Connection &conn, const QString &djh, const Row
 // the reserves stay reachable. One transaction; afterwards `shown` tells
 // what the lines show now. Returns the rows the lines hold.
 int Save_Quality_Rows(Connection &conn, const QString &djh, const Row_Key &key, bool mean,
-                      const std::vector<Quality_Line> &lines, std::vector<Shown_Row> &shown,
-                      const QString &typeText, const QString &gradeText, bool descriptionsChanged, int base);
+                      const std::vector<Quality_Line> &lines, std::vector<Shown_Row> &shown, const QString &typeText,
+                      const QString &gradeText, bool descriptionsChanged, int base);
 // Deletes the key's rows (keeping the key row where reserves remain).
 void Delete_Quality_Rows(Connection &conn, const QString &djh, const Row_Key &key, bool mean, int base);
 
@@ -231,9 +231,8 @@ std::vector<Reserve_Line> Read_Reserve_Rows(Connection &conn, const QString &djh
 // the combination; a line without a code loses its row. Then adds the key
 // row to 质量 when it is needed. One transaction; afterwards `shown` tells
 // what the lines show now. Returns the rows the lines hold.
-int Save_Reserve_Rows(Connection &conn, const QString &djh, const Row_Key &key,
-                      const std::vector<Reserve_Line> &lines, std::vector<Shown_Row> &shown,
-                      const QString &comboName, qint16 comboCode, int base);
+int Save_Reserve_Rows(Connection &conn, const QString &djh, const Row_Key &key, const std::vector<Reserve_Line> &lines,
+                      std::vector<Shown_Row> &shown, const QString &comboName, qint16 comboCode, int base);
 void Delete_Reserve_Rows(Connection &conn, const QString &djh, const Row_Key &key);
 
 // ---------------------------------------------------------------------------
@@ -259,5 +258,4 @@ void Update_Combo_Rows(Connection &conn, const QString &djh, qint32 mineral, qin
                        const QString &comboName);
 // Moves a key's stored rows, quality and reserves alike, to a new ore type
 // (which 1) or ore grade (which 2). One transaction.
-void Update_Key_Code(Connection &conn, const QString &djh, const Row_Key &key, bool mean, int which,
-                     qint32 newCode);
+void Update_Key_Code(Connection &conn, const QString &djh, const Row_Key &key, bool mean, int which, qint32 newCode);

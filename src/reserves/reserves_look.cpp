@@ -1,9 +1,8 @@
 #include "reserves/reserves_look.h"
 
-#include <QListWidget>
-
 #include <QApplication>
 #include <QFrame>
+#include <QListWidget>
 #include <QPainter>
 #include <QPixmap>
 #include <QStyleOptionHeader>
@@ -19,8 +18,8 @@ QFont Reserves_Font()
     return font;
 }
 
-void Draw_Tight_Text(QPainter *painter, const QRect &rect, const QString &text, Qt::Alignment align,
-                     const QFont &font, const QColor &color)
+void Draw_Tight_Text(QPainter *painter, const QRect &rect, const QString &text, Qt::Alignment align, const QFont &font,
+                     const QColor &color)
 {
     Wrapped_Text_Style style;
     style.wrap = QTextOption::WrapAtWordBoundaryOrAnywhere;

@@ -4,13 +4,13 @@
 // and text drawn at the close line spacing of the paper forms (a line a
 // little over the font's size), so that two lines fit a 7 mm grid row as
 // they do on paper. Sizes in twips through platform/twips.h.
-#include <functional>
-
 #include <QFont>
 #include <QHeaderView>
 #include <QLabel>
 #include <QString>
 #include <QStyledItemDelegate>
+
+#include <functional>
 
 #include "platform/twips.h"
 
@@ -23,8 +23,8 @@ QFont Reserves_Font();
 // Text broken at its line feeds and wrapped to the rectangle, at the close
 // line spacing, aligned as asked; text taller than the rectangle starts at
 // its top and is cut off at the bottom.
-void Draw_Tight_Text(QPainter *painter, const QRect &rect, const QString &text, Qt::Alignment align,
-                     const QFont &font, const QColor &color);
+void Draw_Tight_Text(QPainter *painter, const QRect &rect, const QString &text, Qt::Alignment align, const QFont &font,
+                     const QColor &color);
 
 // Grid cells and header sections drawn with Draw_Tight_Text.
 class Tight_Cell_Delegate : public QStyledItemDelegate {

@@ -24,7 +24,7 @@ bool Same_Amount(const QVariant &stored, double wanted)
     return value && *value == wanted;
 }
 
-} // namespace
+}  // namespace
 
 int Statistics_Year(const QString &djh, int currentYear)
 {
@@ -49,8 +49,8 @@ Mine_Numbers Read_Mine_Numbers(Connection &reg, const QString &djh)
 }
 
 Zycl_Comparison Reserves_Match_Statistics(Connection &reg, Connection &tjk, const QString &djh, const Row_Key &key,
-                               qint16 comboCode, const QString &comboName, const std::vector<Reserve_Line> &lines,
-                               int currentYear)
+                                          qint16 comboCode, const QString &comboName,
+                                          const std::vector<Reserve_Line> &lines, int currentYear)
 {
     const int year = Statistics_Year(djh, currentYear);
     const Mine_Numbers mine = Read_Mine_Numbers(reg, djh);
@@ -75,8 +75,8 @@ Zycl_Comparison Reserves_Match_Statistics(Connection &reg, Connection &tjk, cons
             const double metal = Amount_Of(line[k + 1]), ore = Amount_Of(line[k + 2]);
             bool found = false;
             for (rows.Move_First(); !found && !rows.Eof(); rows.Move_Next())
-                found = Statistics_Text_Equal(Get_Field_Str(rows.Field(0)), line[k]) && Same_Amount(rows.Value(1), metal)
-                        && Same_Amount(rows.Value(2), ore);
+                found = Statistics_Text_Equal(Get_Field_Str(rows.Field(0)), line[k])
+                        && Same_Amount(rows.Value(1), metal) && Same_Amount(rows.Value(2), ore);
             if (!found)
                 return Zycl_Comparison::Differs;
         }
@@ -90,8 +90,9 @@ QString Statistics_Match_Sql()
     // trailing blanks, whatever storage the file gives them; the class
     // number, the year and the area number search the index of a cached
     // copy.
-    return QStringLiteral("SELECT ZYCLLX, JSL, KSL FROM KCL_ZYCL WHERE %1 AND %2 AND %3 AND %4 AND %5 AND %6 AND %7 AND "
-                          "%8 AND %9 AND rtrim(KCZH) = ? COLLATE NOCASE")
+    return QStringLiteral(
+               "SELECT ZYCLLX, JSL, KSL FROM KCL_ZYCL WHERE %1 AND %2 AND %3 AND %4 AND %5 AND %6 AND %7 AND "
+               "%8 AND %9 AND rtrim(KCZH) = ? COLLATE NOCASE")
         .arg(Statistics_Number_Condition(QStringLiteral("DJFLBH")), Statistics_Number_Condition(QStringLiteral("ND")),
              Statistics_Area_Condition(), Statistics_Number_Condition(QStringLiteral("KCDM")),
              Statistics_Number_Condition(QStringLiteral("TJDX")), Statistics_Number_Condition(QStringLiteral("KSLX")),

@@ -36,8 +36,8 @@ Mine_Numbers Read_Mine_Numbers(Connection &reg, const QString &djh);
 // Not_Made without the mine's area or class number, by which the rows are
 // found. Failures of the statements are thrown as Db_Error.
 Zycl_Comparison Reserves_Match_Statistics(Connection &reg, Connection &tjk, const QString &djh, const Row_Key &key,
-                               qint16 comboCode, const QString &comboName,
-                               const std::vector<Reserve_Line> &lines, int currentYear);
+                                          qint16 comboCode, const QString &comboName,
+                                          const std::vector<Reserve_Line> &lines, int currentYear);
 
 // The statement Reserves_Match_Statistics reads the mine's rows of KCL_ZYCL
 // with (ZYCLLX, JSL, KSL of the year, area, class, key, reserve class 19001

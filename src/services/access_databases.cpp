@@ -1,11 +1,11 @@
 #include "services/access_databases.h"
 
-#include <algorithm>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 #include "common/paths.h"
 #include "common/program_folder.h"
@@ -30,19 +30,23 @@ constexpr int Listed_Findings = 20;
 // Whether the target column can take the source column's values as they are.
 bool Holds(const Column_Info &target, const Column_Info &source)
 {
-    if (Is_Text_Type(target.Type) || Is_Memo_Type(target.Type)) return !Is_Binary_Type(source.Type);
+    if (Is_Text_Type(target.Type) || Is_Memo_Type(target.Type))
+        return !Is_Binary_Type(source.Type);
     const qint16 t = Field_Type_Class(target.Type), s = Field_Type_Class(source.Type);
     const bool targetNumber = t == Field_Class_Number || target.Type == Ado_Boolean;
     const bool sourceNumber = s == Field_Class_Number || source.Type == Ado_Boolean;
-    if (targetNumber) return sourceNumber;
-    if (t == Field_Class_Date) return s == Field_Class_Date;
+    if (targetNumber)
+        return sourceNumber;
+    if (t == Field_Class_Date)
+        return s == Field_Class_Date;
     return target.Type == source.Type;
 }
 
 const Column_Info *Find_Column(const QList<Column_Info> &columns, const QString &name)
 {
     for (const Column_Info &c : columns)
-        if (c.Name.compare(name, Qt::CaseInsensitive) == 0) return &c;
+        if (c.Name.compare(name, Qt::CaseInsensitive) == 0)
+            return &c;
     return nullptr;
 }
 
@@ -57,12 +61,14 @@ QString Listed(const QStringList &lines)
 // The province code of the source's 参数表, Null when it has none.
 QVariant Source_Province_Code(Connection &db)
 {
-    if (!db.Has_Table(QStringLiteral("参数表"), Source_Alias)) return {};
-    if (!Find_Column(db.Columns(Source_Alias + QStringLiteral(".参数表")), QStringLiteral("省代码"))) return {};
+    if (!db.Has_Table(QStringLiteral("参数表"), Source_Alias))
+        return {};
+    if (!Find_Column(db.Columns(Source_Alias + QStringLiteral(".参数表")), QStringLiteral("省代码")))
+        return {};
     return db.Scalar(QStringLiteral("SELECT 省代码 FROM %1.参数表 LIMIT 1").arg(Source_Alias));
 }
 
-} // namespace
+}  // namespace
 
 QString Statistics_Cache_Folder()
 {
@@ -113,7 +119,8 @@ bool Copy_Registration_Tables(Connection &target, const QString &sourcePath, Reg
 
     Transaction tx(target);
     for (const QString &table : Registration_Record_Tables()) {
-        if (!target.Has_Table(table)) continue;
+        if (!target.Has_Table(table))
+            continue;
         // A table only, not a view: the copy may read its rows in their
         // rowid order.
         if (!target.Has_Table(table, Source_Alias)) {
@@ -130,18 +137,21 @@ bool Copy_Registration_Tables(Connection &target, const QString &sourcePath, Reg
             if (!t || !Holds(*t, s)) {
                 report.Left_Out << QStringLiteral("[%1]表字段[%2]%3")
                                        .arg(table, s.Name,
-                                            t ? QStringLiteral("：类型（%1）与本系统数据库的（%2）不同").arg(s.Declared_Type, t->Declared_Type)
+                                            t ? QStringLiteral("：类型（%1）与本系统数据库的（%2）不同")
+                                                    .arg(s.Declared_Type, t->Declared_Type)
                                               : QStringLiteral("：本系统数据库中没有这个字段"));
                 continue;
             }
             names << Sql_Name(t->Name);
             exprs << Sql_Name(s.Name);
-            if (t->Type != Ado_VarWChar || t->Defined_Size <= 0) continue;
+            if (t->Type != Ado_VarWChar || t->Defined_Size <= 0)
+                continue;
             sized << t;
             lengths << QStringLiteral("length(%1)").arg(Sql_Name(s.Name));
             over << QStringLiteral("length(%1) > %2").arg(Sql_Name(s.Name)).arg(t->Defined_Size);
         }
-        if (names.isEmpty()) continue;
+        if (names.isEmpty())
+            continue;
         // The template's columns refuse a text longer than their size, so
         // the copy is tried at once; only when it is refused is the table
         // read again for every such text, to name them all.
@@ -149,31 +159,33 @@ bool Copy_Registration_Tables(Connection &target, const QString &sourcePath, Reg
         try {
             // Columns that are the template's own, in its order, are copied
             // as whole rows, which SQLite can do without decoding them.
-            const bool same = names.size() == into.size() && names.size() == from.size()
-                              && std::equal(into.begin(), into.end(), from.begin(), [](const Column_Info &a, const Column_Info &b) {
-                                     return a.Name == b.Name && a.Declared_Type == b.Declared_Type;
-                                 });
-            const QString insert = same ? QStringLiteral("INSERT INTO main.%1 SELECT * FROM %2.%1").arg(Sql_Name(table), Source_Alias)
-                                        : QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM %4.%1 ORDER BY rowid")
-                                              .arg(Sql_Name(table), names.join(QLatin1Char(',')),
-                                                   exprs.join(QLatin1Char(',')), Source_Alias);
+            const bool same =
+                names.size() == into.size() && names.size() == from.size()
+                && std::equal(into.begin(), into.end(), from.begin(), [](const Column_Info &a, const Column_Info &b) {
+                       return a.Name == b.Name && a.Declared_Type == b.Declared_Type;
+                   });
+            const QString insert =
+                same ? QStringLiteral("INSERT INTO main.%1 SELECT * FROM %2.%1").arg(Sql_Name(table), Source_Alias)
+                     : QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM %4.%1 ORDER BY rowid")
+                           .arg(Sql_Name(table), names.join(QLatin1Char(',')), exprs.join(QLatin1Char(',')),
+                                Source_Alias);
             report.Rows += target.Execute(insert);
             table_tx.Commit();
             continue;
         } catch (const Db_Error &) {
             const int found = report.Too_Long.size();
             if (!sized.isEmpty()) {
-                const Recordset longer =
-                    target.Query(QStringLiteral("SELECT %1, rowid, %2 FROM %3.%4 WHERE %5 ORDER BY rowid")
-                                     .arg(keyed ? Sql_Name(Key_Column) : QStringLiteral("NULL"),
-                                          lengths.join(QLatin1Char(',')), Source_Alias, Sql_Name(table),
-                                          over.join(QStringLiteral(" OR "))));
+                const Recordset longer = target.Query(
+                    QStringLiteral("SELECT %1, rowid, %2 FROM %3.%4 WHERE %5 ORDER BY rowid")
+                        .arg(keyed ? Sql_Name(Key_Column) : QStringLiteral("NULL"), lengths.join(QLatin1Char(',')),
+                             Source_Alias, Sql_Name(table), over.join(QStringLiteral(" OR "))));
                 for (Recordset r = longer; !r.Eof(); r.Move_Next()) {
                     const QString which = keyed ? QStringLiteral("登记号 %1").arg(Get_Field_Str(r.Field(0)))
                                                 : QStringLiteral("第 %1 条记录").arg(r.Value(1).toLongLong());
                     for (int i = 0; i < sized.size(); ++i) {
                         const long long length = r.Value(2 + i).toLongLong();
-                        if (length <= sized[i]->Defined_Size) continue;
+                        if (length <= sized[i]->Defined_Size)
+                            continue;
                         report.Too_Long << QStringLiteral("[%1]表字段[%2]%3：%4 个字符，最多 %5 个")
                                                .arg(table, sized[i]->Name, which)
                                                .arg(length)
@@ -181,12 +193,15 @@ bool Copy_Registration_Tables(Connection &target, const QString &sourcePath, Reg
                     }
                 }
             }
-            if (report.Too_Long.size() == found) throw;  // refused for another reason
+            if (report.Too_Long.size() == found)
+                throw;  // refused for another reason
         }
     }
-    if (!report.Too_Long.isEmpty()) return false;  // the transaction rolls back
+    if (!report.Too_Long.isEmpty())
+        return false;  // the transaction rolls back
     const QVariant code = Source_Province_Code(target);
-    if (!code.isNull()) Write_Province_Code(target, code);
+    if (!code.isNull())
+        Write_Province_Code(target, code);
     tx.Commit();
     return true;
 }
@@ -221,12 +236,14 @@ QString Convert_Access_Registration_Database(const QString &accessPath, const QS
     // A file without the table 查明 holds no registrations: made into a new
     // database it would be an empty one, announced as the user's data.
     if (!source.Tables().contains(Registration_Kind_Table)) {
-        Msg_Box(QStringLiteral("Access 数据库“%1”非固体查明数据库（其中没有“查明”表），未转换，也未生成新数据库。").arg(shown),
+        Msg_Box(QStringLiteral("Access 数据库“%1”非固体查明数据库（其中没有“查明”表），未转换，也未生成新数据库。")
+                    .arg(shown),
                 vbExclamation, QStringLiteral("提示"));
         return {};
     }
     const QString target = Converted_Database_Path(accessPath);
-    if (!Create_Database_From_Template(target)) return {};
+    if (!Create_Database_From_Template(target))
+        return {};
 
     Registration_Copy_Report report;
     bool copied = false;
@@ -236,8 +253,8 @@ QString Convert_Access_Registration_Database(const QString &accessPath, const QS
         db.Close();
     } catch (const Db_Error &e) {
         Remove_Database_File(target);
-        Msg_Box(QStringLiteral("Access 数据库“%1”转换失败，未生成新数据库。\n%2").arg(shown, e.Description), vbExclamation,
-                QStringLiteral("提示"));
+        Msg_Box(QStringLiteral("Access 数据库“%1”转换失败，未生成新数据库。\n%2").arg(shown, e.Description),
+                vbExclamation, QStringLiteral("提示"));
         return {};
     }
     if (!copied) {
@@ -260,7 +277,8 @@ QString Convert_Access_Registration_Database(const QString &accessPath, const QS
 
 bool Replace_Access_Database_At_Start()
 {
-    if (!File_Exist(DB_Full_Path()) || !Is_Access_File(DB_Full_Path())) return true;
+    if (!File_Exist(DB_Full_Path()) || !Is_Access_File(DB_Full_Path()))
+        return true;
     const QString access = DB_Full_Path();
     const QString converted = Convert_Access_Registration_Database(access);
     if (converted.isEmpty()) {
@@ -268,12 +286,13 @@ bool Replace_Access_Database_At_Start()
         DB_File = Default_DB_File;
         DB_Path = Program_Folder();
         if (!File_Exist(DB_Full_Path()) || !Is_Access_File(DB_Full_Path())) {
-            Msg_Box(QStringLiteral("本次使用默认数据库“%1”。").arg(QDir::toNativeSeparators(DB_Full_Path())), vbInformation,
-                    QStringLiteral("提示"));
+            Msg_Box(QStringLiteral("本次使用默认数据库“%1”。").arg(QDir::toNativeSeparators(DB_Full_Path())),
+                    vbInformation, QStringLiteral("提示"));
             return true;
         }
         // The default database is itself that Access file.
-        Msg_Box(QStringLiteral("数据库“%1”是 Access 数据库，未转换就不能使用，程序结束。").arg(QDir::toNativeSeparators(access)),
+        Msg_Box(QStringLiteral("数据库“%1”是 Access 数据库，未转换就不能使用，程序结束。")
+                    .arg(QDir::toNativeSeparators(access)),
                 vbExclamation, QStringLiteral("提示"));
         return false;
     }

@@ -4,12 +4,12 @@
 // folder; an Access registration database is never opened as the
 // registration database, but converted into a new Quarnel database made
 // from the template. The Access file itself is never changed.
+#include <QString>
+#include <QStringList>
+
 #include "db/access_file.h"
 #include "db/database.h"
 #include "services/record_tables.h"
-
-#include <QString>
-#include <QStringList>
 
 class QWidget;
 
@@ -26,7 +26,6 @@ Connection Open_Statistics_Database(const QString &path);
 // The indexes a cached copy of a statistics database carries for the
 // lookups made on it.
 const QList<Copy_Index> &Statistics_Copy_Indexes();
-
 
 // What the copy into a new database found.
 struct Registration_Copy_Report {

@@ -1,11 +1,11 @@
 #include "services/code_combos.h"
 
+#include <QComboBox>
+#include <QSignalBlocker>
+
 #include "db/database.h"
 #include "services/field_conversion.h"
 #include "services/globals.h"
-
-#include <QComboBox>
-#include <QSignalBlocker>
 
 namespace {
 
@@ -28,7 +28,7 @@ void Fill(Connection &conn, qint16 tableNo, QComboBox *combo, const QString &tab
     combo->setCurrentIndex(selected);
 }
 
-} // namespace
+}  // namespace
 
 void Load_Code_Combo(Connection &conn, qint16 tableNo, QComboBox *combo, const QString &tableName)
 {

@@ -1,38 +1,30 @@
 #include "services/code_lookup.h"
 
+#include <map>
+#include <optional>
+#include <utility>
+
 #include "common/numbers.h"
 #include "common/text.h"
 #include "db/database.h"
 #include "services/field_conversion.h"
 #include "services/globals.h"
 
-#include <map>
-#include <optional>
-#include <utility>
-
 qint16 FrmEdit_Open = 0;
 
-void Reset_Code_Lookup_Globals()
-{
-    FrmEdit_Open = 0;
-}
+void Reset_Code_Lookup_Globals() { FrmEdit_Open = 0; }
 
 namespace {
 
 // The statements are fixed texts, so the connection's statement cache keeps
 // them prepared; these lookups run once per row of the reserves tables.
-const QString Kc_Name_Sql =
-    QStringLiteral("SELECT 矿产名称 FROM cb06 WHERE 矿产代码=? LIMIT 1");
-const QString Kslx_Name_Sql =
-    QStringLiteral("SELECT 矿石类型名称 FROM cb02 WHERE 矿产代码=? AND 矿石类型=? LIMIT 1");
-const QString Kspj_Name_Sql =
-    QStringLiteral("SELECT 矿石品级名称 FROM cb03 WHERE 矿产代码=? AND 矿石品级=? LIMIT 1");
+const QString Kc_Name_Sql = QStringLiteral("SELECT 矿产名称 FROM cb06 WHERE 矿产代码=? LIMIT 1");
+const QString Kslx_Name_Sql = QStringLiteral("SELECT 矿石类型名称 FROM cb02 WHERE 矿产代码=? AND 矿石类型=? LIMIT 1");
+const QString Kspj_Name_Sql = QStringLiteral("SELECT 矿石品级名称 FROM cb03 WHERE 矿产代码=? AND 矿石品级=? LIMIT 1");
 const QString Code_Name_Sql = QStringLiteral("SELECT 名称 FROM cb01 WHERE 代码=? LIMIT 1");
-const QString Unit_Sql =
-    QStringLiteral("SELECT 金属量单位, 矿石量单位 FROM cb06 WHERE 矿产代码=? LIMIT 1");
-const QString Object_Sql = QStringLiteral(
-    "SELECT 计算对象名称, 金属量单位, 矿石量单位, 计算单位标识 FROM cb06 "
-    "WHERE 矿产代码=? AND 统计对象=? LIMIT 1");
+const QString Unit_Sql = QStringLiteral("SELECT 金属量单位, 矿石量单位 FROM cb06 WHERE 矿产代码=? LIMIT 1");
+const QString Object_Sql = QStringLiteral("SELECT 计算对象名称, 金属量单位, 矿石量单位, 计算单位标识 FROM cb06 "
+                                          "WHERE 矿产代码=? AND 统计对象=? LIMIT 1");
 const QString Object_Count_Sql = QStringLiteral("SELECT count(*) FROM cb06 WHERE 矿产代码=?");
 
 const QString Two_Blanks = QStringLiteral("  ");
@@ -40,10 +32,7 @@ const QString Lf = QStringLiteral("\n");
 const QString Rule = QStringLiteral("──");
 
 // Text of a field of the first row; the empty text when there is no row.
-QString First_Text(const Recordset &rs, int index)
-{
-    return rs.Eof() ? QString() : Get_Field_Str(rs.Field(index));
-}
+QString First_Text(const Recordset &rs, int index) { return rs.Eof() ? QString() : Get_Field_Str(rs.Field(index)); }
 
 QString Single_Name(Connection &conn, const QString &sql, const QVariantList &params)
 {
@@ -95,17 +84,11 @@ QString Jsdx_Unit_Text_Of(const Object_Row &row);
 qint16 Jsdw_Flag_Of(const Object_Row &row);
 
 // The one unit shown when the two are not both given: metal, else ore.
-QString One_Unit(const Object_Row &row)
-{
-    return row.Metal.isEmpty() ? row.Ore : row.Metal;
-}
+QString One_Unit(const Object_Row &row) { return row.Metal.isEmpty() ? row.Ore : row.Metal; }
 
-} // namespace
+}  // namespace
 
-QString Get_Kc_Name(Connection &conn, qint32 mineralCode)
-{
-    return Single_Name(conn, Kc_Name_Sql, {mineralCode});
-}
+QString Get_Kc_Name(Connection &conn, qint32 mineralCode) { return Single_Name(conn, Kc_Name_Sql, {mineralCode}); }
 
 QString Get_Kslx_Name(Connection &conn, qint32 mineralCode, qint32 oreType)
 {
@@ -117,10 +100,7 @@ QString Get_Kspj_Name(Connection &conn, qint32 mineralCode, qint32 oreGrade)
     return Kspj_Name_Of(Read_Kspj(conn, mineralCode, oreGrade), mineralCode, oreGrade);
 }
 
-QString Get_Code_Name(Connection &conn, qint32 code)
-{
-    return Single_Name(conn, Code_Name_Sql, {code});
-}
+QString Get_Code_Name(Connection &conn, qint32 code) { return Single_Name(conn, Code_Name_Sql, {code}); }
 
 QString Get_Unit_Text(Connection &conn, qint32 mineralCode)
 {
@@ -214,7 +194,7 @@ const typename Map::mapped_type &Cached(Map &map, qint32 a, qint32 b, Read read)
     return it->second;
 }
 
-} // namespace
+}  // namespace
 
 QString Cached_Kc_Name(Connection &conn, qint32 mineralCode)
 {
@@ -223,15 +203,16 @@ QString Cached_Kc_Name(Connection &conn, qint32 mineralCode)
 
 QString Cached_Kslx_Name(Connection &conn, qint32 mineralCode, qint32 oreType)
 {
-    return Cached(Cache_For(conn).Kslx, mineralCode, oreType, [&] { return Get_Kslx_Name(conn, mineralCode, oreType); });
+    return Cached(Cache_For(conn).Kslx, mineralCode, oreType,
+                  [&] { return Get_Kslx_Name(conn, mineralCode, oreType); });
 }
 
 QString Cached_Kspj_Name(Connection &conn, qint32 mineralCode, qint32 oreGrade)
 {
     // The raw name is kept: the coal brand mark depends on FrmEdit_Open.
-    return Kspj_Name_Of(Cached(Cache_For(conn).Kspj, mineralCode, oreGrade,
-                               [&] { return Read_Kspj(conn, mineralCode, oreGrade); }),
-                        mineralCode, oreGrade);
+    return Kspj_Name_Of(
+        Cached(Cache_For(conn).Kspj, mineralCode, oreGrade, [&] { return Read_Kspj(conn, mineralCode, oreGrade); }),
+        mineralCode, oreGrade);
 }
 
 namespace {
@@ -240,7 +221,7 @@ const Object_Row &Cached_Object(Connection &conn, qint32 mineralCode, qint16 sta
     return Cached(Cache_For(conn).Objects, mineralCode, statObject,
                   [&] { return Read_Object(conn, mineralCode, statObject); });
 }
-} // namespace
+}  // namespace
 
 QString Cached_Jsdx_Unit_Text(Connection &conn, qint32 mineralCode, qint16 statObject)
 {
@@ -269,30 +250,15 @@ qint16 Field_Exists(const QString &fieldName, const Recordset &rs)
 
 // On the shared registration database.
 
-QString Get_Kc_Name(qint32 mineralCode)
-{
-    return Get_Kc_Name(*DB_Conn, mineralCode);
-}
+QString Get_Kc_Name(qint32 mineralCode) { return Get_Kc_Name(*DB_Conn, mineralCode); }
 
-QString Get_Kslx_Name(qint32 mineralCode, qint32 oreType)
-{
-    return Get_Kslx_Name(*DB_Conn, mineralCode, oreType);
-}
+QString Get_Kslx_Name(qint32 mineralCode, qint32 oreType) { return Get_Kslx_Name(*DB_Conn, mineralCode, oreType); }
 
-QString Get_Kspj_Name(qint32 mineralCode, qint32 oreGrade)
-{
-    return Get_Kspj_Name(*DB_Conn, mineralCode, oreGrade);
-}
+QString Get_Kspj_Name(qint32 mineralCode, qint32 oreGrade) { return Get_Kspj_Name(*DB_Conn, mineralCode, oreGrade); }
 
-QString Get_Code_Name(qint32 code)
-{
-    return Get_Code_Name(*DB_Conn, code);
-}
+QString Get_Code_Name(qint32 code) { return Get_Code_Name(*DB_Conn, code); }
 
-QString Get_Unit_Text(qint32 mineralCode)
-{
-    return Get_Unit_Text(*DB_Conn, mineralCode);
-}
+QString Get_Unit_Text(qint32 mineralCode) { return Get_Unit_Text(*DB_Conn, mineralCode); }
 
 QString Get_Jsdx_Unit(qint32 mineralCode, qint16 statObject)
 {
@@ -304,12 +270,6 @@ QString Get_Jsdx_Unit_Text(qint32 mineralCode, qint16 statObject)
     return Get_Jsdx_Unit_Text(*DB_Conn, mineralCode, statObject);
 }
 
-qint16 Jsdw_Flag(qint32 mineralCode, qint16 statObject)
-{
-    return Jsdw_Flag(*DB_Conn, mineralCode, statObject);
-}
+qint16 Jsdw_Flag(qint32 mineralCode, qint16 statObject) { return Jsdw_Flag(*DB_Conn, mineralCode, statObject); }
 
-qint16 Has_Many_Tjdx(qint32 mineralCode)
-{
-    return Has_Many_Tjdx(*DB_Conn, mineralCode);
-}
+qint16 Has_Many_Tjdx(qint32 mineralCode) { return Has_Many_Tjdx(*DB_Conn, mineralCode); }

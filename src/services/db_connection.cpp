@@ -11,14 +11,12 @@
 #include "services/globals.h"
 #include "services/settings.h"
 
-
 namespace {
 
 const QString Registration_Table = QStringLiteral("查明");
 const QString Version_Table = QStringLiteral("数据库参数");
 
-} // namespace
-
+}  // namespace
 
 void Use_Registration_Cache(Connection &conn)
 {

@@ -4,8 +4,8 @@
 // old are its word lists (数据库参数.版本号) against the template djk.sys, and
 // the province code of 参数表.
 #include <QString>
-#include <QVariant>
 #include <QStringList>
+#include <QVariant>
 #include <QtGlobal>
 
 #include "services/program_files.h"
@@ -57,10 +57,10 @@ Version_Check Check_DB_Version();
 
 // Results of Check_Import_Version.
 enum {
-    Import_Version_Ok = 1,           // a registration database, not older
-    Import_Version_Not_Djk = -2,     // no table 查明
-    Import_Version_Older = -3,       // older than the template
-    Import_Version_Error = -1,       // failure (the error box has been shown)
+    Import_Version_Ok = 1,        // a registration database, not older
+    Import_Version_Not_Djk = -2,  // no table 查明
+    Import_Version_Older = -3,    // older than the template
+    Import_Version_Error = -1,    // failure (the error box has been shown)
 };
 // Whether the file at `path` may be imported.
 qint16 Check_Import_Version(const QString &path);

@@ -1,10 +1,10 @@
 #pragma once
 // Conversions between the fields of a recordset and the texts of the form's
 // boxes, lists, files and printed pages, and the class of a field type.
-#include "db/database.h"
-
 #include <QString>
 #include <QVariant>
+
+#include "db/database.h"
 
 // Type classes returned by Field_Type_Class.
 enum : qint16 {

@@ -26,9 +26,12 @@ QString Program_File_Kind(const QString &path)
         const QString &name;
         const char16_t *kind;
     } files[] = {
-        {Template_File_Name, u"模板数据库"},     {Export_Work_File_Name, u"导出工作文件"},
-        {Xml_Key_File_Name, u"XML交换配置文件"}, {Xml_Value_File_Name, u"XML交换配置文件"},
-        {Djk_Ini_Name, u"设置文件"},             {Tjk_Ini_Name, u"设置文件"},
+        {Template_File_Name, u"模板数据库"},
+        {Export_Work_File_Name, u"导出工作文件"},
+        {Xml_Key_File_Name, u"XML交换配置文件"},
+        {Xml_Value_File_Name, u"XML交换配置文件"},
+        {Djk_Ini_Name, u"设置文件"},
+        {Tjk_Ini_Name, u"设置文件"},
         {View_Ini_Name, u"设置文件"},
     };
     if (path.trimmed().isEmpty())
@@ -53,8 +56,7 @@ bool Refuse_Template_With_Registrations()
     try {
         Connection conn = Connection::Open(path, true);
         for (const QString &table : Registration_Record_Tables())
-            if (conn.Has_Table(table)
-                && !conn.Query(QStringLiteral("SELECT 1 FROM \"%1\" LIMIT 1").arg(table)).Eof())
+            if (conn.Has_Table(table) && !conn.Query(QStringLiteral("SELECT 1 FROM \"%1\" LIMIT 1").arg(table)).Eof())
                 holding << table;
         conn.Close();
     } catch (const Db_Error &) {

@@ -32,7 +32,8 @@ const QStringList &Kind_Tables_Stopped_First()
     static const QStringList tables = [] {
         QStringList t{QStringLiteral("停办")};
         for (const QString &kind : All_Kind_Tables())
-            if (kind != QStringLiteral("停办")) t << kind;
+            if (kind != QStringLiteral("停办"))
+                t << kind;
         return t;
     }();
     return tables;
@@ -42,7 +43,8 @@ QStringList Registration_Tables_Of(const QStringList &kinds)
 {
     QStringList tables = QStringList{QStringLiteral("登记")} + kinds;
     for (const QString &common : Common_Tables())
-        if (common != QStringLiteral("登记")) tables << common;
+        if (common != QStringLiteral("登记"))
+            tables << common;
     return tables;
 }
 

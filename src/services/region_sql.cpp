@@ -10,7 +10,7 @@ namespace {
 
 const QString Code_Column = QStringLiteral("\"行政区代码\"");
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // Kinds choice
@@ -54,15 +54,14 @@ Xzq_Condition Make_Xzq_Condition(const QString &codeBoxText)
 Sql_Part Xzq_Code_Condition(const Xzq_Condition &cond, const QString &column)
 {
     switch (cond.Level) {
-    case Xzq_Level::Province:
-        return {QStringLiteral("substr(CAST(%1 AS TEXT),1,2) = ?").arg(column), {cond.Reduced}};
-    case Xzq_Level::City:
-        return {QStringLiteral("substr(CAST(%1 AS TEXT),1,4) = ?").arg(column), {cond.Reduced}};
+    case Xzq_Level::Province: return {QStringLiteral("substr(CAST(%1 AS TEXT),1,2) = ?").arg(column), {cond.Reduced}};
+    case Xzq_Level::City: return {QStringLiteral("substr(CAST(%1 AS TEXT),1,4) = ?").arg(column), {cond.Reduced}};
     case Xzq_Level::County:
         // The code matches whether a file stores it as a number or as text
         // ('131081' in a column declared as text, or without a type). A code
         // that is not a number binds Null, which equals no row.
-        if (!cond.Valid) return {QStringLiteral("%1 = ?").arg(column), {QVariant()}};
+        if (!cond.Valid)
+            return {QStringLiteral("%1 = ?").arg(column), {QVariant()}};
         return {QStringLiteral("%1 IN (?, ?)").arg(column), {QVariant(qint64(Val(cond.Reduced))), cond.Reduced}};
     case Xzq_Level::None: break;
     }

@@ -72,8 +72,7 @@ Sql_Part Xzq_Code_Condition(const Xzq_Condition &cond, const QString &column);
 // there is no condition. `qualifier` (optional) is the alias or
 // "schema.table" the column is reached by in the statement. kindTable must
 // be one of the four kind tables.
-Sql_Part Xzq_Kind_Rows_Where(const Xzq_Condition &cond, const QString &kindTable,
-                             const QString &qualifier = QString());
+Sql_Part Xzq_Kind_Rows_Where(const Xzq_Condition &cond, const QString &kindTable, const QString &qualifier = QString());
 
 // The 登记号 of kindTable's rows that meet the condition, as a sub-select:
 // "SELECT \"登记号\" FROM <schema.>kindTable [WHERE ...]". A common table's

@@ -68,7 +68,7 @@ Settings_Read Read_Pair(const QString &path, QString &folder, QString &file)
     return status;
 }
 
-} // namespace
+}  // namespace
 
 Settings_Read Read_Djk_Ini(const QString &path) { return Read_Pair(path, DB_Path, DB_File); }
 

@@ -15,9 +15,9 @@
 
 // How reading a settings file went.
 enum Settings_Read {
-    Settings_Read_Ok,        // the file was read (whatever it held)
-    Settings_Missing,        // no such file: nothing read, globals unchanged
-    Settings_Unreadable,     // the file exists but cannot be read: globals unchanged
+    Settings_Read_Ok,     // the file was read (whatever it held)
+    Settings_Missing,     // no such file: nothing read, globals unchanged
+    Settings_Unreadable,  // the file exists but cannot be read: globals unchanged
 };
 
 // The lines of a settings file, each stripped of blanks at both ends, empty

@@ -1,9 +1,9 @@
 #include "services/statistics_values.h"
 
+#include <QStringList>
+
 #include "common/numbers.h"
 #include "common/text.h"
-
-#include <QStringList>
 
 namespace {
 
@@ -26,7 +26,7 @@ QString Ascii_Case(const QString &text, bool upper)
     return out;
 }
 
-} // namespace
+}  // namespace
 
 QString Statistics_Number_Condition(const QString &column, int count)
 {
@@ -84,15 +84,13 @@ std::optional<double> Statistics_Amount(const QVariant &stored)
     switch (stored.typeId()) {
     case QMetaType::Int:
     case QMetaType::LongLong:
-    case QMetaType::Double:
-        return stored.toDouble();
+    case QMetaType::Double: return stored.toDouble();
     case QMetaType::QString: {
         const QString text = VB_Trim(stored.toString());
         if (text.isEmpty() || !Is_Numeric(text))
             return std::nullopt;
         return Num_Text(Val(text)).toDouble();
     }
-    default:
-        return std::nullopt;
+    default: return std::nullopt;
     }
 }

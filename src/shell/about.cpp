@@ -22,7 +22,7 @@ QLabel *Line(const QString &text, double scale, bool bold, QWidget *parent)
     return label;
 }
 
-} // namespace
+}  // namespace
 
 About::About(QWidget *parent) : QDialog(parent)
 {

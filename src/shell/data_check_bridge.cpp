@@ -319,7 +319,7 @@ private:
 
 Check_Run *g_run = nullptr;
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------
 
@@ -349,9 +349,12 @@ bool Read_Check_Info(bool *foundDjk)
         }
         Check_Info.nd = qint16(Round_Even(Val(nd->text)));
         const std::pair<const char *, QString Check_Info_Record::*> texts[] = {
-            {"djh", &Check_Info_Record::djh},             {"kqbh", &Check_Info_Record::kqbh},
-            {"ssksbh", &Check_Info_Record::ssksbh},       {"ksbh", &Check_Info_Record::ksbh},
-            {"fieldname", &Check_Info_Record::fieldname}, {"tablename", &Check_Info_Record::tablename},
+            {"djh", &Check_Info_Record::djh},
+            {"kqbh", &Check_Info_Record::kqbh},
+            {"ssksbh", &Check_Info_Record::ssksbh},
+            {"ksbh", &Check_Info_Record::ksbh},
+            {"fieldname", &Check_Info_Record::fieldname},
+            {"tablename", &Check_Info_Record::tablename},
         };
         for (const auto &[name, field] : texts) {
             const Xml_Element *child = entry.Child(QString::fromLatin1(name));
@@ -397,8 +400,16 @@ QString Province_Prefix() { return QString::number(Province_Code).left(2); }
 QStringList Data_Check_Arguments(int mode, const QString &name, const QString &channel)
 {
     if (mode == 1)
-        return {QStringLiteral("check"), QStringLiteral("0"), QStringLiteral("1"), name, DB_Full_Path(),
-                QString(), QString(), Program_Folder(), Province_Prefix(), channel};
+        return {QStringLiteral("check"),
+                QStringLiteral("0"),
+                QStringLiteral("1"),
+                name,
+                DB_Full_Path(),
+                QString(),
+                QString(),
+                Program_Folder(),
+                Province_Prefix(),
+                channel};
     if (mode == 2)
         return {QStringLiteral("indicators"), QStringLiteral("0"), QStringLiteral("1"), name, Program_Folder()};
     return {};
@@ -419,7 +430,8 @@ void Run_Data_Check(int mode, const QString &name)
     const QString program = Data_Check_Program();
     const QFileInfo info(program);
     if (!info.isFile() || !info.isExecutable()) {
-        Msg_Box(QStringLiteral("没有安装数据检查组件（程序文件夹中没有 %1），无法执行此操作。").arg(Data_Check_Program_Name),
+        Msg_Box(QStringLiteral("没有安装数据检查组件（程序文件夹中没有 %1），无法执行此操作。")
+                    .arg(Data_Check_Program_Name),
                 vbOKOnly + vbInformation, QStringLiteral("提示"));
         return;
     }

@@ -67,7 +67,7 @@ private:
     bool open_ = false;
 };
 
-} // namespace
+}  // namespace
 
 void Apply_Dialog_Convention(QDialog *dialog, const QString &taskText, const QString &buttonKey,
                              Task_Text_On_Close onClose)

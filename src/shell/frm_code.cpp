@@ -16,9 +16,9 @@
 #include "db/database.h"
 #include "platform/msgbox.h"
 #include "platform/twips.h"
-#include "shell/dialog_convention.h"
 #include "services/field_conversion.h"
 #include "services/globals.h"
+#include "shell/dialog_convention.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ QFrame *Title_Band(const QString &title, const QString &hint, QWidget *parent)
     return band;
 }
 
-} // namespace
+}  // namespace
 
 QStringList Code_Table_Names()
 {

@@ -20,19 +20,19 @@
 #include "common/text.h"
 #include "db/access_file.h"
 #include "db/database.h"
-#include "platform/filedialog.h"
 #include "platform/dialog_look.h"
+#include "platform/filedialog.h"
 #include "platform/msgbox.h"
 #include "platform/twips.h"
 #include "services/access_databases.h"
 #include "services/database_file.h"
 #include "services/db_connection.h"
-#include "shell/dialog_convention.h"
 #include "services/field_conversion.h"
 #include "services/globals.h"
-#include "shell/window_hooks.h"
 #include "services/program_files.h"
 #include "services/settings.h"
+#include "shell/dialog_convention.h"
+#include "shell/window_hooks.h"
 
 namespace {
 
@@ -42,8 +42,8 @@ const QString Registration_Table = QStringLiteral("查明");
 
 const QString Msg_Open_Failed = QStringLiteral("指定的数据库文件打开出现错误,请检查是否允许打开该数据库！");
 const QString Msg_DB_Open_Error = QStringLiteral("数据库打开错误！请确认连接的数据库是否为登记库或是否已打开！");
-const QString Msg_Older = QStringLiteral(
-    "当前连接的数据库词表比最新发布的旧！请先使用数据库升级转换模块来升级数据库！再启动此系统");
+const QString Msg_Older =
+    QStringLiteral("当前连接的数据库词表比最新发布的旧！请先使用数据库升级转换模块来升级数据库！再启动此系统");
 
 // Positions inside a tab page are given from the tab control's top edge,
 // which includes its row of tabs.
@@ -96,7 +96,7 @@ QWidget *Path_Page(const QString &label, const QString &boxName, const QString &
 
 QString Path_Text(const QPlainTextEdit *box) { return box->toPlainText(); }
 
-} // namespace
+}  // namespace
 
 FrmPara_Form_Hooks &FrmPara_Hooks()
 {
@@ -147,8 +147,8 @@ FrmPara::FrmPara(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmPara"));
     setWindowTitle(QStringLiteral("参数设置"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                   | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(Px(6735), Px(3735));
 
     // Banner.
@@ -166,8 +166,8 @@ FrmPara::FrmPara(QWidget *parent) : QDialog(parent)
     heading->setFont(bold);
     heading->setGeometry(Twips_Rect(300, 120, 3000, 360));
     auto *picture = new QLabel(banner);
-    picture->setPixmap(Shell_Icon(QStringLiteral("para.png"))
-                           .scaled(Px(480), Px(480), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    picture->setPixmap(
+        Shell_Icon(QStringLiteral("para.png")).scaled(Px(480), Px(480), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     picture->setGeometry(Twips_Rect(6135, 45, 480, 495));
 
     auto *hint = new QLabel(QStringLiteral("请设置所在省级行政区代码，在系统运行时将提高加载效率。"), this);
@@ -264,8 +264,8 @@ void FrmPara::Load_Province_List()
 {
     list1_->clear();
     try {
-        const Recordset rs = DB_Conn->Query(
-            QStringLiteral("SELECT DM, MC FROM cb08 WHERE substr(DM, -4) = '0000' ORDER BY DM"));
+        const Recordset rs =
+            DB_Conn->Query(QStringLiteral("SELECT DM, MC FROM cb08 WHERE substr(DM, -4) = '0000' ORDER BY DM"));
         for (Recordset r = rs; !r.Eof(); r.Move_Next())
             list1_->addItem(Get_Field_Str(r.Field(0)) + Province_Separator + Get_Field_Str(r.Field(1)));
     } catch (const Db_Error &e) {
@@ -279,8 +279,8 @@ double FrmPara::Province_Box_Code() const { return Val(text1_->text()); }
 // Throws Db_Error.
 bool FrmPara::Check_Province_Code()
 {
-    const QVariant n = DB_Conn->Scalar(QStringLiteral("SELECT count(*) FROM cb08 WHERE DM = ?"),
-                                       {QVariant(Province_Box_Code())});
+    const QVariant n =
+        DB_Conn->Scalar(QStringLiteral("SELECT count(*) FROM cb08 WHERE DM = ?"), {QVariant(Province_Box_Code())});
     return n.toLongLong() > 0;
 }
 
@@ -401,11 +401,13 @@ void FrmPara::Command3_Click()
     // converted from it is chosen in its place, used once the settings are
     // applied.
     if (File_Exist(path) && Is_Access_File(path)
-        && (path = Convert_Access_Registration_Database(path, QStringLiteral("按“确定”后使用这个新数据库。"))).isEmpty())
+        && (path = Convert_Access_Registration_Database(path, QStringLiteral("按“确定”后使用这个新数据库。")))
+               .isEmpty())
         return;
 
     if (!File_Exist(path)) {
-        if (Msg_Box(QStringLiteral("文件不存在,是否创建新数据库？"), vbYesNo + vbQuestion, QStringLiteral("提示")) != vbYes)
+        if (Msg_Box(QStringLiteral("文件不存在,是否创建新数据库？"), vbYesNo + vbQuestion, QStringLiteral("提示"))
+            != vbYes)
             return;
         if (!Create_Database_From_Template(path))
             return;
@@ -426,9 +428,7 @@ void FrmPara::Command3_Click()
         check1_->show();
         text2_->setPlainText(path);
         return;
-    default:
-        Msg_Box(Msg_Open_Failed, vbInformation, QStringLiteral("提示"));
-        return;
+    default: Msg_Box(Msg_Open_Failed, vbInformation, QStringLiteral("提示")); return;
     }
 }
 
@@ -447,9 +447,7 @@ void FrmPara::Command4_Click()
         return;
     } else {
         switch (Is_Tjk_Database(path)) {
-        case 0:
-            refusal = QStringLiteral("指定的数据库文件非储量统计数据库,请重新选择！");
-            break;
+        case 0: refusal = QStringLiteral("指定的数据库文件非储量统计数据库,请重新选择！"); break;
         case 1:
             if (Check_Tjk_Version(path)) {
                 txtTJK_->setPlainText(path);
@@ -457,9 +455,7 @@ void FrmPara::Command4_Click()
             }
             refusal = QStringLiteral("指定的储量统计数据库版本太低，请先升级，再重新选择！");
             break;
-        default:
-            refusal = Is_Access_File(path) ? Access_Unreadable_Text(path) : Msg_Open_Failed;
-            break;
+        default: refusal = Is_Access_File(path) ? Access_Unreadable_Text(path) : Msg_Open_Failed; break;
         }
     }
     Msg_Box(refusal, vbInformation, QStringLiteral("提示"));
@@ -473,7 +469,8 @@ void FrmPara::Command4_Click()
 // happen; the program then goes on with the database it had.
 bool FrmPara::Switch_Database(const QString &path)
 {
-    if (Msg_Box(QStringLiteral("确定要修改系统连接的数据库吗？"), vbOKCancel + vbQuestion, QStringLiteral("重要提示")) != vbOK)
+    if (Msg_Box(QStringLiteral("确定要修改系统连接的数据库吗？"), vbOKCancel + vbQuestion, QStringLiteral("重要提示"))
+        != vbOK)
         return false;
 
     // An older database is refused here; the program keeps its database and
@@ -570,7 +567,8 @@ void FrmPara::Command2_Click(int index)
     const QString tjk = Path_Text(txtTJK_);
     if (tjk != Current_Tjk_Text()) {
         if (Msg_Box(QStringLiteral("确定要修改统计库连接的数据库吗？"), vbOKCancel + vbQuestion,
-                    QStringLiteral("重要提示")) != vbOK)
+                    QStringLiteral("重要提示"))
+            != vbOK)
             return;
         TJK_File = Get_File_Name(tjk);
         TJK_Path = Database_Folder(tjk);

@@ -47,13 +47,13 @@ public:
     QPushButton *Command2(int index) const { return index == 0 ? ok_ : index == 1 ? exit_ : nullptr; }
 
     // Events.
-    void Command1_Click();          // shows the province list below the box
-    void List1_Click();             // copies the current item into the box
-    void List1_DblClick();          // copies it and hides the list
-    void Hide_List();               // the list loses the focus, a click elsewhere
-    void Command3_Click();          // choosing a registration database
-    void Command4_Click();          // choosing a statistics database
-    void Command2_Click(int index); // 0 "确 定" (apply and close), 1 "退  出"
+    void Command1_Click();           // shows the province list below the box
+    void List1_Click();              // copies the current item into the box
+    void List1_DblClick();           // copies it and hides the list
+    void Hide_List();                // the list loses the focus, a click elsewhere
+    void Command3_Click();           // choosing a registration database
+    void Command4_Click();           // choosing a statistics database
+    void Command2_Click(int index);  // 0 "确 定" (apply and close), 1 "退  出"
 
     // The province code in the box: the leading number of its text, so the
     // name after the code does not count.

@@ -10,12 +10,12 @@
 
 #include "common/program_folder.h"
 #include "platform/msgbox.h"
+#include "services/globals.h"
+#include "services/settings.h"
 #include "shell/about.h"
 #include "shell/dialog_convention.h"
 #include "shell/frm_code.h"
-#include "services/globals.h"
 #include "shell/window_hooks.h"
-#include "services/settings.h"
 
 namespace {
 std::function<void()> g_swapNodeText;
@@ -64,10 +64,7 @@ FrmSysView::FrmSysView(QWidget *parent) : QDialog(parent)
     (shownMode_ == QLatin1String("0") ? viewNum_ : viewName_)->setChecked(true);
 }
 
-QPushButton *FrmSysView::Command1(int index) const
-{
-    return index == 0 || index == 1 ? command1_[index] : nullptr;
-}
+QPushButton *FrmSysView::Command1(int index) const { return index == 0 || index == 1 ? command1_[index] : nullptr; }
 
 void FrmSysView::Command1_Click(int index)
 {

@@ -31,12 +31,9 @@ protected:
     }
 };
 
-} // namespace
+}  // namespace
 
-QString Help_File_Path()
-{
-    return Help_File.isEmpty() ? Program_File(Help_File_Name) : Help_File;
-}
+QString Help_File_Path() { return Help_File.isEmpty() ? Program_File(Help_File_Name) : Help_File; }
 
 void Show_Help()
 {

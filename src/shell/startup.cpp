@@ -23,7 +23,7 @@ std::function<void()> &End_Action()
     return action;
 }
 
-} // namespace
+}  // namespace
 
 void Set_Start_Values()
 {

@@ -11,12 +11,12 @@ namespace {
 const QStringList &Window_Names()
 {
     static const QStringList names = {
-        QStringLiteral("FrmCode"),       QStringLiteral("FrmPara"),        QStringLiteral("FrmSysView"),
-        QStringLiteral("About"),         QStringLiteral("DataExport"),     QStringLiteral("DataExportXzq"),
-        QStringLiteral("DataXmlExport"), QStringLiteral("xmlimport"),      QStringLiteral("DataImport"),
-        QStringLiteral("DataImportXzq"), QStringLiteral("DataImportAll"),  QStringLiteral("DBDelete"),
+        QStringLiteral("FrmCode"),       QStringLiteral("FrmPara"),          QStringLiteral("FrmSysView"),
+        QStringLiteral("About"),         QStringLiteral("DataExport"),       QStringLiteral("DataExportXzq"),
+        QStringLiteral("DataXmlExport"), QStringLiteral("xmlimport"),        QStringLiteral("DataImport"),
+        QStringLiteral("DataImportXzq"), QStringLiteral("DataImportAll"),    QStringLiteral("DBDelete"),
         QStringLiteral("DataDelete"),    QStringLiteral("DataModification"), QStringLiteral("DataCheck"),
-        QStringLiteral("FrmCheckData"),  QStringLiteral("FrmClearLX_PJ"),  QStringLiteral("FrmPrintSelect"),
+        QStringLiteral("FrmCheckData"),  QStringLiteral("FrmClearLX_PJ"),    QStringLiteral("FrmPrintSelect"),
         QStringLiteral("FrmPrintMany"),  QStringLiteral("Frm引用占用"),
     };
     return names;
@@ -51,7 +51,7 @@ void Tell_Plugged(const QString &command)
         listener(command);
 }
 
-} // namespace
+}  // namespace
 
 Main_Window_Face *Main_Face() { return g_face; }
 

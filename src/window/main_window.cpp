@@ -29,8 +29,8 @@
 namespace {
 
 // Availability classes of a command besides the names of registered windows.
-const QString kAlways = QStringLiteral("");             // always available
-const QString kRecord = QStringLiteral("*record");      // follows the record command state
+const QString kAlways = QStringLiteral("");         // always available
+const QString kRecord = QStringLiteral("*record");  // follows the record command state
 const QString kFormWindow = Form_Window_Command();
 const QString kDataCheck = Data_Check_Command();
 
@@ -151,10 +151,8 @@ protected:
         case QEvent::TabletRelease:
         case QEvent::DragEnter:
         case QEvent::DragMove:
-        case QEvent::Drop:
-            return In_Main_Window(watched);
-        default:
-            return false;
+        case QEvent::Drop: return In_Main_Window(watched);
+        default: return false;
         }
     }
 
@@ -191,7 +189,7 @@ QAction *Add_Item(QMenu *menu, QVector<QAction *> &items, const Item_Def &def)
     return a;
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // The window.
@@ -634,12 +632,8 @@ void TabMain::Toolbar_ButtonClick(const QString &key)
 void TabMain::MENU_DJ_Click(int index)
 {
     switch (index) {
-    case 0:
-        Show_Form_Window();
-        break;
-    case 2:
-        Save_Sequence();
-        break;
+    case 0: Show_Form_Window(); break;
+    case 2: Save_Sequence(); break;
     case 3:
         // The deletion updates the navigator list itself: no rebuild here.
         if (const auto del = Record_Hooks().Delete_DJ_Data)
@@ -653,25 +647,18 @@ void TabMain::MENU_DJ_Click(int index)
         }
         Print_Command();
         break;
-    case 6:
-        Open(QStringLiteral("FrmPrintMany"));
-        break;
-    case 8:
-        close();
-        break;
-    default:
-        break;
+    case 6: Open(QStringLiteral("FrmPrintMany")); break;
+    case 8: close(); break;
+    default: break;
     }
 }
 
 void TabMain::MENU_DATA_Click(int index)
 {
     static const QHash<int, QString> windows = {
-        {0, QStringLiteral("DataExport")},    {1, QStringLiteral("DataExportXzq")},
-        {2, QStringLiteral("DataXmlExport")}, {4, QStringLiteral("DataImport")},
-        {5, QStringLiteral("DataImportXzq")}, {6, QStringLiteral("DataImportAll")},
-        {7, QStringLiteral("xmlimport")},     {9, QStringLiteral("DataCheck")},
-        {10, QStringLiteral("FrmCheckData")},
+        {0, QStringLiteral("DataExport")}, {1, QStringLiteral("DataExportXzq")}, {2, QStringLiteral("DataXmlExport")},
+        {4, QStringLiteral("DataImport")}, {5, QStringLiteral("DataImportXzq")}, {6, QStringLiteral("DataImportAll")},
+        {7, QStringLiteral("xmlimport")},  {9, QStringLiteral("DataCheck")},     {10, QStringLiteral("FrmCheckData")},
     };
     Xml_Owner_hWnd = this;
     if (windows.contains(index))
@@ -681,9 +668,9 @@ void TabMain::MENU_DATA_Click(int index)
 void TabMain::MENU_ELSE_Click(int index)
 {
     static const QHash<int, QString> windows = {
-        {0, QStringLiteral("FrmCode")},        {2, QStringLiteral("FrmPara")},
-        {4, QStringLiteral("FrmSysView")},     {6, QStringLiteral("DBDelete")},
-        {7, QStringLiteral("DataDelete")},     {12, QStringLiteral("FrmClearLX_PJ")},
+        {0, QStringLiteral("FrmCode")},           {2, QStringLiteral("FrmPara")},
+        {4, QStringLiteral("FrmSysView")},        {6, QStringLiteral("DBDelete")},
+        {7, QStringLiteral("DataDelete")},        {12, QStringLiteral("FrmClearLX_PJ")},
         {13, QStringLiteral("DataModification")},
     };
     if (index == 9 || index == 10)
@@ -761,4 +748,3 @@ void Show_Main_Window()
 }
 
 void Destroy_Main_Window() { delete g_main.data(); }
-

@@ -52,8 +52,8 @@ public:
     QMenu *MENU_DATA1() const { return menuData_; }
     QMenu *MENU_ELSE1() const { return menuElse_; }
     QMenu *MENU_HELP1() const { return menuHelp_; }
-    QMenu *EDIT_MENU() const { return editMenu_; }   // pop-up of the coordinate grids
-    QMenu *draw() const { return drawMenu_; }        // pop-up of the sketch
+    QMenu *EDIT_MENU() const { return editMenu_; }  // pop-up of the coordinate grids
+    QMenu *draw() const { return drawMenu_; }       // pop-up of the sketch
     QAction *MENU_DJ(int index) const { return Item(itemsDj_, index); }
     QAction *MENU_DATA(int index) const { return Item(itemsData_, index); }
     QAction *MENU_ELSE(int index) const { return Item(itemsElse_, index); }
@@ -101,7 +101,10 @@ public:
     int Status_Bar_Height() const override;
 
     // Same as the free function, reachable as Main_Window()->Register_Command.
-    static void Register_Command(const QString &name, Command_Opener open) { ::Register_Command(name, std::move(open)); }
+    static void Register_Command(const QString &name, Command_Opener open)
+    {
+        ::Register_Command(name, std::move(open));
+    }
 
     // Sets every command's enabled state from what is plugged in; the record
     // commands (SAVE, DEL, PRINT and their menu items) are left to the
@@ -161,4 +164,3 @@ void Show_Main_Window();
 // Deletes the main window at once, without closing the form window first
 // (tests; a normal end goes through closing the window).
 void Destroy_Main_Window();
-

@@ -38,7 +38,8 @@ TEST_F(CheckRunTest, DISABLED_InChild_ClosingAndCommandsDuringACheck)
     Show_Main_Window();
     QPointer<TabMain> main = Main_Window();
     for (const char *table : {"登记", "停办"})
-        DB_Conn->Execute(QStringLiteral("INSERT INTO \"%1\" (登记号) VALUES (?)").arg(QString::fromUtf8(table)), {kDjh});
+        DB_Conn->Execute(QStringLiteral("INSERT INTO \"%1\" (登记号) VALUES (?)").arg(QString::fromUtf8(table)),
+                         {kDjh});
     DB_Conn->Execute(QStringLiteral("UPDATE 停办 SET 行政区代码 = 110101 WHERE 登记号 = ?"), {kDjh});
 
     // The registration is shown, so DEL would delete it.
@@ -55,7 +56,8 @@ TEST_F(CheckRunTest, DISABLED_InChild_ClosingAndCommandsDuringACheck)
     ASSERT_FALSE(before.isEmpty());
 
     ASSERT_TRUE(QFile::copy(kFakeChecker, Data_Check_Program()));
-    QFile::setPermissions(Data_Check_Program(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(Data_Check_Program(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const QString release = Path(QStringLiteral("release"));
     qputenv("FAKE_CHECKER_ACTIONS", ("wait-file:" + release).toUtf8());
 
@@ -72,9 +74,11 @@ TEST_F(CheckRunTest, DISABLED_InChild_ClosingAndCommandsDuringACheck)
             QTest::mouseClick(bar->widgetForAction(main->Button(QString::fromLatin1(key))), Qt::LeftButton);
         // Closing by the close box, 退出 and 退出(&E).
         closed << main->close();
-        if (main) main->Button(QStringLiteral("EXIT"))->trigger();
+        if (main)
+            main->Button(QStringLiteral("EXIT"))->trigger();
         closed << !main.isNull();
-        if (main) main->MENU_DJ(8)->trigger();
+        if (main)
+            main->MENU_DJ(8)->trigger();
         closed << !main.isNull();
         QFile f(release);
         f.open(QIODevice::WriteOnly);
@@ -117,4 +121,4 @@ TEST(CheckRun, ClosingDuringACheckLeavesTheProgramRunningAndTheDatabaseAsItWas)
     EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
 }
 
-} // namespace
+}  // namespace

@@ -51,8 +51,8 @@ public:
         ASSERT_TRUE(QTest::qWaitForWindowActive(main_));
         for (const QString &djh : {Djh, Other_Djh}) {
             DB_Conn->Execute(QStringLiteral("INSERT INTO 登记 (登记号) VALUES (?)"), {djh});
-            DB_Conn->Execute(QStringLiteral("INSERT INTO 停办 (登记号, 采矿权人, 行政区代码) VALUES (?, '原权人', 110101)"),
-                             {djh});
+            DB_Conn->Execute(
+                QStringLiteral("INSERT INTO 停办 (登记号, 采矿权人, 行政区代码) VALUES (?, '原权人', 110101)"), {djh});
         }
         main_->Toolbar_ButtonClick(QStringLiteral("NEW"));
         QApplication::processEvents();
@@ -68,7 +68,8 @@ public:
         // Whatever the last case left unsaved is dropped.
         main_->Set_Button_Enabled(QStringLiteral("SAVE"), false);
         DB_Conn->Execute(QStringLiteral("DELETE FROM 坐标 WHERE 登记号 = ?"), {Djh});
-        DB_Conn->Execute(QStringLiteral("INSERT INTO 坐标 (登记号, 矿权坐标, 计算坐标) VALUES (?, ?, ?)"), {Djh, kq, js});
+        DB_Conn->Execute(QStringLiteral("INSERT INTO 坐标 (登记号, 矿权坐标, 计算坐标) VALUES (?, ?, ?)"),
+                         {Djh, kq, js});
         DB_Conn->Execute(QStringLiteral("UPDATE 停办 SET 采矿权人 = '原权人', 东经起 = 116, 东经止 = 116.5069, "
                                         "北纬起 = 39.5705, 北纬止 = NULL WHERE 登记号 = ?"),
                          {Djh});
@@ -88,9 +89,12 @@ public:
     static QStringList Stored_Coords(const QString &djh = Djh)
     {
         QStringList out;
-        for (const auto &[table, column] :
-             {std::pair("坐标", "矿权坐标"), {"坐标", "计算坐标"}, {"停办", "东经起"}, {"停办", "东经止"},
-              {"停办", "北纬起"}, {"停办", "北纬止"}})
+        for (const auto &[table, column] : {std::pair("坐标", "矿权坐标"),
+                                            {"坐标", "计算坐标"},
+                                            {"停办", "东经起"},
+                                            {"停办", "东经止"},
+                                            {"停办", "北纬起"},
+                                            {"停办", "北纬止"}})
             out << DB_Conn
                        ->Scalar(QStringLiteral("SELECT typeof(%1) || ' ' || quote(%1) FROM %2 WHERE 登记号 = ?")
                                     .arg(QString::fromUtf8(column), QString::fromUtf8(table)),
@@ -195,8 +199,8 @@ TEST_F(CoordinateGrids, GridActionsThatLeaveTheRowsAsTheyWereChangeNothingStored
     for (const auto &[kq, js] : texts)
         for (const Action &action : actions)
             for (int i = 0; i < 2; ++i) {
-                SCOPED_TRACE(std::string(action.name) + ", grid " + std::to_string(i) +
-                             (kq == Readable_KQ ? ", readable" : ", unreadable"));
+                SCOPED_TRACE(std::string(action.name) + ", grid " + std::to_string(i)
+                             + (kq == Readable_KQ ? ", readable" : ", unreadable"));
                 Store_And_Show(kq, js);
                 const QStringList before = Stored_Coords();
                 const int rows = Grid(i)->Flex_Row_Count();
@@ -206,8 +210,9 @@ TEST_F(CoordinateGrids, GridActionsThatLeaveTheRowsAsTheyWereChangeNothingStored
                 Edit_Holder();
                 Click_Save();
                 EXPECT_FALSE(Save_On()) << Boxes().join(QLatin1Char('\n')).toStdString();
-                EXPECT_EQ(DB_Conn->Scalar(QStringLiteral("SELECT 采矿权人 FROM 停办 WHERE 登记号 = ?"), {Djh}).toString(),
-                          form_->Kn2Data(0)->text());
+                EXPECT_EQ(
+                    DB_Conn->Scalar(QStringLiteral("SELECT 采矿权人 FROM 停办 WHERE 登记号 = ?"), {Djh}).toString(),
+                    form_->Kn2Data(0)->text());
                 EXPECT_EQ(Stored_Coords(), before);
             }
 }
@@ -343,14 +348,15 @@ TEST_F(CoordinateGrids, TypingIntoAPrefilledCellReplacesIt)
     ASSERT_EQ(Grid(0)->TextMatrix(3, 2), QStringLiteral("114.13"));  // pre-filled, the editor on it
     for (const char *cell : {"114.13", "30.11", "4", "114.12"})
         enter(QString::fromLatin1(cell));
-    enter(QString());  // the pre-filled latitude taken as it is
+    enter(QString());                                                // the pre-filled latitude taken as it is
     ASSERT_EQ(Grid(0)->TextMatrix(5, 2), QStringLiteral("114.12"));  // pre-filled for a fifth corner
     for (const char *cell : {"*", "300", "200", "", ""})
         enter(QString::fromLatin1(cell));
     Key_To_Focus(Qt::Key_Escape);
     Click_Save();
     EXPECT_EQ(Boxes(), QStringList());
-    EXPECT_EQ(Stored_KQ(), QStringLiteral("1,4,1,114.12,30.10,2,114.13,30.10,3,114.13,30.11,4,114.12,30.11,300,200,,1,"));
+    EXPECT_EQ(Stored_KQ(),
+              QStringLiteral("1,4,1,114.12,30.10,2,114.13,30.10,3,114.13,30.11,4,114.12,30.11,300,200,,1,"));
     EXPECT_FALSE(Save_On());
 }
 
@@ -363,8 +369,8 @@ TEST_F(CoordinateGrids, APlanePointInNoZoneIsRefused)
     const struct {
         const char *y;
         bool saved;
-    } cases[] = {{"10500000", false}, {"11000000", false}, {"48000000", false},
-                 {"11000000.5", true}, {"24000000", true}, {"48000000.5", true}};
+    } cases[] = {{"10500000", false},  {"11000000", false}, {"48000000", false},
+                 {"11000000.5", true}, {"24000000", true},  {"48000000.5", true}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.y);
         Store_And_Show(plane, QVariant());
@@ -389,4 +395,4 @@ TEST_F(CoordinateGrids, APlanePointInNoZoneIsRefused)
     }
 }
 
-} // namespace
+}  // namespace

@@ -30,7 +30,8 @@ Import_Outcome Many_Refused()
     Import_Outcome outcome;
     outcome.Counted = true;
     for (int i = 0; i < 20; ++i)
-        outcome.Refused.append({QStringLiteral("31101010820%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("重复")});
+        outcome.Refused.append(
+            {QStringLiteral("31101010820%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("重复")});
     return outcome;
 }
 
@@ -93,11 +94,12 @@ TEST_P(DatabaseInUse, IsNeverWrittenThroughAFileOfTheProgramThatLinksToIt)
 
 std::string Writer_Case_Name(const ::testing::TestParamInfo<std::tuple<int, bool>> &info)
 {
-    return std::string(Writers[std::get<0>(info.param)].name) + (std::get<1>(info.param) ? "_HardLink" : "_SymbolicLink");
+    return std::string(Writers[std::get<0>(info.param)].name)
+           + (std::get<1>(info.param) ? "_HardLink" : "_SymbolicLink");
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, DatabaseInUse,
                          ::testing::Combine(::testing::Range(0, int(std::size(Writers))), ::testing::Bool()),
                          Writer_Case_Name);
 
-} // namespace
+}  // namespace

@@ -1,14 +1,13 @@
 // The program folder as scripts/install lays it out (what scripts/run brings
 // before it starts the program), then start-up on it: the first export of
 // each database export goes to the path the dialog proposes.
-#include "app/program_fixture.h"
-
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include "app/program_fixture.h"
 #include "common/program_folder.h"
 #include "export/export_by_number.h"
 #include "export/export_by_region.h"
@@ -66,4 +65,4 @@ TEST_F(ProgramTest, BothDatabaseExportsTakeTheirProposedPathInAFreshProgramFolde
     }
 }
 
-} // namespace
+}  // namespace

@@ -20,9 +20,9 @@
 #include "platform/msgbox.h"
 #include "records/record_globals.h"
 #include "services/globals.h"
-#include "window/main_window.h"
 #include "shell/startup.h"
 #include "support/fixtures.h"
+#include "window/main_window.h"
 
 class ProgramTest : public ProgramFolderTest {
 protected:

@@ -8,6 +8,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include "app/program_fixture.h"
 #include "app/program_parts.h"
 #include "coordinates/coord_globals.h"
 #include "db/database.h"
@@ -20,9 +21,8 @@
 #include "records/record_globals.h"
 #include "records/registration_list.h"
 #include "services/globals.h"
-#include "window/main_window.h"
 #include "shell/startup.h"
-#include "app/program_fixture.h"
+#include "window/main_window.h"
 
 namespace {
 
@@ -66,7 +66,8 @@ TEST_F(ProgramTest, EveryPartIsPluggedInAndANewRegistrationIsSavedAndFoundAgain)
     main->Toolbar_ButtonClick(QStringLiteral("SAVE"));
     QApplication::processEvents();
     EXPECT_FALSE(main->Button_Enabled(QStringLiteral("SAVE")));
-    const Recordset saved = DB_Conn->Query(QStringLiteral("SELECT 采矿权人, 行政区代码 FROM 停办 WHERE 登记号 = ?"), {djh});
+    const Recordset saved =
+        DB_Conn->Query(QStringLiteral("SELECT 采矿权人, 行政区代码 FROM 停办 WHERE 登记号 = ?"), {djh});
     ASSERT_EQ(saved.Record_Count(), 1);
     EXPECT_EQ(saved.Value(0).toString(), QStringLiteral("北山矿业有限公司"));
     EXPECT_EQ(saved.Value(1).toLongLong(), 110101);
@@ -81,4 +82,4 @@ TEST_F(ProgramTest, EveryPartIsPluggedInAndANewRegistrationIsSavedAndFoundAgain)
     EXPECT_TRUE(main->Button_Enabled(QStringLiteral("DEL")));
 }
 
-} // namespace
+}  // namespace

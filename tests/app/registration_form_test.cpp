@@ -45,8 +45,8 @@ QStringList Row_Bytes(const QString &table, const QString &djh)
     for (const QString &c : columns)
         parts << QStringLiteral("'%1=' || typeof(\"%1\") || ':' || quote(\"%1\")").arg(c);
     QStringList out;
-    Recordset r = DB_Conn->Query(QStringLiteral("SELECT %1 FROM \"%2\" WHERE 登记号 = ?").arg(parts.join(','), table),
-                                 {djh});
+    Recordset r =
+        DB_Conn->Query(QStringLiteral("SELECT %1 FROM \"%2\" WHERE 登记号 = ?").arg(parts.join(','), table), {djh});
     if (!r.Eof())
         for (int i = 0; i < r.Field_Count(); ++i)
             out << r.Value(i).toString();
@@ -133,7 +133,7 @@ protected:
     NewTab *form_ = nullptr;
 };
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // Stored values no control holds.
@@ -145,12 +145,13 @@ protected:
     void SetUp() override
     {
         RegistrationForm::SetUp();
-        DB_Conn->Execute(QStringLiteral("INSERT INTO 登记 (登记号, 填表人, 填表日期) VALUES (?, '张三', '2008年5月1日')"),
-                         {Djh});
-        DB_Conn->Execute(QStringLiteral("INSERT INTO 停办 (登记号, 采矿权人, 行政区代码, 通讯地址, 剥离系数, 停办原因, "
-                                        "开采方式, 截止日期) VALUES (?, '某公司', 110101, '东城', 2.5, '另有原因', '不明', "
-                                        "'2007年12月')"),
-                         {Djh});
+        DB_Conn->Execute(
+            QStringLiteral("INSERT INTO 登记 (登记号, 填表人, 填表日期) VALUES (?, '张三', '2008年5月1日')"), {Djh});
+        DB_Conn->Execute(
+            QStringLiteral("INSERT INTO 停办 (登记号, 采矿权人, 行政区代码, 通讯地址, 剥离系数, 停办原因, "
+                           "开采方式, 截止日期) VALUES (?, '某公司', 110101, '东城', 2.5, '另有原因', '不明', "
+                           "'2007年12月')"),
+            {Djh});
         DB_Conn->Execute(QStringLiteral("INSERT INTO 报告 (登记号, 报告名称) VALUES (?, '核实报告')"), {Djh});
         DB_Conn->Execute(QStringLiteral("INSERT INTO 坐标 (登记号, 矿权面积) VALUES (?, 1.25)"), {Djh});
         Open_Form(Djh);
@@ -250,8 +251,8 @@ TEST_F(StoredGroupValues, TheyShowInTheirGroups)
 TEST_F(RegistrationForm, EveryDateShapeShowsItsParts)
 {
     const QString djh = QStringLiteral("3110101082001");
-    DB_Conn->Execute(QStringLiteral("INSERT INTO 登记 (登记号, 填表日期, 核实日期) VALUES (?, '2024.3.15', '2006-04-09')"),
-                     {djh});
+    DB_Conn->Execute(
+        QStringLiteral("INSERT INTO 登记 (登记号, 填表日期, 核实日期) VALUES (?, '2024.3.15', '2006-04-09')"), {djh});
     DB_Conn->Execute(QStringLiteral("INSERT INTO 停办 (登记号, 行政区代码, 投产日期, 停办日期, 截止日期) "
                                     "VALUES (?, 110101, '1998/5/1', '2023-06-30 00:00:00', '2019.12.01')"),
                      {djh});
@@ -330,7 +331,7 @@ struct Leave_Case {
 
 class PrefillOverEdits : public Prefill, public ::testing::WithParamInterface<Leave_Case> {};
 
-} // namespace
+}  // namespace
 
 // With unsaved edits on screen the pre-fill asks first, as every command
 // that replaces them: 是 saves them, 否 drops them, 取消 keeps them on the
@@ -340,7 +341,8 @@ TEST_P(PrefillOverEdits, AsksBeforeItReplacesThem)
     const Leave_Case &c = GetParam();
     const QString djh = QStringLiteral("3110101082001");
     DB_Conn->Execute(QStringLiteral("INSERT INTO 登记 (登记号) VALUES (?)"), {djh});
-    DB_Conn->Execute(QStringLiteral("INSERT INTO 停办 (登记号, 采矿权人, 行政区代码) VALUES (?, '原权人', 110101)"), {djh});
+    DB_Conn->Execute(QStringLiteral("INSERT INTO 停办 (登记号, 采矿权人, 行政区代码) VALUES (?, '原权人', 110101)"),
+                     {djh});
     Open_Form(djh);
     Show_Page(1);
     Type(form_->Kn2Data(0), QStringLiteral("新"));
@@ -368,7 +370,8 @@ TEST_F(Prefill, AValueStillInAGridCellEditorIsAskedAbout)
     const QString djh = QStringLiteral("3110101082001");
     const QString coords = QStringLiteral("1,3,1,116.3025,39.5810,2,116.3140,39.5810,3,116.3140,39.5705,850,420,,1,");
     DB_Conn->Execute(QStringLiteral("INSERT INTO 登记 (登记号) VALUES (?)"), {djh});
-    DB_Conn->Execute(QStringLiteral("INSERT INTO 停办 (登记号, 采矿权人, 行政区代码) VALUES (?, '原权人', 110101)"), {djh});
+    DB_Conn->Execute(QStringLiteral("INSERT INTO 停办 (登记号, 采矿权人, 行政区代码) VALUES (?, '原权人', 110101)"),
+                     {djh});
     DB_Conn->Execute(QStringLiteral("INSERT INTO 坐标 (登记号, 矿权坐标) VALUES (?, ?)"), {djh, coords});
     Open_Form(djh);
     Show_Page(2);
@@ -448,7 +451,7 @@ struct Count_Case {
 
 class StatusCount : public RegistrationForm, public ::testing::WithParamInterface<Count_Case> {};
 
-} // namespace
+}  // namespace
 
 // "共有N个项目" is the number of registrations the navigator lists, in every
 // mode: no "..." node, mining area or mine is counted, and an empty list
@@ -462,9 +465,13 @@ TEST_P(StatusCount, CountsTheRegistrationsListed)
         const QString djh = QStringLiteral("31101") + (i <= 5 ? "01" : "02") + QStringLiteral("082")
                             + QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'));
         DB_Conn->Execute(QStringLiteral("INSERT INTO 登记 (登记号) VALUES (?)"), {djh});
-        DB_Conn->Execute(QStringLiteral("INSERT INTO 停办 (登记号, 行政区代码, 矿区编号, 矿区名称, 所属矿山编号, 矿山名称) "
-                                        "VALUES (?, ?, 'K01', '甲矿区', ?, '矿')"),
-                         {djh, i <= 5 ? 110101 : 110102, i <= 3 ? 1 : i <= 5 ? 2 : 3});
+        DB_Conn->Execute(
+            QStringLiteral("INSERT INTO 停办 (登记号, 行政区代码, 矿区编号, 矿区名称, 所属矿山编号, 矿山名称) "
+                           "VALUES (?, ?, 'K01', '甲矿区', ?, '矿')"),
+            {djh, i <= 5 ? 110101 : 110102,
+             i <= 3   ? 1
+             : i <= 5 ? 2
+                      : 3});
     }
     Open_Form(c.shown.isEmpty() ? New_Record_Node_Text() : c.shown);
     QComboBox *mode = form_->cobNavigate();
@@ -477,8 +484,8 @@ TEST_P(StatusCount, CountsTheRegistrationsListed)
 // A county clicked in the region tree counts the registrations of its list.
 TEST_F(RegistrationForm, ACountyClickedInTheRegionTreeIsCounted)
 {
-    for (const auto &[djh, region] : {std::pair{"3110101082001", 110101}, {"3110101082002", 110101},
-                                      {"3110102082003", 110102}}) {
+    for (const auto &[djh, region] :
+         {std::pair{"3110101082001", 110101}, {"3110101082002", 110101}, {"3110102082003", 110102}}) {
         DB_Conn->Execute(QStringLiteral("INSERT INTO 登记 (登记号) VALUES (?)"), {QString::fromLatin1(djh)});
         DB_Conn->Execute(QStringLiteral("INSERT INTO 停办 (登记号, 行政区代码) VALUES (?, ?)"),
                          {QString::fromLatin1(djh), region});
@@ -504,7 +511,8 @@ TEST_F(RegistrationForm, ACountyClickedInTheRegionTreeIsCounted)
 INSTANTIATE_TEST_SUITE_P(
     Modes, StatusCount,
     ::testing::Values(Count_Case{"Numbers", QStringLiteral("登记号"), QStringLiteral("3110101082001"), 8},
-                      Count_Case{"NumbersOfARegion", QStringLiteral("行政区-->登记号"), QStringLiteral("3110102082006"), 3},
+                      Count_Case{"NumbersOfARegion", QStringLiteral("行政区-->登记号"), QStringLiteral("3110102082006"),
+                                 3},
                       Count_Case{"NumbersOfNoRegion", QStringLiteral("行政区-->登记号"), QString(), 0},
                       Count_Case{"MinesOfARegion", QStringLiteral("行政区-->矿山"), QStringLiteral("3110101082001"), 5},
                       Count_Case{"AllMines", QStringLiteral("矿山-->登记号"), QStringLiteral("3110101082001"), 8}),

@@ -185,10 +185,10 @@ protected:
 class AfterARebuild : public ShownRegistration, public ::testing::WithParamInterface<int> {
 public:
     using ShownRegistration::Answer_Delete;
-    using ShownRegistration::Query_Holder;
-    using ShownRegistration::Show_In;
     using ShownRegistration::form_;
     using ShownRegistration::main_;
+    using ShownRegistration::Query_Holder;
+    using ShownRegistration::Show_In;
 };
 
 struct Rebuild_Case {
@@ -202,8 +202,10 @@ void Checker_Asks_For(const QString &djh)
     QFile f(Program_File(Check_Info_File_Name));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DataSoures><DataSoure><systype>DJK</systype>"
-            "<nd>2024</nd><djh>" + djh.toUtf8() + "</djh><kqbh/><ssksbh/><ksbh/><fieldname/>"
-            "<tablename/></DataSoure></DataSoures>\n");
+            "<nd>2024</nd><djh>"
+            + djh.toUtf8()
+            + "</djh><kqbh/><ssksbh/><ksbh/><fieldname/>"
+              "<tablename/></DataSoure></DataSoures>\n");
     f.close();
     Show_Checked_Registration();
     QApplication::processEvents();
@@ -356,7 +358,8 @@ TEST_P(DeleteCancelled, ChangesNothingAndKeepsTheUnsavedEdits)
     ASSERT_EQ(MsgBox_Test::Shown().size(), 1);
     EXPECT_EQ(MsgBox_Test::Shown()[0].text, Delete_Question + A);
     EXPECT_TRUE(Stored(A));
-    EXPECT_EQ(DB_Conn->Scalar(QStringLiteral("SELECT 采矿权人 FROM 停办 WHERE 登记号 = ?"), {A}).toString(), Holder_Of(A));
+    EXPECT_EQ(DB_Conn->Scalar(QStringLiteral("SELECT 采矿权人 FROM 停办 WHERE 登记号 = ?"), {A}).toString(),
+              Holder_Of(A));
     EXPECT_EQ(Cur_DJH, A);
     EXPECT_EQ(Holder_Shown(), edited);
     EXPECT_TRUE(main_->Button_Enabled(QStringLiteral("SAVE")));
@@ -377,7 +380,7 @@ INSTANTIATE_TEST_SUITE_P(ModesAndPaths, DeleteCancelled,
                          ::testing::Combine(::testing::Range(0, int(std::size(Modes))), ::testing::Bool()),
                          Cancel_Case_Name);
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -398,4 +401,4 @@ TEST_F(ShownRegistration, Screenshots)
     ASSERT_TRUE(main_->grab().save(dir + QStringLiteral("/none-shown-after-delete.png")));
 }
 
-} // namespace
+}  // namespace

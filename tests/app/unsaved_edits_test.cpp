@@ -21,9 +21,9 @@
 #include "checking/repair_dialog.h"
 #include "common/program_folder.h"
 #include "export/number_chooser.h"
-#include "export/xzq_picker.h"
 #include "export/xml_dialogs.h"
 #include "export/xml_exchange.h"
+#include "export/xzq_picker.h"
 #include "form/text_box.h"
 #include "import/delete_by_number.h"
 #include "import/delete_by_region_dialog.h"
@@ -46,7 +46,8 @@ const QString Question = QStringLiteral("[停办矿产资源储量登记书]已�
 void Add_Registration(Connection &conn, const QString &djh, const QString &holder, int region)
 {
     conn.Execute(QStringLiteral("INSERT INTO 登记 (登记号) VALUES (?)"), {djh});
-    conn.Execute(QStringLiteral("INSERT INTO 停办 (登记号, 采矿权人, 行政区代码) VALUES (?, ?, ?)"), {djh, holder, region});
+    conn.Execute(QStringLiteral("INSERT INTO 停办 (登记号, 采矿权人, 行政区代码) VALUES (?, ?, ?)"),
+                 {djh, holder, region});
 }
 
 QString Holder_In(Connection &conn, const QString &djh)
@@ -67,7 +68,8 @@ QStringList Snapshot(Connection &conn)
         for (Recordset r = conn.Query(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(QString::fromUtf8(t)));
              !r.Eof(); r.Move_Next()) {
             QStringList row{QString::fromUtf8(t)};
-            for (int i = 0; i < r.Field_Count(); ++i) row << r.Value(i).toString();
+            for (int i = 0; i < r.Field_Count(); ++i)
+                row << r.Value(i).toString();
             out << row.join(QLatin1Char('|'));
         }
     }
@@ -100,9 +102,10 @@ public:
         Add_Registration(*DB_Conn, Other_Djh, QStringLiteral("他人"), 120101);
         // A stored row the repair of ore types mends: 99001 has one type and one grade.
         DB_Conn->Execute_Script("INSERT INTO cb02 VALUES (99001, 5, 'a'); INSERT INTO cb03 VALUES (99001, 7, 'a');");
-        DB_Conn->Execute(QStringLiteral("INSERT INTO 资源储量 (登记号, 矿产代码, 统计对象, 矿石类型, 矿石品级, 储量类型, "
-                                        "矿石量1, 矿产组合码, 显示序号) VALUES (?, 99001, 0, 0, 7, '111', 1, 1, 100)"),
-                         {Other_Djh});
+        DB_Conn->Execute(
+            QStringLiteral("INSERT INTO 资源储量 (登记号, 矿产代码, 统计对象, 矿石类型, 矿石品级, 储量类型, "
+                           "矿石量1, 矿产组合码, 显示序号) VALUES (?, 99001, 0, 0, 7, '111', 1, 1, 100)"),
+            {Other_Djh});
         // An import source holding one registration the database lacks.
         source_ = Copy_Template_As(QStringLiteral("source.mdb"));
         {
@@ -221,8 +224,8 @@ const Command_Case Commands[] = {
          d.Command1_Click(0);
      },
      [](UnsavedEdits &) {
-         return DB_Conn->Scalar(QStringLiteral("SELECT 行政区代码 FROM 停办 WHERE 登记号 = ?"), {Other_Djh}).toInt() ==
-                110102;
+         return DB_Conn->Scalar(QStringLiteral("SELECT 行政区代码 FROM 停办 WHERE 登记号 = ?"), {Other_Djh}).toInt()
+                == 110102;
      }},
     {"ImportXml",
      [](UnsavedEdits &t, int leave) {
@@ -247,15 +250,18 @@ const Command_Case Commands[] = {
          d.Command1_Click(0);
      },
      [](UnsavedEdits &) {
-         return DB_Conn->Scalar(QStringLiteral("SELECT 矿石类型 FROM 资源储量 WHERE 登记号 = ?"), {Other_Djh}).toInt() != 0;
+         return DB_Conn->Scalar(QStringLiteral("SELECT 矿石类型 FROM 资源储量 WHERE 登记号 = ?"), {Other_Djh}).toInt()
+                != 0;
      }},
     {"ShowCheckedRegistration",
      [](UnsavedEdits &, int leave) {
          QFile f(Program_File(Check_Info_File_Name));
          ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
          f.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DataSoures><DataSoure><systype>DJK</systype>"
-                 "<nd>2024</nd><djh>" + Other_Djh.toUtf8() + "</djh><kqbh/><ssksbh/><ksbh/><fieldname/>"
-                 "<tablename/></DataSoure></DataSoures>\n");
+                 "<nd>2024</nd><djh>"
+                 + Other_Djh.toUtf8()
+                 + "</djh><kqbh/><ssksbh/><ksbh/><fieldname/>"
+                   "<tablename/></DataSoure></DataSoures>\n");
          f.close();
          MsgBox_Test::Queue(leave);
          Show_Checked_Registration();
@@ -309,8 +315,10 @@ TEST_P(UnsavedEdits, TheCommandAsksFirstAndTheFormShowsWhatIsStored)
 std::string Case_Name(const ::testing::TestParamInfo<std::tuple<int, int>> &info)
 {
     const int answer = std::get<1>(info.param);
-    return std::string(Commands[std::get<0>(info.param)].name) +
-           (answer == vbYes ? "_Yes" : answer == vbNo ? "_No" : "_Cancel");
+    return std::string(Commands[std::get<0>(info.param)].name)
+           + (answer == vbYes  ? "_Yes"
+              : answer == vbNo ? "_No"
+                               : "_Cancel");
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, UnsavedEdits,
@@ -318,4 +326,4 @@ INSTANTIATE_TEST_SUITE_P(Commands, UnsavedEdits,
                                             ::testing::Values(vbCancel, vbYes, vbNo)),
                          Case_Name);
 
-} // namespace
+}  // namespace

@@ -2,7 +2,6 @@
 // registrations, down to one, and its statistics database beside it.
 #include <QDir>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 #include "db/database.h"

@@ -61,4 +61,4 @@ TEST_F(PageCheckAccess, AnAccessFileIsCheckedThroughItsCopyAndADamagedOneIsNamed
     EXPECT_EQ(after.readAll(), whole);
 }
 
-} // namespace
+}  // namespace

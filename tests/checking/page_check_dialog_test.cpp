@@ -44,7 +44,8 @@ protected:
     static QStringList Messages()
     {
         QStringList out;
-        for (const auto &b : MsgBox_Test::Shown()) out << b.title + QLatin1Char('|') + b.text;
+        for (const auto &b : MsgBox_Test::Shown())
+            out << b.title + QLatin1Char('|') + b.text;
         return out;
     }
     static void Start(DataCheck &d) { QTest::mouseClick(d.Command2(0), Qt::LeftButton); }
@@ -64,7 +65,7 @@ protected:
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(PageCheckDialog, OpensWithTheOpenDatabasePathAndTheHiddenResultButton)
 {
@@ -131,8 +132,11 @@ TEST_F(PageCheckDialog, CheckOfTheOpenDatabaseReadsThroughTheSharedConnection)
     EXPECT_EQ(Messages(), QStringList{"提示|数据检查完成！"});
     EXPECT_FALSE(d.Command2(2)->isHidden());
     EXPECT_TRUE(d.PBar()->isHidden());
-    EXPECT_EQ(Result_Text(), QStringLiteral("路径：") + DB_Full_Path()
-                                 + QStringLiteral("\r\n\r\n【封  页】\r\n   1.登记号(3110000082001),行政区代码范围应处于110000至659999之间。\r\r\n"));
+    EXPECT_EQ(
+        Result_Text(),
+        QStringLiteral("路径：") + DB_Full_Path()
+            + QStringLiteral(
+                "\r\n\r\n【封  页】\r\n   1.登记号(3110000082001),行政区代码范围应处于110000至659999之间。\r\r\n"));
 }
 
 TEST_F(PageCheckDialog, CheckOfAnotherFileUsesItsOwnReadOnlyConnection)
@@ -149,8 +153,9 @@ TEST_F(PageCheckDialog, CheckOfAnotherFileUsesItsOwnReadOnlyConnection)
     EXPECT_TRUE(d.Check_Conn().Is_Open());  // kept after the check
     EXPECT_TRUE(d.Check_Conn().Read_Only());
     EXPECT_EQ(Messages(), QStringList{"提示|数据检查完成！"});
-    EXPECT_EQ(Result_Text(), QStringLiteral("路径：") + dbPath_
-                                 + QStringLiteral("\r\n\r\n【封  页】\r\n   1.登记号(3110000082001),以下数据没有填写：填表人\r\n"));
+    EXPECT_EQ(Result_Text(),
+              QStringLiteral("路径：") + dbPath_
+                  + QStringLiteral("\r\n\r\n【封  页】\r\n   1.登记号(3110000082001),以下数据没有填写：填表人\r\n"));
     EXPECT_EQ(Hash(dbPath_), before);
 }
 
@@ -209,7 +214,8 @@ TEST_F(PageCheckDialog, ForeignFilesAreRefusedAndAnEarlierResultStays)
 // nothing left beside it.
 TEST_F(PageCheckDialog, TheEarlierResultStaysUntilTheNewOneIsWhole)
 {
-    for (int i = 1; i <= 5; ++i) Fill_Open_Database(QStringLiteral("311000008200%1").arg(i));
+    for (int i = 1; i <= 5; ++i)
+        Fill_Open_Database(QStringLiteral("311000008200%1").arg(i));
     DB_Conn->Execute("UPDATE 登记 SET 填表人 = NULL");
     {
         QFile f(Check_Result_File());
@@ -225,7 +231,8 @@ TEST_F(PageCheckDialog, TheEarlierResultStaysUntilTheNewOneIsWhole)
     Start(d);
     EXPECT_EQ(Messages(), QStringList{"提示|数据检查完成！"});
     ASSERT_FALSE(meanwhile.isEmpty());
-    for (const QByteArray &seen : meanwhile) EXPECT_EQ(seen, "earlier");
+    for (const QByteArray &seen : meanwhile)
+        EXPECT_EQ(seen, "earlier");
     const QString result = Result_Text();
     EXPECT_TRUE(result.startsWith(QStringLiteral("路径：") + DB_Full_Path())) << result.toStdString();
     EXPECT_TRUE(result.contains(QStringLiteral("   5.登记号(3110000082005),以下数据没有填写：填表人\r\n")))
@@ -249,7 +256,8 @@ TEST_F(PageCheckDialog, AResultStoppedBetweenWritesLeavesTheEarlierOne)
         Check_Result_Writer out;
         ASSERT_TRUE(out.Open(Check_Result_File()));
         // More than the writer buffers, so that some of it is written.
-        for (int i = 0; i < 5000; ++i) out.Write(QStringLiteral("   %1.登记号(3110000082001),以下数据没有填写：填表人").arg(i));
+        for (int i = 0; i < 5000; ++i)
+            out.Write(QStringLiteral("   %1.登记号(3110000082001),以下数据没有填写：填表人").arg(i));
         EXPECT_EQ(Result_Bytes(), "earlier");
     }
     EXPECT_EQ(Result_Bytes(), "earlier");
@@ -387,7 +395,8 @@ TEST_F(PageCheckDialog, RegisteredWithTheMainWindowAndOpenedByTheHiddenMenuItem)
     QTimer::singleShot(0, [&] {
         auto *d = qobject_cast<DataCheck *>(QApplication::activeModalWidget());
         seen = d != nullptr;
-        if (d) QTest::mouseClick(d->Command2(1), Qt::LeftButton);
+        if (d)
+            QTest::mouseClick(d->Command2(1), Qt::LeftButton);
     });
     main->MENU_DATA_Click(9);
     EXPECT_TRUE(seen);

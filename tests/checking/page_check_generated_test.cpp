@@ -13,10 +13,7 @@
 
 namespace {
 
-QString Expected_File(const QString &name)
-{
-    return QStringLiteral(QUARNEL_SOURCE_DIR "/tests/checking/data/") + name;
-}
+QString Expected_File(const QString &name) { return QStringLiteral(QUARNEL_SOURCE_DIR "/tests/checking/data/") + name; }
 
 QByteArray Read_All(const QString &path)
 {
@@ -59,7 +56,7 @@ const char *const Damage[] = {
     "UPDATE 坐标 SET 计算面积 = NULL WHERE rowid % 22 = 0",
 };
 
-} // namespace
+}  // namespace
 
 class PageCheckGenerated : public PageCheckDb {};
 

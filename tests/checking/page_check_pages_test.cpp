@@ -9,7 +9,10 @@ namespace {
 const QString CRLF = QStringLiteral("\r\n");
 const QString RULE_END = QStringLiteral("\r\r\n");
 
-QString Rule(int n, const QString &djh, const QString &text) { return QStringLiteral("   %1.登记号(").arg(n) + djh + text + RULE_END; }
+QString Rule(int n, const QString &djh, const QString &text)
+{
+    return QStringLiteral("   %1.登记号(").arg(n) + djh + text + RULE_END;
+}
 QString Missing(int n, const QString &djh, const QString &names)
 {
     return QStringLiteral("   %1.登记号(").arg(n) + djh + QStringLiteral("),以下数据没有填写：") + names + CRLF;
@@ -42,7 +45,7 @@ QString Zycl(int n, const QString &djh, int rule, const QString &kcdm = QStringL
     return Rule(n, djh, middle + texts[rule]);
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // The whole check and the file
@@ -85,10 +88,10 @@ TEST_F(PageCheckDb, EachPageNumbersFromOneAndPagesKeepTheirOrder)
     Set("停办", "矿山名称", QVariant());
     Set("登记", "审定单位", QString());
     Set("坐标", "计算面积", QVariant());
-    EXPECT_EQ(Run(), QStringLiteral("【封  页】") + CRLF + Missing(1, kDjh, "填表人")
-                         + QStringLiteral("【第一页】") + CRLF + Missing(1, kDjh, "矿山名称")
-                         + QStringLiteral("【审  核】") + CRLF + Missing(1, kDjh, "审定单位")
-                         + QStringLiteral("【坐  标】") + CRLF + Missing(1, kDjh, "计算面积"));
+    EXPECT_EQ(Run(), QStringLiteral("【封  页】") + CRLF + Missing(1, kDjh, "填表人") + QStringLiteral("【第一页】")
+                         + CRLF + Missing(1, kDjh, "矿山名称") + QStringLiteral("【审  核】") + CRLF
+                         + Missing(1, kDjh, "审定单位") + QStringLiteral("【坐  标】") + CRLF
+                         + Missing(1, kDjh, "计算面积"));
 }
 
 // ---------------------------------------------------------------------------
@@ -99,7 +102,8 @@ TEST_F(PageCheckDb, CoverMissingFieldsLineAsInTheExample)
     Complete_Registration();
     Set("登记", "填表人", QVariant());
     Set("登记", "填表日期", QString());
-    EXPECT_EQ(Run(1), QStringLiteral("【封  页】\r\n   1.登记号(3110000082001),以下数据没有填写：填表人、填表日期\r\n"));
+    EXPECT_EQ(Run(1),
+              QStringLiteral("【封  页】\r\n   1.登记号(3110000082001),以下数据没有填写：填表人、填表日期\r\n"));
 }
 
 TEST_F(PageCheckDb, CoverRegionCodeRange)
@@ -108,7 +112,7 @@ TEST_F(PageCheckDb, CoverRegionCodeRange)
     const struct {
         QVariant code;
         bool line;
-    } cases[] = {{110000, false}, {659999, false}, {110105, false}, {109999, true},
+    } cases[] = {{110000, false}, {659999, false}, {110105, false},    {109999, true},
                  {100000, true},  {660000, true},  {QVariant(), false}};
     for (const auto &c : cases) {
         Set("停办", "行政区代码", c.code);
@@ -178,28 +182,53 @@ TEST_F(PageCheckDb, PageOneValueRules)
         QString line;
         QString missing = {};
     } cases[] = {
-        {"中心点X坐标", 3456789.12, {}}, {"中心点X坐标", 1234567, {}},       {"中心点X坐标", 38.5, {}},
-        {"中心点X坐标", 5, {}},          {"中心点X坐标", 345678.9, kXWrong},   {"中心点X坐标", 123, kXWrong},
-        {"中心点X坐标", 12345678, kXWrong}, {"中心点X坐标", 0, kXZero},     {"中心点X坐标", QVariant(), kXMissing},
-        {"中心点X坐标", QString(), kXMissing}, {"中心点X坐标", "abc", kXZero},  // no number: the test fails
-        {"中心点Y坐标", 38456789.5, {}}, {"中心点Y坐标", 116.25, {}},        {"中心点Y坐标", 98, {}},
-        {"中心点Y坐标", 1234567, kYWrong}, {"中心点Y坐标", 5, kYWrong},     {"中心点Y坐标", 0.0, kYZero},
+        {"中心点X坐标", 3456789.12, {}},
+        {"中心点X坐标", 1234567, {}},
+        {"中心点X坐标", 38.5, {}},
+        {"中心点X坐标", 5, {}},
+        {"中心点X坐标", 345678.9, kXWrong},
+        {"中心点X坐标", 123, kXWrong},
+        {"中心点X坐标", 12345678, kXWrong},
+        {"中心点X坐标", 0, kXZero},
+        {"中心点X坐标", QVariant(), kXMissing},
+        {"中心点X坐标", QString(), kXMissing},
+        {"中心点X坐标", "abc", kXZero},  // no number: the test fails
+        {"中心点Y坐标", 38456789.5, {}},
+        {"中心点Y坐标", 116.25, {}},
+        {"中心点Y坐标", 98, {}},
+        {"中心点Y坐标", 1234567, kYWrong},
+        {"中心点Y坐标", 5, kYWrong},
+        {"中心点Y坐标", 0.0, kYZero},
         {"中心点Y坐标", QVariant(), kYMissing},
-        {"矿区编号", "110000000", {}},   {"矿区编号", "659999999", {}},      {"矿区编号", "109999999", kKqbh},
-        {"矿区编号", "660000000", kKqbh}, {"矿区编号", QString(), kKqbh, "矿区编号"},
-        {"经济类型码", 0, {}},           {"经济类型码", 100, {}},            {"经济类型码", 350, {}},
-        {"经济类型码", QVariant(), {}},  {"经济类型码", 99, kJjlx},          {"经济类型码", 351, kJjlx},
-        {"方位", 0, {}},                 {"方位", 360, {}},                  {"方位", QVariant(), {}, "方位"},
-        {"方位", -1, kFw},               {"方位", 361, kFw},
+        {"矿区编号", "110000000", {}},
+        {"矿区编号", "659999999", {}},
+        {"矿区编号", "109999999", kKqbh},
+        {"矿区编号", "660000000", kKqbh},
+        {"矿区编号", QString(), kKqbh, "矿区编号"},
+        {"经济类型码", 0, {}},
+        {"经济类型码", 100, {}},
+        {"经济类型码", 350, {}},
+        {"经济类型码", QVariant(), {}},
+        {"经济类型码", 99, kJjlx},
+        {"经济类型码", 351, kJjlx},
+        {"方位", 0, {}},
+        {"方位", 360, {}},
+        {"方位", QVariant(), {}, "方位"},
+        {"方位", -1, kFw},
+        {"方位", 361, kFw},
     };
     for (const auto &c : cases) {
-        const QVariant before = conn_.Scalar(QStringLiteral("SELECT \"%1\" FROM 停办").arg(QString::fromUtf8(c.column)));
+        const QVariant before =
+            conn_.Scalar(QStringLiteral("SELECT \"%1\" FROM 停办").arg(QString::fromUtf8(c.column)));
         Set("停办", c.column, c.value);
         SCOPED_TRACE(std::string(c.column) + " " + c.value.toString().toStdString());
         QString expected;
-        if (!c.missing.isEmpty()) expected += Missing(1, kDjh, c.missing);
-        if (!c.line.isEmpty()) expected += Rule(expected.isEmpty() ? 1 : 2, kDjh, c.line);
-        if (!expected.isEmpty()) expected.prepend(QStringLiteral("【第一页】\r\n"));
+        if (!c.missing.isEmpty())
+            expected += Missing(1, kDjh, c.missing);
+        if (!c.line.isEmpty())
+            expected += Rule(expected.isEmpty() ? 1 : 2, kDjh, c.line);
+        if (!expected.isEmpty())
+            expected.prepend(QStringLiteral("【第一页】\r\n"));
         EXPECT_EQ(Run(2), expected);
         Set("停办", c.column, before);
     }
@@ -269,7 +298,8 @@ TEST_F(PageCheckDb, PageOneReportWithoutRowsAndReportWithoutStoppedRow)
     EXPECT_EQ(Run(2), QStringLiteral("【第一页】\r\n   1.报告评审情况 基本数据项没有填写。\r\n"));
     Insert("报告", {{"登记号", "3110000082005"}, {"报告名称", "x"}});
     const QString text = Run(2);
-    EXPECT_TRUE(text.startsWith(QStringLiteral("【第一页】\r\n   1.登记号(3110000082005),以下数据没有填写：勘查单位、报告提交日期、")))
+    EXPECT_TRUE(text.startsWith(
+        QStringLiteral("【第一页】\r\n   1.登记号(3110000082005),以下数据没有填写：勘查单位、报告提交日期、")))
         << text.toStdString();
 }
 
@@ -280,10 +310,17 @@ TEST_F(PageCheckDb, AuditExampleRuleLineThenMeanRowLine)
 {
     Complete_Registration();
     conn_.Execute("UPDATE 资源储量 SET 金属量1 = 120, 金属量2 = 100");
-    Insert("质量", {{"登记号", kDjh}, {"矿产代码", 11001}, {"统计对象", 0}, {"矿石类型", "10002"},
-                    {"矿石品级", "1"}, {"组分名", "灰分"}, {"组分值", 10.0}, {"组分单位", "%"}});
+    Insert("质量", {{"登记号", kDjh},
+                    {"矿产代码", 11001},
+                    {"统计对象", 0},
+                    {"矿石类型", "10002"},
+                    {"矿石品级", "1"},
+                    {"组分名", "灰分"},
+                    {"组分值", 10.0},
+                    {"组分单位", "%"}});
     EXPECT_EQ(Run(3), QStringLiteral("【审  核】\r\n") + Zycl(1, kDjh, 2)
-                          + QStringLiteral("   2、登记号(3110000082001),矿产代码(11001),统计对象(0)缺少相应的质量均值记录。\r\n"));
+                          + QStringLiteral(
+                              "   2、登记号(3110000082001),矿产代码(11001),统计对象(0)缺少相应的质量均值记录。\r\n"));
 }
 
 TEST_F(PageCheckDb, AuditReserveRowRules)
@@ -296,21 +333,21 @@ TEST_F(PageCheckDb, AuditReserveRowRules)
         QVariant c1, c2, c3, m1, o1, m2, o2, m3, o3;
         QList<int> rules;
     } cases[] = {
-        {"111", "111b", N, 10, 10, 10, 10, N, N, {}},        // equal amounts
-        {"111", "111b", N, 10, 11, 10, 10, N, N, {2}},       // ore above
-        {"111", "111b", N, 10, 11, N, 10, N, N, {2}},        // metal pair left out
+        {"111", "111b", N, 10, 10, 10, 10, N, N, {}},   // equal amounts
+        {"111", "111b", N, 10, 11, 10, 10, N, N, {2}},  // ore above
+        {"111", "111b", N, 10, 11, N, 10, N, N, {2}},   // metal pair left out
         {"111", "111b", N, 10, 9, N, 10, N, N, {}},
         {"122", "122b", N, 12, 1, 11, 1, N, N, {3}},
         {"121", "121b", N, 12, 1, 11, 1, N, N, {4}},
-        {"121", "122b", N, 12, 1, 11, 1, N, N, {}},          // mixed codes: none of rules 2-4
+        {"121", "122b", N, 12, 1, 11, 1, N, N, {}},  // mixed codes: none of rules 2-4
         {N, N, N, 0, 0, 0, 0, 0, 0, {5, 6}},
-        {N, N, N, 0, 0, 0, N, 0, 0, {6}},                    // a Null amount keeps rule 5 out
+        {N, N, N, 0, 0, 0, N, 0, 0, {6}},  // a Null amount keeps rule 5 out
         {N, "111b", N, 0, 0, 0, 0, 0, 0, {5}},
-        {N, N, N, 0, 1, N, 1, 0, 1, {}},                     // Null metal keeps rule 6 out
-        {"0", N, "0", 0, 1, 0, 1, 0, 1, {1, 6}},             // codes reading as 0 are no codes of the list
+        {N, N, N, 0, 1, N, 1, 0, 1, {}},          // Null metal keeps rule 6 out
+        {"0", N, "0", 0, 1, 0, 1, 0, 1, {1, 6}},  // codes reading as 0 are no codes of the list
         {"abc", N, N, 1, 1, N, N, N, N, {1}},
-        {"111B", N, N, 1, 1, N, N, N, N, {1}},               // case counts
-        {"111b", N, N, 1, 1, N, N, N, N, {}},                // accepted in the reserve column
+        {"111B", N, N, 1, 1, N, N, N, N, {1}},  // case counts
+        {"111b", N, N, 1, 1, N, N, N, N, {}},   // accepted in the reserve column
         {N, "2M11", "333", N, N, 1, 1, 1, 1, {}},
         {N, "2M31", N, N, N, 1, 1, N, N, {1}},
         {N, N, "335", N, N, N, N, 1, 1, {1}},
@@ -318,13 +355,24 @@ TEST_F(PageCheckDb, AuditReserveRowRules)
     int i = 0;
     for (const auto &c : cases) {
         conn_.Execute("DELETE FROM 资源储量");
-        Insert("资源储量", {{"登记号", kDjh},  {"矿产代码", 11001}, {"统计对象", 0}, {"储量类型", c.c1},
-                           {"基础储量类型", c.c2}, {"资源量类型", c.c3}, {"金属量1", c.m1}, {"矿石量1", c.o1},
-                           {"金属量2", c.m2}, {"矿石量2", c.o2}, {"金属量3", c.m3}, {"矿石量3", c.o3}});
+        Insert("资源储量", {{"登记号", kDjh},
+                            {"矿产代码", 11001},
+                            {"统计对象", 0},
+                            {"储量类型", c.c1},
+                            {"基础储量类型", c.c2},
+                            {"资源量类型", c.c3},
+                            {"金属量1", c.m1},
+                            {"矿石量1", c.o1},
+                            {"金属量2", c.m2},
+                            {"矿石量2", c.o2},
+                            {"金属量3", c.m3},
+                            {"矿石量3", c.o3}});
         QString expected;
         int n = 0;
-        for (int rule : c.rules) expected += Zycl(++n, kDjh, rule);
-        if (!expected.isEmpty()) expected.prepend(QStringLiteral("【审  核】\r\n"));
+        for (int rule : c.rules)
+            expected += Zycl(++n, kDjh, rule);
+        if (!expected.isEmpty())
+            expected.prepend(QStringLiteral("【审  核】\r\n"));
         SCOPED_TRACE(i++);
         EXPECT_EQ(Run(3), expected);
     }
@@ -360,7 +408,8 @@ TEST_F(PageCheckDb, AuditNoRowsLines)
                           + QStringLiteral("   3.残留矿产资源储量数据没有填写。\r\n"));
     // Without 资源储量 rows part 2 writes nothing.
     conn_.Execute("DELETE FROM 资源储量");
-    EXPECT_EQ(Run(3), QStringLiteral("【审  核】\r\n   1.核查数据均没有填写。\r\n   2.残留矿产资源储量数据没有填写。\r\n"));
+    EXPECT_EQ(Run(3),
+              QStringLiteral("【审  核】\r\n   1.核查数据均没有填写。\r\n   2.残留矿产资源储量数据没有填写。\r\n"));
 }
 
 TEST_F(PageCheckDb, AuditWithoutReserveAndQualityTablesEndsWithTheNoRowsLine)
@@ -380,12 +429,19 @@ TEST_F(PageCheckDb, AuditMeanRows)
 {
     Complete_Registration();
     const auto quality = [&](const QString &djh, int kc, int tj, const QString &lx, const QString &pj, int mean) {
-        Insert("质量", {{"登记号", djh}, {"矿产代码", kc}, {"统计对象", tj}, {"矿石类型", lx}, {"矿石品级", pj},
-                        {"组分名", "Fe"}, {"组分值", 30.0}, {"组分单位", "%"}, {"均值标识", mean}});
+        Insert("质量", {{"登记号", djh},
+                        {"矿产代码", kc},
+                        {"统计对象", tj},
+                        {"矿石类型", lx},
+                        {"矿石品级", pj},
+                        {"组分名", "Fe"},
+                        {"组分值", 30.0},
+                        {"组分单位", "%"},
+                        {"均值标识", mean}});
     };
     const auto line = [](int n, const QString &djh, const QString &kc, const QString &tj) {
         return QStringLiteral("   %1、登记号(").arg(n) + djh + QStringLiteral("),矿产代码(") + kc
-             + QStringLiteral("),统计对象(") + tj + QStringLiteral(")缺少相应的质量均值记录。\r\n");
+               + QStringLiteral("),统计对象(") + tj + QStringLiteral(")缺少相应的质量均值记录。\r\n");
     };
     conn_.Execute("DELETE FROM 质量");
     // Key A: two types, no mean row: a line. Several component rows of one group count once.
@@ -400,8 +456,8 @@ TEST_F(PageCheckDb, AuditMeanRows)
     // Key D, the last of the table: two grades, no mean: a line.
     quality("3110000082002", 13001, 0, "1", "1", 0);
     quality("3110000082002", 13001, 0, "1", "2", 0);
-    EXPECT_EQ(Run(3), QStringLiteral("【审  核】\r\n") + line(1, kDjh, "11001", "0")
-                          + line(2, "3110000082002", "13001", "0"));
+    EXPECT_EQ(Run(3),
+              QStringLiteral("【审  核】\r\n") + line(1, kDjh, "11001", "0") + line(2, "3110000082002", "13001", "0"));
     // A mean row added to key A removes its line.
     quality(kDjh, 11001, 0, "x", "x", -1);
     EXPECT_EQ(Run(3), QStringLiteral("【审  核】\r\n") + line(1, "3110000082002", "13001", "0"));
@@ -411,11 +467,25 @@ TEST_F(PageCheckDb, AuditMeanRowKeyWithoutMineralCodeKeepsThePreviousValue)
 {
     Complete_Registration();
     conn_.Execute("DELETE FROM 质量");
-    Insert("质量", {{"登记号", kDjh}, {"矿产代码", QVariant()}, {"统计对象", 0}, {"矿石类型", "1"}, {"矿石品级", "1"},
-                    {"组分名", "Fe"}, {"组分值", 1.0}, {"组分单位", "%"}});
-    Insert("质量", {{"登记号", kDjh}, {"矿产代码", QVariant()}, {"统计对象", 0}, {"矿石类型", "2"}, {"矿石品级", "1"},
-                    {"组分名", "Fe"}, {"组分值", 1.0}, {"组分单位", "%"}});
-    EXPECT_EQ(Run(3), QStringLiteral("【审  核】\r\n   1、登记号(3110000082001),矿产代码(),统计对象(0)缺少相应的质量均值记录。\r\n"));
+    Insert("质量", {{"登记号", kDjh},
+                    {"矿产代码", QVariant()},
+                    {"统计对象", 0},
+                    {"矿石类型", "1"},
+                    {"矿石品级", "1"},
+                    {"组分名", "Fe"},
+                    {"组分值", 1.0},
+                    {"组分单位", "%"}});
+    Insert("质量", {{"登记号", kDjh},
+                    {"矿产代码", QVariant()},
+                    {"统计对象", 0},
+                    {"矿石类型", "2"},
+                    {"矿石品级", "1"},
+                    {"组分名", "Fe"},
+                    {"组分值", 1.0},
+                    {"组分单位", "%"}});
+    EXPECT_EQ(
+        Run(3),
+        QStringLiteral("【审  核】\r\n   1、登记号(3110000082001),矿产代码(),统计对象(0)缺少相应的质量均值记录。\r\n"));
     // The same failure is shown once, not once per row.
     EXPECT_EQ(Error_Boxes().size(), 1);
 }

@@ -28,11 +28,10 @@ protected:
         // Minerals of our own with known code lists: 99001 one type and one
         // grade, 99002 two of each, 99003 only a type without code and no
         // grade, 99004 nothing.
-        DB_Conn->Execute_Script(
-            "INSERT INTO cb02 VALUES (99001, 5, 'a'); INSERT INTO cb02 VALUES (99002, 5, 'a');"
-            "INSERT INTO cb02 VALUES (99002, 6, 'b'); INSERT INTO cb02 VALUES (99003, NULL, 'c');"
-            "INSERT INTO cb03 VALUES (99001, 7, 'a'); INSERT INTO cb03 VALUES (99002, 7, 'a');"
-            "INSERT INTO cb03 VALUES (99002, 8, 'b')");
+        DB_Conn->Execute_Script("INSERT INTO cb02 VALUES (99001, 5, 'a'); INSERT INTO cb02 VALUES (99002, 5, 'a');"
+                                "INSERT INTO cb02 VALUES (99002, 6, 'b'); INSERT INTO cb02 VALUES (99003, NULL, 'c');"
+                                "INSERT INTO cb03 VALUES (99001, 7, 'a'); INSERT INTO cb03 VALUES (99002, 7, 'a');"
+                                "INSERT INTO cb03 VALUES (99002, 8, 'b')");
         MsgBox_Test::Begin();
     }
     void TearDown() override
@@ -51,9 +50,10 @@ protected:
     }
     void Kszl(int kc, QVariant type, QVariant grade, const QString &name, double value, int order, bool mean = false)
     {
-        DB_Conn->Execute("INSERT INTO 质量 (登记号, 矿产代码, 统计对象, 矿石类型, 矿石品级, 组分名, 组分值, 均值标识, 显示序号) "
-                         "VALUES (?, ?, 0, ?, ?, ?, ?, ?, ?)",
-                         {DJH, kc, type, grade, name, value, mean, order});
+        DB_Conn->Execute(
+            "INSERT INTO 质量 (登记号, 矿产代码, 统计对象, 矿石类型, 矿石品级, 组分名, 组分值, 均值标识, 显示序号) "
+            "VALUES (?, ?, 0, ?, ?, ?, ?, ?, ?)",
+            {DJH, kc, type, grade, name, value, mean, order});
     }
     // Rows as text, one line each, in a fixed order.
     QStringList Rows(const QString &sql) const
@@ -82,12 +82,13 @@ protected:
     {
         QStringList out;
         for (const QString &t : DB_Conn->Tables())
-            if (t.startsWith("TEMP_")) out << t;
+            if (t.startsWith("TEMP_"))
+                out << t;
         return out;
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST(RepairStatements, NineteenStatementsForEachTable)
 {
@@ -103,18 +104,20 @@ TEST_F(Repair, MissingCodesTakeTheDefaultsOfTheirMineral)
         QVariant type, grade;
         const char *after;  // type|grade
     } cases[] = {
-        {99001, QVariant(), 0, "70010|32"},   // both missing: out once, back with both
+        {99001, QVariant(), 0, "70010|32"},  // both missing: out once, back with both
         {99002, 0, QVariant(), "70000|500"},
-        {99003, QVariant(), 7, "70000|7"},    // no grade list for it: the grade stays
-        {99004, 0, 0, "0|0"},                 // no lists at all: still missing
-        {11001, 10001, 0, "10001|30"},        // coal
+        {99003, QVariant(), 7, "70000|7"},  // no grade list for it: the grade stays
+        {99004, 0, 0, "0|0"},               // no lists at all: still missing
+        {11001, 10001, 0, "10001|30"},      // coal
     };
     int order = 100;
-    for (const auto &c : cases) Zycl(c.kc, c.type, c.grade, 1, order++);
+    for (const auto &c : cases)
+        Zycl(c.kc, c.type, c.grade, 1, order++);
     Clear_Ore_Codes(*DB_Conn);
     for (const auto &c : cases) {
         const QVariant v = DB_Conn->Scalar(
-            "SELECT ifnull(矿石类型,'Null') || '|' || ifnull(矿石品级,'Null') FROM 资源储量 WHERE 矿产代码 = ?", {c.kc});
+            "SELECT ifnull(矿石类型,'Null') || '|' || ifnull(矿石品级,'Null') FROM 资源储量 WHERE 矿产代码 = ?",
+            {c.kc});
         EXPECT_EQ(v.toString(), c.after) << c.kc;
     }
     EXPECT_TRUE(Work_Tables().isEmpty());
@@ -126,8 +129,8 @@ TEST_F(Repair, QualityCodesAreTextsAndMeanRowsKeepTheirs)
     Kszl(99002, " ", "7", "灰分", 10, 101);
     Kszl(99001, "", "", "平均", 10, 201, true);
     Clear_Ore_Codes(*DB_Conn);
-    EXPECT_EQ(Kszl_Rows(), (QStringList{"99001|70010|32|灰分|10|0|101", "99001|||平均|10|-1|201",
-                                        "99002|70000|7|灰分|10|0|101"}));
+    EXPECT_EQ(Kszl_Rows(),
+              (QStringList{"99001|70010|32|灰分|10|0|101", "99001|||平均|10|-1|201", "99002|70000|7|灰分|10|0|101"}));
 }
 
 // Lines of one grid row (one 显示序号) that become equal merge, their amounts
@@ -179,11 +182,11 @@ TEST_F(Repair, EachGridRowKeepsItsOwnReserveLines)
 // every row with every value and its storage class.
 TEST_F(Repair, NothingToRepairLeavesEveryRowAsItWas)
 {
-    Zycl(99001, 70010, 32, 10, 101);        // default codes, grid row 1
-    Zycl(99001, 70010, 32, 20, 201);        // the same in grid row 2
+    Zycl(99001, 70010, 32, 10, 101);         // default codes, grid row 1
+    Zycl(99001, 70010, 32, 20, 201);         // the same in grid row 2
     Zycl(99001, 70010, 32, 1, 201, "122b");  // another category
-    Zycl(99002, 5, 8, 3, 101);              // proper codes
-    Zycl(11001, 10001, 30, 7, 301);         // coal's default grade
+    Zycl(99002, 5, 8, 3, 101);               // proper codes
+    Zycl(11001, 10001, 30, 7, 301);          // coal's default grade
     DB_Conn->Execute("UPDATE 资源储量 SET 金属量1 = '微量', 原登记号 = 'x' WHERE 矿石量1 = 20");
     DB_Conn->Execute("UPDATE 资源储量 SET 金属量2 = 2.5, 扣矿区编号 = '' WHERE 矿石量1 = 1");
     Kszl(99001, "70010", "32", "灰分", 10, 101);
@@ -196,7 +199,8 @@ TEST_F(Repair, NothingToRepairLeavesEveryRowAsItWas)
             QStringList cells;
             for (const Column_Info &c : DB_Conn->Columns(QString::fromUtf8(table)))
                 cells << QStringLiteral("quote(\"%1\") || ':' || typeof(\"%1\")").arg(c.Name);
-            QStringList part = Rows(QStringLiteral("SELECT %1 FROM \"%2\"").arg(cells.join(", "), QString::fromUtf8(table)));
+            QStringList part =
+                Rows(QStringLiteral("SELECT %1 FROM \"%2\"").arg(cells.join(", "), QString::fromUtf8(table)));
             part.sort();
             rows += part;
         }
@@ -235,7 +239,7 @@ TEST_F(Repair, QualityRowsMergeOnlyWhenEqualInEveryField)
     Kszl(99001, "70010", "7", "灰分", 10, 102);  // equal after the repair, same grid row: merges
     Kszl(99001, "70010", "7", "灰分", 10, 202);  // another grid row: stays
     Kszl(99001, "70010", "7", "硫分", 1, 103);
-    Kszl(99001, "70010", "7", "硫分", 2, 103);   // another value: stays
+    Kszl(99001, "70010", "7", "硫分", 2, 103);  // another value: stays
     Clear_Ore_Codes(*DB_Conn);
     EXPECT_EQ(Rows("SELECT 矿产代码, 矿石类型, 矿石品级, 组分名, 组分值, 均值标识, 显示序号 FROM 质量 "
                    "ORDER BY 显示序号, 组分值"),

@@ -19,7 +19,8 @@ protected:
     void SetUp() override
     {
         source_ = qEnvironmentVariable("QUARNEL_LARGE_DB");
-        if (source_.isEmpty()) GTEST_SKIP() << "QUARNEL_LARGE_DB not set";
+        if (source_.isEmpty())
+            GTEST_SKIP() << "QUARNEL_LARGE_DB not set";
         ProgramFolderTest::SetUp();
         Reset_Shell_Globals();
         With_Template();
@@ -30,7 +31,8 @@ protected:
     }
     void TearDown() override
     {
-        if (source_.isEmpty()) return;
+        if (source_.isEmpty())
+            return;
         MsgBox_Test::End();
         DB_Conn->Close();
         Reset_Shell_Globals();
@@ -38,7 +40,7 @@ protected:
     }
     QString source_;
 };
-} // namespace
+}  // namespace
 
 TEST_F(LargeDatabase, EveryCheckGroup)
 {
@@ -52,7 +54,8 @@ TEST_F(LargeDatabase, EveryCheckGroup)
     QFile file(Path("djk.Txt"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     for (const QString &line : QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n")))
-        if (!line.isEmpty() && !line.contains(QStringLiteral("："))) std::cout << "  " << line.toStdString() << "\n";
+        if (!line.isEmpty() && !line.contains(QStringLiteral("：")))
+            std::cout << "  " << line.toStdString() << "\n";
 
     // The same, step by step.
     timer.restart();

@@ -28,7 +28,7 @@ void Save(QWidget *w, const QString &file)
     ASSERT_FALSE(picture.isNull());
     ASSERT_TRUE(picture.save(file));
 }
-} // namespace
+}  // namespace
 
 // The pictures go to SCREENSHOT_DIR; the open database is djk.mdb of the
 // program folder.
@@ -38,7 +38,8 @@ protected:
     {
         ProgramFolderTest::SetUp();
         dir = qEnvironmentVariable("SCREENSHOT_DIR");
-        if (dir.isEmpty()) GTEST_SKIP() << "SCREENSHOT_DIR not set";
+        if (dir.isEmpty())
+            GTEST_SKIP() << "SCREENSHOT_DIR not set";
         QDir().mkpath(dir);
         Reset_Shell_Globals();
         With_Template();
@@ -48,7 +49,8 @@ protected:
     }
     void TearDown() override
     {
-        if (DB_Conn) DB_Conn->Close();
+        if (DB_Conn)
+            DB_Conn->Close();
         Reset_Shell_Globals();
         ProgramFolderTest::TearDown();
     }

@@ -16,8 +16,8 @@
 #include "platform/msgbox.h"
 #include "platform/viewer.h"
 #include "services/globals.h"
-#include "window/main_window.h"
 #include "support/fixtures.h"
+#include "window/main_window.h"
 
 namespace {
 
@@ -46,7 +46,8 @@ protected:
     // The database: one complete closed-mine registration that no check reports.
     void Fresh_Database()
     {
-        if (DB_Conn) DB_Conn->Close();
+        if (DB_Conn)
+            DB_Conn->Close();
         Copy_Template_As(QStringLiteral("djk.mdb"));
         DB_Conn = std::make_unique<Connection>(Connection::Open(Path("djk.mdb")));
         Add_Registration(QStringLiteral("3110101262001"));
@@ -61,29 +62,30 @@ protected:
         c.Execute("INSERT INTO 报告 (登记号, 报告名称, 评审文号, 备案文号) VALUES (?, '报告', '评2001', '备2001')",
                   {djh});
         c.Execute("INSERT INTO 坐标 (登记号, 矿权坐标, 计算坐标) VALUES (?, '1,2', '3,4')", {djh});
-        c.Execute("INSERT INTO 资源储量 (登记号, 矿产代码, 统计对象, 矿石类型, 矿石品级, 储量类型, 矿石量1, "
-                  "基础储量类型, 矿石量2, 矿产组合码, 显示序号) VALUES (?, 11001, 0, 10001, 1, '111', 100, '111b', 200, 1, 100)",
-                  {djh});
-        c.Execute("INSERT INTO 质量 (登记号, 矿产代码, 统计对象, 矿石类型, 矿石品级, 组分名, 组分值, 均值标识, 显示序号) "
-                  "VALUES (?, 11001, 0, '10001', '1', '灰分', 20, 0, 101)",
-                  {djh});
+        c.Execute(
+            "INSERT INTO 资源储量 (登记号, 矿产代码, 统计对象, 矿石类型, 矿石品级, 储量类型, 矿石量1, "
+            "基础储量类型, 矿石量2, 矿产组合码, 显示序号) VALUES (?, 11001, 0, 10001, 1, '111', 100, '111b', 200, 1, 100)",
+            {djh});
+        c.Execute(
+            "INSERT INTO 质量 (登记号, 矿产代码, 统计对象, 矿石类型, 矿石品级, 组分名, 组分值, 均值标识, 显示序号) "
+            "VALUES (?, 11001, 0, '10001', '1', '灰分', 20, 0, 101)",
+            {djh});
     }
 
     QString Report_Path() const { return Path("djk.Txt"); }
     QByteArray Report_Bytes() const
     {
         QFile f(Report_Path());
-        if (!f.open(QIODevice::ReadOnly)) return "<missing>";
+        if (!f.open(QIODevice::ReadOnly))
+            return "<missing>";
         return f.readAll();
     }
-    QString Report() const
-    {
-        return QString::fromUtf8(Report_Bytes());
-    }
+    QString Report() const { return QString::fromUtf8(Report_Bytes()); }
     QStringList Texts() const
     {
         QStringList out;
-        for (const auto &b : MsgBox_Test::Shown()) out << b.text;
+        for (const auto &b : MsgBox_Test::Shown())
+            out << b.text;
         return out;
     }
 
@@ -104,7 +106,7 @@ protected:
 
 const QString Done = QStringLiteral("完成对储量登记库DJK的数据检查！");
 
-} // namespace
+}  // namespace
 
 TEST(SqlCheckReport, ReportIsTheDatabasePathWithTxtForItsLastThreeCharacters)
 {
@@ -223,24 +225,27 @@ TEST_F(SqlCheck, ReserveAboveItsBasicReserveIsListedWithTheMissingPartnerAsZero)
     Connection &c = *DB_Conn;
     const QString djh = QStringLiteral("3110101262001");
     // Reserve 111 without a 111b row of the same key.
-    c.Execute("INSERT INTO 资源储量 (登记号, 矿产代码, 统计对象, 矿石类型, 矿石品级, 储量类型, 金属量1, 矿石量1, 矿产组合码) "
-              "VALUES (?, 11001, 0, 10002, 2, '111', 10, 100, 1)",
-              {djh});
+    c.Execute(
+        "INSERT INTO 资源储量 (登记号, 矿产代码, 统计对象, 矿石类型, 矿石品级, 储量类型, 金属量1, 矿石量1, 矿产组合码) "
+        "VALUES (?, 11001, 0, 10002, 2, '111', 10, 100, 1)",
+        {djh});
     // 121 and 121b on one row, basic reserve larger in absolute value.
-    c.Execute("INSERT INTO 资源储量 (登记号, 矿产代码, 统计对象, 矿石类型, 矿石品级, 储量类型, 金属量1, 矿石量1, "
-              "基础储量类型, 金属量2, 矿石量2, 矿产组合码) VALUES (?, 11001, 0, 10001, 3, '121', 5, 50, '121b', 6, 60, 1)",
-              {djh});
+    c.Execute(
+        "INSERT INTO 资源储量 (登记号, 矿产代码, 统计对象, 矿石类型, 矿石品级, 储量类型, 金属量1, 矿石量1, "
+        "基础储量类型, 金属量2, 矿石量2, 矿产组合码) VALUES (?, 11001, 0, 10001, 3, '121', 5, 50, '121b', 6, 60, 1)",
+        {djh});
     // A null ore type never finds its partner.
     c.Execute("INSERT INTO 资源储量 (登记号, 矿产代码, 统计对象, 矿石类型, 矿石品级, 储量类型, 矿石量1, "
               "基础储量类型, 矿石量2, 矿产组合码) VALUES (?, 11001, 0, NULL, 4, '122', 7, '122b', 8, 1)",
               {djh});
     Run({3});
-    EXPECT_EQ(Report(),
-              "资源储量表中有2条记录基础储量小于储量!\r\n\r\n"
-              "登记号：3110101262001\r\n矿产代码：11001\r\n统计对象：0\r\n矿石类型：\r\n矿石品级：4\r\n"
-              "资源储量类型：122-122b\r\n储量金属量：0\r\n储量矿石量：7\r\n基础储量金属量：0\r\n基础储量矿石量：0\r\n\r\n"
-              "登记号：3110101262001\r\n矿产代码：11001\r\n统计对象：0\r\n矿石类型：10002\r\n矿石品级：2\r\n"
-              "资源储量类型：111-111b\r\n储量金属量：10\r\n储量矿石量：100\r\n基础储量金属量：0\r\n基础储量矿石量：0\r\n\r\n");
+    EXPECT_EQ(
+        Report(),
+        "资源储量表中有2条记录基础储量小于储量!\r\n\r\n"
+        "登记号：3110101262001\r\n矿产代码：11001\r\n统计对象：0\r\n矿石类型：\r\n矿石品级：4\r\n"
+        "资源储量类型：122-122b\r\n储量金属量：0\r\n储量矿石量：7\r\n基础储量金属量：0\r\n基础储量矿石量：0\r\n\r\n"
+        "登记号：3110101262001\r\n矿产代码：11001\r\n统计对象：0\r\n矿石类型：10002\r\n矿石品级：2\r\n"
+        "资源储量类型：111-111b\r\n储量金属量：10\r\n储量矿石量：100\r\n基础储量金属量：0\r\n基础储量矿石量：0\r\n\r\n");
     // Only the numeric work table stays in the check copy.
     Connection copy = Connection::Open(Path("临时.mdb"), true);
     const QStringList tables = copy.Tables();
@@ -272,11 +277,14 @@ TEST_F(SqlCheck, ConsistencyListsReserveKeysWithoutQualityAndWithoutMeanRows)
     // Second ore type of the same mineral: quality only as a mean row and
     // a row without component name; no mean row for the mineral at first.
     c.Execute("INSERT INTO 资源储量 (登记号, 矿产代码, 统计对象, 矿石类型, 矿石品级, 矿产组合码) "
-              "VALUES (?, 11001, 0, 10002, 1, 1)", {djh});
+              "VALUES (?, 11001, 0, 10002, 1, 1)",
+              {djh});
     c.Execute("INSERT INTO 资源储量 (登记号, 矿产代码, 统计对象, 矿石类型, 矿石品级, 矿产组合码) "
-              "VALUES (?, 11001, 0, 10002, 1, 1)", {djh});
+              "VALUES (?, 11001, 0, 10002, 1, 1)",
+              {djh});
     c.Execute("INSERT INTO 质量 (登记号, 矿产代码, 统计对象, 矿石类型, 矿石品级, 组分名, 均值标识) "
-              "VALUES (?, 11001, 0, '10002', '1', '  ', 0)", {djh});
+              "VALUES (?, 11001, 0, '10002', '1', '  ', 0)",
+              {djh});
     Run({4});
     EXPECT_EQ(Report(),
               "储量登记库DJK中有1条记录有储量无对应质量数据!\r\n"
@@ -285,9 +293,11 @@ TEST_F(SqlCheck, ConsistencyListsReserveKeysWithoutQualityAndWithoutMeanRows)
               "登记号：3110101262001\r\n矿产代码：11001\r\n统计对象：0\r\n\r\n");
     // A mean row for the mineral removes the second finding, not the first.
     c.Execute("INSERT INTO 质量 (登记号, 矿产代码, 统计对象, 矿石类型, 矿石品级, 组分名, 组分值, 均值标识) "
-              "VALUES (?, 11001, 0, '平均', '', '灰分', 1, -1)", {djh});
+              "VALUES (?, 11001, 0, '平均', '', '灰分', 1, -1)",
+              {djh});
     c.Execute("INSERT INTO 质量 (登记号, 矿产代码, 统计对象, 矿石类型, 矿石品级, 组分名, 组分值, 均值标识) "
-              "VALUES (?, 11001, 0, '平均', '', '硫分', 1, -1)", {djh});
+              "VALUES (?, 11001, 0, '平均', '', '硫分', 1, -1)",
+              {djh});
     Run({4});
     EXPECT_EQ(Report(),
               "储量登记库DJK中有1条记录有储量无对应质量数据!\r\n"

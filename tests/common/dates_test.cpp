@@ -5,10 +5,7 @@
 
 namespace {
 
-QString U(const char *s)
-{
-    return QString::fromUtf8(s);
-}
+QString U(const char *s) { return QString::fromUtf8(s); }
 
 TEST(Join_Date_Text, JoinsThePartsAsEntered)
 {
@@ -21,7 +18,7 @@ TEST(Join_Date_Text, JoinsThePartsAsEntered)
         {"2008", "", "5", "2008年5日"},
         {"", "5", "13", ""},
         {"2008", "05", "03", "2008年05月03日"},  // zeros kept
-        {" 208", " 5", "", " 208年 5月"},         // blanks kept
+        {" 208", " 5", "", " 208年 5月"},        // blanks kept
     };
     for (const auto &c : cases)
         EXPECT_EQ(Join_Date_Text(U(c.y), U(c.m), U(c.d)), U(c.text)) << c.text;
@@ -41,11 +38,11 @@ TEST(Get_Date_Part, SplitsByTheMarks)
         {"2008年", "年", "2008"},
         {"2008年", "月", ""},
         {"2008年5日", "日", "2008年5"},  // no month mark: the day runs from the start
-        {"5月3日", "月", "5"},            // no year mark: the month runs from the start
+        {"5月3日", "月", "5"},           // no year mark: the month runs from the start
         {"", "年", ""},
         {"2008年5月3日", "时", ""},
         {"2008年5月3日", "", ""},
-        {"5月2008年", "月", ""},          // marks out of order
+        {"5月2008年", "月", ""},  // marks out of order
     };
     for (const auto &c : cases)
         EXPECT_EQ(Get_Date_Part(U(c.text), U(c.part)), U(c.result)) << c.text << " " << c.part;
@@ -70,7 +67,7 @@ TEST(Date_Box_Parts, ShowsTheStoredDateInItsThreeBoxes)
         {"2005-03-01 00:00:00", "2005", "3", "1"},
         {"2024.3.15", "2024", "3", "15"},
         {"2024.03.15 00:00:00", "2024", "3", "15"},
-        {"2005-2-30", "", "", ""},              // no date: nothing is guessed
+        {"2005-2-30", "", "", ""},  // no date: nothing is guessed
         {"2024.2.30", "", "", ""},
         {"2024.3.15.", "", "", ""},
         {"20050301", "", "", ""},
@@ -87,29 +84,17 @@ TEST(Check_Date_Parts, FirstRuleBroken)
         const char *y, *m, *d;
         int code;
     } cases[] = {
-        {"", "", "", 0},
-        {"  ", " ", "", 0},
-        {"200", "", "", 1},
-        {"200", "5", "3", 1},
-        {"20080", "", "", 1},
-        {"2008", "13", "", 2},
-        {"2008", "0", "", 2},
-        {"2008", " ", "", 2},
-        {"2008", "2", "30", 3},
-        {"2008", "2", "29", 0},
-        {"2007", "2", "29", 3},
-        {"2008", "5", "", 0},
-        {"2008", "", "5", 3},
-        {"2008", "4", "31", 3},
-        {"2008", "12", "31", 0},
-        {"abcd", "", "", 0},      // without a day the year is not read
-        {"abcd", "5", "3", 3},
-        {"1850", "5", "3", 0},    // the saving range is not checked here
+        {"", "", "", 0},        {"  ", " ", "", 0},     {"200", "", "", 1},
+        {"200", "5", "3", 1},   {"20080", "", "", 1},   {"2008", "13", "", 2},
+        {"2008", "0", "", 2},   {"2008", " ", "", 2},   {"2008", "2", "30", 3},
+        {"2008", "2", "29", 0}, {"2007", "2", "29", 3}, {"2008", "5", "", 0},
+        {"2008", "", "5", 3},   {"2008", "4", "31", 3}, {"2008", "12", "31", 0},
+        {"abcd", "", "", 0},                            // without a day the year is not read
+        {"abcd", "5", "3", 3},  {"1850", "5", "3", 0},  // the saving range is not checked here
         {"2008", "5a", "3", 3},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(Check_Date_Parts(U(c.y), U(c.m), U(c.d)), c.code)
-            << c.y << "/" << c.m << "/" << c.d;
+        EXPECT_EQ(Check_Date_Parts(U(c.y), U(c.m), U(c.d)), c.code) << c.y << "/" << c.m << "/" << c.d;
 }
 
 TEST(Is_Valid_Date, CalendarDatesFrom1900To4000)
@@ -138,7 +123,7 @@ TEST(Is_Valid_Date, CalendarDatesFrom1900To4000)
         {"abc", false},
         {"2008/5/3x", false},
         {"2008-05-03 25:00", false},
-        {"08/5/3", true},        // two-digit years fall in 1930..2029
+        {"08/5/3", true},  // two-digit years fall in 1930..2029
         {"2008.5.3", true},
         {"2008.5", false},
         {"1.5", false},
@@ -170,4 +155,4 @@ TEST(Format_Date, Patterns)
     EXPECT_EQ(Format_Date(QDate(1900, 1, 1), "YYYY/M/D"), "1900/1/1");
 }
 
-} // namespace
+}  // namespace

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "common/numbers.h"
-#include "support/qstring_print.h"
-
 #include <cmath>
 #include <limits>
+
+#include "common/numbers.h"
+#include "support/qstring_print.h"
 
 namespace {
 
@@ -25,12 +25,12 @@ TEST(Val, ReadsTheLeadingNumber)
         {"&H1F", 31},
         {"&h1f", 31},
         {"&O17", 15},
-        {"&O19", 1},          // 9 is no octal digit
+        {"&O19", 1},  // 9 is no octal digit
         {"&Hx", 0},
         {"1D2", 100},
         {"1d-2", 0.01},
         {"1E+3", 1000},
-        {"1e", 1},            // an exponent without digits is not read
+        {"1e", 1},  // an exponent without digits is not read
         {"1e+", 1},
         {"-5", -5},
         {"+5", 5},
@@ -43,9 +43,9 @@ TEST(Val, ReadsTheLeadingNumber)
         {"12.", 12},
         {"1.2.3", 1.2},
         {"3.5km", 3.5},
-        {"1,000", 1},         // no grouping
-        {"\r5", 0},           // carriage return is not skipped
-        {"０", 0},             // full-width digits are not digits
+        {"1,000", 1},  // no grouping
+        {"\r5", 0},    // carriage return is not skipped
+        {"０", 0},     // full-width digits are not digits
         {"110101   北京", 110101},
         {"0.1", 0.1},
         {"2008年", 2008},
@@ -66,13 +66,11 @@ TEST(Is_Numeric, AcceptsPlainSignedDecimalsOnly)
         const char *text;
         bool numeric;
     } cases[] = {
-        {"12", true},      {"12.", true},   {".5", true},     {"-3.25", true},
-        {"+7", true},      {"  42  ", true}, {"0", true},     {"000123", true},
-        {"", false},       {" ", false},    {"-", false},     {".", false},
-        {"-.", false},     {"abc", false},  {"12a", false},   {"1e3", false},
-        {"1D2", false},    {"&H1F", false}, {"1.2.3", false}, {"1 000", false},
-        {"1,000", false},  {"5-", false},   {"--5", false},   {"\t5", false},
-        {"１２", false},
+        {"12", true},     {"12.", true},  {".5", true},     {"-3.25", true},  {"+7", true},
+        {"  42  ", true}, {"0", true},    {"000123", true}, {"", false},      {" ", false},
+        {"-", false},     {".", false},   {"-.", false},    {"abc", false},   {"12a", false},
+        {"1e3", false},   {"1D2", false}, {"&H1F", false},  {"1.2.3", false}, {"1 000", false},
+        {"1,000", false}, {"5-", false},  {"--5", false},   {"\t5", false},   {"１２", false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(Is_Numeric(QString::fromUtf8(c.text)), c.numeric) << c.text;
@@ -87,11 +85,11 @@ TEST(Is_Numeric, RefusesOnlyNumbersBeyondTheRangeOfADouble)
     } cases[] = {
         {"1" + zeros400, false},
         {" -1" + zeros400 + " ", false},
-        {"2" + QString(308, u'0'), false},          // 2e308
-        {"1" + QString(308, u'0'), true},           // 1e308
+        {"2" + QString(308, u'0'), false},                  // 2e308
+        {"1" + QString(308, u'0'), true},                   // 1e308
         {"179769313486231570" + QString(291, u'0'), true},  // the largest double
-        {zeros400 + "1", true},                     // leading zeros
-        {"0." + zeros400 + "1", true},              // too small reads as 0
+        {zeros400 + "1", true},                             // leading zeros
+        {"0." + zeros400 + "1", true},                      // too small reads as 0
         {"1" + zeros400 + "x", false},
     };
     for (const auto &c : cases)
@@ -115,19 +113,19 @@ TEST(Num_Text, WritesTheGeneralNumberText)
         {2.00004, "2.00004"},
         {0.00004, "0.00004"},
         {1000000, "1000000"},
-        {0.1 + 0.2, "0.3"},                      // 15 significant digits
+        {0.1 + 0.2, "0.3"},  // 15 significant digits
         {1.0 / 3, "0.333333333333333"},
         {123456789012345678.0, "123456789012346000"},
-        {1e20, "100000000000000000000"},         // never an exponent
+        {1e20, "100000000000000000000"},  // never an exponent
         {1.5e-7, "0.00000015"},
         {110101, "110101"},
         {77530000, "77530000"},
         {116.505555555556, "116.505555555556"},
         {-7, "-7"},
-        {999999999999999, "999999999999999"},    // the largest whole number written directly
+        {999999999999999, "999999999999999"},  // the largest whole number written directly
         {-999999999999999, "-999999999999999"},
         {1e15, "1000000000000000"},
-        {1234567890123456.0, "1234567890123460"}, // sixteen digits round to fifteen
+        {1234567890123456.0, "1234567890123460"},  // sixteen digits round to fifteen
     };
     for (const auto &c : cases)
         EXPECT_EQ(Num_Text(c.v), QString::fromUtf8(c.text)) << c.text;
@@ -156,9 +154,9 @@ TEST(Format_Number, NamedPatterns)
         {1234.56789, "0.####", "1234.5679"},
         {2.00004, "0.####", "2."},
         {0.00004, "0.####", "0."},
-        {0.00005, "0.####", "0.0001"},   // halves away from zero
+        {0.00005, "0.####", "0.0001"},  // halves away from zero
         {-0.00005, "0.####", "-0.0001"},
-        {-0.00004, "0.####", "0."},      // nothing left of the sign
+        {-0.00004, "0.####", "0."},  // nothing left of the sign
         {1000000, "0.####", "1000000."},
         {-2.25, "0.####", "-2.25"},
         {9.99995, "0.####", "10."},
@@ -168,7 +166,7 @@ TEST(Format_Number, NamedPatterns)
         {0, "0.0000", "0.0000"},
         {850, "0.0000", "850.0000"},
         {4012345.678, "0.00", "4012345.68"},
-        {2.675, "0.00", "2.68"},          // rounds as written, not as stored
+        {2.675, "0.00", "2.68"},  // rounds as written, not as stored
         {1.005, "0.00", "1.01"},
         {-1.005, "0.00", "-1.01"},
         {0.125, "0.00", "0.13"},
@@ -186,8 +184,7 @@ TEST(Format_Number, NamedPatterns)
         {5.5, "###000.000000000000", "005.500000000000"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(Format_Number(c.v, c.pattern), QString::fromUtf8(c.text))
-            << c.v << " " << c.pattern;
+        EXPECT_EQ(Format_Number(c.v, c.pattern), QString::fromUtf8(c.text)) << c.v << " " << c.pattern;
 }
 
 TEST(Round_Even, HalvesGoToTheEvenNeighbour)
@@ -196,8 +193,18 @@ TEST(Round_Even, HalvesGoToTheEvenNeighbour)
         double v;
         long long r;
     } cases[] = {
-        {0.5, 0},   {1.5, 2},   {2.5, 2},   {3.5, 4},  {-0.5, 0}, {-1.5, -2},
-        {-2.5, -2}, {2.4, 2},   {2.6, 3},   {-2.6, -3}, {0, 0},   {1e10 + 0.5, 10000000000},
+        {0.5, 0},
+        {1.5, 2},
+        {2.5, 2},
+        {3.5, 4},
+        {-0.5, 0},
+        {-1.5, -2},
+        {-2.5, -2},
+        {2.4, 2},
+        {2.6, 3},
+        {-2.6, -3},
+        {0, 0},
+        {1e10 + 0.5, 10000000000},
         {1440 * 10 / 25.4, 567},  // 10 mm in twips: 566.93
     };
     for (const auto &c : cases)
@@ -228,4 +235,4 @@ TEST(Fits_Int16, RangeAfterRounding)
     EXPECT_FALSE(Fits_Int16(1e300));
 }
 
-} // namespace
+}  // namespace

@@ -1,11 +1,10 @@
+#include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include "common/paths.h"
-#include "support/qstring_print.h"
 #include "support/fixtures.h"
-
-#include <QDir>
-#include <QFile>
+#include "support/qstring_print.h"
 
 namespace {
 
@@ -67,7 +66,7 @@ TEST_F(File_Exist_Test, UnreadableFileIsFalse)
     EXPECT_FALSE(File_Exist(file));
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -77,11 +76,12 @@ TEST(Path_Helpers, WindowsPaths)
         const char *path;
         bool windows;
     } cases[] = {
-        {"D:\\数据", true}, {"d:", true}, {"C:/data", true}, {"\\\\server\\share", true}, {"data\\sub", true},
-        {"/data", false}, {"data", false}, {"", false}, {"/data/a:b", false}, {"数:", false}, {"1:", false},
+        {"D:\\数据", true},   {"d:", true},     {"C:/data", true}, {"\\\\server\\share", true},
+        {"data\\sub", true},  {"/data", false}, {"data", false},   {"", false},
+        {"/data/a:b", false}, {"数:", false},   {"1:", false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(Is_Windows_Path(QString::fromUtf8(c.path)), c.windows) << c.path;
 }
 
-} // namespace
+}  // namespace

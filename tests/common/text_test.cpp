@@ -11,16 +11,8 @@ TEST(Ansi_Len, GbkByteCount)
         const char *text;
         int bytes;
     } cases[] = {
-        {"", 0},
-        {"J1", 2},
-        {"拐点1", 5},
-        {"矿区编号", 8},
-        {"１２", 4},          // full-width digits are double-byte
-        {"（", 2},
-        {"○", 2},
-        {"°′″", 6},
-        {"a b\t", 4},
-        {"😀", 1},           // not in GBK: one "?"
+        {"", 0},   {"J1", 2}, {"拐点1", 5}, {"矿区编号", 8}, {"１２", 4},  // full-width digits are double-byte
+        {"（", 2}, {"○", 2},  {"°′″", 6},   {"a b\t", 4},    {"😀", 1},     // not in GBK: one "?"
         {"J😀", 2},
     };
     for (const auto &c : cases)
@@ -36,9 +28,9 @@ TEST(Char_Len, CharactersAsTheDatabaseCountsThem)
         {"", 0},
         {"J1", 2},
         {"矿区编号", 4},
-        {QString::fromUtf8("😀"), 1},          // outside the BMP: one, not two units
+        {QString::fromUtf8("😀"), 1},  // outside the BMP: one, not two units
         {QString::fromUtf8("𠀀𠀁𠀂a"), 4},
-        {QString(QChar(0xD840)), 1},           // a lone surrogate
+        {QString(QChar(0xD840)), 1},  // a lone surrogate
         {QString(QChar(0xD840)) + "x", 2},
     };
     for (const auto &c : cases)
@@ -72,11 +64,11 @@ TEST(Gbk_Files, DecodeAndDetect)
     EXPECT_TRUE(Is_Valid_Utf8(utf8));
     EXPECT_TRUE(Is_Valid_Utf8(""));
     EXPECT_TRUE(Is_Valid_Utf8("plain ascii"));
-    EXPECT_FALSE(Is_Valid_Utf8("\xe7\x99"));          // cut-off sequence
-    EXPECT_FALSE(Is_Valid_Utf8("\xc0\xaf"));          // overlong "/"
+    EXPECT_FALSE(Is_Valid_Utf8("\xe7\x99"));  // cut-off sequence
+    EXPECT_FALSE(Is_Valid_Utf8("\xc0\xaf"));  // overlong "/"
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -86,17 +78,19 @@ TEST(Gbk_Files, Utf8EdgeSequences)
         const char *bytes;
         bool valid;
     } cases[] = {
-        {"\xef\xbb\xbf" "abc", true},      // byte-order mark
-        {"\xf0\x9f\x98\x80", true},        // four-byte sequence
-        {"\xed\xa0\x80", false},           // surrogate
-        {"\xf4\x90\x80\x80", false},       // above U+10FFFF
-        {"\xe0\x80\xaf", false},           // overlong
-        {"\x80", false},                   // lone continuation byte
-        {"a\xc3", false},                  // cut off at the end
+        {"\xef\xbb\xbf"
+         "abc",
+         true},                       // byte-order mark
+        {"\xf0\x9f\x98\x80", true},   // four-byte sequence
+        {"\xed\xa0\x80", false},      // surrogate
+        {"\xf4\x90\x80\x80", false},  // above U+10FFFF
+        {"\xe0\x80\xaf", false},      // overlong
+        {"\x80", false},              // lone continuation byte
+        {"a\xc3", false},             // cut off at the end
         {"\xc3\xa9", true},
     };
     for (const auto &c : cases)
         EXPECT_EQ(Is_Valid_Utf8(QByteArray(c.bytes)), c.valid) << c.bytes;
 }
 
-} // namespace
+}  // namespace

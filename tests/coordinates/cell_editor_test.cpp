@@ -35,7 +35,8 @@ TEST_F(CellEditorTest, SetsUpLoadsAndRetitles)
     EXPECT_EQ(g->TextMatrix(0, 0), "序号");
     EXPECT_EQ(g->TextMatrix(0, 2), "经度(起标高)");
 
-    const QString plane = "4\r\n1,3800000.5,39500000,\r\n2,3800000,39501000,\r\n3,3801000,39501000,\r\n*,850,420,甲,1\r\n";
+    const QString plane =
+        "4\r\n1,3800000.5,39500000,\r\n2,3800000,39501000,\r\n3,3801000,39501000,\r\n*,850,420,甲,1\r\n";
     EXPECT_TRUE(g->Init_Flex(plane));
     EXPECT_FALSE(check()->isChecked());
     EXPECT_EQ(g->TextMatrix(0, 2), "X(起标高)");
@@ -79,9 +80,8 @@ TEST_F(CellEditorTest, DoubleClickOpensOnlyEditableCells)
         QString text;
     };
     const QList<Case> cases = {
-        {1, 1, true, "1"},       {1, 2, true, "116.3025"}, {1, 3, true, "39.5810"},
-        {1, 4, false, ""},       {1, 5, false, ""},        {4, 4, true, "甲"},
-        {4, 5, true, "1"},       {5, 1, true, ""},         {5, 4, false, ""},
+        {1, 1, true, "1"},  {1, 2, true, "116.3025"}, {1, 3, true, "39.5810"}, {1, 4, false, ""}, {1, 5, false, ""},
+        {4, 4, true, "甲"}, {4, 5, true, "1"},        {5, 1, true, ""},        {5, 4, false, ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(QString("row %1 col %2").arg(c.r).arg(c.c).toStdString());
@@ -256,13 +256,19 @@ TEST_F(CellEditorTest, NextCornerIsPreFilledFromTheTwoBefore)
         int count;
     };
     const QList<Case> cases = {
-        {"last two share Y: X of the last", {{"1", "3800000", "39500000"}, {"2", "3800000", "39501000"}, {"3", "3801000", "39501000"}},
-         {"", "3801000", ""}, 4},
-        {"last two share X: Y of the last", {{"1", "3800000", "39500000"}, {"2", "3801000", "39500000"}, {"3", "3801000", "39502000"}},
-         {"", "", "39502000"}, 4},
+        {"last two share Y: X of the last",
+         {{"1", "3800000", "39500000"}, {"2", "3800000", "39501000"}, {"3", "3801000", "39501000"}},
+         {"", "3801000", ""},
+         4},
+        {"last two share X: Y of the last",
+         {{"1", "3800000", "39500000"}, {"2", "3801000", "39500000"}, {"3", "3801000", "39502000"}},
+         {"", "", "39502000"},
+         4},
         {"100 and 100.0 differ", {{"1", "100", "30"}, {"2", "100.0", "31"}, {"3", "100", "32"}}, {"", "", ""}, 3},
-        {"nothing shared", {{"1", "3800000", "39500000"}, {"2", "3801000", "39501000"}, {"3", "3802000", "39502000"}},
-         {"", "", ""}, 3},
+        {"nothing shared",
+         {{"1", "3800000", "39500000"}, {"2", "3801000", "39501000"}, {"3", "3802000", "39502000"}},
+         {"", "", ""},
+         3},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -288,9 +294,16 @@ TEST_F(CellEditorTest, CornerPointNumbersBecomeWholeNumbers)
         QString typed, stored;
     };
     const QList<Case> cases = {
-        {" 08 ", "8"}, {"*", "*"}, {"A1", "A1"}, {"2.5", "2"}, {"3.5", "4"}, {"-0.4", "0"}, {"-7", "-7"},
+        {" 08 ", "8"},
+        {"*", "*"},
+        {"A1", "A1"},
+        {"2.5", "2"},
+        {"3.5", "4"},
+        {"-0.4", "0"},
+        {"-7", "-7"},
         // beyond the 16-bit range: still a number, no error
-        {"40000", "40000"}, {"1234567890", "1234567890"},
+        {"40000", "40000"},
+        {"1234567890", "1234567890"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
@@ -532,4 +545,4 @@ TEST_F(CellEditorTest, PlaneCoordinatesAreNotCutShort)
     EXPECT_EQ(g->textElideMode(), Qt::ElideNone);
 }
 
-} // namespace
+}  // namespace

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <QStringList>
+#include <gtest/gtest.h>
 
 #include "coordinates/coord_check.h"
 #include "platform/msgbox.h"
@@ -53,22 +52,54 @@ TEST(CoordCheck, MessagesQuestionsAndResults)
     const QList<Case> cases = {
         {"no data rows", {}, true, {}, {}, true},
         {"one valid area", Tri() + End, true, {}, {}, true},
-        {"two areas, hollow and zero kind", Tri() + End + Tri() + QList<QStringList>{{"*", "1", "2", "x", "-1"}} + Tri() +
-             QList<QStringList>{{"*", "1", "2", "", "0"}}, true, {}, {}, true},
+        {"two areas, hollow and zero kind",
+         Tri() + End + Tri() + QList<QStringList>{{"*", "1", "2", "x", "-1"}} + Tri()
+             + QList<QStringList>{{"*", "1", "2", "", "0"}},
+         true,
+         {},
+         {},
+         true},
         {"empty point name", Tri("") + End, true, {}, {Err("第1行<拐点号>列中必须填写数值...")}, false},
         {"blanks as point name pass", Tri("  ") + End, true, {}, {}, true},
-        {"end row after two points", QList<QStringList>{{"1", "116", "39"}, {"2", "117", "39"}} + End, true, {},
-         {Err("第3行以上区域拐点个数小于3...")}, false},
+        {"end row after two points",
+         QList<QStringList>{{"1", "116", "39"}, {"2", "117", "39"}} + End,
+         true,
+         {},
+         {Err("第3行以上区域拐点个数小于3...")},
+         false},
         {"end row in row 1", End + Tri() + End, true, {}, {Err("第1行以上区域拐点个数小于3...")}, false},
-        {"kind 2", Tri() + QList<QStringList>{{"*", "1", "2", "", "2"}}, true, {}, {Err("第4行<性质>数据填写错误...")}, false},
+        {"kind 2",
+         Tri() + QList<QStringList>{{"*", "1", "2", "", "2"}},
+         true,
+         {},
+         {Err("第4行<性质>数据填写错误...")},
+         false},
         {"kind 1.4 rounds to 1", Tri() + QList<QStringList>{{"*", "1", "2", "", "1.4"}}, true, {}, {}, true},
-        {"kind 1.5 rounds to 2", Tri() + QList<QStringList>{{"*", "1", "2", "", "1.5"}}, true, {}, {Err("第4行<性质>数据填写错误...")}, false},
-        {"kind -1.5 rounds to -2", Tri() + QList<QStringList>{{"*", "1", "2", "", "-1.5"}}, true, {}, {Err("第4行<性质>数据填写错误...")}, false},
+        {"kind 1.5 rounds to 2",
+         Tri() + QList<QStringList>{{"*", "1", "2", "", "1.5"}},
+         true,
+         {},
+         {Err("第4行<性质>数据填写错误...")},
+         false},
+        {"kind -1.5 rounds to -2",
+         Tri() + QList<QStringList>{{"*", "1", "2", "", "-1.5"}},
+         true,
+         {},
+         {Err("第4行<性质>数据填写错误...")},
+         false},
         {"kind text counts 0", Tri() + QList<QStringList>{{"*", "1", "2", "", "主"}}, true, {}, {}, true},
-        {"missing elevation, go on", Tri() + QList<QStringList>{{"*", "", "420", "", "1"}}, true, {vbYes},
-         {Ask("第4行<标高>数据不全,继续?")}, true},
-        {"missing elevation, stop", Tri() + QList<QStringList>{{"*", "850", "abc", "", "1"}}, true, {vbNo},
-         {Ask("第4行<标高>数据不全,继续?")}, false},
+        {"missing elevation, go on",
+         Tri() + QList<QStringList>{{"*", "", "420", "", "1"}},
+         true,
+         {vbYes},
+         {Ask("第4行<标高>数据不全,继续?")},
+         true},
+        {"missing elevation, stop",
+         Tri() + QList<QStringList>{{"*", "850", "abc", "", "1"}},
+         true,
+         {vbNo},
+         {Ask("第4行<标高>数据不全,继续?")},
+         false},
         {"points without any end mark", Tri(), true, {}, {Err("最后一个区域没有结束标记...")}, false},
         {"last area without end mark", Tri() + End + Tri(), true, {}, {Err("最后一个区域没有结束标记...")}, false},
         {"8 ASCII bytes", Tri("ABCDEFGH") + End, true, {}, {}, true},
@@ -84,9 +115,19 @@ TEST(CoordCheck, MessagesQuestionsAndResults)
         {"longitude 69.5959", Tri("1", "69.5959") + End, true, {}, {Err("第1行<经度坐标>列数据超范围...")}, false},
         {"latitude 55", Tri("1", "116", "55") + End, true, {}, {}, true},
         {"latitude 0", Tri("1", "116", "0") + End, true, {}, {}, true},
-        {"latitude 55.0001", Tri("1", "116", "55.0001") + End, true, {}, {Err("第1行<纬度坐标>列数据超范围...")}, false},
+        {"latitude 55.0001",
+         Tri("1", "116", "55.0001") + End,
+         true,
+         {},
+         {Err("第1行<纬度坐标>列数据超范围...")},
+         false},
         {"latitude negative", Tri("1", "116", "-1") + End, true, {}, {Err("第1行<纬度坐标>列数据超范围...")}, false},
-        {"plane values in degree mode", Plane("3500000", "39500000"), true, {}, {Err("第1行<经度坐标>列数据超范围...")}, false},
+        {"plane values in degree mode",
+         Plane("3500000", "39500000"),
+         true,
+         {},
+         {Err("第1行<经度坐标>列数据超范围...")},
+         false},
         {"degree values in plane mode", Tri() + End, false, {}, {Err("第1行<X_坐标>列数据超范围...")}, false},
         {"X 1,000,000", Plane("1000000", "39500000"), false, {}, {}, true},
         {"X 10,000,000", Plane("10000000", "39500000"), false, {}, {}, true},
@@ -101,7 +142,12 @@ TEST(CoordCheck, MessagesQuestionsAndResults)
         {"Y 48,000,000.01", Plane("3500000", "48000000.01"), false, {}, {}, true},
         {"Y 100,000,000", Plane("3500000", "100000000"), false, {}, {}, true},
         {"Y 9,999,999", Plane("3500000", "9999999"), false, {}, {Err("第1行<Y_坐标>列数据超范围...")}, false},
-        {"first fault of a row only", Tri("ABCDEFGHI", "x") + End, true, {}, {Err("第1行<拐点号>数据填写超长(>8)...")}, false},
+        {"first fault of a row only",
+         Tri("ABCDEFGHI", "x") + End,
+         true,
+         {},
+         {Err("第1行<拐点号>数据填写超长(>8)...")},
+         false},
     };
     for (const Case &c : cases) {
         Coord_Grid grid = Coord_Grid::With_Rows(c.rows, c.degree);
@@ -121,11 +167,14 @@ TEST(CoordCheck, MessagesQuestionsAndResults)
 
 TEST(CoordCheck, EmptyKindBecomesOne)
 {
-    Coord_Grid grid = Coord_Grid::With_Rows(Tri() + QList<QStringList>{{"*", "850", "420", "", " "}} + Tri() +
-                                            QList<QStringList>{{"*", "850", "420", "", ""}} + Tri());
+    Coord_Grid grid = Coord_Grid::With_Rows(Tri() + QList<QStringList>{{"*", "850", "420", "", " "}} + Tri()
+                                            + QList<QStringList>{{"*", "850", "420", "", ""}} + Tri());
     int boxes = 0;
-    const auto ask = [&](const QString &, int, const QString &) { ++boxes; return int(vbOK); };
-    EXPECT_FALSE(Check_Coord_Flex(grid, ask)); // the last area has no end mark
+    const auto ask = [&](const QString &, int, const QString &) {
+        ++boxes;
+        return int(vbOK);
+    };
+    EXPECT_FALSE(Check_Coord_Flex(grid, ask));  // the last area has no end mark
     EXPECT_EQ(boxes, 1);
     EXPECT_EQ(grid.TextMatrix(4, 5), "1");
     EXPECT_EQ(grid.TextMatrix(8, 5), "1") << "cells already set stay so after a failure";
@@ -155,11 +204,11 @@ TEST(CoordCheck, DegreeMinuteSecondReading)
         {"116", 116},
         {"116.302512", 116 + 30 / 60.0 + 25 / 3600.0},
         {"", 0},
-        {"-1.3000", -1 + 0.5}, // minutes are added also to negative degrees
-        {"70.6000", 71}, // minutes are not tested against 60
+        {"-1.3000", -1 + 0.5},  // minutes are added also to negative degrees
+        {"70.6000", 71},        // minutes are not tested against 60
     };
     for (const Case &c : cases)
         EXPECT_DOUBLE_EQ(DMS_To_Degree(c.text), c.degrees) << c.text.toStdString();
 }
 
-} // namespace
+}  // namespace

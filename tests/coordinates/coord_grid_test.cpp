@@ -31,23 +31,35 @@ TEST(CoordGridLoad, ModeAndNumberFormats)
     const QList<Case> cases = {
         {"count only: degree mode, no rows", "0\r\n", true, {}},
         {"plane point rows get two decimals",
-         "2\r\n1,3500000,39500000.125,\r\n*,850,420,,1\r\n", false,
+         "2\r\n1,3500000,39500000.125,\r\n*,850,420,,1\r\n",
+         false,
          {{"1", "3500000.00", "39500000.13", "", ""}, {"*", "850", "420", "", "1"}}},
         {"only Y of the first point at 1000 is plane",
-         "2\r\n1,12,1000,\r\n2,12,1000.5,\r\n", false,
+         "2\r\n1,12,1000,\r\n2,12,1000.5,\r\n",
+         false,
          {{"1", "12.0000", "1000.0000", "", ""}, {"2", "12.00", "1000.50", "", ""}}},
         {"degree points keep four decimals",
-         "2\r\n1,116.3,39.58,\r\n*,850.5,,x,\r\n", true,
+         "2\r\n1,116.3,39.58,\r\n*,850.5,,x,\r\n",
+         true,
          {{"1", "116.3000", "39.5800", "", ""}, {"*", "850.5", "0", "x", "0"}}},
         {"end line with empty fields loads zeros",
-         "4\r\n1,1,2,\r\n2,1,2,\r\n3,1,2,\r\n*,,,,\r\n", true,
-         {{"1", "1.0000", "2.0000", "", ""}, {"2", "1.0000", "2.0000", "", ""}, {"3", "1.0000", "2.0000", "", ""},
+         "4\r\n1,1,2,\r\n2,1,2,\r\n3,1,2,\r\n*,,,,\r\n",
+         true,
+         {{"1", "1.0000", "2.0000", "", ""},
+          {"2", "1.0000", "2.0000", "", ""},
+          {"3", "1.0000", "2.0000", "", ""},
           {"*", "0", "0", "", "0"}}},
         {"announced rows no line fills stay empty",
-         "3\r\n1,116,39,\r\n", true, {{"1", "116.0000", "39.0000", "", ""}, {"", "", "", "", ""}, {"", "", "", "", ""}}},
+         "3\r\n1,116,39,\r\n",
+         true,
+         {{"1", "116.0000", "39.0000", "", ""}, {"", "", "", "", ""}, {"", "", "", "", ""}}},
         {"a point line with one comma ends the loading after its number",
-         "2\r\n7,116\r\n8,116,39,\r\n", true, {{"7", "", "", "", ""}, {"", "", "", "", ""}}},
-        {"a blank line ends the loading", "2\r\n1,116,39,\r\n  \r\n2,116,39,\r\n", true,
+         "2\r\n7,116\r\n8,116,39,\r\n",
+         true,
+         {{"7", "", "", "", ""}, {"", "", "", "", ""}}},
+        {"a blank line ends the loading",
+         "2\r\n1,116,39,\r\n  \r\n2,116,39,\r\n",
+         true,
          {{"1", "116.0000", "39.0000", "", ""}, {"", "", "", "", ""}}},
     };
     for (const Case &c : cases) {
@@ -64,10 +76,10 @@ TEST(CoordGridLoad, ModeAndNumberFormats)
 TEST(CoordGridLoad, MalformedTextIsReportedNotThrown)
 {
     const QStringList bad = {
-        "1\r\n1,116,39,\r\n*,1,2,,1\r\n",     // more lines than announced
-        "1\r\nno comma\r\n",                  // a line without a comma
-        "1\r\n*,850,420\r\n",                 // an end line with two commas after the star
-        "-1\r\n",                              // a negative count
+        "1\r\n1,116,39,\r\n*,1,2,,1\r\n",  // more lines than announced
+        "1\r\nno comma\r\n",               // a line without a comma
+        "1\r\n*,850,420\r\n",              // an end line with two commas after the star
+        "-1\r\n",                          // a negative count
     };
     for (const QString &text : bad) {
         Coord_Grid grid;
@@ -90,26 +102,28 @@ TEST(CoordGridLoad, ModeSwitchOnlyRetitles)
 
 TEST(CoordGridLoad, PlaneGridRoundTrip)
 {
-    Coord_Grid grid = Coord_Grid::With_Rows({
-        {"J1", "3500000.5", "39500000.25"},
-        {"J2", "3500100", "39500000"},
-        {"J3", "3500100", "39500200"},
-        {"*", "120", "-30", "1号矿体", "1"},
-    }, false);
+    Coord_Grid grid = Coord_Grid::With_Rows(
+        {
+            {"J1", "3500000.5", "39500000.25"},
+            {"J2", "3500100", "39500000"},
+            {"J3", "3500100", "39500200"},
+            {"*", "120", "-30", "1号矿体", "1"},
+        },
+        false);
     const QString stored = Flex_To_Coord_Str(grid, 1);
     Coord_Grid back;
     ASSERT_TRUE(Init_Flex_Model(back, Coord_Str_To_Text(stored)));
     EXPECT_FALSE(back.degree);
     EXPECT_EQ(back.Data(), (QList<QStringList>{
-        {"J1", "3500000.50", "39500000.25", "", ""},
-        {"J2", "3500100.00", "39500000.00", "", ""},
-        {"J3", "3500100.00", "39500200.00", "", ""},
-        {"*", "120", "-30", "1号矿体", "1"},
-    }));
+                               {"J1", "3500000.50", "39500000.25", "", ""},
+                               {"J2", "3500100.00", "39500000.00", "", ""},
+                               {"J3", "3500100.00", "39500200.00", "", ""},
+                               {"*", "120", "-30", "1号矿体", "1"},
+                           }));
     // Saving the loaded grid again stores the same values.
     EXPECT_EQ(Coord_Str_To_Text(Flex_To_Coord_Str(back, 1)),
               "4\r\nJ1,3500000.50,39500000.25,\r\nJ2,3500100.00,39500000.00,\r\nJ3,3500100.00,39500200.00,\r\n"
               "*,120,-30,1号矿体,1\r\n");
 }
 
-} // namespace
+}  // namespace

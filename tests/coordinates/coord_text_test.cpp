@@ -23,21 +23,20 @@ Coord_Grid Two_Area_Grid()
     });
 }
 
-const QString Two_Area_Str = QStringLiteral(
-    "2,4,1,116.3025,39.5810,2,116.3140,39.5810,3,116.3140,39.5705,4,116.3025,39.5705,"
-    "850,420,主矿体,1,3,5,116.3050,39.5750,6,116.3110,39.5750,7,116.3110,39.5730,800,600,,-1,");
+const QString Two_Area_Str =
+    QStringLiteral("2,4,1,116.3025,39.5810,2,116.3140,39.5810,3,116.3140,39.5705,4,116.3025,39.5705,"
+                   "850,420,主矿体,1,3,5,116.3050,39.5750,6,116.3110,39.5750,7,116.3110,39.5730,800,600,,-1,");
 
-const QString Two_Area_Text = QStringLiteral(
-    "9\r\n"
-    "1,116.3025,39.5810,\r\n"
-    "2,116.3140,39.5810,\r\n"
-    "3,116.3140,39.5705,\r\n"
-    "4,116.3025,39.5705,\r\n"
-    "*,850,420,主矿体,1\r\n"
-    "5,116.3050,39.5750,\r\n"
-    "6,116.3110,39.5750,\r\n"
-    "7,116.3110,39.5730,\r\n"
-    "*,800,600,,-1\r\n");
+const QString Two_Area_Text = QStringLiteral("9\r\n"
+                                             "1,116.3025,39.5810,\r\n"
+                                             "2,116.3140,39.5810,\r\n"
+                                             "3,116.3140,39.5705,\r\n"
+                                             "4,116.3025,39.5705,\r\n"
+                                             "*,850,420,主矿体,1\r\n"
+                                             "5,116.3050,39.5750,\r\n"
+                                             "6,116.3110,39.5750,\r\n"
+                                             "7,116.3110,39.5730,\r\n"
+                                             "*,800,600,,-1\r\n");
 
 class StoredText : public ::testing::Test {
 protected:
@@ -56,7 +55,7 @@ TEST_F(StoredText, WorkedExampleWritesReadsAndLoadsBack)
     EXPECT_EQ(text, Two_Area_Text);
 
     Coord_Grid loaded;
-    loaded.degree = false; // loading must detect degree mode itself
+    loaded.degree = false;  // loading must detect degree mode itself
     ASSERT_TRUE(Init_Flex_Model(loaded, text));
     EXPECT_EQ(loaded.Rows(), 11);
     EXPECT_TRUE(loaded.degree);
@@ -89,8 +88,8 @@ TEST_F(StoredText, ResidualGridLeavesBoundsAlone)
     Coord_Grid grid0 = Two_Area_Grid();
     Flex_To_Coord_Str(grid0, 0);
     const Coord_Bounds before = KQ_Bounds;
-    Coord_Grid grid1 = Coord_Grid::With_Rows({
-        {"1", "100", "30"}, {"2", "101", "30"}, {"3", "101", "31"}, {"*", "1", "2", "", "1"}});
+    Coord_Grid grid1 =
+        Coord_Grid::With_Rows({{"1", "100", "30"}, {"2", "101", "30"}, {"3", "101", "31"}, {"*", "1", "2", "", "1"}});
     Flex_To_Coord_Str(grid1, 1);
     EXPECT_EQ(KQ_Bounds, before);
     Coord_Grid empty;
@@ -100,12 +99,14 @@ TEST_F(StoredText, ResidualGridLeavesBoundsAlone)
 
 TEST_F(StoredText, PlaneBoundsAreConvertedToDegrees)
 {
-    Coord_Grid grid = Coord_Grid::With_Rows({
-        {"1", "4000000", "39500000"},
-        {"2", "3500000", "38420000"},
-        {"3", "3500000", "39500000"},
-        {"*", "100", "0", "", "1"},
-    }, false);
+    Coord_Grid grid = Coord_Grid::With_Rows(
+        {
+            {"1", "4000000", "39500000"},
+            {"2", "3500000", "38420000"},
+            {"3", "3500000", "39500000"},
+            {"*", "100", "0", "", "1"},
+        },
+        false);
     Flex_To_Coord_Str(grid, 0);
     EXPECT_NEAR(KQ_Bounds.lon_min, 113.15687167, 5e-9);
     EXPECT_NEAR(KQ_Bounds.lon_max, 117.0, 5e-9);
@@ -158,7 +159,8 @@ TEST_F(StoredText, ReaderRefusalsAndTolerances)
         {"last field without comma is read", "1,1,1,2,3,850,420,x,-1", "2\r\n1,2,3,\r\n*,850,420,x,-1\r\n"},
         {"line breaks anywhere are ignored", "1,1,\r\n1,2,3,85\r\n0,420,x,-1,\n", "2\r\n1,2,3,\r\n*,850,420,x,-1\r\n"},
         {"wrong area count changes nothing", "5,1,1,2,3,850,420,x,-1,", "2\r\n1,2,3,\r\n*,850,420,x,-1\r\n"},
-        {"blanks around fields are dropped", "1, 1 , a , 2 , 3 ,850,420, x , 1 ,", "2\r\na ,2 ,3 ,\r\n*,850,420,x ,1\r\n"},
+        {"blanks around fields are dropped", "1, 1 , a , 2 , 3 ,850,420, x , 1 ,",
+         "2\r\na ,2 ,3 ,\r\n*,850,420,x ,1\r\n"},
         {"point count rounds halves to even", "1,1.5,1,2,3,4,5,6,7,8,9,10,", "3\r\n1,2,3,\r\n4,5,6,\r\n*,7,8,9,10\r\n"},
         {"trailing text without comma is ignored", "1,1,1,2,3,850,420,x,-1,junk", "2\r\n1,2,3,\r\n*,850,420,x,-1\r\n"},
     };
@@ -176,7 +178,7 @@ TEST_F(StoredText, CellsRefuseCharactersThatBreakTheStoredText)
     const QList<Case> cases = {
         {"主矿体", true, "主矿体"},
         {"116.3025", true, "116.3025"},
-        {"A，B", true, "A，B"}, // full-width comma is harmless
+        {"A，B", true, "A，B"},  // full-width comma is harmless
         {"", true, ""},
         {"A,B", false, "AB"},
         {"A\r\nB", false, "AB"},
@@ -190,11 +192,11 @@ TEST_F(StoredText, CellsRefuseCharactersThatBreakTheStoredText)
     EXPECT_TRUE(Coord_Cell_Char_Allowed(QChar(0x4e3b)));
 
     // A label that passes the refusal round-trips.
-    Coord_Grid grid = Coord_Grid::With_Rows({
-        {"1", "116", "39"}, {"2", "117", "39"}, {"3", "117", "40"}, {"*", "1", "2", "北;南 矿体", "1"}});
+    Coord_Grid grid = Coord_Grid::With_Rows(
+        {{"1", "116", "39"}, {"2", "117", "39"}, {"3", "117", "40"}, {"*", "1", "2", "北;南 矿体", "1"}});
     Coord_Grid back;
     ASSERT_TRUE(Init_Flex_Model(back, Coord_Str_To_Text(Flex_To_Coord_Str(grid, 1))));
     EXPECT_EQ(back.TextMatrix(4, 4), "北;南 矿体");
 }
 
-} // namespace
+}  // namespace

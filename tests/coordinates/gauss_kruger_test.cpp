@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <QStringList>
+#include <gtest/gtest.h>
 
 #include "coordinates/gauss_kruger.h"
 #include "platform/msgbox.h"
@@ -36,7 +35,7 @@ TEST(GaussKruger, ZoneLimitsAndPassThrough)
 {
     struct Case {
         double x, y;
-        QString message; // empty: no zone error
+        QString message;  // empty: no zone error
     };
     const QList<Case> cases = {
         {359.9, 36, ""},
@@ -50,7 +49,7 @@ TEST(GaussKruger, ZoneLimitsAndPassThrough)
         {3500000, 24000000, ""},
         {3500000, 47999999, ""},
         {3500000, 48000000.01, ""},
-        {100, 39500000, ""}, // X below 360 alone does not pass through
+        {100, 39500000, ""},  // X below 360 alone does not pass through
     };
     for (const Case &c : cases) {
         QString shown;
@@ -114,4 +113,4 @@ TEST(GaussKruger, DefaultZoneBoxHasOkAndApplicationTitle)
     EXPECT_EQ(box.title, "Quarnel");
 }
 
-} // namespace
+}  // namespace

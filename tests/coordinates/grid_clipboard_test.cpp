@@ -57,10 +57,18 @@ TEST(GridBlockText, ReadingClipboardTexts)
         {"LF only", "a,1\nb,2", Kind::Insert, 1, 5, {{"a", "1"}, {"b", "2"}}},
         {"insertion stops at a line without comma", "a,1\r\nnone\r\nb,2\r\n", Kind::Insert, 1, 5, {{"a", "1"}}},
         {"no comma at all", "abc\r\ndef\r\n", Kind::Insert, 1, 5, {}},
-        {"single space fields come back empty", "STACOL=1;ENDCOL=5;ROWS=1\r\n1, ,3, , \r\n", Kind::Insert, 1, 5,
+        {"single space fields come back empty",
+         "STACOL=1;ENDCOL=5;ROWS=1\r\n1, ,3, , \r\n",
+         Kind::Insert,
+         1,
+         5,
          {{"1", "", "3", "", ""}}},
         {"last field ends at its CR", "x,1,2\rjunk\n", Kind::Insert, 1, 5, {{"x", "1", "2"}}},
-        {"block of columns 2 to 3", "STACOL=2;ENDCOL=3;ROWS=2\r\n5,6\r\n7\r\n\r\n", Kind::Overwrite, 2, 3,
+        {"block of columns 2 to 3",
+         "STACOL=2;ENDCOL=3;ROWS=2\r\n5,6\r\n7\r\n\r\n",
+         Kind::Overwrite,
+         2,
+         3,
          {{"5", "6"}, {"7"}, {""}}},  // an empty line empties the start column
         {"header anywhere in the first line", "x STACOL=1;ENDCOL=5;\r\n1,2\r\n", Kind::Insert, 1, 5, {{"1", "2"}}},
         {"start column 0", "STACOL=0;ENDCOL=5;ROWS=1\r\n1,2\r\n", Kind::Overwrite, 0, 5, {{"1", "2"}}},
@@ -278,4 +286,4 @@ TEST_F(GridClipboardTest, ACommaInACellSplitsOnTheWayBack)
     EXPECT_EQ(Clip(), "STACOL=1;ENDCOL=3;ROWS=1\r\n1,a,b,2\r\n");
 }
 
-} // namespace
+}  // namespace

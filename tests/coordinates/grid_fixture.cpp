@@ -6,8 +6,8 @@
 
 #include "coordinates/cell_editor.h"
 #include "coordinates/coord_globals.h"
-#include "window/main_window.h"
 #include "support/grid_input.h"
+#include "window/main_window.h"
 
 void GridTest::SetUp()
 {

@@ -6,8 +6,8 @@
 #include <QList>
 #include <QStringList>
 #include <QWidget>
-
 #include <gtest/gtest.h>
+
 #include <memory>
 
 #include "coordinates/area_flex.h"

@@ -220,7 +220,8 @@ TEST_F(GridRowsTest, PopUpMenuCommandsReachTheRightGrid)
     Menu(5, 0);
     Click(1, 2, 0);
     Menu(6, 0);
-    EXPECT_EQ(Data(0), (Rows{{"P2", "118", "39.5", "", ""}, {"P2", "118", "39.5", "", ""}, {"P3", "119", "39.5", "", ""}}));
+    EXPECT_EQ(Data(0),
+              (Rows{{"P2", "118", "39.5", "", ""}, {"P2", "118", "39.5", "", ""}, {"P3", "119", "39.5", "", ""}}));
 
     // 剪切 answered No: the block is on the clipboard, the grid unchanged.
     QGuiApplication::clipboard()->clear();
@@ -280,7 +281,9 @@ TEST_F(GridRowsTest, OtherCtrlKeysOnlyRefreshTheMenuAndSketch)
 
 TEST_F(GridRowsTest, AnEditedGridReadsBackFromItsStoredText)
 {
-    Fill({{"1", "116.3025", "39.5810"}, {"2", "116.3140", "39.5810"}, {"3", "116.3140", "39.5705"},
+    Fill({{"1", "116.3025", "39.5810"},
+          {"2", "116.3140", "39.5810"},
+          {"3", "116.3140", "39.5705"},
           {"*", "850", "420", "甲", "1"}});
     Click(2, 1);
     Key(Qt::Key_N, Qt::ControlModifier);
@@ -308,4 +311,4 @@ TEST_F(GridRowsTest, AnEditedGridReadsBackFromItsStoredText)
     EXPECT_TRUE(check(1)->isChecked());
 }
 
-} // namespace
+}  // namespace

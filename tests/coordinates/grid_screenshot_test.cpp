@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QPixmap>
 #include <QTest>
-
 #include <gtest/gtest.h>
 
 #include "coordinates/area_flex.h"
@@ -21,11 +20,10 @@ const QString Mining_Right =
     "9\r\n1,116.3025,39.5810,\r\n2,116.3140,39.5810,\r\n3,116.3140,39.5705,\r\n4,116.3025,39.5705,\r\n"
     "*,850,420,一号矿体,1\r\nA1,116.3050,39.5800,\r\nA2,116.3110,39.5800,\r\nA3,116.3110,39.5730,\r\n"
     "*,800,450,采空区,-1\r\n";
-const QString Reserves =
-    "5\r\n1,3802100.25,39501200.50,\r\n2,3802100.25,39502400.75,\r\n3,3801050.00,39502400.75,\r\n"
-    "4,3801050.00,39501200.50,\r\n*,780,500,残留,1\r\n";
+const QString Reserves = "5\r\n1,3802100.25,39501200.50,\r\n2,3802100.25,39502400.75,\r\n3,3801050.00,39502400.75,\r\n"
+                         "4,3801050.00,39501200.50,\r\n*,780,500,残留,1\r\n";
 
-} // namespace
+}  // namespace
 
 TEST(GridScreenshot, CoordinatePageWithFilledGrids)
 {

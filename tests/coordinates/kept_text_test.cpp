@@ -154,4 +154,4 @@ TEST_F(KeptTextTest, OnlyAChangedRowIsAnEditOfTheGrid)
         }
 }
 
-} // namespace
+}  // namespace

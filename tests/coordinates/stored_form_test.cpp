@@ -60,7 +60,8 @@ TEST_F(StoredFormTest, AnEditChangesOnlyWhatTheUserChanged)
     };
     // The untouched fields of a grid whose rows changed, without the
     // stored text's blanks and line breaks.
-    const QString fields1 = QStringLiteral("1,116.302512,39.5810,2,116.3140,39.5810,3,1.163140E2,39.5705,,420,主矿体,,");
+    const QString fields1 =
+        QStringLiteral("1,116.302512,39.5810,2,116.3140,39.5810,3,1.163140E2,39.5705,,420,主矿体,,");
     const QString fields2 = QStringLiteral("A,Inf,NaN,B,1e300,39.5,C,116.3,39.5,800,,孔,-1,");
     struct Case {
         const char *name;
@@ -68,10 +69,11 @@ TEST_F(StoredFormTest, AnEditChangesOnlyWhatTheUserChanged)
         QString expected;
     };
     const Case cases[] = {
-        {"one coordinate typed anew", [&] { Edit(2, 3, "39.5811"); }, replaced("39.5810 ,\r\n 2 , 116.3140 , 39.5810",
-                                                                              "39.5810 ,\r\n 2 , 116.3140 , 39.5811")},
+        {"one coordinate typed anew", [&] { Edit(2, 3, "39.5811"); },
+         replaced("39.5810 ,\r\n 2 , 116.3140 , 39.5810", "39.5810 ,\r\n 2 , 116.3140 , 39.5811")},
         {"an Inf replaced", [&] { Edit(5, 2, "116.3000"); }, replaced(" Inf ", " 116.3000 ")},
-        {"the empty elevation filled", [&] { Edit(4, 2, "850"); }, replaced(",3,1.163140E2,39.5705, ,", ",3,1.163140E2,39.5705, 850,")},
+        {"the empty elevation filled", [&] { Edit(4, 2, "850"); },
+         replaced(",3,1.163140E2,39.5705, ,", ",3,1.163140E2,39.5705, 850,")},
         {"a cell typed with what it shows", [&] { Edit(1, 2, "116.3025"); }, Stored},
         {"a cell overwritten by a paste",
          [&] {
@@ -108,4 +110,4 @@ TEST_F(StoredFormTest, AnEditChangesOnlyWhatTheUserChanged)
     }
 }
 
-} // namespace
+}  // namespace

@@ -1,6 +1,4 @@
 // Reading Access files through converted SQLite copies.
-#include "db/access_file.h"
-
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -10,21 +8,25 @@
 #include <QRandomGenerator>
 #include <QStringEncoder>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <functional>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <functional>
 #include <utility>
 
+#include "db/access_file.h"
 #include "support/qstring_print.h"
 
 namespace {
 
-QString Fixture(const char *name) { return QStringLiteral(QUARNEL_SOURCE_DIR "/tests/fixtures/access/") + QLatin1String(name); }
+QString Fixture(const char *name)
+{
+    return QStringLiteral(QUARNEL_SOURCE_DIR "/tests/fixtures/access/") + QLatin1String(name);
+}
 QString Monitor_Fixture() { return Fixture("Monitor.mdb"); }
 
 // Offsets in Monitor.mdb (pages of 4096 bytes): the stored row counts of
@@ -56,7 +58,8 @@ constexpr int Monitor_Property_Record = 108578 + 4 + 130;
 
 QByteArray With_Int(QByteArray bytes, int at, quint32 value, int size = 4)
 {
-    for (int i = 0; i < size; ++i) bytes[at + i] = char((value >> (8 * i)) & 0xff);
+    for (int i = 0; i < size; ++i)
+        bytes[at + i] = char((value >> (8 * i)) & 0xff);
     return bytes;
 }
 
@@ -78,7 +81,8 @@ QByteArray With_First_Map_Cleared(QByteArray bytes, int page)
     const int offsets = page * size + (size == 2048 ? 10 : 14);  // the row offsets follow the row count
     const int start = page * size + ((quint8(bytes[offsets]) | quint8(bytes[offsets + 1]) << 8) & 0x1fff);
     const int end = (page + 1) * size;  // the first row ends the page
-    if (bytes[start] != 0) ADD_FAILURE() << "not a map of type 0";
+    if (bytes[start] != 0)
+        ADD_FAILURE() << "not a map of type 0";
     bytes.replace(start + 5, end - start - 5, QByteArray(end - start - 5, 0));
     return bytes;
 }
@@ -133,7 +137,8 @@ protected:
     QString Monitor_Copy(const QString &name, const QList<QPair<int, char>> &patches = {}) const
     {
         QByteArray bytes = Read_All(Monitor_Fixture());
-        for (const auto &p : patches) bytes[p.first] = p.second;
+        for (const auto &p : patches)
+            bytes[p.first] = p.second;
         return Write(name, bytes);
     }
 
@@ -163,10 +168,18 @@ TEST_F(AccessFileTest, ConvertsEveryColumnAndValueOfTheFixture)
     Connection db = Connection::Open(out, true);
     EXPECT_EQ(db.Tables(), QStringList{QStringLiteral("Monitor_Authenticate")});
     const QList<QPair<QString, QString>> expected = {
-        {"ID", "LONG"},           {"LineNumber", "DECIMAL(18,0)"}, {"LinePassword", "TEXT(8)"},
-        {"LineSpeed", "DECIMAL(18,0)"}, {"EMail_Address", "TEXT(50)"}, {"Graph_Day", "BOOLEAN"},
-        {"Graph_Week", "BOOLEAN"}, {"Graph_Month", "BOOLEAN"},     {"Graph_Year", "BOOLEAN"},
-        {"Graph_EMail", "BOOLEAN"}, {"LastVisit", "DATETIME"},      {"Comment", "TEXT(255)"},
+        {"ID", "LONG"},
+        {"LineNumber", "DECIMAL(18,0)"},
+        {"LinePassword", "TEXT(8)"},
+        {"LineSpeed", "DECIMAL(18,0)"},
+        {"EMail_Address", "TEXT(50)"},
+        {"Graph_Day", "BOOLEAN"},
+        {"Graph_Week", "BOOLEAN"},
+        {"Graph_Month", "BOOLEAN"},
+        {"Graph_Year", "BOOLEAN"},
+        {"Graph_EMail", "BOOLEAN"},
+        {"LastVisit", "DATETIME"},
+        {"Comment", "TEXT(255)"},
     };
     const QList<Column_Info> columns = db.Columns(QStringLiteral("Monitor_Authenticate"));
     ASSERT_EQ(columns.size(), expected.size());
@@ -191,7 +204,8 @@ TEST_F(AccessFileTest, ConvertsEveryColumnAndValueOfTheFixture)
     EXPECT_EQ(rs.Value(4).toString(), "12345678");
     EXPECT_EQ(rs.Value(5).toLongLong(), 33600);
     EXPECT_EQ(rs.Value(6).toString(), "nobody@sunnyline.co.za");
-    for (int i = 7; i <= 10; ++i) EXPECT_EQ(rs.Value(i).toInt(), -1) << i;
+    for (int i = 7; i <= 10; ++i)
+        EXPECT_EQ(rs.Value(i).toInt(), -1) << i;
     EXPECT_EQ(rs.Value(11).toInt(), 0);
     EXPECT_EQ(rs.Value(12).toDateTime(), QDateTime(QDate(2000, 6, 17), QTime(20, 36, 24)));
     EXPECT_EQ(rs.Value(13).toString(), "Example Circuit Added For Monitor Example To Potential New Clients");
@@ -234,12 +248,14 @@ TEST_F(AccessFileTest, RowsWrittenBeforeLaterColumnsHaveThoseColumnsNull)
     };
     QString expected = QStringLiteral("Table1\n");
     for (const auto &row : rows) {
-        for (const char *value : row) expected += (value ? QString::fromLatin1(value) : QStringLiteral("<Null>")) + QLatin1Char('|');
+        for (const char *value : row)
+            expected += (value ? QString::fromLatin1(value) : QStringLiteral("<Null>")) + QLatin1Char('|');
         expected += QLatin1Char('\n');
     }
     EXPECT_EQ(Contents(out), expected);
     QStringList names;
-    for (const Column_Info &c : Connection::Open(out, true).Columns(QStringLiteral("Table1"))) names << c.Name;
+    for (const Column_Info &c : Connection::Open(out, true).Columns(QStringLiteral("Table1")))
+        names << c.Name;
     EXPECT_EQ(names.join(QLatin1Char(',')), "data1,data3,data4,data5,data6,data7,data8,data9,data10");
 }
 
@@ -297,7 +313,8 @@ TEST_F(AccessFileTest, ACountAboveTheRowsOfSoundPagesIsPutToTheQuestion)
             const QString out = Path(QStringLiteral("counted.sqlite"));
             QFile::remove(out);
             QList<QList<Access_Row_Shortfall>> asked;
-            const Access_Shortfall_Question question = [&](const QString &path, const QList<Access_Row_Shortfall> &shortfalls) {
+            const Access_Shortfall_Question question = [&](const QString &path,
+                                                           const QList<Access_Row_Shortfall> &shortfalls) {
                 EXPECT_EQ(path, source);
                 asked << shortfalls;
                 return answer == Yes;
@@ -310,7 +327,8 @@ TEST_F(AccessFileTest, ACountAboveTheRowsOfSoundPagesIsPutToTheQuestion)
                 EXPECT_NE(answer, Yes) << e.Description.toStdString();
                 EXPECT_TRUE(e.Description.contains(QDir::toNativeSeparators(source))) << e.Description.toStdString();
                 if (answer == None) {
-                    EXPECT_EQ(e.Description, Access_Unreadable_Text(source) + QLatin1Char('\n') + Access_Shortfall_Text(c.shortfall));
+                    EXPECT_EQ(e.Description,
+                              Access_Unreadable_Text(source) + QLatin1Char('\n') + Access_Shortfall_Text(c.shortfall));
                 }
                 EXPECT_FALSE(QFileInfo::exists(out));
             }
@@ -325,7 +343,8 @@ TEST_F(AccessFileTest, ACountAboveTheRowsOfSoundPagesIsPutToTheQuestion)
             EXPECT_EQ(Read_All(source), c.counted);
         }
     }
-    EXPECT_EQ(Access_Shortfall_Text({QStringLiteral("data"), 479, 477}), QStringLiteral("表“data”应有 479 条记录，读出 477 条。"));
+    EXPECT_EQ(Access_Shortfall_Text({QStringLiteral("data"), 479, 477}),
+              QStringLiteral("表“data”应有 479 条记录，读出 477 条。"));
 }
 
 TEST_F(AccessFileTest, APageOfTheCatalogOrATableThatIsNotItsOwnRefusesTheFile)
@@ -355,7 +374,8 @@ TEST_F(AccessFileTest, APageOfTheCatalogOrATableThatIsNotItsOwnRefusesTheFile)
         {"the page of a table's usage map zeroed", With_Page_Zeroed(monitor, Monitor_Table_Map_Page),
          QStringLiteral("表“Monitor_Authenticate”的数据页已损坏。")},
         {"a table's data page zeroed and its count lowered to the rows left",
-         With_Int(With_Page_Zeroed(overflow, Overflow_One_Row_Page), Overflow_Table_Count, 6), QStringLiteral("表“Table1”的数据页已损坏。")},
+         With_Int(With_Page_Zeroed(overflow, Overflow_One_Row_Page), Overflow_Table_Count, 6),
+         QStringLiteral("表“Table1”的数据页已损坏。")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -429,7 +449,8 @@ TEST_F(AccessFileTest, ReplicationIdIsWrittenInTheStandardForm)
 {
     // LinePassword made a replication ID: its 16 stored bytes are the
     // UTF-16 of "12345678".
-    const QString source = Write(QStringLiteral("repid.mdb"), With_Int(Read_All(Monitor_Fixture()), Monitor_Password_Type, 15, 1));
+    const QString source =
+        Write(QStringLiteral("repid.mdb"), With_Int(Read_All(Monitor_Fixture()), Monitor_Password_Type, 15, 1));
     const QString out = Path(QStringLiteral("repid.sqlite"));
     Convert_Access_File(source, out);
     Connection db = Connection::Open(out, true);
@@ -458,18 +479,29 @@ TEST_F(AccessFileTest, UnreadableFilesAreNamedAndLeaveNoOutput)
     const QByteArray whole = Read_All(Monitor_Fixture());
     QByteArray random(64 * 1024, 0);
     QRandomGenerator gen(28);
-    for (auto &b : random) b = char(gen.bounded(256));
+    for (auto &b : random)
+        b = char(gen.bounded(256));
     QByteArray ace = whole;
     ace.replace(4, 16, QByteArray("Standard ACE DB\0", 16));
     // Bytes of the row's data page overwritten so that the reader itself
     // crashes on them.
     QByteArray crashing = whole;
-    for (const auto &[at, value] : std::initializer_list<std::pair<int, int>>{
-             {63072, 0xf5}, {63693, 0x91}, {64997, 0x28}, {61495, 0x63}, {65125, 0x3a}, {62023, 0x15},
-             {63811, 0x8c}, {63721, 0x70}, {65400, 0x76}, {62217, 0x0e}, {63312, 0x01}, {65025, 0x9f}})
+    for (const auto &[at, value] : std::initializer_list<std::pair<int, int>>{{63072, 0xf5},
+                                                                              {63693, 0x91},
+                                                                              {64997, 0x28},
+                                                                              {61495, 0x63},
+                                                                              {65125, 0x3a},
+                                                                              {62023, 0x15},
+                                                                              {63811, 0x8c},
+                                                                              {63721, 0x70},
+                                                                              {65400, 0x76},
+                                                                              {62217, 0x0e},
+                                                                              {63312, 0x01},
+                                                                              {65025, 0x9f}})
         crashing[at] = char(value);
     QByteArray scrambledCatalog = whole;  // the catalog's table definition page overwritten
-    for (int i = 2 * 4096; i < 3 * 4096; ++i) scrambledCatalog[i] = char(gen.bounded(256));
+    for (int i = 2 * 4096; i < 3 * 4096; ++i)
+        scrambledCatalog[i] = char(gen.bounded(256));
 
     const struct {
         const char *name;
@@ -608,11 +640,13 @@ QList<pid_t> Children_Of(pid_t parent)
     for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
         bool number = false;
         const pid_t pid = entry.toInt(&number);
-        if (!number) continue;
+        if (!number)
+            continue;
         // "pid (name) state ppid ...": the name can hold spaces and brackets.
         const QByteArray stat = Read_All(QStringLiteral("/proc/%1/stat").arg(pid));
         const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 1 && fields[1].toInt() == parent) children << pid;
+        if (fields.size() > 1 && fields[1].toInt() == parent)
+            children << pid;
     }
     return children;
 }
@@ -621,7 +655,8 @@ QList<pid_t> Children_Of(pid_t parent)
 QString Error_Output_Of(pid_t pid)
 {
     char target[256] = {};
-    const ssize_t n = ::readlink(QStringLiteral("/proc/%1/fd/2").arg(pid).toLatin1().constData(), target, sizeof target - 1);
+    const ssize_t n =
+        ::readlink(QStringLiteral("/proc/%1/fd/2").arg(pid).toLatin1().constData(), target, sizeof target - 1);
     return n > 0 ? QString::fromLatin1(target, n) : QString();
 }
 
@@ -629,7 +664,8 @@ QString Error_Output_Of(pid_t pid)
 QString Limit_Of(pid_t pid, const QString &name)
 {
     for (const QByteArray &line : Read_All(QStringLiteral("/proc/%1/limits").arg(pid)).split('\n'))
-        if (line.startsWith(name.toLatin1())) return QString::fromLatin1(line.mid(26)).simplified().section(QLatin1Char(' '), 0, 0);
+        if (line.startsWith(name.toLatin1()))
+            return QString::fromLatin1(line.mid(26)).simplified().section(QLatin1Char(' '), 0, 0);
     return {};
 }
 
@@ -637,7 +673,8 @@ QString Limit_Of(pid_t pid, const QString &name)
 qint64 Written_By(pid_t pid)
 {
     for (const QByteArray &line : Read_All(QStringLiteral("/proc/%1/io").arg(pid)).split('\n'))
-        if (line.startsWith("wchar:")) return line.mid(6).trimmed().toLongLong();
+        if (line.startsWith("wchar:"))
+            return line.mid(6).trimmed().toLongLong();
     return 0;
 }
 
@@ -654,7 +691,8 @@ bool Sleeping(pid_t pid)
 bool Wait_Until(const std::function<bool()> &done)
 {
     for (int i = 0; i < 6000; ++i) {
-        if (done()) return true;
+        if (done())
+            return true;
         ::usleep(10000);
     }
     return done();
@@ -738,7 +776,8 @@ TEST_F(AccessFileTest, ReadingChildIsBoundedAndEndsWithTheProgramThatStartedIt)
         EXPECT_FALSE(QFileInfo::exists(out));
         EXPECT_FALSE(QFileInfo::exists(part));
         QFile::remove(part);
-        if (HasFailure()) break;
+        if (HasFailure())
+            break;
     }
     EXPECT_EQ(Read_All(source), bytes);
 }
@@ -808,8 +847,10 @@ TEST_F(AccessFileTest, WithoutItsReaderProgramTheConversionSaysWhy)
         QString folder, message;
     } cases[] = {
         {"missing", empty,
-         QStringLiteral("无法启动 Access 数据库的转换：找不到读取 Access 数据库的程序“%1/quarnel-access-reader”。").arg(empty)},
-        {"not runnable", unrunnable, QStringLiteral("无法启动 Access 数据库的转换：无法运行程序“%1”。").arg(notAProgram)},
+         QStringLiteral("无法启动 Access 数据库的转换：找不到读取 Access 数据库的程序“%1/quarnel-access-reader”。")
+             .arg(empty)},
+        {"not runnable", unrunnable,
+         QStringLiteral("无法启动 Access 数据库的转换：无法运行程序“%1”。").arg(notAProgram)},
     };
     const QString out = Path(QStringLiteral("out.sqlite"));
     for (const auto &c : cases) {
@@ -884,4 +925,4 @@ TEST_F(AccessFileTest, CachedCopyIsMadeAgainOnlyWhenTheFileChanges)
     Set_Access_Progress_Maker({});
 }
 
-} // namespace
+}  // namespace

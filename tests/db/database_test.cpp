@@ -1,12 +1,10 @@
-#include "db/database.h"
-
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
+#include "db/database.h"
 #include "db/database_files.h"
 #include "db/statement_counts.h"
 #include "support/fixtures.h"
@@ -43,7 +41,7 @@ int Count(Connection &c, const QString &table)
     return c.Scalar(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table)).toInt();
 }
 
-} // namespace
+}  // namespace
 
 TEST(DeclaredTypes, GiveAdoTypeNumbersAndSizes)
 {
@@ -52,14 +50,14 @@ TEST(DeclaredTypes, GiveAdoTypeNumbersAndSizes)
         int type;
         long size;
     } cases[] = {
-        {"TEXT(50)", 202, 50},     {"VARCHAR(13)", 202, 13}, {"CHAR(6)", 202, 6},
-        {"text (20)", 202, 20},    {"TEXT", 202, 255},       {"LONGTEXT", 203, 536870910},
-        {"MEMO", 203, 536870910},  {"LONG", 3, 4},           {"INTEGER", 2, 2},
-        {"SHORT", 2, 2},           {"SMALLINT", 2, 2},       {"DOUBLE", 5, 8},
-        {"FLOAT", 5, 8},           {"SINGLE", 4, 4},         {"REAL", 4, 4},
-        {"BOOLEAN", 11, 2},        {"BIT", 11, 2},           {"YESNO", 11, 2},
-        {"DATETIME", 7, 8},        {"DATE", 7, 8},           {"BYTE", 17, 1},
-        {"CURRENCY", 6, 8},        {"COUNTER", 3, 4},        {"AUTOINCREMENT", 3, 4},
+        {"TEXT(50)", 202, 50},    {"VARCHAR(13)", 202, 13}, {"CHAR(6)", 202, 6},
+        {"text (20)", 202, 20},   {"TEXT", 202, 255},       {"LONGTEXT", 203, 536870910},
+        {"MEMO", 203, 536870910}, {"LONG", 3, 4},           {"INTEGER", 2, 2},
+        {"SHORT", 2, 2},          {"SMALLINT", 2, 2},       {"DOUBLE", 5, 8},
+        {"FLOAT", 5, 8},          {"SINGLE", 4, 4},         {"REAL", 4, 4},
+        {"BOOLEAN", 11, 2},       {"BIT", 11, 2},           {"YESNO", 11, 2},
+        {"DATETIME", 7, 8},       {"DATE", 7, 8},           {"BYTE", 17, 1},
+        {"CURRENCY", 6, 8},       {"COUNTER", 3, 4},        {"AUTOINCREMENT", 3, 4},
         {"", 202, 255},
     };
     for (const Case &c : cases) {
@@ -138,8 +136,7 @@ TEST_F(DbTest, ExpressionColumnsAreTypedByTheirValues)
 TEST_F(DbTest, NullAndEmptyTextComeBackAsTheyWentIn)
 {
     Connection c = Make_Db();
-    c.Execute(QStringLiteral("INSERT INTO 登记 (登记号, 名称, 备注) VALUES (?,?,?)"),
-              {"1", QVariant(), QString("")});
+    c.Execute(QStringLiteral("INSERT INTO 登记 (登记号, 名称, 备注) VALUES (?,?,?)"), {"1", QVariant(), QString("")});
     Record_Writer w(c, QStringLiteral("登记"), {{QStringLiteral("登记号"), QStringLiteral("2")}});
     w.Set(QStringLiteral("名称"), QString(""));
     w.Set(QStringLiteral("备注"), QVariant());
@@ -435,7 +432,8 @@ TEST_F(DbTest, WriterChecksNumbersBooleansAndDates)
         {"日期", QStringLiteral("2008/13/1")},
         {"没有", 1},
     };
-    for (const auto &b : bad) EXPECT_THROW(w.Set(QString::fromUtf8(b.column), b.value), Db_Error) << b.column;
+    for (const auto &b : bad)
+        EXPECT_THROW(w.Set(QString::fromUtf8(b.column), b.value), Db_Error) << b.column;
     w.Update();
     Recordset r = c.Query(QStringLiteral("SELECT * FROM 登记"));
     EXPECT_EQ(r.Value("面积").toDouble(), 12.5);
@@ -549,14 +547,17 @@ TEST_F(DbTest, DatabaseFilesGoWithTheFilesBesideThem)
         f.write("x");
     };
     const auto files = [&](QStringList names = {}) {
-        if (names.isEmpty()) names = QDir(dir_.path()).entryList(QDir::Files | QDir::System);
+        if (names.isEmpty())
+            names = QDir(dir_.path()).entryList(QDir::Files | QDir::System);
         names.sort();
         return names;
     };
     // Files of another name stay, and so does what a link points to.
-    for (const char *name : {"w.mdb2", "w.mdb.kept", "w.mdb-journal.kept", "other.mdb"}) write(name);
+    for (const char *name : {"w.mdb2", "w.mdb.kept", "w.mdb-journal.kept", "other.mdb"})
+        write(name);
     const QStringList others = files();
-    for (const char *name : {"w.mdb", "w.mdb-journal", "w.mdb-wal"}) write(name);
+    for (const char *name : {"w.mdb", "w.mdb-journal", "w.mdb-wal"})
+        write(name);
     ASSERT_TRUE(QFile::link(Path("other.mdb"), Path("w.mdb-shm")));
     EXPECT_TRUE(Remove_Database_Side_Files(db));
     EXPECT_EQ(files(), files(others + QStringList{"w.mdb"}));
@@ -580,12 +581,13 @@ TEST_F(DbTest, StatementCountsCountRunsAndPreparations)
     c.Execute(insert, {"0"});
     const Db_Statement_Counts before = Db_Statements();
     c.Begin();
-    for (int i = 1; i <= 5; ++i) c.Execute(insert, {QString::number(i)});
+    for (int i = 1; i <= 5; ++i)
+        c.Execute(insert, {QString::number(i)});
     EXPECT_EQ(c.Scalar(QStringLiteral("SELECT count(*) FROM 登记")).toInt(), 6);
     c.For_Each_Row(QStringLiteral("SELECT 登记号 FROM 登记"), {}, [](const Recordset &) {});
     c.Commit();
     const Db_Statement_Counts after = Db_Statements();
-    EXPECT_EQ(after.Run - before.Run, 1 + 5 + 1 + 1 + 1);  // BEGIN, the inserts, the count, the walk, COMMIT
+    EXPECT_EQ(after.Run - before.Run, 1 + 5 + 1 + 1 + 1);        // BEGIN, the inserts, the count, the walk, COMMIT
     EXPECT_EQ(after.Prepared - before.Prepared, 1 + 1 + 1 + 1);  // all but the insert, prepared before
 }
 
@@ -645,7 +647,8 @@ TEST_F(DbTest, WalkingRowsGivesWhatAQueryHoldsOneRowAtATime)
     Connection c = Make_Db();
     c.Execute(QStringLiteral("INSERT INTO 登记 (登记号, 名称, 备注, 面积, 序号, 日期) VALUES "
                              "('3001', '甲', '', 1.5, 7, '2008-01-02'), ('3002', NULL, 'x', NULL, 8, NULL)"));
-    const QString sql = QStringLiteral("SELECT 登记号, 名称, 备注, 面积, 序号, 日期, 1 + 1 AS n FROM 登记 ORDER BY 登记号");
+    const QString sql =
+        QStringLiteral("SELECT 登记号, 名称, 备注, 面积, 序号, 日期, 1 + 1 AS n FROM 登记 ORDER BY 登记号");
     const Recordset whole = c.Query(sql);
     Recordset expected = whole;
     expected.Move_First();
@@ -682,17 +685,18 @@ TEST_F(DbTest, WalkingRowsGivesWhatAQueryHoldsOneRowAtATime)
 TEST_F(DbTest, WalkingRowsReadsEachValueFromItsOwnRow)
 {
     Connection c = Make_Db();
-    const QStringList stored = {"NULL",  "''",    "'x'",  "0",     "1.5", "X''",
-                                "X'00'", "'  '",  "'2008-01-02'", "'长'", "-7"};
+    const QStringList stored = {"NULL", "''", "'x'", "0", "1.5", "X''", "X'00'", "'  '", "'2008-01-02'", "'长'", "-7"};
     for (int r = 0; r < stored.size(); ++r) {
         const QString v = stored[r];
-        c.Execute(QStringLiteral("INSERT INTO 登记 (登记号, 名称, 备注, 面积, 序号, 日期) VALUES (?, %1, %1, %1, %1, %1)")
-                      .arg(v),
-                  {QString::number(r)});
+        c.Execute(
+            QStringLiteral("INSERT INTO 登记 (登记号, 名称, 备注, 面积, 序号, 日期) VALUES (?, %1, %1, %1, %1, %1)")
+                .arg(v),
+            {QString::number(r)});
     }
     // The last column has no declared type: it takes its type from the
     // first row, as a query's does.
-    const QString sql = QStringLiteral("SELECT 名称, 备注, 面积, 序号, 日期, 登记号, 名称 || '' AS k FROM 登记 ORDER BY rowid");
+    const QString sql =
+        QStringLiteral("SELECT 名称, 备注, 面积, 序号, 日期, 登记号, 名称 || '' AS k FROM 登记 ORDER BY rowid");
     const Recordset whole = c.Query(sql);
     for (int pass = 0; pass < 3; ++pass) {
         Recordset expected = whole;
@@ -700,9 +704,11 @@ TEST_F(DbTest, WalkingRowsReadsEachValueFromItsOwnRow)
         int r = 0;
         c.For_Each_Row(sql, {}, [&](const Recordset &row) {
             for (int i = 0; i < row.Field_Count(); ++i) {
-                if ((r + i + pass) % 3 == 0) continue;  // not read on this row
+                if ((r + i + pass) % 3 == 0)
+                    continue;  // not read on this row
                 const QVariant &want = expected.Value(i);
-                const bool wantEmpty = want.isNull() || (want.metaType().id() == QMetaType::QString && want.toString().isEmpty());
+                const bool wantEmpty =
+                    want.isNull() || (want.metaType().id() == QMetaType::QString && want.toString().isEmpty());
                 const std::optional<bool> told = row.Stored_Empty(i);
                 if (told) {
                     EXPECT_EQ(*told, wantEmpty) << stored[r].toStdString() << " column " << i;

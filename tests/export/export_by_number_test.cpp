@@ -28,7 +28,7 @@ void Choose(Number_Chooser *chooser, const QList<int> &rows)
     }
 }
 
-} // namespace
+}  // namespace
 
 class DjhExportTest : public ExportDbTest {
 protected:

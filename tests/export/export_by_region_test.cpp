@@ -136,8 +136,8 @@ TEST_F(XzqExportTest, RegionAllFourKinds)
     EXPECT_EQ(Djh_Rows(target_, "查明"), (QStringList{"1110101000001", "3110101000001"}));
     EXPECT_EQ(Djh_Rows(target_, "占用"), (QStringList{"2110201000001"}));
     EXPECT_EQ(Count(target_, "压覆"), 0);
-    EXPECT_EQ(Djh_Rows(target_, "登记"), (QStringList{"1110101000009", "3110101000001", "3110102000001",
-                                                       "1110101000001", "2110201000001"}));
+    EXPECT_EQ(Djh_Rows(target_, "登记"),
+              (QStringList{"1110101000009", "3110101000001", "3110102000001", "1110101000001", "2110201000001"}));
     EXPECT_EQ(Count(target_, "质量"), 10);
 }
 
@@ -180,7 +180,8 @@ TEST_F(XzqExportTest, TheBarFollowsTheRegistrationsOfEachTable)
     bool hiddenWhileMoving = false;
     QObject::connect(d->PBar(), &QProgressBar::valueChanged, [&](int v) {
         seen.append({v, d->PBar()->maximum()});
-        if (v > 0 && !d->PBar()->isVisible()) hiddenWhileMoving = true;
+        if (v > 0 && !d->PBar()->isVisible())
+            hiddenWhileMoving = true;
     });
     MsgBox_Test::Queue(vbOK);
     d->Command2_Click(0);
@@ -188,8 +189,10 @@ TEST_F(XzqExportTest, TheBarFollowsTheRegistrationsOfEachTable)
     int between = 0, ends = 0;
     for (const auto &[value, max] : seen) {
         EXPECT_EQ(max, registrations);
-        if (value > 0 && value < max - 1) ++between;
-        if (value == max - 1) ++ends;
+        if (value > 0 && value < max - 1)
+            ++between;
+        if (value == max - 1)
+            ++ends;
     }
     // Six tables, each moved in steps and left one short of its end.
     EXPECT_GE(between, 6 * 10);
@@ -215,7 +218,10 @@ TEST_F(XzqExportTest, RefusalsWriteNothing)
         {"11", Program_Folder() + "/导出数据/new.mdb", {vbCancel}, {"确定要导出数据吗?"}},
         {"11a1b1", target_, {}, {"行政区代码不是数字,请重新选择行政区！"}},
         // The database in use is refused before the overwrite question.
-        {"11", DB_Full_Path(), {}, {"导出文件不能是正在使用的登记数据库、模板文件或导出工作文件，请重新指定导出文件！"}},
+        {"11",
+         DB_Full_Path(),
+         {},
+         {"导出文件不能是正在使用的登记数据库、模板文件或导出工作文件，请重新指定导出文件！"}},
         {"", DB_Full_Path(), {}, {"导出文件不能是正在使用的登记数据库、模板文件或导出工作文件，请重新指定导出文件！"}},
     };
     for (const Case &c : cases) {
@@ -242,7 +248,8 @@ TEST_F(XzqExportTest, RefusalsWriteNothing)
 TEST_F(XzqExportTest, TheWorkFileIsNeverTheDatabaseInUse)
 {
     const QString work = Export_Work_File();
-    const QString refusal = "导出工作文件“" + work + "”就是正在使用的登记数据库，不能导出！\n请先在参数设置中另选登记数据库。";
+    const QString refusal =
+        "导出工作文件“" + work + "”就是正在使用的登记数据库，不能导出！\n请先在参数设置中另选登记数据库。";
     const QString djk = DB_Full_Path();
     const QStringList stored = Djh_Rows(djk, "停办");
     struct Case {
@@ -340,7 +347,8 @@ TEST_F(XzqExportTest, ATemplateHoldingRegistrationsIsRefused)
     d->Command2_Click(0);
     const QStringList shown = MsgBox_Test::Shown_Texts();
     ASSERT_EQ(shown.size(), 2);
-    EXPECT_EQ(shown[1], "模板数据库“" + Template_Path() + "”中存有登记数据（停办表），不能作为模板使用！\n请重新安装本系统的模板文件。");
+    EXPECT_EQ(shown[1], "模板数据库“" + Template_Path()
+                            + "”中存有登记数据（停办表），不能作为模板使用！\n请重新安装本系统的模板文件。");
     EXPECT_EQ(MsgBox_Test::Shown()[1].title, "错误");
     EXPECT_FALSE(QFile::exists(target_));
     EXPECT_FALSE(QFile::exists(Export_Work_File()));

@@ -17,8 +17,8 @@ QStringList Dump_Tree(QTreeWidget *tree)
         int depth = 0;
         for (QTreeWidgetItem *p = (*it)->parent(); p; p = p->parent())
             ++depth;
-        lines << QString(depth * 2, QLatin1Char(' ')) + (*it)->text(0) + QStringLiteral(" [")
-                     + Xzq_Tree::Key_Of(*it) + QLatin1Char(']');
+        lines << QString(depth * 2, QLatin1Char(' ')) + (*it)->text(0) + QStringLiteral(" [") + Xzq_Tree::Key_Of(*it)
+                     + QLatin1Char(']');
     }
     return lines;
 }
@@ -41,8 +41,9 @@ void ExportDbTest::Add_Many_Regs(int count, int region)
     DB_Conn->Execute(QStringLiteral("INSERT INTO 报告 (登记号) SELECT djh FROM temp.many"));
     DB_Conn->Execute(QStringLiteral("INSERT INTO 坐标 (登记号, 矿权坐标) SELECT djh, '1,2' FROM temp.many"));
     for (int i = 1; i <= 2; ++i) {
-        DB_Conn->Execute(QStringLiteral("INSERT INTO 质量 (登记号, 矿产代码, 显示序号) SELECT djh, ?, ? FROM temp.many"),
-                         {100 + i, i});
+        DB_Conn->Execute(
+            QStringLiteral("INSERT INTO 质量 (登记号, 矿产代码, 显示序号) SELECT djh, ?, ? FROM temp.many"),
+            {100 + i, i});
         DB_Conn->Execute(
             QStringLiteral("INSERT INTO 资源储量 (登记号, 矿产代码, 显示序号) SELECT djh, ?, ? FROM temp.many"),
             {100 + i, i});

@@ -41,8 +41,10 @@ protected:
 
 TEST_F(LargeExport, WholeProvinceOfAllKinds)
 {
-    const QString province = DB_Conn->Scalar("SELECT substr(行政区代码,1,2) FROM 停办 WHERE 行政区代码 IS NOT NULL "
-                                             "LIMIT 1").toString();
+    const QString province = DB_Conn
+                                 ->Scalar("SELECT substr(行政区代码,1,2) FROM 停办 WHERE 行政区代码 IS NOT NULL "
+                                          "LIMIT 1")
+                                 .toString();
     DataExportXzq d;
     d.Picker()->Code_Box()->setText(province);
     d.Picker()->Option1(1)->click();
@@ -51,8 +53,9 @@ TEST_F(LargeExport, WholeProvinceOfAllKinds)
     d.Command2_Click(0);
     ASSERT_EQ(MsgBox_Test::Shown_Texts().last(), "数据导出完成！");
     for (const char *kind : {"停办", "查明", "占用", "压覆"})
-        EXPECT_EQ(Count(target_, kind),
-                  Rows(QStringLiteral("SELECT count(*) FROM %1 WHERE substr(行政区代码,1,2) = '%2'").arg(kind, province)))
+        EXPECT_EQ(
+            Count(target_, kind),
+            Rows(QStringLiteral("SELECT count(*) FROM %1 WHERE substr(行政区代码,1,2) = '%2'").arg(kind, province)))
             << kind;
     EXPECT_EQ(Count(target_, "资源储量"),
               Rows(QStringLiteral("SELECT count(*) FROM 资源储量 WHERE 登记号 IN (SELECT 登记号 FROM 停办 WHERE "
@@ -77,4 +80,4 @@ TEST_F(LargeExport, AllButOneNumber)
     EXPECT_EQ(Count(target_, "登记"), Rows("SELECT count(*) FROM 登记 WHERE substr(登记号,1,1) = '3'") - 1);
 }
 
-} // namespace
+}  // namespace

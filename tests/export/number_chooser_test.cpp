@@ -44,8 +44,11 @@ protected:
         t.Commit();
     }
     // Five closed-mine numbers (inserted out of order) and two of other kinds.
-    void Add_Standard() { Add(*DB_Conn, {"3110101052004", "1110101052001", "3110101052002", "3110101052001",
-                                         "3110101052005", "2110101052001", "3110101052003"}); }
+    void Add_Standard()
+    {
+        Add(*DB_Conn, {"3110101052004", "1110101052001", "3110101052002", "3110101052001", "3110101052005",
+                       "2110101052001", "3110101052003"});
+    }
     static QString Buttons(const Number_Chooser &c)
     {
         QString s;
@@ -198,7 +201,12 @@ TEST_F(NumberChooserTest, ButtonStatesOfExportAndDeletion)
             {"click chosen (empty)", [](Number_Chooser &c) { c.List1_Click(1); }, "0000"},
             {"全选 whatever its state", [](Number_Chooser &c) { c.Command1_Click(2); }, "0001"},
             {"click chosen", [](Number_Chooser &c) { c.List1_Click(1); }, "0101"},
-            {"←", [](Number_Chooser &c) { Select(c, 1, {0}); c.Command1_Click(1); }, "0000"},
+            {"←",
+             [](Number_Chooser &c) {
+                 Select(c, 1, {0});
+                 c.Command1_Click(1);
+             },
+             "0000"},
             {"全不选", [](Number_Chooser &c) { c.Command1_Click(3); }, "0010"},
             {"click offered", [](Number_Chooser &c) { c.List1_Click(0); }, "1010"},
         };
@@ -368,4 +376,4 @@ TEST_F(NumberChooserTest, FiftyThousandNumbersMoveBothWays)
     EXPECT_EQ(c.Offered_Count(), 50000);
 }
 
-} // namespace
+}  // namespace

@@ -35,7 +35,7 @@ TEST(XzqCondition, ReducesAndSetsTheLevel)
         {"110", Xzq_Level::None, "110"},
         {"11011", Xzq_Level::None, "11011"},
         {"1101011", Xzq_Level::None, "1101011"},
-        {"10000", Xzq_Level::Province, "10"},   // five digits ending in 0000
+        {"10000", Xzq_Level::Province, "10"},  // five digits ending in 0000
         {"0000", Xzq_Level::Province, "00"},
         {"0", Xzq_Level::None, "0"},
     };
@@ -106,7 +106,8 @@ TEST(XzqConditionStorage, TheCodeMatchesAsANumberAndAsText)
     for (const char *declared : {"LONG", "TEXT(6)", "", "DOUBLE"}) {
         SCOPED_TRACE(declared);
         conn.Execute("DROP TABLE IF EXISTS 停办");
-        conn.Execute(QStringLiteral("CREATE TABLE 停办 (登记号 TEXT(13), 行政区代码 %1)").arg(QString::fromUtf8(declared)));
+        conn.Execute(
+            QStringLiteral("CREATE TABLE 停办 (登记号 TEXT(13), 行政区代码 %1)").arg(QString::fromUtf8(declared)));
         conn.Execute("INSERT INTO 停办 VALUES ('3131081000001', '131081'), ('3131081000002', 131081), "
                      "('3131082000001', '131082'), ('3130101000001', 130101)");
         const struct {
@@ -121,8 +122,8 @@ TEST(XzqConditionStorage, TheCodeMatchesAsANumberAndAsText)
         for (const auto &c : cases) {
             const Sql_Part where = Xzq_Kind_Rows_Where(Make_Xzq_Condition(QString::fromUtf8(c.typed)), "停办");
             QStringList got;
-            for (Recordset rs = conn.Query("SELECT 登记号 FROM 停办" + where.Text + " ORDER BY 登记号", where.Params); !rs.Eof();
-                 rs.Move_Next())
+            for (Recordset rs = conn.Query("SELECT 登记号 FROM 停办" + where.Text + " ORDER BY 登记号", where.Params);
+                 !rs.Eof(); rs.Move_Next())
                 got << rs.Value(0).toString();
             EXPECT_EQ(got, c.rows) << c.typed;
         }

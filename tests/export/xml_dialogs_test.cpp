@@ -34,10 +34,11 @@ const QString B = "3110101092002";
 QStringList Texts(const QList<MsgBox_Test::Box> &boxes)
 {
     QStringList t;
-    for (const auto &b : boxes) t << b.text;
+    for (const auto &b : boxes)
+        t << b.text;
     return t;
 }
-} // namespace
+}  // namespace
 
 class XmlDialogsTest : public XmlDbTest {
 protected:
@@ -58,7 +59,8 @@ protected:
     static QList<MsgBox_Test::Box> Click(QPushButton *button, std::initializer_list<int> answers = {})
     {
         MsgBox_Test::Clear();
-        for (int a : answers) MsgBox_Test::Queue(a);
+        for (int a : answers)
+            MsgBox_Test::Queue(a);
         QTest::mouseClick(button, Qt::LeftButton);
         return MsgBox_Test::Shown();
     }
@@ -135,7 +137,8 @@ TEST_F(XmlDialogsTest, ExportAsksThenWritesAndKeepsTheChoice)
     Write(Path("b.xml"), "kept");
     EXPECT_EQ(Texts(Click(d.Command2(0), {vbNo})), QStringList{"文件已经存在,是否覆盖?"});
     EXPECT_EQ(Read(Path("b.xml")), "kept");
-    for (const auto &box : MsgBox_Test::Shown()) EXPECT_EQ(box.title, "提示");
+    for (const auto &box : MsgBox_Test::Shown())
+        EXPECT_EQ(box.title, "提示");
 }
 
 TEST_F(XmlDialogsTest, FailedExportSaysSoWithItsReason)
@@ -234,7 +237,8 @@ TEST_F(XmlDialogsTest, SaveDialogNeverDeletesTheRegistrationDatabase)
     const auto shown = Click(d.Command2(0), {vbYes});
     ASSERT_EQ(shown.size(), 2);
     EXPECT_EQ(shown[0].text, "文件已经存在,是否覆盖?");
-    EXPECT_TRUE(shown[1].text.startsWith("导出失败！") && shown[1].text.contains("登记库")) << shown[1].text.toStdString();
+    EXPECT_TRUE(shown[1].text.startsWith("导出失败！") && shown[1].text.contains("登记库"))
+        << shown[1].text.toStdString();
     EXPECT_EQ(DB_Conn->Scalar("SELECT COUNT(*) FROM 登记").toInt(), 1);
 }
 
@@ -313,7 +317,8 @@ TEST_F(XmlDialogsTest, ImportReportsEachOutcome)
     const auto shown = MsgBox_Test::Shown();
     ASSERT_EQ(shown.size(), 4);
     EXPECT_EQ(shown[0].text, "请先指定导入XML文件！");
-    EXPECT_TRUE(shown[1].text.startsWith("导出失败，XML文件不合法或已损坏，请重新选择！ ")) << shown[1].text.toStdString();
+    EXPECT_TRUE(shown[1].text.startsWith("导出失败，XML文件不合法或已损坏，请重新选择！ "))
+        << shown[1].text.toStdString();
     EXPECT_EQ(shown[1].flags, vbOKOnly);
     EXPECT_EQ(shown[2].text, "数据导入完成！");
     EXPECT_TRUE(shown[3].text.contains(A) && shown[3].text.contains("已存在")) << shown[3].text.toStdString();
@@ -330,7 +335,8 @@ TEST_F(XmlDialogsTest, StatusTextWhileOpenAndIdleAfterwards)
     auto check = [main](Xml_Dialog &d, const QString &task) {
         d.show();
         EXPECT_EQ(main->Panel_Text(1), task);
-        for (const QString &key : TabMain::Button_Keys()) EXPECT_FALSE(main->Button_Pressed(key)) << key.toStdString();
+        for (const QString &key : TabMain::Button_Keys())
+            EXPECT_FALSE(main->Button_Pressed(key)) << key.toStdString();
         QTest::mouseClick(d.Command2(1), Qt::LeftButton);
         EXPECT_FALSE(d.isVisible());
         EXPECT_EQ(main->Panel_Text(1), Idle_Task_Text());
@@ -374,7 +380,8 @@ TEST_F(XmlDialogsTest, ImportShowsTheNewRegistrationsInAnOpenFormWindow)
     auto listed = [] {
         QStringList out;
         QTreeWidget *tree = NewTab_If_Loaded()->TvmDataList();
-        for (int i = 0; i < tree->topLevelItemCount(); ++i) out << tree->topLevelItem(i)->text(0);
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            out << tree->topLevelItem(i)->text(0);
         return out;
     };
 
@@ -409,7 +416,8 @@ TEST_F(XmlDialogsTest, BothDialogsAreRegisteredByTheirNames)
 TEST_F(XmlDialogsTest, Screenshots)
 {
     const QString folder = qEnvironmentVariable("SCREENSHOT_DIR");
-    if (folder.isEmpty()) GTEST_SKIP();
+    if (folder.isEmpty())
+        GTEST_SKIP();
     Add_Reg(*DB_Conn, A);
     Add_Reg(*DB_Conn, B);
     DataXmlExport e;

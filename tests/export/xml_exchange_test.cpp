@@ -18,7 +18,7 @@
 namespace {
 const QString A = "3110101092001";
 const QString B = "3110101092002";
-} // namespace
+}  // namespace
 
 class XmlExchangeTest : public XmlDbTest {};
 
@@ -62,7 +62,8 @@ TEST_F(XmlExchangeTest, ManyRegistrationsGoIntoAnEmptyDatabaseUnchanged)
     Connection conn = Connection::Open(other);
     const QStringList got = Dump_All(conn);
     ASSERT_EQ(got.size(), expected.size());
-    for (int i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], expected[i]) << "line " << i;
+    for (int i = 0; i < got.size(); ++i)
+        ASSERT_EQ(got[i], expected[i]) << "line " << i;
     // The set really holds what it is meant to try.
     auto has = [&](const QString &part, bool atEnd = false) {
         return std::any_of(expected.begin(), expected.end(),
@@ -92,13 +93,16 @@ TEST_F(XmlExchangeTest, FileCarriesTheHeaderTheKeyAndTypedFields)
 TEST_F(XmlExchangeTest, TextsXmlCannotCarryGoAsBase64)
 {
     Add_Reg(*DB_Conn, A);
-    DB_Conn->Execute("UPDATE 停办 SET 备注 = ? WHERE 登记号 = ?", {QString("a\x01" "b\x1f"), A});
+    DB_Conn->Execute("UPDATE 停办 SET 备注 = ? WHERE 登记号 = ?", {QString("a\x01"
+                                                                           "b\x1f"),
+                                                                   A});
     ASSERT_EQ(Export(A, Path("a.xml")), "1") << Xml_Last_Error().toStdString();
     EXPECT_TRUE(Read(Path("a.xml")).contains("encoding=\"base64\""));
     const QString other = New_Database("other.mdb");
     ASSERT_EQ(Import(Path("a.xml"), other), "1") << Xml_Last_Error().toStdString();
     Connection conn = Connection::Open(other);
-    EXPECT_EQ(conn.Scalar("SELECT 备注 FROM 停办").toString(), QString("a\x01" "b\x1f"));
+    EXPECT_EQ(conn.Scalar("SELECT 备注 FROM 停办").toString(), QString("a\x01"
+                                                                       "b\x1f"));
 }
 
 TEST_F(XmlExchangeTest, ExportFailuresLeaveNoFile)
@@ -161,7 +165,8 @@ TEST_F(XmlExchangeTest, KeyFileOrdersRowsAndIgnoresNamesThatAreNotColumns)
 TEST_F(XmlExchangeTest, ShippedKeyAndValueFilesAreTheOnesUsed)
 {
     const QDir built = QFileInfo(Template_File()).dir();
-    for (const char *name : {"key.sys", "value.sys"}) ASSERT_TRUE(QFile::copy(built.filePath(name), Path(name))) << name;
+    for (const char *name : {"key.sys", "value.sys"})
+        ASSERT_TRUE(QFile::copy(built.filePath(name), Path(name))) << name;
     EXPECT_TRUE(Read(Path("value.sys")).contains("max_registrations=100000"));
 
     Add_Reg(*DB_Conn, A);  // 质量 and 资源储量 stored as 显示序号 200, 100
@@ -241,51 +246,61 @@ TEST_F(XmlExchangeTest, BadFilesAreRefusedAndChangeNothing)
          "没有登记"},
         {"junk after the root", [&] { return good + "<more/>"; }, "0", ""},
         {"unknown element", [&] { return replace("<row>", "<row><extra/>"); }, "0", "extra"},
-        {"integer that is not one", [&] { return replace("type=\"integer\">110101<", "type=\"integer\">11x<"); },
-         "0", "行政区代码"},
+        {"integer that is not one", [&] { return replace("type=\"integer\">110101<", "type=\"integer\">11x<"); }, "0",
+         "行政区代码"},
         {"unknown type", [&] { return replace("type=\"integer\">110101<", "type=\"money\">110101<"); }, "0", ""},
         {"field twice", [&] { return replace("<row>", "<row><field name=\"登记号\" type=\"null\"/>"); }, "0", "重复"},
-        {"same number twice", [&] { return replace("</quarnel-xml>", good.mid(good.indexOf("<registration"), good.indexOf("</quarnel-xml>") - good.indexOf("<registration")) + "</quarnel-xml>"); },
+        {"same number twice",
+         [&] {
+             return replace("</quarnel-xml>", good.mid(good.indexOf("<registration"),
+                                                       good.indexOf("</quarnel-xml>") - good.indexOf("<registration"))
+                                                  + "</quarnel-xml>");
+         },
          "0", "不止一次"},
         {"text too long", [&] { return replace(">张三<", ">张三张三张三张三张三张<"); }, "3", "填表人"},
-        {"text in a number column", [&] { return replace("type=\"integer\">110101<", "type=\"text\">十一<"); },
-         "3", "行政区代码"},
-        {"Null in a column that takes none", [&] {
+        {"text in a number column", [&] { return replace("type=\"integer\">110101<", "type=\"text\">十一<"); }, "3",
+         "行政区代码"},
+        {"Null in a column that takes none",
+         [&] {
              QString t = good;
              return t.replace(QRegularExpression("<field name=\"均值标识\" type=\"integer\">-1</field>"),
                               "<field name=\"均值标识\" type=\"null\"/>");
          },
          "3", "均值标识"},
-        {"column the table lacks", [&] { return replace("name=\"填表人\"", "name=\"填表人&quot;); DROP TABLE 登记; --\""); },
-         "3", "没有字段"},
-        {"table of the database outside the list", [&] { return replace("<table name=\"报告\"", "<table name=\"cb08\""); },
-         "3", "cb08"},
-        {"table the database lacks", [&] { return replace("<table name=\"报告\"", "<table name=\"x; DROP TABLE 登记\""); },
-         "3", "不是导入的表"},
+        {"column the table lacks",
+         [&] { return replace("name=\"填表人\"", "name=\"填表人&quot;); DROP TABLE 登记; --\""); }, "3", "没有字段"},
+        {"table of the database outside the list",
+         [&] { return replace("<table name=\"报告\"", "<table name=\"cb08\""); }, "3", "cb08"},
+        {"table the database lacks",
+         [&] { return replace("<table name=\"报告\"", "<table name=\"x; DROP TABLE 登记\""); }, "3", "不是导入的表"},
         {"row of another registration", [&] { return replace(">3110101092001</field>", ">3110101092009</field>"); },
          "3", "不是本登记的"},
-        {"row without its key", [&] { return replace("<field name=\"登记号\" type=\"text\">3110101092001</field>", ""); },
-         "3", "缺少字段"},
-        {"two rows in a one-row table", [&] {
+        {"row without its key",
+         [&] { return replace("<field name=\"登记号\" type=\"text\">3110101092001</field>", ""); }, "3", "缺少字段"},
+        {"two rows in a one-row table",
+         [&] {
              const int from = good.indexOf("<row>", good.indexOf("<table name=\"报告\""));
              const int to = good.indexOf("</row>", from) + 6;
              return QString(good).insert(to, good.mid(from, to - from));
          },
          "3", "只能有一行"},
-        {"no row of 登记", [&] {
+        {"no row of 登记",
+         [&] {
              const int from = good.indexOf("<row>", good.indexOf("<table name=\"登记\""));
              const int to = good.indexOf("</row>", from) + 6;
              return QString(good).remove(from, to - from);
          },
          "3", "登记"},
         // Entities are never declared, expanded or fetched.
-        {"entities that expand a thousandfold", [&] {
+        {"entities that expand a thousandfold",
+         [&] {
              return "<?xml version=\"1.0\"?>\n<!DOCTYPE quarnel-xml [<!ENTITY a \"aaaaaaaaaa\">"
                     "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">]>\n"
                     + good.mid(good.indexOf("<quarnel-xml")).replace(">张三<", ">&c;<");
          },
          "0", "DTD"},
-         {"external entity", [&] {
+        {"external entity",
+         [&] {
              Write(Path("secret.txt"), "秘密");
              return "<!-- x --><!DOCTYPE quarnel-xml [<!ENTITY s SYSTEM \"file://" + Path("secret.txt") + "\">]>"
                     + good.mid(good.indexOf("<quarnel-xml")).replace(">张三<", ">&s;<");
@@ -318,7 +333,8 @@ TEST_F(XmlExchangeTest, BadFilesAreRefusedAndChangeNothing)
 TEST_F(XmlExchangeTest, ImportFailingHalfWayLeavesTheDatabaseAsItWas)
 {
     const QStringList numbers = {Number(1), Number(2), Number(3)};
-    for (int i = 1; i <= 3; ++i) Add_Varied_Reg(*DB_Conn, Number(i), i);
+    for (int i = 1; i <= 3; ++i)
+        Add_Varied_Reg(*DB_Conn, Number(i), i);
     DB_Conn->Execute("UPDATE 坐标 SET 矿权坐标 = 'stop' WHERE 登记号 = ?", {Number(3)});
     ASSERT_EQ(Export_Many(numbers, Path("three.xml")), "1") << Xml_Last_Error().toStdString();
 
@@ -330,7 +346,8 @@ TEST_F(XmlExchangeTest, ImportFailingHalfWayLeavesTheDatabaseAsItWas)
         conn.Execute("CREATE TRIGGER stop BEFORE INSERT ON 坐标 WHEN NEW.矿权坐标 = 'stop' "
                      "BEGIN SELECT RAISE(ABORT, 'stopped'); END");
         const QStringList before = Dump_All(conn);
-        if (shared) DB_Conn = std::make_unique<Connection>(conn);
+        if (shared)
+            DB_Conn = std::make_unique<Connection>(conn);
         EXPECT_EQ(Import(Path("three.xml"), target), "3") << shared;
         EXPECT_TRUE(Xml_Last_Error().contains("stopped")) << Xml_Last_Error().toStdString();
         EXPECT_TRUE(Xml_Last_Imported().isEmpty());

@@ -46,8 +46,7 @@ void XmlDbTest::Add_Reg(Connection &conn, const QString &djh)
                  "VALUES (?, ?, ?, ?, ?, ?, ?)",
                  {djh, "某矿业公司 <&> \"引号\"", 110101, "010000", 0.1, QVariant(), "  前后空格  "});
     conn.Execute("INSERT INTO 报告 (登记号, 报告名称, 未用原因1码) VALUES (?, ?, ?)", {djh, "报告", 0});
-    conn.Execute("INSERT INTO 坐标 (登记号, 矿权面积, 矿权坐标) VALUES (?, ?, ?)",
-                 {djh, 1.0 / 3.0, "1,2,3\r\n4,5,6"});
+    conn.Execute("INSERT INTO 坐标 (登记号, 矿权面积, 矿权坐标) VALUES (?, ?, ?)", {djh, 1.0 / 3.0, "1,2,3\r\n4,5,6"});
     for (int i : {2, 1}) {
         conn.Execute("INSERT INTO 质量 (登记号, 矿产代码, 统计对象, 组分名, 组分值, 均值标识, 显示序号) "
                      "VALUES (?, 11001, 0, ?, ?, ?, ?)",
@@ -79,13 +78,16 @@ QVariant Varied_Value(const Column_Info &c, int k)
     switch (c.Type) {
     case Ado_VarWChar:
     case Ado_LongVarWChar: {
-        if (k % 11 == 10) return c.Not_Null ? QVariant(QString()) : QVariant();
+        if (k % 11 == 10)
+            return c.Not_Null ? QVariant(QString()) : QVariant();
         QString t = texts[k % texts.size()];
-        if (c.Type == Ado_LongVarWChar) t = t.repeated(40);
+        if (c.Type == Ado_LongVarWChar)
+            t = t.repeated(40);
         // Fill the column, without splitting a surrogate pair.
         if (c.Defined_Size > 0 && t.size() > c.Defined_Size) {
             t.truncate(c.Defined_Size);
-            if (t.back().isHighSurrogate()) t.chop(1);
+            if (t.back().isHighSurrogate())
+                t.chop(1);
         }
         return t;
     }
@@ -123,8 +125,7 @@ void Insert_Varied(Connection &conn, const QString &table, const QString &djh, i
             values << Varied_Value(c, k + n);
         ++n;
     }
-    conn.Execute(QString("INSERT INTO \"%1\" (%2) VALUES (%3)").arg(table, names.join(','), marks.join(',')),
-                 values);
+    conn.Execute(QString("INSERT INTO \"%1\" (%2) VALUES (%3)").arg(table, names.join(','), marks.join(',')), values);
 }
 
 QStringList Dump_Rows(Recordset rs, const QString &table)
@@ -139,11 +140,12 @@ QStringList Dump_Rows(Recordset rs, const QString &table)
     return lines;
 }
 
-} // namespace
+}  // namespace
 
 void XmlDbTest::Add_Varied_Reg(Connection &conn, const QString &djh, int i)
 {
-    for (const char *t : {"登记", "停办", "报告", "坐标"}) Insert_Varied(conn, t, djh, i, 0);
+    for (const char *t : {"登记", "停办", "报告", "坐标"})
+        Insert_Varied(conn, t, djh, i, 0);
     for (int r = 0; r < i % 3; ++r) {
         Insert_Varied(conn, "质量", djh, i + r, (r + 1) * 100);
         Insert_Varied(conn, "资源储量", djh, i + r + 1, (r + 1) * 100);
@@ -154,7 +156,8 @@ QStringList XmlDbTest::Dump(Connection &conn, const QString &djh)
 {
     QStringList lines;
     for (const QString &t : Exchanged)
-        lines << Dump_Rows(conn.Query(QString("SELECT * FROM \"%1\" WHERE 登记号 = ? ORDER BY rowid").arg(t), {djh}), t);
+        lines << Dump_Rows(conn.Query(QString("SELECT * FROM \"%1\" WHERE 登记号 = ? ORDER BY rowid").arg(t), {djh}),
+                           t);
     return lines;
 }
 
@@ -169,7 +172,8 @@ QStringList XmlDbTest::Dump_All(Connection &conn)
 long long XmlDbTest::Total_Rows(Connection &conn)
 {
     long long n = 0;
-    for (const QString &t : Exchanged) n += conn.Scalar(QString("SELECT COUNT(*) FROM \"%1\"").arg(t)).toLongLong();
+    for (const QString &t : Exchanged)
+        n += conn.Scalar(QString("SELECT COUNT(*) FROM \"%1\"").arg(t)).toLongLong();
     return n;
 }
 
@@ -184,8 +188,8 @@ QString XmlDbTest::Export(const QString &djh, const QString &xmlFile, const QStr
 QString XmlDbTest::Export_Many(const QStringList &numbers, const QString &xmlFile, const QString &dbPath)
 {
     QString result = "1";
-    Export_Xml_Registrations(dbPath.isEmpty() ? db_ : dbPath, Program_Folder(), Xml_Db_Kind, Xml_System_Code, xmlFile, Path("key.sys"),
-                             Xml_Tables, Xml_Query, numbers, Xml_Header(numbers.value(0)), result);
+    Export_Xml_Registrations(dbPath.isEmpty() ? db_ : dbPath, Program_Folder(), Xml_Db_Kind, Xml_System_Code, xmlFile,
+                             Path("key.sys"), Xml_Tables, Xml_Query, numbers, Xml_Header(numbers.value(0)), result);
     return result;
 }
 

@@ -29,15 +29,15 @@
 #include "form/region_picker.h"
 #include "form/summary_table.h"
 #include "form/text_box.h"
+#include "form_window_fixture.h"
 #include "platform/msgbox.h"
 #include "records/dj_commands.h"
 #include "records/record_globals.h"
 #include "records/registration_list.h"
 #include "reserves/frm_edit.h"
 #include "services/globals.h"
-#include "window/main_window.h"
 #include "support/fixtures.h"
-#include "form_window_fixture.h"
+#include "window/main_window.h"
 
 namespace {
 
@@ -97,7 +97,6 @@ protected:
             texts << b.title + QStringLiteral("|") + b.text;
         return texts;
     }
-
 };
 
 QString Name(const QString &array, int index) { return QStringLiteral("%1(%2)").arg(array).arg(index); }
@@ -130,7 +129,7 @@ void When_Modal(std::function<void(T *)> act)
     timer->start();
 }
 
-} // namespace
+}  // namespace
 
 // --- Handing the focus on when a box is full ------------------------------------
 
@@ -214,10 +213,10 @@ TEST_F(FieldRulesTest, NumericBoxesReportTextsThatAreNotNumbers)
         const char *text;
         int reported[6];
     } table[] = {
-        {"12.", {0, 0, 0, 0, 0, 0}},  {"-", {1, 1, 1, 1, 0, 0}},     {"1e3", {1, 1, 1, 1, 1, 0}},
-        {"abc", {1, 1, 1, 1, 1, 0}},  {"", {0, 0, 0, 0, 0, 0}},      {".", {1, 0, 1, 1, 0, 0}},
-        {"-1.5", {0, 0, 0, 0, 0, 0}}, {" 7 ", {0, 0, 0, 0, 0, 0}},   {".5", {0, 0, 0, 0, 0, 0}},
-        {"1.2.", {1, 0, 1, 1, 0, 0}}, {"-ab", {1, 1, 1, 1, 0, 0}},   {"1,0", {1, 1, 1, 1, 1, 0}},
+        {"12.", {0, 0, 0, 0, 0, 0}},  {"-", {1, 1, 1, 1, 0, 0}},   {"1e3", {1, 1, 1, 1, 1, 0}},
+        {"abc", {1, 1, 1, 1, 1, 0}},  {"", {0, 0, 0, 0, 0, 0}},    {".", {1, 0, 1, 1, 0, 0}},
+        {"-1.5", {0, 0, 0, 0, 0, 0}}, {" 7 ", {0, 0, 0, 0, 0, 0}}, {".5", {0, 0, 0, 0, 0, 0}},
+        {"1.2.", {1, 0, 1, 1, 0, 0}}, {"-ab", {1, 1, 1, 1, 0, 0}}, {"1,0", {1, 1, 1, 1, 1, 0}},
     };
     Open();
     for (const auto &row : table) {
@@ -474,7 +473,7 @@ TEST_F(FieldRulesTest, EnterLeavesThePostcodeOnlyEmptyOrFull)
 {
     Open();
     for (const auto &[text, stays] : {std::pair{"1234", true}, std::pair{"1", true}, std::pair{"", false},
-                                     std::pair{"123456", false}, std::pair{"  ", false}}) {
+                                      std::pair{"123456", false}, std::pair{"  ", false}}) {
         Box("Kn2Data", 4)->setText(QString::fromLatin1(text));
         Focus(Box("Kn2Data", 4));
         MsgBox_Test::Clear();
@@ -647,9 +646,10 @@ TEST_F(FieldRulesTest, TheReservesEditorRefreshesTheSummaryOfTheRegistrationItEd
     form_ = NewTab_Instance();
     form_->show();
     Get_Data_All();
-    DB_Conn->Execute(QStringLiteral("INSERT INTO 质量 (登记号, 矿产代码, 统计对象, 矿石类型, 矿石品级, 组分名, 组分值, "
-                                    "组分单位, 均值标识, 显示序号) VALUES (?, 22001, 0, '0', '0', 'Cu', 1.2, '%', 0, 101)"),
-                     {First});
+    DB_Conn->Execute(
+        QStringLiteral("INSERT INTO 质量 (登记号, 矿产代码, 统计对象, 矿石类型, 矿石品级, 组分名, 组分值, "
+                       "组分单位, 均值标识, 显示序号) VALUES (?, 22001, 0, '0', '0', 'Cu', 1.2, '%', 0, 101)"),
+        {First});
     Open(First);
     const int rows = form_->TBFLEX(0)->rowCount();
     ASSERT_GT(rows, 0);

@@ -11,19 +11,19 @@
 #include <gtest/gtest.h>
 
 #include "coordinates/area_flex.h"
+#include "form/control_desc.h"
 #include "form/form_globals.h"
 #include "form/form_host.h"
 #include "form/form_install.h"
 #include "form/new_tab.h"
 #include "form/page_picture.h"
-#include "form/control_desc.h"
 #include "form/text_box.h"
 #include "platform/msgbox.h"
 #include "records/dj_form.h"
 #include "records/record_globals.h"
 #include "services/globals.h"
-#include "window/main_window.h"
 #include "support/fixtures.h"
+#include "window/main_window.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ protected:
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(FormInMainWindow, NewOpensTheWindowAndKeepsTheCommandsInLine)
 {
@@ -181,7 +181,8 @@ TEST_F(FormInMainWindow, ClosingTheMainWindowAsksAndAFailedCheckKeepsBoth)
 TEST_F(FormInMainWindow, TheCoordinateGridsStandOnTheCoordinatesPage)
 {
     // The stored text the record store hands over loads into both grids.
-    Coord_Text = QStringLiteral("4\r\n1,116.3025,39.5510\r\n2,116.3125,39.5510\r\n3,116.3125,39.5610\r\n*,850,600,A,1\r\n");
+    Coord_Text =
+        QStringLiteral("4\r\n1,116.3025,39.5510\r\n2,116.3125,39.5510\r\n3,116.3125,39.5610\r\n*,850,600,A,1\r\n");
     NewTab *f = NewTab_Instance();
     for (int i = 0; i < 2; ++i) {
         Area_Flex *grid = f->Area_Grid(i);
@@ -194,8 +195,7 @@ TEST_F(FormInMainWindow, TheCoordinateGridsStandOnTheCoordinatesPage)
         EXPECT_EQ(grid->property("tag").toString(), Find_Control(QStringLiteral("Area_Flex"), i)->tag);
         EXPECT_TRUE(f->KNPIC(2)->isAncestorOf(grid));
     }
-    EXPECT_EQ(f->Area_Grid(0)->geometry().topLeft(),
-              f->KNPIC(2)->Inner_Origin() + QPoint(360 / 15, 930 / 15));
+    EXPECT_EQ(f->Area_Grid(0)->geometry().topLeft(), f->KNPIC(2)->Inner_Origin() + QPoint(360 / 15, 930 / 15));
 
     // The store reads the grid as data and sets it up again.
     DJ_Form *dj = Current_DJ_Form();

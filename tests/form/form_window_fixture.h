@@ -17,8 +17,8 @@
 #include "records/record_globals.h"
 #include "records/registration_list.h"
 #include "services/globals.h"
-#include "window/main_window.h"
 #include "support/fixtures.h"
+#include "window/main_window.h"
 
 class FormWindowTest : public ProgramFolderTest {
 protected:

@@ -3,11 +3,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QPushButton>
-#include <QScrollBar>
 #include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
 #include <QTreeWidget>
@@ -23,9 +23,9 @@
 #include "form/sketch_areas.h"
 #include "form/sketch_options.h"
 #include "form/text_box.h"
-#include "platform/twips.h"
 #include "form/wheel_hook.h"
 #include "platform/msgbox.h"
+#include "platform/twips.h"
 
 namespace {
 
@@ -87,7 +87,7 @@ protected:
     Fake_Host host;
 };
 
-} // namespace
+}  // namespace
 
 // --- Loading -------------------------------------------------------------------
 
@@ -96,10 +96,10 @@ TEST_F(FormWindow, LoadingRunsItsStepsInOrder)
     QStringList steps;
     int modeChanges = 0;
     const std::pair<NewTab_Step, const char *> named[] = {
-        {NewTab_Step::Created, "Created"},       {NewTab_Step::Loading, "Loading"},
-        {NewTab_Step::Init_Flex, "Init_Flex"},   {NewTab_Step::Init_Zycl_Flex, "Init_Zycl_Flex"},
+        {NewTab_Step::Created, "Created"},         {NewTab_Step::Loading, "Loading"},
+        {NewTab_Step::Init_Flex, "Init_Flex"},     {NewTab_Step::Init_Zycl_Flex, "Init_Zycl_Flex"},
         {NewTab_Step::Load_Combos, "Load_Combos"}, {NewTab_Step::Navigator, "Navigator"},
-        {NewTab_Step::Activated, "Activated"},   {NewTab_Step::Unloaded, "Unloaded"}};
+        {NewTab_Step::Activated, "Activated"},     {NewTab_Step::Unloaded, "Unloaded"}};
     for (const auto &[step, name] : named)
         Add_NewTab_Step(step, [&steps, name = QString(name)](NewTab &) { steps << name; });
     Add_NewTab_Step(NewTab_Step::Created, [&modeChanges](NewTab &f) {
@@ -222,13 +222,9 @@ TEST(TextBox, ShowsProgramTextWholeAndLimitsTyping)
         QString set;
     };
     const Case cases[] = {
-        {false, 6, "1234567"},
-        {false, 4, ".125"},
-        {false, 0, "abc"},
-        {true, 0, "a\r\nb"},
-        {true, 4, "a\r\nbcd"},
-        {true, 0, "a\rb\nc"},             // lone CR and LF as imports bring them
-        {true, 3, "x\u00a0y\u2029z\n"},  // characters the editor shows otherwise
+        {false, 6, "1234567"},          {false, 4, ".125"},   {false, 0, "abc"}, {true, 0, "a\r\nb"},
+        {true, 4, "a\r\nbcd"},          {true, 0, "a\rb\nc"},  // lone CR and LF as imports bring them
+        {true, 3, "x\u00a0y\u2029z\n"},                        // characters the editor shows otherwise
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.set.toStdString());
@@ -380,8 +376,7 @@ TEST_F(FormWindow, SplitterLimits)
     };
     // Window 11175 wide: the panel is at least 1500 and at most 11175 - 5000.
     const Case cases[] = {
-        {900, 1500},  {1650, 1500}, {1665, 1515}, {3000, 2850},
-        {6175, 6025}, {6190, 6175}, {9000, 6175},
+        {900, 1500}, {1650, 1500}, {1665, 1515}, {3000, 2850}, {6175, 6025}, {6190, 6175}, {9000, 6175},
     };
     for (const Case &c : cases) {
         NewTab *f = Open(11175, 9000);
@@ -432,12 +427,9 @@ TEST_F(FormWindow, ScrollBarsShowWhenThePageDoesNotFit)
         bool vbar, hbar;
     };
     const Case cases[] = {
-        {11175, 9000, true, false},
-        {10725, fitsHigh, false, false},  // 8460 - 200 >= 8250
-        {10710, fitsHigh, false, true},   // 8445 - 200 < 8250
-        {10725, fitsHigh - 15, true, false},
-        {9000, 19995, false, true},
-        {8700, 6600, true, true},
+        {11175, 9000, true, false},          {10725, fitsHigh, false, false},  // 8460 - 200 >= 8250
+        {10710, fitsHigh, false, true},                                        // 8445 - 200 < 8250
+        {10725, fitsHigh - 15, true, false}, {9000, 19995, false, true},      {8700, 6600, true, true},
     };
     for (const Case &c : cases) {
         f->resize(Px(c.w), Px(c.h));
@@ -544,13 +536,13 @@ TEST_F(FormWindow, WheelStepsOverTheViewport)
         int expected;
     };
     const Case cases[] = {
-        {max - 200, -120, inside, max},      // towards the user, near the foot
-        {100, 120, inside, 0},               // away from the user, near the top
+        {max - 200, -120, inside, max},  // towards the user, near the foot
+        {100, 120, inside, 0},           // away from the user, near the top
         {1000, 120, inside, 700},
         {0, -120, inside, 300},
         {max, -120, inside, max},
         {0, 120, inside, 0},
-        {500, 0, inside, 800},               // no distance counts as towards the user
+        {500, 0, inside, 800},                // no distance counts as towards the user
         {1000, -120, QPoint(20, 100), 1000},  // over the navigator
         {1000, -120, view.topLeft(), 1000},   // on the edge is outside
         {1000, -120, QPoint(view.right() + 1, inside.y()), 1000},

@@ -51,7 +51,7 @@ QRect Page_Rect(const Control_Desc &c)
     return r;
 }
 
-} // namespace
+}  // namespace
 
 // --- Binding to the template ---------------------------------------------------
 
@@ -98,8 +98,10 @@ TEST_F(TemplateBinding, ChoiceControlsNameTheColumnsThatSelectThem)
         const char *table, *column;
     };
     const Choice choices[] = {
-        {"Combo5", 1, "停办", "经济类型码"}, {"Combo1", 1, "报告", "提交评审原因"},
-        {"Check11", 7, "停办", "停办原因"},  {"Check12", 3, "停办", "开采方式"},
+        {"Combo5", 1, "停办", "经济类型码"},
+        {"Combo1", 1, "报告", "提交评审原因"},
+        {"Check11", 7, "停办", "停办原因"},
+        {"Check12", 3, "停办", "开采方式"},
     };
     for (const Choice &c : choices) {
         QSet<QString> columns;
@@ -146,8 +148,8 @@ TEST(PageDescription, DateTriplesStandWhereTheBindingPutsThem)
         const char *column;
     };
     const Triple triples[] = {
-        {"Kn1Data", 3, "填表日期"}, {"Kn1Data", 10, "核实日期"}, {"Kn1Data", 16, "初审日期"},
-        {"Kn1Data", 22, "审定日期"}, {"Kn2Data", 21, "投产日期"}, {"Kn2Data", 24, "停办日期"},
+        {"Kn1Data", 3, "填表日期"},  {"Kn1Data", 10, "核实日期"},    {"Kn1Data", 16, "初审日期"},
+        {"Kn1Data", 22, "审定日期"}, {"Kn2Data", 21, "投产日期"},    {"Kn2Data", 24, "停办日期"},
         {"Kn2Data", 42, "截止日期"}, {"Kn3Data", 2, "报告提交日期"}, {"Kn3Data", 8, "评审日期"},
         {"Kn3Data", 15, "备案日期"},
     };
@@ -173,8 +175,8 @@ TEST(PageDescription, DateTriplesStandWhereTheBindingPutsThem)
 
 TEST(PageDescription, EveryOtherColumnHasOneBoxExceptTheTwoBoxColumns)
 {
-    const QStringList dates = {"填表日期", "核实日期", "初审日期", "审定日期", "投产日期", "停办日期",
-                               "截止日期", "报告提交日期", "评审日期", "备案日期"};
+    const QStringList dates = {"填表日期", "核实日期", "初审日期",     "审定日期", "投产日期",
+                               "停办日期", "截止日期", "报告提交日期", "评审日期", "备案日期"};
     for (const QString &array : Data_Box_Arrays) {
         QHash<QString, QList<int>> byColumn;
         for (const Control_Desc *box : Boxes_Of(array))
@@ -207,7 +209,7 @@ TEST(PageDescription, BoxesStandOnTheirPages)
         int from, to, page;
     };
     const Range ranges[] = {
-        {"Kn1Data", 0, 6, 0}, {"Kn2Data", 0, 1, 0}, {"Kn2Data", 2, 41, 1}, {"Kn3Data", 0, 18, 1},
+        {"Kn1Data", 0, 6, 0}, {"Kn2Data", 0, 1, 0},  {"Kn2Data", 2, 41, 1},  {"Kn3Data", 0, 18, 1},
         {"Kn6Data", 0, 5, 2}, {"Kn1Data", 7, 24, 3}, {"Kn2Data", 42, 46, 3},
     };
     for (const Range &r : ranges)
@@ -231,8 +233,8 @@ TEST(PageDescription, MultiLineReadOnlyAndHiddenBoxes)
         bool visible, enabled;
     };
     const Flags flags[] = {
-        {"Kn2Data", 2, true, false}, {"Kn2Data", 10, true, false}, {"Kn2Data", 27, false, true},
-        {"Kn2Data", 28, false, true}, {"txtEdit", 0, false, true}, {"txtEdit", 1, false, true},
+        {"Kn2Data", 2, true, false},    {"Kn2Data", 10, true, false}, {"Kn2Data", 27, false, true},
+        {"Kn2Data", 28, false, true},   {"txtEdit", 0, false, true},  {"txtEdit", 1, false, true},
         {"TreeView2", -1, false, true},
     };
     for (const Flags &f : flags) {
@@ -257,18 +259,45 @@ TEST(PageDescription, MultiLineReadOnlyAndHiddenBoxes)
 TEST(PageDescription, PrintDirectives)
 {
     const QHash<QString, QString> tags = {
-        {"Kn1Data(0)", "T13"}, {"Kn1Data(1)", "X"}, {"Kn1Data(2)", "X"}, {"Kn2Data(0)", "X"},
-        {"Kn1Data(3)", "V10"}, {"Kn1Data(4)", "V10"}, {"Kn1Data(5)", "V10"}, {"Kn1Data(6)", "N"},
-        {"Kn1Data(15)", "N"}, {"Kn1Data(21)", "N"}, {"Kn2Data(1)", "N"}, {"Kn2Data(10)", "N"},
-        {"Kn2Data(4)", "T6"}, {"Kn2Data(5)", "T4"}, {"Kn2Data(6)", "T8"}, {"Combo5(0)", "N"},
-        {"Combo5(1)", "N"}, {"Combo1(0)", "N"}, {"Check1(0)", "N"}, {"Check1(1)", "N"},
-        {"KnTitle(0)", "F"}, {"KnTitle(1)", "F"}, {"KnLAB(1)", "F,ZS12,ZB"}, {"KnLAB(0)", "N"},
-        {"KnLAB(6)", "N"}, {"Kn1lab(10)", "N"}, {"Kn1lab(11)", "N"},
-        {"Check11(0)", "有效期满"}, {"Check11(1)", "矿产品无销路"}, {"Check11(2)", "自然灾害"},
-        {"Check11(3)", "环境污染"}, {"Check11(4)", "布局不合理"}, {"Check11(5)", "自然资源枯竭"},
-        {"Check11(6)", "其它"}, {"Check12(0)", "露天开采"}, {"Check12(1)", "地下开采"},
+        {"Kn1Data(0)", "T13"},
+        {"Kn1Data(1)", "X"},
+        {"Kn1Data(2)", "X"},
+        {"Kn2Data(0)", "X"},
+        {"Kn1Data(3)", "V10"},
+        {"Kn1Data(4)", "V10"},
+        {"Kn1Data(5)", "V10"},
+        {"Kn1Data(6)", "N"},
+        {"Kn1Data(15)", "N"},
+        {"Kn1Data(21)", "N"},
+        {"Kn2Data(1)", "N"},
+        {"Kn2Data(10)", "N"},
+        {"Kn2Data(4)", "T6"},
+        {"Kn2Data(5)", "T4"},
+        {"Kn2Data(6)", "T8"},
+        {"Combo5(0)", "N"},
+        {"Combo5(1)", "N"},
+        {"Combo1(0)", "N"},
+        {"Check1(0)", "N"},
+        {"Check1(1)", "N"},
+        {"KnTitle(0)", "F"},
+        {"KnTitle(1)", "F"},
+        {"KnLAB(1)", "F,ZS12,ZB"},
+        {"KnLAB(0)", "N"},
+        {"KnLAB(6)", "N"},
+        {"Kn1lab(10)", "N"},
+        {"Kn1lab(11)", "N"},
+        {"Check11(0)", "有效期满"},
+        {"Check11(1)", "矿产品无销路"},
+        {"Check11(2)", "自然灾害"},
+        {"Check11(3)", "环境污染"},
+        {"Check11(4)", "布局不合理"},
+        {"Check11(5)", "自然资源枯竭"},
+        {"Check11(6)", "其它"},
+        {"Check12(0)", "露天开采"},
+        {"Check12(1)", "地下开采"},
         {"Check12(2)", "露天～地下开采"},
-        {"Area_Flex(0)", "(362,4966)-(4020,7900)"}, {"Area_Flex(1)", "(4185,4966)-(7843,7900)"},
+        {"Area_Flex(0)", "(362,4966)-(4020,7900)"},
+        {"Area_Flex(1)", "(4185,4966)-(7843,7900)"},
     };
     for (const Control_Desc *c : All_Controls())
         EXPECT_EQ(c->tag, tags.value(c->Full_Name())) << c->Full_Name().toStdString();
@@ -288,7 +317,8 @@ TEST(PageDescription, PrintDirectives)
 
 TEST(PageDescription, CheckBoxGroupsInTheirFrames)
 {
-    const QStringList reasons = {"有效期满", "产品无销路", "自然灾害", "环境污染", "布局不合理", "自然资源枯竭", "其它"};
+    const QStringList reasons = {"有效期满",   "产品无销路",   "自然灾害", "环境污染",
+                                 "布局不合理", "自然资源枯竭", "其它"};
     const QStringList methods = {"露天", "地下", "露天-地下"};
     for (int i = 0; i < reasons.size(); ++i) {
         const Control_Desc &c = Box("Check11", i);
@@ -349,8 +379,9 @@ TEST(PageDescription, PlacesOthersRelyOn)
         int left, top, width, height;
     };
     const Place places[] = {
-        {"ComShape", -1, 240, 240, 7740, 8595}, {"ComLAB", 0, 660, 360, 7455, 195}, {"ComLAB", 1, 360, 720, 2685, 195},
-        {"ComLAB", 2, 4200, 720, 2355, 195},    {"Check1", 0, 2850, 720, 1305, 195}, {"Check1", 1, 6570, 720, 1305, 195},
+        {"ComShape", -1, 240, 240, 7740, 8595}, {"ComLAB", 0, 660, 360, 7455, 195},
+        {"ComLAB", 1, 360, 720, 2685, 195},     {"ComLAB", 2, 4200, 720, 2355, 195},
+        {"Check1", 0, 2850, 720, 1305, 195},    {"Check1", 1, 6570, 720, 1305, 195},
         {"Area_Flex", 0, 360, 930, 3705, 2685}, {"Area_Flex", 1, 4170, 930, 3705, 2685},
         {"THFLEX", 0, -1, 840, 7768, 794},      {"TBFLEX", 0, -1, 840 + 794 - 20, 7768, 3969},
     };
@@ -407,15 +438,16 @@ TEST(PageDescription, VisibleBoxesDoNotOverlap)
     for (int p = 0; p < Page_Count; ++p) {
         std::vector<const Control_Desc *> boxes;
         for (const Control_Desc &c : Page_Controls(p))
-            if ((c.kind == Control_Kind::Text_Box || c.kind == Control_Kind::Check_Box ||
-                 c.kind == Control_Kind::Grid || c.kind == Control_Kind::Button) && c.visible)
+            if ((c.kind == Control_Kind::Text_Box || c.kind == Control_Kind::Check_Box || c.kind == Control_Kind::Grid
+                 || c.kind == Control_Kind::Button)
+                && c.visible)
                 boxes.push_back(&c);
         for (size_t i = 0; i < boxes.size(); ++i)
             for (size_t j = i + 1; j < boxes.size(); ++j)
                 // The body of the reserves table covers the header's foot on purpose.
                 if (!(boxes[i]->name == "THFLEX" && boxes[j]->name == "TBFLEX")) {
                     EXPECT_FALSE(Page_Rect(*boxes[i]).intersects(Page_Rect(*boxes[j])))
-                    << boxes[i]->Full_Name().toStdString() << " and " << boxes[j]->Full_Name().toStdString();
+                        << boxes[i]->Full_Name().toStdString() << " and " << boxes[j]->Full_Name().toStdString();
                 }
     }
 }
@@ -426,23 +458,91 @@ TEST(PageDescription, EveryCaptionOfThePagesIsThere)
         {"登记号：", "停办(关闭)矿山残留资源储量", "登 记 书", "采矿权(申请)人：", "所在行政区代码：", "...",
          "填写人：", "负责人：", "（签名或盖章）", "日期：", "年", "月", "日", "填报单位：", "（单位公章）",
          "Ordane 监制"},
-        {"矿  山  基  本  情  况", "矿 山 开 采 情 况", "采矿权人：", "通讯地址：", "邮政编码：", "电话号码：", "-",
-         "E-mail：", "矿山名称：", "经济类型：", "所属矿区(井田)名称：", "所属矿区(井田)及矿山编号：",
-         "位于：          县城(市)        方位,", "直距：           km", "矿区中心点坐标：", "经度（或Y）",
-         "纬度（或X）", "生产规模：", "采矿", "选矿", "万吨(万m )/年", "3", "投产日期：", "申请停办(关闭)日期：", "年",
-         "月", "日", "停办(关闭)原因：：", "开采方式：", "剥离系数(剥采比)：", "闭坑地质报告评审备案情况", "残留矿体",
-         "残 留 主 矿 体 特 征", "报告名称：", "编写单位：", "报告提交时间：", "年   月   日", "提交评审原因：",
-         "地质资料汇交证书号：", "评审机构：", "评审时间：", "年     月    日", "评审文号：", "评审结论：",
-         "评估师：", "备案机关：", "备案时间：", "备案文号：", "矿体(层)总数：            个",
-         "矿体(层)总厚度：            m", "矿体(层)名称：", "矿体(层)形态：", "长度： ", "m", "宽(延深)：       m",
-         "厚度：        m", "倾向：", "倾角：", "矿体(层)最小埋深：               m", "矿体(层)最大埋深：               m",
+        {"矿  山  基  本  情  况",
+         "矿 山 开 采 情 况",
+         "采矿权人：",
+         "通讯地址：",
+         "邮政编码：",
+         "电话号码：",
+         "-",
+         "E-mail：",
+         "矿山名称：",
+         "经济类型：",
+         "所属矿区(井田)名称：",
+         "所属矿区(井田)及矿山编号：",
+         "位于：          县城(市)        方位,",
+         "直距：           km",
+         "矿区中心点坐标：",
+         "经度（或Y）",
+         "纬度（或X）",
+         "生产规模：",
+         "采矿",
+         "选矿",
+         "万吨(万m )/年",
+         "3",
+         "投产日期：",
+         "申请停办(关闭)日期：",
+         "年",
+         "月",
+         "日",
+         "停办(关闭)原因：：",
+         "开采方式：",
+         "剥离系数(剥采比)：",
+         "闭坑地质报告评审备案情况",
+         "残留矿体",
+         "残 留 主 矿 体 特 征",
+         "报告名称：",
+         "编写单位：",
+         "报告提交时间：",
+         "年   月   日",
+         "提交评审原因：",
+         "地质资料汇交证书号：",
+         "评审机构：",
+         "评审时间：",
+         "年     月    日",
+         "评审文号：",
+         "评审结论：",
+         "评估师：",
+         "备案机关：",
+         "备案时间：",
+         "备案文号：",
+         "矿体(层)总数：            个",
+         "矿体(层)总厚度：            m",
+         "矿体(层)名称：",
+         "矿体(层)形态：",
+         "长度： ",
+         "m",
+         "宽(延深)：       m",
+         "厚度：        m",
+         "倾向：",
+         "倾角：",
+         "矿体(层)最小埋深：               m",
+         "矿体(层)最大埋深：               m",
          "有益有害组分含量："},
         {"停办(关闭)矿山范围、残留资源储量范围的拐点坐标、标高、面积及示意图", "停办(关闭)矿山范围拐点坐标：",
          "残留资源储量范围拐点坐标：", "经纬度坐标", "停办(关闭)矿山面积：", "残留资源储量面积：", "km", "2",
          "最低标高：", "最高标高：", "最小深埋：", "最大深埋：", "m"},
-        {"残 留 矿 产 资 源 储 量", "编辑", "(资源储量计算截止日期：", "年    月   日)", "原资源储量登记号：", "备注：",
-         "矿产资源储量评审机构核实意见", "核实意见", "负责人：", "单位：", "（签章）", "（公章）", "年", "月", "日",
-         "矿产资源储量登记管理机关意见", "下级管理机关", "初审意见：", "登记管理机关", "审定意见：", "（签章）："},
+        {"残 留 矿 产 资 源 储 量",
+         "编辑",
+         "(资源储量计算截止日期：",
+         "年    月   日)",
+         "原资源储量登记号：",
+         "备注：",
+         "矿产资源储量评审机构核实意见",
+         "核实意见",
+         "负责人：",
+         "单位：",
+         "（签章）",
+         "（公章）",
+         "年",
+         "月",
+         "日",
+         "矿产资源储量登记管理机关意见",
+         "下级管理机关",
+         "初审意见：",
+         "登记管理机关",
+         "审定意见：",
+         "（签章）："},
     };
     for (int p = 0; p < Page_Count; ++p) {
         QSet<QString> shown;

@@ -24,16 +24,16 @@
 #include "form/page_picture.h"
 #include "form/region_picker.h"
 #include "form/text_box.h"
-#include "platform/twips.h"
+#include "form_window_fixture.h"
 #include "platform/msgbox.h"
+#include "platform/twips.h"
 #include "records/dj_commands.h"
 #include "records/record_globals.h"
 #include "records/registration_list.h"
-#include "shell/frm_para.h"
 #include "services/globals.h"
-#include "window/main_window.h"
+#include "shell/frm_para.h"
 #include "support/fixtures.h"
-#include "form_window_fixture.h"
+#include "window/main_window.h"
 
 namespace {
 
@@ -108,8 +108,8 @@ protected:
             int depth = 0;
             for (QTreeWidgetItem *p = (*it)->parent(); p; p = p->parent())
                 ++depth;
-            lines << QString(depth * 2, QLatin1Char(' ')) + (*it)->text(0) + QStringLiteral(" [")
-                         + Region_Node_Key(*it) + QLatin1Char(']');
+            lines << QString(depth * 2, QLatin1Char(' ')) + (*it)->text(0) + QStringLiteral(" [") + Region_Node_Key(*it)
+                         + QLatin1Char(']');
         }
         return lines;
     }
@@ -120,9 +120,9 @@ protected:
 };
 
 // The cities of 甘肃省 in the template, in code order.
-const QStringList Gansu_Cities = {"兰州市",   "嘉峪关市", "金昌市", "白银市", "天水市",         "武威市",
-                                  "张掖市",   "平凉市",   "酒泉市", "庆阳市", "定西市",         "陇南市",
-                                  "临夏回族自治州", "甘南藏族自治州"};
+const QStringList Gansu_Cities = {"兰州市", "嘉峪关市", "金昌市",         "白银市",        "天水市",
+                                  "武威市", "张掖市",   "平凉市",         "酒泉市",        "庆阳市",
+                                  "定西市", "陇南市",   "临夏回族自治州", "甘南藏族自治州"};
 const QStringList Gansu_City_Codes = {"6201", "6202", "6203", "6204", "6205", "6206", "6207",
                                       "6208", "6209", "6210", "6211", "6212", "6229", "6230"};
 
@@ -136,7 +136,7 @@ QStringList Collapsed_Gansu()
     return lines;
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(RegionPickerTest, OpensUnderTheRegionBoxWithTheProvinceAndItsCities)
 {
@@ -284,7 +284,8 @@ TEST_F(RegionPickerTest, RegionsCodedTwentyOrThirtyAreLeftOut)
 TEST_F(RegionPickerTest, CitiesOfAProvinceWithoutARootStandAlone)
 {
     // A province coded 10 gets no root node; its cities still show and pick.
-    DB_Conn->Execute(QStringLiteral("INSERT INTO cb08 (DM, MC) VALUES (100000, '甲省'), (100100, '乙市'), (100101, '丙县')"));
+    DB_Conn->Execute(
+        QStringLiteral("INSERT INTO cb08 (DM, MC) VALUES (100000, '甲省'), (100100, '乙市'), (100101, '丙县')"));
     Province_Code = 100000;
     Open();
     Press_Button();
@@ -361,13 +362,13 @@ TEST_P(RegionPickerFocusTest, TheFocusReturnsToTheForm)
 
 INSTANTIATE_TEST_SUITE_P(
     Closings, RegionPickerFocusTest,
-    ::testing::Values(Close_Case{"PickThatBuildsTheNumber", false, [](RegionPickerFocusTest &t) { t.Click("C620103"); }, -1},
-                      Close_Case{"DoubleClickOnACounty", true, [](RegionPickerFocusTest &t) { t.Click("C620103", true); }, -1},
-                      Close_Case{"Escape", true, [](RegionPickerFocusTest &t) { QTest::keyClick(t.Tree(), Qt::Key_Escape); }, -1},
-                      Close_Case{"ShiftTab", true,
-                                 [](RegionPickerFocusTest &t) { QTest::keyClick(t.Tree(), Qt::Key_Backtab, Qt::ShiftModifier); },
-                                 -1},
-                      Close_Case{"Tab", true, [](RegionPickerFocusTest &t) { QTest::keyClick(t.Tree(), Qt::Key_Tab); }, 1}),
+    ::testing::Values(
+        Close_Case{"PickThatBuildsTheNumber", false, [](RegionPickerFocusTest &t) { t.Click("C620103"); }, -1},
+        Close_Case{"DoubleClickOnACounty", true, [](RegionPickerFocusTest &t) { t.Click("C620103", true); }, -1},
+        Close_Case{"Escape", true, [](RegionPickerFocusTest &t) { QTest::keyClick(t.Tree(), Qt::Key_Escape); }, -1},
+        Close_Case{"ShiftTab", true,
+                   [](RegionPickerFocusTest &t) { QTest::keyClick(t.Tree(), Qt::Key_Backtab, Qt::ShiftModifier); }, -1},
+        Close_Case{"Tab", true, [](RegionPickerFocusTest &t) { QTest::keyClick(t.Tree(), Qt::Key_Tab); }, 1}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // A pick that leaves the tree open (the number is there already) leaves the

@@ -37,7 +37,7 @@ void Save(const QPixmap &picture, const QString &path)
     ASSERT_TRUE(picture.save(path)) << path.toStdString();
 }
 
-} // namespace
+}  // namespace
 
 TEST(Screenshots, SavesEveryPage)
 {
@@ -65,7 +65,8 @@ TEST(Screenshots, SavesEveryPage)
         for (int p = 0; p < Page_Count; ++p) {
             form->Select_Page(p);
             QApplication::processEvents();
-            Save(form->KNPIC(p)->grab(), QStringLiteral("%1/page%2%3.png").arg(dir).arg(p).arg(filled ? "-filled" : ""));
+            Save(form->KNPIC(p)->grab(),
+                 QStringLiteral("%1/page%2%3.png").arg(dir).arg(p).arg(filled ? "-filled" : ""));
         }
     }
     form->Select_Page(0);

@@ -1,8 +1,8 @@
 // The mining-area sketch: the degree reader, reading the grids into areas,
 // the frame and the fitting; drawing on the page (pixels), on the recording
 // printer (positions) and into a PDF; the option menu on the form window.
-#include <QApplication>
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -29,9 +29,9 @@
 #include "platform/paint_surfaces.h"
 #include "platform/recording_surface.h"
 #include "services/globals.h"
-#include "window/main_window.h"
 #include "support/fixtures.h"
 #include "support/qstring_print.h"
+#include "window/main_window.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ const QString Plane_Y = QStringLiteral("39512345.00");
 Lon_Lat Plane_Corner() { return GK_To_LonLat(Plane_X.toDouble(), Plane_Y.toDouble()); }
 QString Deg(double v) { return QString::number(v, 'f', 10); }
 
-} // namespace
+}  // namespace
 
 // --- Reading ------------------------------------------------------------------
 
@@ -75,9 +75,9 @@ TEST(SketchDegrees, FixedPositionsOfDddMmSs)
         double degrees;
     } cases[] = {
         {"116.3020", 116.505555555556},
-        {"39.5", 39.833333333333},       // 39°50′, not 39.5°
+        {"39.5", 39.833333333333},  // 39°50′, not 39.5°
         {"5.0730", 5.125},
-        {"116.305", 116.513888888889},   // 116°30′50″
+        {"116.305", 116.513888888889},  // 116°30′50″
         {"116", 116},
         {"116.302045", 116.505555555556},  // beyond the eighth character: ignored
         {"40.03", 40.05},
@@ -100,39 +100,48 @@ TEST(SketchReading, GridsThatYieldNothing)
         QList<QStringList> rows;
     } cases[] = {
         {"only the title row and the blank row", {}},
-        {"first row mixes plane and degrees", {P("1", "3822000.5", "39.5"), P("2", "3822000.5", "39512345.67"),
-                                               P("3", "3822100.5", "39512345.67")}},
+        {"first row mixes plane and degrees",
+         {P("1", "3822000.5", "39.5"), P("2", "3822000.5", "39512345.67"), P("3", "3822100.5", "39512345.67")}},
         {"first row holds 360", {P("1", "360", "39.5"), P("2", "116.1", "39.5"), P("3", "116.1", "39.6")}},
         {"first row's latitude still empty", {P("1", "116.3020", "")}},
         {"first row not a number", {P("1", "116.30x", "39.5530"), P("2", "116.1", "39.5"), P("3", "116.1", "39.6")}},
-        {"end row after two points", rect + QList<QStringList>{P("5", "116.1", "40.1"), P("6", "116.2", "40.1"),
-                                                               End("0", "100", "B", "1")}},
+        {"end row after two points",
+         rect + QList<QStringList>{P("5", "116.1", "40.1"), P("6", "116.2", "40.1"), End("0", "100", "B", "1")}},
         {"second area's end row without elevations",
-         rect + QList<QStringList>{P("5", "116.1", "40.1"), P("6", "116.2", "40.1"), P("7", "116.2", "40.2"),
-                                   End("", "100", "B", "1")}},
+         rect
+             + QList<QStringList>{P("5", "116.1", "40.1"), P("6", "116.2", "40.1"), P("7", "116.2", "40.2"),
+                                  End("", "100", "B", "1")}},
         // Without "*" in column 1, only 性质 "0", "-1" or "1" ends an area.
         {"性质 +1 without \"*\" is a point row",
-         {P("1", "116.0000", "40.0000"), P("2", "116.0600", "40.0000"), P("3", "116.0600", "40.0300"),
+         {P("1", "116.0000", "40.0000"),
+          P("2", "116.0600", "40.0000"),
+          P("3", "116.0600", "40.0300"),
           {"4", "0", "100", "", "+1"}}},
         {"性质 1.0 without \"*\" is a point row",
-         {P("1", "116.0000", "40.0000"), P("2", "116.0600", "40.0000"), P("3", "116.0600", "40.0300"),
+         {P("1", "116.0000", "40.0000"),
+          P("2", "116.0600", "40.0000"),
+          P("3", "116.0600", "40.0300"),
           {"4", "0", "100", "", "1.0"}}},
         {"an end row being typed: \"*\" and 起标高, 止标高 still empty",
          {P("1", Plane_X, Plane_Y), P("2", "4428000.00", "39513345.00"), P("3", "4429000.00", "39513345.00"),
           End("700", "", "", "")}},
-        {"a point that is not a number", {P("1", "116.0000", "40.0000"), P("2", "116.06a0", "40.0000"),
-                                          P("3", "116.0600", "40.0300"), End("0", "100", "", "1")}},
-        {"latitude 0", {P("1", "116.0000", "0.0000"), P("2", "116.0600", "40.0000"),
-                        P("3", "116.0600", "40.0300"), End("0", "100", "", "1")}},
-        {"latitude above 55", {P("1", "116.0000", "55.0001"), P("2", "116.0600", "40.0000"),
-                               P("3", "116.0600", "40.0300"), End("0", "100", "", "1")}},
+        {"a point that is not a number",
+         {P("1", "116.0000", "40.0000"), P("2", "116.06a0", "40.0000"), P("3", "116.0600", "40.0300"),
+          End("0", "100", "", "1")}},
+        {"latitude 0",
+         {P("1", "116.0000", "0.0000"), P("2", "116.0600", "40.0000"), P("3", "116.0600", "40.0300"),
+          End("0", "100", "", "1")}},
+        {"latitude above 55",
+         {P("1", "116.0000", "55.0001"), P("2", "116.0600", "40.0000"), P("3", "116.0600", "40.0300"),
+          End("0", "100", "", "1")}},
         {"longitude 69.9999 as decimal degrees in a plane grid",
          {P("1", Plane_X, Plane_Y), P("2", "69.9999", Deg(corner.lat)), P("3", Deg(corner.lon), "40.5"),
           End("0", "100", "", "1")}},
-        {"longitude 140.0001", {P("1", "140.0001", "40.0000"), P("2", "116.0600", "40.0000"),
-                                P("3", "116.0600", "40.0300"), End("0", "100", "", "1")}},
-        {"two points after the last end row", rect + QList<QStringList>{P("5", "116.1", "40.1"),
-                                                                        P("6", "116.2", "40.1")}},
+        {"longitude 140.0001",
+         {P("1", "140.0001", "40.0000"), P("2", "116.0600", "40.0000"), P("3", "116.0600", "40.0300"),
+          End("0", "100", "", "1")}},
+        {"two points after the last end row",
+         rect + QList<QStringList>{P("5", "116.1", "40.1"), P("6", "116.2", "40.1")}},
         {"an open area of two points only", {P("1", "116.0000", "40.0000"), P("2", "116.0600", "40.0000")}},
     };
     for (const auto &c : cases) {
@@ -168,11 +177,13 @@ TEST(SketchReading, GridsThatYieldAreas)
     } cases[] = {
         {"the worked example", Example_Rows("KQ"), {{Sketch_Kind::Main, "KQ", 5}}},
         {"性质 -1 with blanks around it is a hollow area",
-         Example_Rows("主") + QList<QStringList>{P("5", "116.0100", "40.0100"), P("6", "116.0200", "40.0100"),
-                                                 P("7", "116.0200", "40.0200"), End("0", "100", " 空 ", " -1 ")},
+         Example_Rows("主")
+             + QList<QStringList>{P("5", "116.0100", "40.0100"), P("6", "116.0200", "40.0100"),
+                                  P("7", "116.0200", "40.0200"), End("0", "100", " 空 ", " -1 ")},
          {{Sketch_Kind::Main, "主", 5}, {Sketch_Kind::Hollow, "空", 4}}},
-        {"性质 0 is a main area", {P("1", "116.0000", "40.0000"), P("2", "116.0600", "40.0000"),
-                                   P("3", "116.0600", "40.0300"), End("0", "100", "", "0")},
+        {"性质 0 is a main area",
+         {P("1", "116.0000", "40.0000"), P("2", "116.0600", "40.0000"), P("3", "116.0600", "40.0300"),
+          End("0", "100", "", "0")},
          {{Sketch_Kind::Main, "", 4}}},
         // "*" in column 1 ends the area whatever its 性质 holds yet.
         {"\"*\" with an empty 性质 ends a main area",
@@ -184,7 +195,9 @@ TEST(SketchReading, GridsThatYieldAreas)
           End("0", "100", "B", "+1")},
          {{Sketch_Kind::Main, "B", 4}}},
         {"\" * \" with 性质 -1 ends a hollow area",
-         {P("1", "116.0000", "40.0000"), P("2", "116.0600", "40.0000"), P("3", "116.0600", "40.0300"),
+         {P("1", "116.0000", "40.0000"),
+          P("2", "116.0600", "40.0000"),
+          P("3", "116.0600", "40.0300"),
           {" * ", "0", "100", "", "-1"}},
          {{Sketch_Kind::Hollow, "", 4}}},
         {"a plane grid's end row whose elevations are no point in any zone",
@@ -192,11 +205,12 @@ TEST(SketchReading, GridsThatYieldAreas)
           End("700", "450", "", "")},
          {{Sketch_Kind::Main, "", 4}}},
         {"three points after the last end row close a main area without label",
-         Example_Rows("KQ") + QList<QStringList>{P("5", "116.1", "40.1"), P("6", "116.2", "40.1"),
-                                                 P("7", "116.2", "40.2")},
+         Example_Rows("KQ")
+             + QList<QStringList>{P("5", "116.1", "40.1"), P("6", "116.2", "40.1"), P("7", "116.2", "40.2")},
          {{Sketch_Kind::Main, "KQ", 5}, {Sketch_Kind::Main, "", 4}}},
-        {"bounds 70, 140 and 55 are accepted", {P("1", "70.0000", "55.0000"), P("2", "140.0000", "55.0000"),
-                                                P("3", "140.0000", "10.0000"), End("0", "100", "", "1")},
+        {"bounds 70, 140 and 55 are accepted",
+         {P("1", "70.0000", "55.0000"), P("2", "140.0000", "55.0000"), P("3", "140.0000", "10.0000"),
+          End("0", "100", "", "1")},
          {{Sketch_Kind::Main, "", 4}}},
         {"a plane ring closed by repeating its first corner gets no closing point",
          {P("1", Plane_X, Plane_Y), P("2", "4428000.00", "39513345.00"), P("3", "4429000.00", "39513345.00"),
@@ -213,8 +227,7 @@ TEST(SketchReading, GridsThatYieldAreas)
     };
     for (const auto &tc : cases) {
         QStringList messages;
-        const QVector<Sketch_Area> areas =
-            Read_Sketch_Grid(Grid(tc.rows), 1, [&](const QString &m) { messages << m; });
+        const QVector<Sketch_Area> areas = Read_Sketch_Grid(Grid(tc.rows), 1, [&](const QString &m) { messages << m; });
         EXPECT_TRUE(messages.isEmpty()) << tc.name;
         ASSERT_EQ(areas.size(), tc.areas.size()) << tc.name;
         for (int i = 0; i < areas.size(); ++i) {
@@ -228,8 +241,11 @@ TEST(SketchReading, GridsThatYieldAreas)
     // The example's points in ten-thousandths, the appended copy without a number.
     const QVector<Sketch_Area> example = Read_Sketch_Grid(Grid(Example_Rows()), 0);
     ASSERT_EQ(example.size(), 1);
-    const QVector<Sketch_Point> expected = {{1160000, 400000, "1"}, {1161000, 400000, "2"}, {1161000, 400500, "3"},
-                                            {1160000, 400500, "4"}, {1160000, 400000, ""}};
+    const QVector<Sketch_Point> expected = {{1160000, 400000, "1"},
+                                            {1161000, 400000, "2"},
+                                            {1161000, 400500, "3"},
+                                            {1160000, 400500, "4"},
+                                            {1160000, 400000, ""}};
     EXPECT_EQ(example[0].points, expected);
 
     // A plane ring: the first corner converted, the repeated corner keeps its number.
@@ -252,7 +268,7 @@ TEST(SketchFrame, FromTheTag)
         {"(362,3822)-(7843,8036)", Sketch_Screen, {362, 3822, 7843, 8036}},
         {"(362,3822)-(7843,8036)", Sketch_Print, {1234, 6933, 10212, 13254}},
         {"( 362.5 , 3821.5 )-(7843,8036)", Sketch_Screen, {362, 3822, 7843, 8036}},  // halves to even
-        {"362,3822)-(7843,8036)", Sketch_Screen, earlier},                            // no "(" before ","
+        {"362,3822)-(7843,8036)", Sketch_Screen, earlier},                           // no "(" before ","
         {"", Sketch_Screen, earlier},
         {"(362,3822)-7843,8036", Sketch_Screen, {362, 3822, 3, 4}},  // only the first pair
         {"(362,3822)", Sketch_Screen, {362, 3822, 3, 4}},
@@ -271,10 +287,9 @@ TEST(SketchFrame, PrintPositionsRoundHalvesToEven)
         double in;
         qint32 x, y;
     } cases[] = {
-        {1.2f, 1.5f, 362, 1234, 1743},
-        {1.2f, 1.5f, 7843, 10212, 12964},  // 12964.5
-        {1.5f, 1.5f, 1, 802, 1202},   // 801.5 and 1201.5
-        {1.5f, 1.5f, 3, 804, 1204},   // 804.5 and 1204.5
+        {1.2f, 1.5f, 362, 1234, 1743}, {1.2f, 1.5f, 7843, 10212, 12964},  // 12964.5
+        {1.5f, 1.5f, 1, 802, 1202},                                       // 801.5 and 1201.5
+        {1.5f, 1.5f, 3, 804, 1204},                                       // 804.5 and 1204.5
         {1.0f, 1.0f, 0, 800, 1200},
     };
     for (const auto &c : cases) {
@@ -300,7 +315,9 @@ TEST(SketchFit, WorkedExampleAndOtherShapes)
     const struct {
         qint32 lon, lat, x, y;
     } corners[] = {
-        {1160000, 400000, 830, 7566}, {1161000, 400000, 7375, 7566}, {1161000, 400500, 7375, 4293},
+        {1160000, 400000, 830, 7566},
+        {1161000, 400000, 7375, 7566},
+        {1161000, 400500, 7375, 4293},
         {1160000, 400500, 830, 4293},
     };
     for (const auto &c : corners) {
@@ -317,10 +334,10 @@ TEST(SketchFit, WorkedExampleAndOtherShapes)
     EXPECT_EQ(both.maxY, 400667);
 
     // A tall area: scale from the height, centred across.
-    const QVector<Sketch_Area> tall = Read_Sketch_Grid(
-        Grid({P("1", "116.0000", "40.0000"), P("2", "116.0060", "40.0000"), P("3", "116.0060", "40.0300"),
-              End("0", "100", "", "1")}),
-        0);
+    const QVector<Sketch_Area> tall =
+        Read_Sketch_Grid(Grid({P("1", "116.0000", "40.0000"), P("2", "116.0060", "40.0000"),
+                               P("3", "116.0060", "40.0300"), End("0", "100", "", "1")}),
+                         0);
     const Sketch_Fit t = Fit_Sketch(tall, {}, screen);
     ASSERT_TRUE(t.ok);
     EXPECT_EQ(t.frame.top, 4085);
@@ -336,10 +353,10 @@ TEST(SketchFit, WorkedExampleAndOtherShapes)
 
 TEST(SketchFit, EveryPointOnOneSpotGoesToTheMiddle)
 {
-    const QVector<Sketch_Area> spot = Read_Sketch_Grid(
-        Grid({P("1", "116.0000", "40.0000"), P("2", "116.0000", "40.0000"), P("3", "116.0000", "40.0000"),
-              End("0", "100", "", "1")}),
-        0);
+    const QVector<Sketch_Area> spot =
+        Read_Sketch_Grid(Grid({P("1", "116.0000", "40.0000"), P("2", "116.0000", "40.0000"),
+                               P("3", "116.0000", "40.0000"), End("0", "100", "", "1")}),
+                         0);
     ASSERT_EQ(spot.size(), 1);
     const Sketch_Fit fit = Fit_Sketch(spot, {}, {362, 3822, 7843, 8036});
     ASSERT_TRUE(fit.ok);
@@ -424,7 +441,7 @@ protected:
     Page_Picture page_{2};
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(SketchDrawing, WorkedExampleCornersOnThePage)
 {
@@ -521,7 +538,7 @@ TEST_F(SketchDrawing, ScopeItemsKeepAtMostOneOn)
         int item;
         bool all, kq, cl;
     } steps[] = {
-        {4, false, false, false}, {5, false, true, false}, {6, false, false, true},
+        {4, false, false, false}, {5, false, true, false},  {6, false, false, true},
         {4, true, false, false},  {4, false, false, false}, {7, false, false, false},
     };
     for (const auto &s : steps) {
@@ -539,9 +556,10 @@ TEST_F(SketchDrawing, ScopeItemsKeepAtMostOneOn)
 
 TEST_F(SketchDrawing, HollowAreaShowsWhiteWithAYellowOutline)
 {
-    const QList<QStringList> rows = Example_Rows("主") + QList<QStringList>{
-        P("5", "116.0200", "40.0100"), P("6", "116.0400", "40.0100"), P("7", "116.0400", "40.0200"),
-        P("8", "116.0200", "40.0200"), End("0", "100", "孔", "-1")};
+    const QList<QStringList> rows =
+        Example_Rows("主")
+        + QList<QStringList>{P("5", "116.0200", "40.0100"), P("6", "116.0400", "40.0100"),
+                             P("7", "116.0400", "40.0200"), P("8", "116.0200", "40.0200"), End("0", "100", "孔", "-1")};
     const Coord_Grid g0 = Grid(rows);
     const Sketch_Fit f = Fit(g0, Coord_Grid());
     // 116°02′–116°04′ by 40°01′–40°02′.
@@ -603,7 +621,8 @@ TEST_F(SketchDrawing, PlaneZoneMessageOnceForTheSameGrid)
 {
     MsgBox_Test::Scope boxes;
     const Coord_Grid bad = Grid({P("1", Plane_X, Plane_Y), P("2", "4428000.00", "5000000.00"),
-                                 P("3", "4429000.00", Plane_Y), End("0", "100", "", "1")}, false);
+                                 P("3", "4429000.00", Plane_Y), End("0", "100", "", "1")},
+                                false);
     Draw(bad, Coord_Grid());
     Draw(bad, Coord_Grid());
     EXPECT_EQ(MsgBox_Test::Shown().size(), 1);
@@ -628,7 +647,7 @@ protected:
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(SketchPrinting, LandsInsideItsFrameOnA4)
 {
@@ -713,10 +732,9 @@ TEST_F(SketchPrinting, PdfFileOfTheSketch)
     Draw_Points = true;
     Draw_Labels = true;
     Draw_Area_Map(*std::make_unique<Printer_Sketch_Target>(printer),
-                  Grid(Example_Rows("矿权") + QList<QStringList>{P("5", "116.0100", "40.0100"),
-                                                                 P("6", "116.0200", "40.0100"),
-                                                                 P("7", "116.0200", "40.0200"),
-                                                                 End("0", "100", "孔", "-1")}),
+                  Grid(Example_Rows("矿权")
+                       + QList<QStringList>{P("5", "116.0100", "40.0100"), P("6", "116.0200", "40.0100"),
+                                            P("7", "116.0200", "40.0200"), End("0", "100", "孔", "-1")}),
                   Grid(Reserve_Rows("储量")), NewTab_Tag, Sketch_Print);
     printer.EndDoc();
     ASSERT_TRUE(QFile::exists(path));
@@ -783,7 +801,7 @@ protected:
     static Area_Flex *Grid_Of(NewTab *f, int i) { return qobject_cast<Area_Flex *>(f->Area_Flex(i)); }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(SketchForm, GridEditRedrawsAndTheMenuChangesTheSketch)
 {
@@ -801,8 +819,8 @@ TEST_F(SketchForm, GridEditRedrawsAndTheMenuChangesTheSketch)
     g0->Set_Current(1, 2);
     g0->Set_Current(2, 2);
     QApplication::processEvents();
-    const Sketch_Fit fit = Fit_Sketch(Read_Sketch_Grid(g0->To_Model(), 0), Read_Sketch_Grid(g1->To_Model(), 1),
-                                      {362, 3822, 7843, 8036});
+    const Sketch_Fit fit =
+        Fit_Sketch(Read_Sketch_Grid(g0->To_Model(), 0), Read_Sketch_Grid(g1->To_Model(), 1), {362, 3822, 7843, 8036});
     const auto grid1Hatch = [&] {
         const QRect only1(QPoint(Round_Even(fit.X(1161000) / 15.0) + 2, Round_Even(fit.Y(400667) / 15.0) + 2),
                           QPoint(Round_Even(fit.X(1161500) / 15.0) - 2, Round_Even(fit.Y(400167) / 15.0) - 2));
@@ -874,8 +892,8 @@ TEST_F(SketchForm, TypingAnAreaEndRowInPlaneCoordinatesRaisesNoBox)
     };
     const QModelIndex first = g->model()->index(0, 0);
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(first).center());
-    const QStringList rows[] = {{"1", "3800000", "39500000"}, {"2", "3800000", "39501000"},
-                                {"3", "3801000", "39501000"}};
+    const QStringList rows[] = {
+        {"1", "3800000", "39500000"}, {"2", "3800000", "39501000"}, {"3", "3801000", "39501000"}};
     for (const QStringList &row : rows) {
         enter(row[0], Qt::Key_Return);
         enter(row[1], Qt::Key_Tab);
@@ -909,6 +927,6 @@ TEST_F(SketchForm, TypingAnAreaEndRowInPlaneCoordinatesRaisesNoBox)
     for (const MsgBox_Test::Box &box : MsgBox_Test::Shown())
         shown << box.text;
     EXPECT_EQ(shown, QStringList({"错误坐标系统:3800000|5000000"}));
-    EXPECT_EQ(g->To_Model().Data().mid(4, 2), (QList<QStringList>{{"5", "3800000", "5000000", "", ""},
-                                                                  {"6", "3800100", "39500000", "", ""}}));
+    EXPECT_EQ(g->To_Model().Data().mid(4, 2),
+              (QList<QStringList>{{"5", "3800000", "5000000", "", ""}, {"6", "3800100", "39500000", "", ""}}));
 }

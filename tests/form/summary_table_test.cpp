@@ -1,12 +1,10 @@
 // The reserves-and-quality summary of the review page: the rows and merges
 // computed from 质量 and 资源储量, and the two grids that show them.
-#include <QVariant>
-
 #include <QDir>
-#include <gtest/gtest.h>
-
 #include <QImage>
 #include <QTableWidget>
+#include <QVariant>
+#include <gtest/gtest.h>
 
 #include "db/database.h"
 #include "form/form_host.h"
@@ -62,9 +60,11 @@ protected:
         conn_ = Connection::Open(With_Template());
         // Name N, unit text U (no name, metal and ore amounts shown, ore unit
         // only), type 3 named T, grade 5 named G.
-        conn_.Execute(QStringLiteral("INSERT INTO cb06 (矿产类别,矿产代码,矿产名称,统计对象,计算对象名称,金属量单位,矿石量单位,计算单位标识) "
-                                     "VALUES (99000,?,'N',0,'','','U',1)"),
-                      {M});
+        conn_.Execute(
+            QStringLiteral(
+                "INSERT INTO cb06 (矿产类别,矿产代码,矿产名称,统计对象,计算对象名称,金属量单位,矿石量单位,计算单位标识) "
+                "VALUES (99000,?,'N',0,'','','U',1)"),
+            {M});
         conn_.Execute(QStringLiteral("INSERT INTO cb02 (矿产代码,矿石类型,矿石类型名称) VALUES (?,3,'T')"), {M});
         conn_.Execute(QStringLiteral("INSERT INTO cb03 (矿产代码,矿石品级,矿石品级名称) VALUES (?,5,'G')"), {M});
     }
@@ -76,17 +76,20 @@ protected:
 
     void Add(const Quality &q)
     {
-        conn_.Execute(QStringLiteral("INSERT INTO 质量 (登记号,矿产代码,统计对象,矿石类型,矿石品级,均值标识,组分名,组分值,组分单位,显示序号) "
-                                     "VALUES (?,?,?,?,?,?,?,?,?,?)"),
-                      {q.djh, q.mineral, q.stat, q.type, q.grade, q.mean, q.name, q.value, q.unit, q.order});
+        conn_.Execute(
+            QStringLiteral(
+                "INSERT INTO 质量 (登记号,矿产代码,统计对象,矿石类型,矿石品级,均值标识,组分名,组分值,组分单位,显示序号) "
+                "VALUES (?,?,?,?,?,?,?,?,?,?)"),
+            {q.djh, q.mineral, q.stat, q.type, q.grade, q.mean, q.name, q.value, q.unit, q.order});
     }
     void Add(const Reserve &r)
     {
-        conn_.Execute(QStringLiteral("INSERT INTO 资源储量 (登记号,矿产代码,统计对象,矿石类型,矿石品级,储量类型,金属量1,矿石量1,"
-                                     "基础储量类型,金属量2,矿石量2,资源量类型,金属量3,矿石量3,矿产组合,扣矿区编号,显示序号) "
-                                     "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                      {r.djh, r.mineral, r.stat, r.type, r.grade, r.code1, r.metal1, r.ore1, r.code2, r.metal2, r.ore2,
-                       r.code3, r.metal3, r.ore3, r.combo, r.deducted, r.order});
+        conn_.Execute(
+            QStringLiteral("INSERT INTO 资源储量 (登记号,矿产代码,统计对象,矿石类型,矿石品级,储量类型,金属量1,矿石量1,"
+                           "基础储量类型,金属量2,矿石量2,资源量类型,金属量3,矿石量3,矿产组合,扣矿区编号,显示序号) "
+                           "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+            {r.djh, r.mineral, r.stat, r.type, r.grade, r.code1, r.metal1, r.ore1, r.code2, r.metal2, r.ore2, r.code3,
+             r.metal3, r.ore3, r.combo, r.deducted, r.order});
     }
 
     // The fixture rows of the worked example: an ordinary group of two
@@ -96,11 +99,25 @@ protected:
         Add(Quality{.type = "3", .grade = "5", .name = "Cu", .value = 0.85, .unit = "%", .order = 101});
         Add(Quality{.type = "3", .grade = "5", .name = "Ag", .value = 0, .unit = "g/t", .order = 102});
         Add(Quality{.type = "d1", .grade = "d2", .mean = -1, .name = "Cu", .value = 1.1, .unit = "%", .order = 201});
-        Add(Reserve{.type = 3, .grade = 5, .code1 = "122", .metal1 = 1200, .ore1 = 15.5,
-                    .code2 = "122b", .metal2 = 1500, .ore2 = 18, .order = 101});
+        Add(Reserve{.type = 3,
+                    .grade = 5,
+                    .code1 = "122",
+                    .metal1 = 1200,
+                    .ore1 = 15.5,
+                    .code2 = "122b",
+                    .metal2 = 1500,
+                    .ore2 = 18,
+                    .order = 101});
         Add(Reserve{.type = 3, .grade = 5, .code3 = "333", .metal3 = QVariant(), .ore3 = 0, .order = 102});
-        Add(Reserve{.type = 4, .grade = 5, .code1 = "111", .metal1 = 300, .ore1 = 4,
-                    .code3 = "334", .metal3 = 50, .ore3 = 0.6, .order = 201});
+        Add(Reserve{.type = 4,
+                    .grade = 5,
+                    .code1 = "111",
+                    .metal1 = 300,
+                    .ore1 = 4,
+                    .code3 = "334",
+                    .metal3 = 50,
+                    .ore3 = 0.6,
+                    .order = 201});
     }
 
     Zycl_Body Body(const QString &djh = DJH)
@@ -139,12 +156,14 @@ TEST_F(SummaryRowsTest, WorkedExampleCellForCellWithMerges)
 
     const QString ordinary = "(1)T\n(2)G\n(3)\nCu 0.85 %\nAg  g/t\n";
     const QString mean = "(1)d1\n(2)d2\n(3)\nCu 1.1 %\n";
-    Expect_Rows(body.Rows, {
-        Row("N", "C", "U", ordinary, "122", Amount("1200", "15.5"), "122b", Amount("1500", "18")),
-        Row("N", "C", "U", ordinary, "", "", "", "", "333", Amount("", "0")),
-        Row("N", "C", "U", mean, "111", Amount("300", "4"), "122b", Amount("1500", "18"), "333", Amount("", "0")),
-        Row("N", "C", "U", mean, "122", Amount("1200", "15.5"), "", "", "334", Amount("50", "0.6")),
-    });
+    Expect_Rows(
+        body.Rows,
+        {
+            Row("N", "C", "U", ordinary, "122", Amount("1200", "15.5"), "122b", Amount("1500", "18")),
+            Row("N", "C", "U", ordinary, "", "", "", "", "333", Amount("", "0")),
+            Row("N", "C", "U", mean, "111", Amount("300", "4"), "122b", Amount("1500", "18"), "333", Amount("", "0")),
+            Row("N", "C", "U", mean, "122", Amount("1200", "15.5"), "", "", "334", Amount("50", "0.6")),
+        });
     const std::vector<Zycl_Span> spans = {{0, 0, 4, 1}, {0, 1, 4, 1}, {0, 2, 4, 1}, {0, 3, 2, 1}, {2, 3, 2, 1}};
     EXPECT_EQ(body.Spans, spans);
     EXPECT_TRUE(MsgBox_Test::Shown().isEmpty());
@@ -165,8 +184,18 @@ TEST_F(SummaryRowsTest, WithoutMetalTheAmountCellsShowOnlyTheOre)
 TEST_F(SummaryRowsTest, NullAmountsShowEmpty)
 {
     Add(Quality{.type = "3", .grade = "5", .name = "Cu", .value = QVariant(), .unit = "%", .order = 101});
-    Add(Reserve{.type = 3, .grade = 5, .code1 = "121", .metal1 = QVariant(), .ore1 = QVariant(),
-                .code2 = "", .metal2 = 7, .ore2 = 8, .code3 = "331", .metal3 = 0, .ore3 = QVariant(), .order = 101});
+    Add(Reserve{.type = 3,
+                .grade = 5,
+                .code1 = "121",
+                .metal1 = QVariant(),
+                .ore1 = QVariant(),
+                .code2 = "",
+                .metal2 = 7,
+                .ore2 = 8,
+                .code3 = "331",
+                .metal3 = 0,
+                .ore3 = QVariant(),
+                .order = 101});
     const Zycl_Body body = Body();
     Expect_Rows(body.Rows, {Row("N", "C", "U", "(1)T\n(2)G\n(3)\nCu  %\n", "121", Amount("", ""), "", "", "331",
                                 Amount("0", ""))});
@@ -179,7 +208,8 @@ TEST_F(SummaryRowsTest, GroupsWithoutReserveLinesShowOneRowWithEmptyAmounts)
         std::vector<Reserve> reserves;
     } cases[] = {
         {"no reserve rows", {}},
-        {"only rows with a deducted-area number", {Reserve{.type = 3, .grade = 5, .code1 = "111", .ore1 = 1, .deducted = "K1"}}},
+        {"only rows with a deducted-area number",
+         {Reserve{.type = 3, .grade = 5, .code1 = "111", .ore1 = 1, .deducted = "K1"}}},
         {"only rows without any code", {Reserve{.type = 3, .grade = 5, .metal1 = 5, .ore1 = 1}}},
         {"rows of another registration", {Reserve{.djh = Other_DJH, .type = 3, .grade = 5, .code1 = "111", .ore1 = 1}}},
     };
@@ -212,7 +242,8 @@ TEST_F(SummaryRowsTest, AnOrdinaryGroupShowsAtMostSixLinesInDisplayOrder)
 
 TEST_F(SummaryRowsTest, AMeanGroupSumsPerCodeAndLeavesOutWhatItMust)
 {
-    Add(Quality{.type = "all types", .grade = "all grades", .mean = -1, .name = "Cu", .value = 2, .unit = "%", .order = 101});
+    Add(Quality{
+        .type = "all types", .grade = "all grades", .mean = -1, .name = "Cu", .value = 2, .unit = "%", .order = 101});
     const char *codes[] = {"334", "2S11", "333", "2S22", "331", "2S21", "332"};  // seven, unsorted
     int order = 1;
     for (const char *code : codes)
@@ -224,24 +255,33 @@ TEST_F(SummaryRowsTest, AMeanGroupSumsPerCodeAndLeavesOutWhatItMust)
     Add(Reserve{.type = 3, .grade = 5, .code3 = "332", .metal3 = 100, .ore3 = 100, .deducted = "K1", .order = order++});
     Add(Reserve{.djh = Other_DJH, .type = 3, .grade = 5, .code3 = "332", .metal3 = 100, .ore3 = 100});
     Add(Reserve{.stat = 1, .type = 3, .grade = 5, .code3 = "332", .metal3 = 100, .ore3 = 100});
-    Add(Reserve{.type = 3, .grade = 5, .code1 = "", .metal1 = 9, .ore1 = 9, .code2 = "111b", .metal2 = QVariant(),
-                .ore2 = 0, .order = order++});
+    Add(Reserve{.type = 3,
+                .grade = 5,
+                .code1 = "",
+                .metal1 = 9,
+                .ore1 = 9,
+                .code2 = "111b",
+                .metal2 = QVariant(),
+                .ore2 = 0,
+                .order = order++});
 
     const Zycl_Body body = Body();
     const QString quality = "(1)all types\n(2)all grades\n(3)\nCu 2 %\n";
     Expect_Rows(body.Rows, {
-        Row("N", "C", "U", quality, "", "", "111b", Amount("", "0"), "2S11", Amount("1", "10")),
-        Row("N", "C", "U", quality, "", "", "", "", "2S21", Amount("1", "10")),
-        Row("N", "C", "U", quality, "", "", "", "", "2S22", Amount("1", "10")),
-        Row("N", "C", "U", quality, "", "", "", "", "331", Amount("3", "30")),
-        Row("N", "C", "U", quality, "", "", "", "", "332", Amount("1", "10")),
-        Row("N", "C", "U", quality, "", "", "", "", "333", Amount("1", "10")),
-    });
+                               Row("N", "C", "U", quality, "", "", "111b", Amount("", "0"), "2S11", Amount("1", "10")),
+                               Row("N", "C", "U", quality, "", "", "", "", "2S21", Amount("1", "10")),
+                               Row("N", "C", "U", quality, "", "", "", "", "2S22", Amount("1", "10")),
+                               Row("N", "C", "U", quality, "", "", "", "", "331", Amount("3", "30")),
+                               Row("N", "C", "U", quality, "", "", "", "", "332", Amount("1", "10")),
+                               Row("N", "C", "U", quality, "", "", "", "", "333", Amount("1", "10")),
+                           });
 }
 
 TEST_F(SummaryRowsTest, QualityRowsGroupByTheirRunOfKeys)
 {
-    conn_.Execute(QStringLiteral("INSERT INTO cb02 (矿产代码,矿石类型,矿石类型名称) VALUES (?,10001,'T1'),(?,10002,'T2')"), {M, M});
+    conn_.Execute(
+        QStringLiteral("INSERT INTO cb02 (矿产代码,矿石类型,矿石类型名称) VALUES (?,10001,'T1'),(?,10002,'T2')"),
+        {M, M});
     Add(Reserve{.type = 10001, .grade = 5, .code1 = "111", .ore1 = 1, .order = 101});
     Add(Reserve{.type = 10002, .grade = 5, .code1 = "122", .ore1 = 2, .order = 201});
 
@@ -482,7 +522,9 @@ TEST(SummaryLayout, ColumnWidthsAndHeader)
 TEST(SummaryLayout, BodyMergesEqualNeighboursOfTheFirstFourColumnsOnly)
 {
     const std::vector<Zycl_Row> rows = {
-        Row("A", "", "u", "q1", "x"), Row("A", "", "u", "q1", "x"), Row("B", "", "u", "q2", "x"),
+        Row("A", "", "u", "q1", "x"),
+        Row("A", "", "u", "q1", "x"),
+        Row("B", "", "u", "q2", "x"),
         Row("A", "", "v", "q2", "x"),
     };
     const std::vector<Zycl_Span> expected = {{0, 0, 2, 1}, {0, 1, 4, 1}, {0, 2, 3, 1}, {0, 3, 2, 1}, {2, 3, 2, 1}};
@@ -491,4 +533,4 @@ TEST(SummaryLayout, BodyMergesEqualNeighboursOfTheFirstFourColumnsOnly)
     EXPECT_TRUE(Zycl_Body_Spans({Row("A", "B", "C", "D")}).empty());
 }
 
-} // namespace
+}  // namespace

@@ -62,7 +62,8 @@ TEST_F(AccessSourceTest, AnAccessSourceGoesThroughTheChecksOfItsConvertedCopy)
         EXPECT_FALSE(Accept_Source_File(Import_Kind::All, c.path, source));
         // The reason follows the file's name.
         QStringList shown = Texts(MsgBox_Test::Shown());
-        if (!shown.isEmpty() && shown[0].startsWith(c.messages[0])) shown[0] = c.messages[0];
+        if (!shown.isEmpty() && shown[0].startsWith(c.messages[0]))
+            shown[0] = c.messages[0];
         EXPECT_EQ(shown, c.messages);
         EXPECT_FALSE(source.Is_Open());
         EXPECT_EQ(Copies(), QStringList());
@@ -77,4 +78,4 @@ TEST_F(AccessSourceTest, AnAccessSourceGoesThroughTheChecksOfItsConvertedCopy)
     EXPECT_EQ(Copies(), QStringList());
 }
 
-} // namespace
+}  // namespace

@@ -13,8 +13,8 @@
 
 #include "checking/page_check.h"
 #include "checking/page_check_dialog.h"
-#include "common/program_folder.h"
 #include "checking/sql_check.h"
+#include "common/program_folder.h"
 #include "db/access_file.h"
 #include "export/xml_dialogs.h"
 #include "export/xml_exchange.h"
@@ -40,7 +40,8 @@ Look Look_At(const QString &path)
 {
     Look l;
     QFile f(path);
-    if (f.open(QIODevice::ReadOnly)) l.hash = QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+    if (f.open(QIODevice::ReadOnly))
+        l.hash = QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
     const QFileInfo info(path);
     l.size = info.size();
     l.modified = info.lastModified();
@@ -157,7 +158,8 @@ public:
     static bool Open_Source(Import_Kind kind, const QString &path)
     {
         Connection source;
-        if (!Accept_Source_File(kind, path, source)) return false;
+        if (!Accept_Source_File(kind, path, source))
+            return false;
         const bool read = Count(source, QStringLiteral("停办")) == 1 && Count(source, QStringLiteral("登记")) == 2;
         source.Close();
         return read;
@@ -172,7 +174,8 @@ public:
             return false;
         }
         Check_Result_Writer out;
-        if (!out.Open(Path(QStringLiteral("check.txt")))) return false;
+        if (!out.Open(Path(QStringLiteral("check.txt"))))
+            return false;
         Page_Checker(checked, out).Run_All_Pages();
         checked.Close();
         return out.Close();
@@ -301,7 +304,7 @@ TEST_F(BroughtFileTest, TheSqlCheckLeavesTheCheckedDatabaseAsItWas)
     }
 }
 
-} // namespace
+}  // namespace
 
 // A file left half-written is refused with the reason, in the import's
 // message and in the page check's, not only with the general open failure.
@@ -325,5 +328,6 @@ TEST_F(BroughtFileTest, AFileLeftHalfWrittenIsNamedWithItsReason)
     // Any other failure keeps the general message.
     const QString missing = Path(QStringLiteral("nowhere/none.mdb"));
     EXPECT_EQ(check.Open_Check_DB(missing), -1);
-    EXPECT_EQ(check.Open_Failure_Text(missing), QStringLiteral("指定的数据库文件打开出现错误,请检查是否允许打开该数据库！"));
+    EXPECT_EQ(check.Open_Failure_Text(missing),
+              QStringLiteral("指定的数据库文件打开出现错误,请检查是否允许打开该数据库！"));
 }

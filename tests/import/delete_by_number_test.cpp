@@ -1,7 +1,7 @@
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QItemSelectionModel>
-#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
@@ -18,13 +18,13 @@
 #include "form/new_tab.h"
 #include "import/delete_by_number.h"
 #include "import/region_code.h"
+#include "import_source_fixture.h"
 #include "navigation/navigator.h"
 #include "navigation/query_filter.h"
 #include "platform/msgbox.h"
 #include "records/record_globals.h"
 #include "services/globals.h"
 #include "window/main_window.h"
-#include "import_source_fixture.h"
 
 namespace {
 
@@ -343,7 +343,8 @@ TEST_F(DeleteByNumberTest, TenThousandOfFiftyThousandRegistrationsGoWithFewPaint
         for (const QString &table : Six)
             DB_Conn->Execute(QStringLiteral("DELETE FROM \"%1\"").arg(table));
         for (int i = 0; i < 50000; ++i) {
-            const QString djh = QStringLiteral("3%1052%2").arg(110101 + i / 1000).arg(i % 1000, 3, 10, QLatin1Char('0'));
+            const QString djh =
+                QStringLiteral("3%1052%2").arg(110101 + i / 1000).arg(i % 1000, 3, 10, QLatin1Char('0'));
             for (const QString &table : QStringList{"登记", "停办", "报告", "坐标"})
                 DB_Conn->Execute(QStringLiteral("INSERT INTO \"%1\" (登记号) VALUES (?)").arg(table), {djh});
         }
@@ -354,8 +355,9 @@ TEST_F(DeleteByNumberTest, TenThousandOfFiftyThousandRegistrationsGoWithFewPaint
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
     ASSERT_EQ(d.Chooser()->Offered_Count(), 50000);
     QListWidget *offered = d.List1(0);
-    offered->selectionModel()->select(QItemSelection(offered->model()->index(20000, 0), offered->model()->index(29999, 0)),
-                                      QItemSelectionModel::ClearAndSelect);
+    offered->selectionModel()->select(
+        QItemSelection(offered->model()->index(20000, 0), offered->model()->index(29999, 0)),
+        QItemSelectionModel::ClearAndSelect);
     d.Chooser()->Command1_Click(0);
     ASSERT_EQ(d.Chooser()->Chosen_Count(), 10000);
 
@@ -403,4 +405,4 @@ TEST_F(DeleteByNumberTest, Screenshots)
     Save_Screenshot(m, QStringLiteral("data_modification.png"));
 }
 
-} // namespace
+}  // namespace

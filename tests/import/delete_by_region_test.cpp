@@ -29,7 +29,8 @@ TEST_F(DeleteByRegionTest, StatementsRunCommonTablesOfEveryKindFirstWithTheCodeB
     const QList<Xzq_Delete_Statement> one = Delete_Xzq_Statements(cond, Xzq_Kinds::Stopped_Only);
     ASSERT_EQ(one.size(), 6);
     QStringList order;
-    for (const auto &s : one) order << s.Table;
+    for (const auto &s : one)
+        order << s.Table;
     EXPECT_EQ(order, (QStringList{"登记", "报告", "质量", "资源储量", "坐标", "停办"}));
 
     const QList<Xzq_Delete_Statement> four = Delete_Xzq_Statements(cond, Xzq_Kinds::All_Four);
@@ -38,7 +39,8 @@ TEST_F(DeleteByRegionTest, StatementsRunCommonTablesOfEveryKindFirstWithTheCodeB
         EXPECT_EQ(four[i].Kind, All_Kind_Tables()[i / 5]);
         EXPECT_EQ(four[i].Table, Common_Tables()[i % 5]);
     }
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(four[20 + i].Table, All_Kind_Tables()[i]);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(four[20 + i].Table, All_Kind_Tables()[i]);
     for (const auto &s : four) {
         EXPECT_FALSE(s.Sql.contains("1101")) << s.Sql.toStdString();
         EXPECT_EQ(s.Params, QVariantList{"1101"});
@@ -55,13 +57,16 @@ TEST_F(DeleteByRegionTest, DeletesTheRegionsRegistrationsFromEveryTable)
 {
     const QStringList all = Region_Db_Numbers();
     const QList<Delete_Case> cases{
-        {"11", Xzq_Kinds::All_Four,
+        {"11",
+         Xzq_Kinds::All_Four,
          {"3110101052001", "3110101052002", "3110102052001", "3110201052001", "1110101052001", "2110101052001",
           "3990101052001"}},
-        {"110000", Xzq_Kinds::Stopped_Only,
+        {"110000",
+         Xzq_Kinds::Stopped_Only,
          {"3110101052001", "3110101052002", "3110102052001", "3110201052001", "3990101052001"}},
         {"1101", Xzq_Kinds::Stopped_Only, {"3110101052001", "3110101052002", "3110102052001", "3990101052001"}},
-        {"110100", Xzq_Kinds::All_Four,
+        {"110100",
+         Xzq_Kinds::All_Four,
          {"3110101052001", "3110101052002", "3110102052001", "1110101052001", "2110101052001", "3990101052001"}},
         {"110101", Xzq_Kinds::Stopped_Only, {"3110101052001", "3110101052002", "3990101052001"}},
         {"120101", Xzq_Kinds::All_Four, {"3120101052001", "4120101052001", "3110101052009"}},
@@ -249,9 +254,11 @@ TEST_F(DBDeleteDialogTest, ANumberAnotherKindRowStillHoldsKeepsItsCommonRows)
         Press_With_Code(dlg, "110101");
         for (const QString &table : QStringList{"登记", "报告"}) {
             for (const QString &djh : c.kept)
-                EXPECT_TRUE(Djh(table).contains(djh)) << c.option << " " << table.toStdString() << " " << djh.toStdString();
+                EXPECT_TRUE(Djh(table).contains(djh))
+                    << c.option << " " << table.toStdString() << " " << djh.toStdString();
             for (const QString &djh : c.gone)
-                EXPECT_FALSE(Djh(table).contains(djh)) << c.option << " " << table.toStdString() << " " << djh.toStdString();
+                EXPECT_FALSE(Djh(table).contains(djh))
+                    << c.option << " " << table.toStdString() << " " << djh.toStdString();
         }
         EXPECT_FALSE(Djh("停办").contains("3110101052001")) << c.option;
     }
@@ -271,4 +278,4 @@ TEST_F(DBDeleteDialogTest, ADatabaseErrorShowsTheErrorBoxAndDeletesNothing)
     EXPECT_NE(dlg.Picker()->TreeView2()->Node("C110101"), nullptr);
 }
 
-} // namespace
+}  // namespace

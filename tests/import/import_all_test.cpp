@@ -3,14 +3,14 @@
 #include <QProgressBar>
 #include <QRadioButton>
 
+#include <filesystem>
+#include <functional>
+
 #include "common/program_folder.h"
 #include "import/import_all.h"
 #include "import/import_source.h"
 #include "import_source_fixture.h"
 #include "platform/viewer.h"
-
-#include <filesystem>
-#include <functional>
 
 using ImportAllTest = SourceDialogTest<DataImportAll>;
 
@@ -48,8 +48,9 @@ TEST_F(ImportAllTest, KindsChoiceDecidesWhichRegistrationsComeAlong)
         auto d = Open_With_Source();
         d->Option1(c.option)->setChecked(true);
         d->Command2_Click(0);
-        EXPECT_EQ(Texts(MsgBox_Test::Shown()),
-                  QStringList{QStringLiteral("数据导入完成！\n导入登记 %1 个，未导入 0 个。").arg(c.registrations.size())});
+        EXPECT_EQ(
+            Texts(MsgBox_Test::Shown()),
+            QStringList{QStringLiteral("数据导入完成！\n导入登记 %1 个，未导入 0 个。").arg(c.registrations.size())});
         EXPECT_EQ(Djh(*DB_Conn, QStringLiteral("登记")), c.registrations);
         EXPECT_EQ(Djh(*DB_Conn, QStringLiteral("报告")), c.registrations);
         EXPECT_EQ(Count(*DB_Conn, QStringLiteral("质量")), 2 * c.registrations.size());
@@ -93,19 +94,27 @@ TEST_F(ImportAllTest, ARefusedRowKeepsItsWholeRegistrationOut)
         QString why;
     };
     const Case cases[] = {
-        {"kind row held", [](ImportTest &, Connection &) {
+        {"kind row held",
+         [](ImportTest &, Connection &) {
              DB_Conn->Execute(QStringLiteral("INSERT INTO 停办 (登记号, 采矿权人) VALUES ('3110101062001', '本库')"));
-         }, "[停办]表：数据库中已有该登记号"},
-        {"登记 held by another kind", [](ImportTest &, Connection &) {
+         },
+         "[停办]表：数据库中已有该登记号"},
+        {"登记 held by another kind",
+         [](ImportTest &, Connection &) {
              DB_Conn->Execute(QStringLiteral("INSERT INTO 查明 (登记号) VALUES ('3110101062001')"));
              DB_Conn->Execute(QStringLiteral("INSERT INTO 登记 (登记号, 填表人) VALUES ('3110101062001', '本库')"));
-         }, "[登记]表：数据库中已有该登记号"},
-        {"坐标 row left behind", [](ImportTest &, Connection &) {
+         },
+         "[登记]表：数据库中已有该登记号"},
+        {"坐标 row left behind",
+         [](ImportTest &, Connection &) {
              DB_Conn->Execute(QStringLiteral("INSERT INTO 坐标 (登记号) VALUES ('3110101062001')"));
-         }, "[坐标]表：数据库中已有该登记号"},
-        {"a value the database cannot take", [](ImportTest &, Connection &src) {
+         },
+         "[坐标]表：数据库中已有该登记号"},
+        {"a value the database cannot take",
+         [](ImportTest &, Connection &src) {
              src.Execute(QStringLiteral("UPDATE 坐标 SET 矿权面积 = 'abc' WHERE 登记号 = '3110101062001'"));
-         }, ""},
+         },
+         ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -122,7 +131,9 @@ TEST_F(ImportAllTest, ARefusedRowKeepsItsWholeRegistrationOut)
         d->Command2_Click(0);
         const auto shown = Texts(MsgBox_Test::Shown());
         ASSERT_EQ(shown.size(), 1);
-        EXPECT_TRUE(shown[0].startsWith("数据导入完成！\n导入登记 1 个，未导入 1 个。\n未导入的登记号：\n3110101062001  ")) << shown[0].toStdString();
+        EXPECT_TRUE(
+            shown[0].startsWith("数据导入完成！\n导入登记 1 个，未导入 1 个。\n未导入的登记号：\n3110101062001  "))
+            << shown[0].toStdString();
         if (!c.why.isEmpty()) {
             EXPECT_TRUE(shown[0].endsWith(c.why)) << shown[0].toStdString();
         }
@@ -130,8 +141,11 @@ TEST_F(ImportAllTest, ARefusedRowKeepsItsWholeRegistrationOut)
         // Nothing of 3110101062001 came in; what the database held stays.
         for (const char *t : {"登记", "停办", "报告", "质量", "资源储量", "坐标"}) {
             const QString table = QString::fromUtf8(t);
-            EXPECT_EQ(DB_Conn->Scalar(QStringLiteral("SELECT count(*) FROM \"%1\" WHERE 登记号 = '3110101062002'").arg(table)).toInt(),
-                      table == "质量" || table == "资源储量" ? 2 : 1) << t;
+            EXPECT_EQ(
+                DB_Conn->Scalar(QStringLiteral("SELECT count(*) FROM \"%1\" WHERE 登记号 = '3110101062002'").arg(table))
+                    .toInt(),
+                table == "质量" || table == "资源储量" ? 2 : 1)
+                << t;
         }
         QStringList after = Snapshot(*DB_Conn);
         after.removeIf([](const QString &row) { return row.contains("3110101062002"); });
@@ -154,7 +168,8 @@ TEST_F(ImportAllTest, ManyRefusalsAreListedInAResultFile)
     auto d = Open_With_Source();
     d->Command2_Click(0);
     EXPECT_EQ(Texts(MsgBox_Test::Shown()),
-              QStringList{"数据导入完成！\n导入登记 1 个，未导入 12 个。\n未导入的登记号及原因见文件：" + Import_Result_Path()});
+              QStringList{"数据导入完成！\n导入登记 1 个，未导入 12 个。\n未导入的登记号及原因见文件："
+                          + Import_Result_Path()});
     ASSERT_EQ(Viewer_Test::Opened().size(), 1);
     EXPECT_EQ(Viewer_Test::Opened()[0].toLocalFile(), Import_Result_Path());
     QFile file(Import_Result_Path());
@@ -162,7 +177,8 @@ TEST_F(ImportAllTest, ManyRefusalsAreListedInAResultFile)
     const QStringList lines = QString::fromUtf8(file.readAll()).split("\r\n", Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 13);
     EXPECT_EQ(lines[0], "未导入的登记号 12 个：");
-    for (int i = 0; i < 12; ++i) EXPECT_EQ(lines[i + 1], numbers[i] + "  [停办]表：数据库中已有该登记号");
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(lines[i + 1], numbers[i] + "  [停办]表：数据库中已有该登记号");
     EXPECT_EQ(Count(*DB_Conn, QStringLiteral("质量")), 26);
 }
 
@@ -172,7 +188,8 @@ TEST_F(ImportAllTest, TheBarFollowsTheRowsOfEachTable)
 {
     {
         Transaction t(src_);
-        for (int i = 0; i < 1500; ++i) Add_Reg(src_, QStringLiteral("31101010%1").arg(i, 5, 10, QLatin1Char('0')));
+        for (int i = 0; i < 1500; ++i)
+            Add_Reg(src_, QStringLiteral("31101010%1").arg(i, 5, 10, QLatin1Char('0')));
         t.Commit();
     }
     auto d = Open_With_Source();
@@ -183,7 +200,8 @@ TEST_F(ImportAllTest, TheBarFollowsTheRowsOfEachTable)
     EXPECT_EQ(Texts(MsgBox_Test::Shown()), QStringList{"数据导入完成！\n导入登记 1500 个，未导入 0 个。"});
     int between = 0;
     for (const auto &[value, max] : seen)
-        if (max == 3000 && value > 0 && value < max) ++between;
+        if (max == 3000 && value > 0 && value < max)
+            ++between;
     EXPECT_GE(between, 10);
 }
 

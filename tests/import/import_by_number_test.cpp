@@ -6,12 +6,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include <functional>
+
 #include "export/number_chooser.h"
 #include "import/import_by_number.h"
 #include "import/import_source.h"
 #include "import_source_fixture.h"
-
-#include <functional>
 
 class ImportByNumberTest : public SourceDialogTest<DataImport> {
 protected:
@@ -37,7 +37,8 @@ protected:
     QStringList Column(const QString &sql)
     {
         QStringList out;
-        for (Recordset r = DB_Conn->Query(sql); !r.Eof(); r.Move_Next()) out << r.Value(0).toString();
+        for (Recordset r = DB_Conn->Query(sql); !r.Eof(); r.Move_Next())
+            out << r.Value(0).toString();
         return out;
     }
 };
@@ -97,7 +98,8 @@ TEST_F(ImportByNumberTest, EveryOfferedNumberChosen)
         for (const char *t : {"停办", "报告", "质量", "资源储量", "坐标", "查明"})
             DB_Conn->Execute(QStringLiteral("DELETE FROM \"%1\"").arg(QString::fromUtf8(t)));
         auto d = Open_With_Source();
-        if (c.tickBeforeChoosing) d->Check1()->click();
+        if (c.tickBeforeChoosing)
+            d->Check1()->click();
         Choose_All(*d);
         Import(*d);
         EXPECT_EQ(Count(*DB_Conn, QStringLiteral("登记")), c.registrations);
@@ -131,8 +133,10 @@ TEST_F(ImportByNumberTest, ExistingNumbersTakeTheNextSerialsAndTheirRowsFollow)
                                "3110101062010"}))
             << t;
     // The existing registration keeps its own rows; the renumbered one has the source's.
-    EXPECT_EQ(Column(QStringLiteral("SELECT 组分名 FROM 质量 WHERE 登记号 = '3110101062005'")), (QStringList{"本库", "本库"}));
-    EXPECT_EQ(Column(QStringLiteral("SELECT 组分名 FROM 质量 WHERE 登记号 = '3110101062006'")), (QStringList{"源", "源"}));
+    EXPECT_EQ(Column(QStringLiteral("SELECT 组分名 FROM 质量 WHERE 登记号 = '3110101062005'")),
+              (QStringList{"本库", "本库"}));
+    EXPECT_EQ(Column(QStringLiteral("SELECT 组分名 FROM 质量 WHERE 登记号 = '3110101062006'")),
+              (QStringList{"源", "源"}));
     EXPECT_TRUE(QFile::exists(Safety_Copy_Path()));
     Connection copy = Connection::Open(Safety_Copy_Path(), true);
     EXPECT_EQ(Count(copy, QStringLiteral("登记")), 2);
@@ -195,11 +199,14 @@ TEST_F(ImportByNumberTest, ARegistrationThatCannotBeImportedIsNamedAndLeftOutWho
     };
     const Case cases[] = {
         // Its prefix has no serial left: 1000 would not fit 登记号.
-        {"no serial left", [](Connection &) { Add_Reg(*DB_Conn, QStringLiteral("3110101062999"), QStringLiteral("本库")); },
+        {"no serial left",
+         [](Connection &) { Add_Reg(*DB_Conn, QStringLiteral("3110101062999"), QStringLiteral("本库")); },
          "登记号前十位[3110101062]下的流水号已用到999,无法重新编号"},
         // A value its row cannot take, in the last table imported.
         {"a value the database cannot take",
-         [](Connection &src) { src.Execute(QStringLiteral("UPDATE 坐标 SET 矿权面积 = 'abc' WHERE 登记号 = '3110101062999'")); },
+         [](Connection &src) {
+             src.Execute(QStringLiteral("UPDATE 坐标 SET 矿权面积 = 'abc' WHERE 登记号 = '3110101062999'"));
+         },
          "[坐标]表："},
     };
     for (const Case &c : cases) {
@@ -218,13 +225,15 @@ TEST_F(ImportByNumberTest, ARegistrationThatCannotBeImportedIsNamedAndLeftOutWho
         Import(*d);
         const QStringList shown = Texts(MsgBox_Test::Shown());
         ASSERT_EQ(shown.size(), 2);
-        EXPECT_TRUE(shown[1].startsWith("数据导入完成！\n导入登记 1 个，未导入 1 个。\n未导入的登记号：\n3110101062999  " + c.why))
+        EXPECT_TRUE(shown[1].startsWith(
+            "数据导入完成！\n导入登记 1 个，未导入 1 个。\n未导入的登记号：\n3110101062999  " + c.why))
             << shown[1].toStdString();
         // Only 3110101062500 came in, whole; nothing of the source's 999.
         QStringList after = Snapshot(*DB_Conn);
         for (const char *t : {"登记", "停办", "报告", "质量", "资源储量", "坐标"})
             EXPECT_EQ(after.filter(QStringLiteral("%1|3110101062500|").arg(QString::fromUtf8(t))).size(),
-                      QString::fromUtf8(t) == "质量" || QString::fromUtf8(t) == "资源储量" ? 2 : 1) << t;
+                      QString::fromUtf8(t) == "质量" || QString::fromUtf8(t) == "资源储量" ? 2 : 1)
+                << t;
         after.removeIf([](const QString &row) { return row.contains("|3110101062500|"); });
         EXPECT_EQ(after, before);
         EXPECT_EQ(d->Outcome().Imported, 1);
@@ -280,7 +289,8 @@ TEST_F(ImportByNumberTest, ASourceMissingATableIsRefusedBeforeAnythingIsWritten)
         DataImport d;
         FileDialog_Test::Queue(path);
         d.Command4_Click();
-        if (c.tick) d.Check1()->click();
+        if (c.tick)
+            d.Check1()->click();
         Choose_All(d);
         Import(d);
         EXPECT_EQ(Texts(MsgBox_Test::Shown()),

@@ -15,12 +15,13 @@ const Region_Reg Region_Db[] = {
     {"停办", "3110101052009", 120101},
 };
 
-} // namespace
+}  // namespace
 
 void RegionDbTest::Fill_Region_Db()
 {
     Transaction t(*DB_Conn);
-    for (const Region_Reg &r : Region_Db) Add_Reg(r.kind, r.djh, r.region);
+    for (const Region_Reg &r : Region_Db)
+        Add_Reg(r.kind, r.djh, r.region);
     DB_Conn->Execute("INSERT INTO 登记 (登记号) VALUES ('3110101052777')");
     DB_Conn->Execute("INSERT INTO 质量 (登记号, 矿产代码) VALUES ('3110101052777', 1)");
     t.Commit();
@@ -29,6 +30,7 @@ void RegionDbTest::Fill_Region_Db()
 QStringList RegionDbTest::Region_Db_Numbers()
 {
     QStringList out;
-    for (const Region_Reg &r : Region_Db) out << QString::fromUtf8(r.djh);
+    for (const Region_Reg &r : Region_Db)
+        out << QString::fromUtf8(r.djh);
     return out;
 }

@@ -3,9 +3,9 @@
 // DB_Conn in the test's own program folder, and helpers to put registrations
 // of the four kinds (with their common rows) into it or into an import
 // source.
+#include <QPushButton>
 #include <QString>
 #include <QStringList>
-#include <QPushButton>
 #include <QTest>
 #include <QVariant>
 
@@ -22,7 +22,10 @@ protected:
     {
         ImportTest::Add_Reg(conn, djh, tag, kind, region);
     }
-    void Add_Reg(const QString &kind, const QString &djh, const QVariant &region) { Add_Reg(*DB_Conn, kind, djh, region); }
+    void Add_Reg(const QString &kind, const QString &djh, const QVariant &region)
+    {
+        Add_Reg(*DB_Conn, kind, djh, region);
+    }
     using ImportTest::Djh;
     QStringList Djh(const QString &table) { return Djh(*DB_Conn, table); }
 

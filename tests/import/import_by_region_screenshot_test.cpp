@@ -15,7 +15,8 @@ class RegionDialogShots : public RegionDbTest {};
 
 TEST_F(RegionDialogShots, BothDialogs)
 {
-    if (Screenshot_Folder().isEmpty()) GTEST_SKIP() << "SCREENSHOT_DIR not set";
+    if (Screenshot_Folder().isEmpty())
+        GTEST_SKIP() << "SCREENSHOT_DIR not set";
     Fill_Region_Db();
     {
         DBDelete dlg;
@@ -40,4 +41,4 @@ TEST_F(RegionDialogShots, BothDialogs)
     }
 }
 
-} // namespace
+}  // namespace

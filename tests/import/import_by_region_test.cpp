@@ -62,11 +62,13 @@ protected:
 TEST_F(ImportByRegionTest, PlanCopiesKindTablesFirstThenTheCommonTablesOfEachKind)
 {
     QStringList one;
-    for (const auto &s : Import_Xzq_Plan(Xzq_Kinds::Stopped_Only)) one << s.Table + "/" + s.Kind;
+    for (const auto &s : Import_Xzq_Plan(Xzq_Kinds::Stopped_Only))
+        one << s.Table + "/" + s.Kind;
     EXPECT_EQ(one, (QStringList{"停办/停办", "登记/停办", "报告/停办", "质量/停办", "资源储量/停办", "坐标/停办"}));
     const auto four = Import_Xzq_Plan(Xzq_Kinds::All_Four);
     ASSERT_EQ(four.size(), 24);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(four[i].Table, All_Kind_Tables()[i]);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(four[i].Table, All_Kind_Tables()[i]);
     for (int i = 4; i < 24; ++i) {
         EXPECT_EQ(four[i].Kind, All_Kind_Tables()[(i - 4) / 5]);
         EXPECT_EQ(four[i].Table, Common_Tables()[(i - 4) % 5]);
@@ -90,7 +92,7 @@ TEST_F(ImportByRegionTest, TheRegionIsReplacedNotMerged)
 {
     Import_Xzq(source_, Make_Xzq_Condition("110101"), Xzq_Kinds::Stopped_Only);
     EXPECT_EQ(Djh("停办"), (QStringList{"3110101052001", "3110101052003", "3110101052009", "3110102052001",
-                                      "3110201052001", "3120101052001"}));
+                                        "3110201052001", "3120101052001"}));
     EXPECT_EQ(Tag("3110101052001"), "来源");
     EXPECT_EQ(Tag("3110101052003"), "来源");
     EXPECT_EQ(Tag("3110102052001"), "本库");
@@ -283,7 +285,8 @@ TEST_F(DataImportXzqTest, CancelAtEitherQuestionLeavesEverythingAndMakesNoSafety
     MsgBox_Test::Queue(vbCancel);
     QTest::mouseClick(dlg.Command2(0), Qt::LeftButton);
     EXPECT_EQ(Texts(), (QStringList{"行政区未选择,导入全库数据吗?", "确定要导入数据吗?"}));
-    for (const auto &b : MsgBox_Test::Shown()) EXPECT_EQ(b.flags, vbOKCancel + vbQuestion);
+    for (const auto &b : MsgBox_Test::Shown())
+        EXPECT_EQ(b.flags, vbOKCancel + vbQuestion);
     EXPECT_EQ(Snapshot(*DB_Conn), before);
     EXPECT_FALSE(QFile::exists(Safety_Copy_Path()));
 }
@@ -422,7 +425,8 @@ TEST_F(DataImportXzqTest, ANumberAnotherKindRowStillHoldsKeepsEveryRowOfThatRegi
                          {shared, c.otherRegion});
         for (const QString &t : QStringList{"登记", "报告", "质量", "资源储量", "坐标", "停办"})
             source_.Execute(QStringLiteral("DELETE FROM \"%1\" WHERE 登记号 = ?").arg(t), {shared});
-        if (c.inFile) Add_Source("停办", shared, 110101);  // whole, so that only the held number stands in its way
+        if (c.inFile)
+            Add_Source("停办", shared, 110101);  // whole, so that only the held number stands in its way
         const QStringList kept = dump(Common_Tables() + QStringList{c.otherKind});
         ASSERT_EQ(kept.size(), 1 + 1 + 2 + 2 + 1 + 1);
         const QStringList before = Snapshot(*DB_Conn);
@@ -453,4 +457,4 @@ TEST_F(DataImportXzqTest, RegisteredWithTheMainWindow)
     Reset_Main_Window_Hooks();
 }
 
-} // namespace
+}  // namespace

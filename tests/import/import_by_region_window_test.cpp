@@ -115,4 +115,4 @@ TEST_F(RegionDialogWindowTest, AnOpenFormWindowShowsTheRegistrationsAsTheyNowAre
     EXPECT_TRUE(Shown("登记号").isEmpty());
 }
 
-} // namespace
+}  // namespace

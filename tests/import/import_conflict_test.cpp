@@ -10,8 +10,10 @@
 
 TEST(ConflictPrompt, TextHasThreeLinesWithLineFeeds)
 {
-    EXPECT_EQ(Conflict_Prompt_Text(QStringLiteral("3110101062001")),
-              QStringLiteral("登记号【3110101062001】已经存在！\n覆盖：覆盖已有数据    不导入：不导入该数据\n取消：退出本次导入操作"));
+    EXPECT_EQ(
+        Conflict_Prompt_Text(QStringLiteral("3110101062001")),
+        QStringLiteral(
+            "登记号【3110101062001】已经存在！\n覆盖：覆盖已有数据    不导入：不导入该数据\n取消：退出本次导入操作"));
 }
 
 TEST(ConflictPrompt, ButtonsSetTheAnswer)
@@ -71,7 +73,8 @@ protected:
         Add_Reg(src_, QStringLiteral("3110101062003"));
         Set_FrmMsgbox_Opener([this] {
             prompts_ << Msg_Text;
-            if (!answers_.isEmpty()) Msg_Result = answers_.takeFirst();
+            if (!answers_.isEmpty())
+                Msg_Result = answers_.takeFirst();
         });
     }
     // A run over 登记, 停办 and 质量 with no region limit.
@@ -80,7 +83,8 @@ protected:
         Start_Ask_Run();
         Import_Run run(src_);
         Ask_Import_Context context;
-        for (const char *t : {"登记", "停办", "质量"}) Import_Xzq_Table_Ask(QString::fromUtf8(t), context);
+        for (const char *t : {"登记", "停办", "质量"})
+            Import_Xzq_Table_Ask(QString::fromUtf8(t), context);
         run.Commit();
     }
     QString Tag(const char *table, const char *column, const QString &djh)

@@ -1,5 +1,9 @@
 #include "import_source_fixture.h"
 
+#include <QApplication>
+#include <QTest>
+#include <QTreeWidget>
+
 #include "common/program_folder.h"
 #include "export/export_file.h"
 #include "form/form_globals.h"
@@ -9,10 +13,6 @@
 #include "navigation/navigator.h"
 #include "records/dj_commands.h"
 #include "window/main_window.h"
-
-#include <QApplication>
-#include <QTest>
-#include <QTreeWidget>
 
 void ImportTest::SetUp()
 {
@@ -41,7 +41,8 @@ void ImportTest::TearDown()
 QString ImportTest::Make_Source(const QString &name, Connection *open)
 {
     const QString path = Copy_Template_As(name);
-    if (open) *open = Connection::Open(path);
+    if (open)
+        *open = Connection::Open(path);
     return path;
 }
 
@@ -49,7 +50,8 @@ void ImportTest::Add_Reg(Connection &conn, const QString &djh, const QString &ta
                          const QVariant &region)
 {
     if (kind == QStringLiteral("停办"))
-        conn.Execute(QStringLiteral("INSERT INTO 停办 (登记号, 采矿权人, 行政区代码) VALUES (?,?,?)"), {djh, tag, region});
+        conn.Execute(QStringLiteral("INSERT INTO 停办 (登记号, 采矿权人, 行政区代码) VALUES (?,?,?)"),
+                     {djh, tag, region});
     else
         conn.Execute(QStringLiteral("INSERT INTO \"%1\" (登记号, 行政区代码) VALUES (?,?)").arg(kind), {djh, region});
     conn.Execute(QStringLiteral("INSERT INTO 登记 (登记号, 填表人) VALUES (?,?)"), {djh, tag});
@@ -84,7 +86,8 @@ QStringList ImportTest::Snapshot(Connection &conn)
         Recordset r = conn.Query(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(t));
         for (; !r.Eof(); r.Move_Next()) {
             QStringList row{t};
-            for (int i = 0; i < r.Field_Count(); ++i) row << r.Value(i).toString();
+            for (int i = 0; i < r.Field_Count(); ++i)
+                row << r.Value(i).toString();
             out << row.join(QLatin1Char('|'));
         }
     }
@@ -94,7 +97,8 @@ QStringList ImportTest::Snapshot(Connection &conn)
 QStringList ImportTest::Texts(const QList<MsgBox_Test::Box> &boxes)
 {
     QStringList out;
-    for (const auto &b : boxes) out << b.text;
+    for (const auto &b : boxes)
+        out << b.text;
     return out;
 }
 
@@ -149,6 +153,7 @@ QStringList Form_Window_Scope::Listed(NewTab *form)
 {
     QStringList out;
     QTreeWidget *tree = form->TvmDataList();
-    for (int i = 0; i < tree->topLevelItemCount(); ++i) out << tree->topLevelItem(i)->text(0);
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        out << tree->topLevelItem(i)->text(0);
     return out;
 }

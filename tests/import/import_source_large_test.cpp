@@ -19,7 +19,8 @@ protected:
     void SetUp() override
     {
         large_ = qEnvironmentVariable("QUARNEL_LARGE_DB");
-        if (large_.isEmpty()) GTEST_SKIP() << "QUARNEL_LARGE_DB not set";
+        if (large_.isEmpty())
+            GTEST_SKIP() << "QUARNEL_LARGE_DB not set";
         ImportTest::SetUp();
         source_ = Path(QStringLiteral("large.mdb"));
         ASSERT_TRUE(QFile::copy(large_, source_));
@@ -27,7 +28,8 @@ protected:
     }
     void TearDown() override
     {
-        if (!large_.isEmpty()) ImportTest::TearDown();
+        if (!large_.isEmpty())
+            ImportTest::TearDown();
     }
     // The registration database replaced by a copy of the large one.
     void Database_Is_The_Large_One()
@@ -57,13 +59,14 @@ protected:
         const long long before = Count(*DB_Conn, QStringLiteral("登记"));
         MsgBox_Test::Queue(vbOK);
         d.Command2_Click(0);
-        EXPECT_EQ(Texts(MsgBox_Test::Shown()).last(), QStringLiteral("数据导入完成！\n导入登记 %1 个，未导入 0 个。").arg(count));
+        EXPECT_EQ(Texts(MsgBox_Test::Shown()).last(),
+                  QStringLiteral("数据导入完成！\n导入登记 %1 个，未导入 0 个。").arg(count));
         EXPECT_EQ(Count(*DB_Conn, QStringLiteral("登记")), before + count);
     }
     QString large_, source_;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(LargeImport, AllRecordsIntoAnEmptyDatabase)
 {
@@ -75,14 +78,12 @@ TEST_F(LargeImport, AllRecordsIntoAnEmptyDatabase)
     d.Command4_Click();
     d.Option1(1)->setChecked(true);
     d.Command2_Click(0);
-    EXPECT_EQ(Texts(MsgBox_Test::Shown()), QStringList{QStringLiteral("数据导入完成！\n导入登记 %1 个，未导入 0 个。").arg(registrations)});
+    EXPECT_EQ(Texts(MsgBox_Test::Shown()),
+              QStringList{QStringLiteral("数据导入完成！\n导入登记 %1 个，未导入 0 个。").arg(registrations)});
     EXPECT_EQ(Count(*DB_Conn, QStringLiteral("登记")), registrations);
 }
 
-TEST_F(LargeImport, TenThousandNumbersIntoAnEmptyDatabase)
-{
-    Import_By_Number(10000);
-}
+TEST_F(LargeImport, TenThousandNumbersIntoAnEmptyDatabase) { Import_By_Number(10000); }
 
 // Every chosen number exists already: each one is renumbered.
 TEST_F(LargeImport, TenThousandNumbersThatExistAlready)

@@ -16,10 +16,12 @@ using ImportShots = ImportTest;
 
 TEST_F(ImportShots, DialogsAndPrompt)
 {
-    if (Screenshot_Folder().isEmpty()) GTEST_SKIP() << "SCREENSHOT_DIR not set";
+    if (Screenshot_Folder().isEmpty())
+        GTEST_SKIP() << "SCREENSHOT_DIR not set";
     Connection src;
     const QString source = Make_Source(QStringLiteral("来源数据.mdb"), &src);
-    for (int i = 1; i <= 12; ++i) Add_Reg(src, QStringLiteral("31101010620%1").arg(i, 2, 10, QLatin1Char('0')));
+    for (int i = 1; i <= 12; ++i)
+        Add_Reg(src, QStringLiteral("31101010620%1").arg(i, 2, 10, QLatin1Char('0')));
     src.Close();
     {
         DataImport dlg;
@@ -27,7 +29,8 @@ TEST_F(ImportShots, DialogsAndPrompt)
         FileDialog_Test::Queue(source);
         dlg.Command4_Click();
         QListWidget *offered = dlg.Chooser()->List1(0);
-        for (int row : {1, 3, 4}) offered->item(row)->setSelected(true);
+        for (int row : {1, 3, 4})
+            offered->item(row)->setSelected(true);
         dlg.Chooser()->Command1_Click(0);
         Save_Screenshot(dlg, "dataimport.png");
     }
@@ -44,4 +47,4 @@ TEST_F(ImportShots, DialogsAndPrompt)
     }
 }
 
-} // namespace
+}  // namespace

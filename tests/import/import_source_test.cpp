@@ -16,7 +16,7 @@ QString Write_Junk(const QString &path)
     return path;
 }
 
-} // namespace
+}  // namespace
 
 class ImportSourceTest : public ImportTest {
 protected:
@@ -24,7 +24,8 @@ protected:
     QString Make_Db(const QString &name, const QStringList &tables)
     {
         Connection c = Connection::Create(Path(name));
-        for (const QString &t : tables) c.Execute(QStringLiteral("CREATE TABLE \"%1\" (登记号 TEXT(13))").arg(t));
+        for (const QString &t : tables)
+            c.Execute(QStringLiteral("CREATE TABLE \"%1\" (登记号 TEXT(13))").arg(t));
         c.Close();
         return Path(name);
     }
@@ -55,8 +56,10 @@ TEST_F(ImportSourceTest, RefusedFilesKeepTheAcceptedSource)
     };
     const Case cases[] = {
         {Import_Kind::By_Number, Path("missing.mdb"), "文件不存在,请重新选择！", vbInformation},
-        {Import_Kind::By_Number, Write_Junk(Path("junk.mdb")), "指定的导入文件打开出现错误,请检查是否允许打开该数据库！", vbInformation},
-        {Import_Kind::By_Number, Make_Db("nostop.mdb", {"查明"}), "指定的导入文件非固体数据库,请重新选择！", vbInformation},
+        {Import_Kind::By_Number, Write_Junk(Path("junk.mdb")),
+         "指定的导入文件打开出现错误,请检查是否允许打开该数据库！", vbInformation},
+        {Import_Kind::By_Number, Make_Db("nostop.mdb", {"查明"}), "指定的导入文件非固体数据库,请重新选择！",
+         vbInformation},
         {Import_Kind::By_Region, Path("nostop.mdb"), "指定的导入文件非固体登记数据库,请重新选择！", vbInformation},
         {Import_Kind::All, Make_Db("nocm.mdb", {"停办"}), "指定的导入文件非固体登记数据库,请重新选择！", vbInformation},
         {Import_Kind::By_Number, Path("nocm.mdb"), "指定的导入文件非固体登记数据库,请重新选择！", vbInformation},
@@ -121,7 +124,8 @@ TEST_F(ImportSourceTest, ImportButtonChecksOfThePathBox)
     for (const Case &c : cases) {
         MsgBox_Test::Clear();
         Connection source;
-        EXPECT_EQ(Check_Import_Source(Import_Kind::By_Number, c.text1, source), c.message.isEmpty()) << c.text1.toStdString();
+        EXPECT_EQ(Check_Import_Source(Import_Kind::By_Number, c.text1, source), c.message.isEmpty())
+            << c.text1.toStdString();
         EXPECT_EQ(source.Is_Open(), c.message.isEmpty());
         const QStringList texts = Texts(MsgBox_Test::Shown());
         EXPECT_EQ(texts, c.message.isEmpty() ? QStringList() : QStringList{c.message}) << c.text1.toStdString();
@@ -146,7 +150,8 @@ TEST_F(ImportSourceTest, SafetyCopyThatFailsSaysSoAndReportsFalse)
     EXPECT_FALSE(Make_Safety_Copy());
     const auto shown = MsgBox_Test::Shown();
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown[0].text.startsWith(QStringLiteral("无法生成数据库备份文件 DATABASE_BAKUP.MDB"))) << shown[0].text.toStdString();
+    EXPECT_TRUE(shown[0].text.startsWith(QStringLiteral("无法生成数据库备份文件 DATABASE_BAKUP.MDB")))
+        << shown[0].text.toStdString();
 }
 
 TEST(RowCopyRule, DateRangeAndMessage)
@@ -169,8 +174,9 @@ TEST(RowCopyRule, PlanMatchesNamesWithoutCaseAndCopiesOnlyWithinAClass)
         c.Type = type;
         return c;
     };
-    const QList<Column_Info> target = {col("登记号", Ado_VarWChar), col("Remark", Ado_VarWChar), col("面积", Ado_Double),
-                                       col("日期", Ado_Date), col("备注", Ado_LongVarWChar), col("只在目标", Ado_Integer)};
+    const QList<Column_Info> target = {col("登记号", Ado_VarWChar),   col("Remark", Ado_VarWChar),
+                                       col("面积", Ado_Double),       col("日期", Ado_Date),
+                                       col("备注", Ado_LongVarWChar), col("只在目标", Ado_Integer)};
     const QList<Column_Info> source = {col("登记号", Ado_VarWChar), col("REMARK", 200), col("面积", Ado_VarWChar),
                                        col("日期", 135), col("备注", 201)};
     const Row_Copy_Plan plan = Plan_Row_Copy(QStringLiteral("t"), target, source, 1);
@@ -229,7 +235,8 @@ TEST_F(TableCopyTest, DatesOfTheYears100To1000AreReportedAndStoredAsNull)
     EXPECT_EQ(shown[0].flags, vbCritical);
     Recordset r = DB_Conn->Query(QStringLiteral("SELECT 检查日期 FROM 报告 ORDER BY 登记号"));
     QVariantList got;
-    for (; !r.Eof(); r.Move_Next()) got << r.Value(0);
+    for (; !r.Eof(); r.Move_Next())
+        got << r.Value(0);
     ASSERT_EQ(got.size(), 5);
     EXPECT_TRUE(got[0].isNull());
     EXPECT_TRUE(got[1].isNull());
@@ -243,7 +250,8 @@ TEST_F(TableCopyTest, FieldsByNameAndClass)
     // A source whose 坐标 keeps the area as text, and an extra field in other
     // letter case. The text that reads as a number arrives as that number.
     src_.Execute(QStringLiteral("DROP TABLE 坐标"));
-    src_.Execute(QStringLiteral("CREATE TABLE 坐标 (登记号 TEXT(13), 矿权面积 TEXT(20), 计算面积 DOUBLE, NOTE TEXT(20))"));
+    src_.Execute(
+        QStringLiteral("CREATE TABLE 坐标 (登记号 TEXT(13), 矿权面积 TEXT(20), 计算面积 DOUBLE, NOTE TEXT(20))"));
     src_.Execute(QStringLiteral("INSERT INTO 坐标 VALUES ('3110101062001', '12.5', 3.25, 'n1')"));
     DB_Conn->Execute(QStringLiteral("ALTER TABLE 坐标 ADD COLUMN Note TEXT(20)"));
     {
@@ -287,7 +295,8 @@ TEST_F(TableCopyTest, AValueOfAnotherStorageClassGoesThroughTheRule)
         }
         EXPECT_EQ(MsgBox_Test::Shown().size(), c.boxes) << c.column;
         QVariantList got;
-        for (Recordset r = DB_Conn->Query(QStringLiteral("SELECT \"%1\" FROM \"%2\" ORDER BY 登记号").arg(column, table));
+        for (Recordset r =
+                 DB_Conn->Query(QStringLiteral("SELECT \"%1\" FROM \"%2\" ORDER BY 登记号").arg(column, table));
              !r.Eof(); r.Move_Next())
             got << r.Value(0);
         ASSERT_EQ(got.size(), c.stored.size()) << c.column;
@@ -305,8 +314,8 @@ TEST_F(TableCopyTest, RefusedRows)
 {
     struct Case {
         Row_Failure failure;
-        QStringList texts;     // messages shown
-        long long stopRows;    // 停办 rows after the run
+        QStringList texts;   // messages shown
+        long long stopRows;  // 停办 rows after the run
         bool throws;
     };
     const Case cases[] = {
@@ -378,7 +387,8 @@ TEST_F(TableCopyTest, RunWithoutCommitLeavesTheDatabaseAsItWas)
         EXPECT_EQ(Count(*DB_Conn, QStringLiteral("登记")), 2);
     }
     EXPECT_EQ(Snapshot(*DB_Conn), before);
-    EXPECT_TRUE(DB_Conn->Query(QStringLiteral("SELECT name FROM pragma_database_list WHERE name = 'import_src'")).Eof());
+    EXPECT_TRUE(
+        DB_Conn->Query(QStringLiteral("SELECT name FROM pragma_database_list WHERE name = 'import_src'")).Eof());
 }
 
 TEST_F(TableCopyTest, MissingSourceTableIsReportedOrThrown)
@@ -410,12 +420,11 @@ TEST_F(ImportSourceTest, NoSafetyCopyOverTheDatabaseInUse)
     ASSERT_EQ(Open_Source_Db(sourcePath, source), Source_Open_Ok);
 
     EXPECT_FALSE(Make_Safety_Copy());
-    EXPECT_FALSE(Run_Import(source, sourcePath, nullptr, [] {
-        ADD_FAILURE() << "imported without a safety copy";
-    }));
+    EXPECT_FALSE(Run_Import(source, sourcePath, nullptr, [] { ADD_FAILURE() << "imported without a safety copy"; }));
     const auto shown = MsgBox_Test::Shown();
     ASSERT_EQ(shown.size(), 2);
-    EXPECT_TRUE(shown[0].text.startsWith(QStringLiteral("无法生成数据库备份文件 DATABASE_BAKUP.MDB"))) << shown[0].text.toStdString();
+    EXPECT_TRUE(shown[0].text.startsWith(QStringLiteral("无法生成数据库备份文件 DATABASE_BAKUP.MDB")))
+        << shown[0].text.toStdString();
     // The database in use is still the file on disk, and still writable.
     Add_Reg(*DB_Conn, QStringLiteral("3110101062003"));
     DB_Conn->Close();

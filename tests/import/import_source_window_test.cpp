@@ -84,11 +84,10 @@ TEST_F(ImportWindowTest, AnOpenFormWindowListsTheImportedRegistrations)
         d.Command2_Click(0);
     }
     EXPECT_EQ(form->cobNavigate()->currentText(), QStringLiteral("登记号"));
-    EXPECT_EQ(Listed(form),
-              (QStringList{"3110101062001", "3110101062002", "3110101062003", "3110101062009", "..."}));
+    EXPECT_EQ(Listed(form), (QStringList{"3110101062001", "3110101062002", "3110101062003", "3110101062009", "..."}));
     ASSERT_NE(form->TvmDataList()->currentItem(), nullptr);
     EXPECT_EQ(form->TvmDataList()->currentItem()->text(0), Cur_DJH.isEmpty() ? QStringLiteral("...") : Cur_DJH);
     EXPECT_EQ(Opened_List_Node(form->TvmDataList()), form->TvmDataList()->currentItem());
 }
 
-} // namespace
+}  // namespace

@@ -8,16 +8,16 @@
 
 #include "db/database.h"
 #include "form/form_globals.h"
+#include "form/form_host.h"
 #include "form/new_tab.h"
 #include "import/region_code.h"
-#include "form/form_host.h"
+#include "import_source_fixture.h"
 #include "navigation/navigator.h"
 #include "navigation/query_filter.h"
-#include "records/record_globals.h"
 #include "platform/msgbox.h"
+#include "records/record_globals.h"
 #include "services/globals.h"
 #include "window/main_window.h"
-#include "import_source_fixture.h"
 
 namespace {
 
@@ -29,9 +29,9 @@ void Add_Kind_Rows()
         const char *kind, *djh;
         int code;
     } rows[] = {
-        {"停办", "3110101052001", 110101}, {"停办", "3110101052002", 110101}, {"停办", "3110102052001", 110102},
-        {"查明", "1110101052001", 110101}, {"压覆", "4110101052001", 110101},
-        {"占用", "2120101052001", 120101},  // used by 占用 alone
+        {"停办", "3110101052001", 110101}, {"停办", "3110101052002", 110101},
+        {"停办", "3110102052001", 110102}, {"查明", "1110101052001", 110101},
+        {"压覆", "4110101052001", 110101}, {"占用", "2120101052001", 120101},  // used by 占用 alone
     };
     Transaction t(*DB_Conn);
     for (const auto &r : rows)
@@ -60,8 +60,8 @@ protected:
     {
         QStringList out;
         for (const QString &kind : QStringList{"查明", "占用", "停办", "压覆"}) {
-            Recordset rs = DB_Conn->Query(
-                QStringLiteral("SELECT 登记号, 行政区代码 FROM \"%1\" ORDER BY 登记号").arg(kind));
+            Recordset rs =
+                DB_Conn->Query(QStringLiteral("SELECT 登记号, 行政区代码 FROM \"%1\" ORDER BY 登记号").arg(kind));
             for (; !rs.Eof(); rs.Move_Next())
                 out << rs.Value(0).toString() + QLatin1Char('=') + rs.Value(1).toString();
         }
@@ -167,17 +167,25 @@ TEST_F(RegionCodeTest, ReplacesInTheChosenKindTablesAndKeepsTheNumbers)
     };
     const QList<Case> cases{
         // 停办 alone; 110102 is in use already and both end up under it.
-        {false, "110101", "110102",
+        {false,
+         "110101",
+         "110102",
          {"1110101052001=110101", "2120101052001=120101", "3110101052001=110102", "3110101052002=110102",
           "3110102052001=110102", "4110101052001=110101"}},
-        {true, "110101", "110102",
+        {true,
+         "110101",
+         "110102",
          {"1110101052001=110102", "2120101052001=120101", "3110101052001=110102", "3110101052002=110102",
           "3110102052001=110102", "4110101052001=110102"}},
-        {true, "120101", "130102",
+        {true,
+         "120101",
+         "130102",
          {"1110101052001=110101", "2120101052001=130102", "3110101052001=110101", "3110101052002=110101",
           "3110102052001=110102", "4110101052001=110101"}},
         // The same code: done, nothing changes.
-        {false, "110101", "110101",
+        {false,
+         "110101",
+         "110101",
          {"1110101052001=110101", "2120101052001=120101", "3110101052001=110101", "3110101052002=110101",
           "3110102052001=110102", "4110101052001=110101"}},
     };
@@ -277,7 +285,6 @@ TEST_F(RegionCodeTest, AnOpenFormWindowShowsTheNewCodes)
     EXPECT_EQ(Texts(), QStringList{"替换完成！"});
     EXPECT_FALSE(regions().contains("110101")) << regions().toStdString();
     EXPECT_TRUE(regions().contains("110102")) << regions().toStdString();
-
 }
 
-} // namespace
+}  // namespace

@@ -38,11 +38,13 @@ QStringList Rows(Connection &conn, const QString &table, const std::function<boo
 {
     QStringList out;
     for (Recordset r = conn.Query(QStringLiteral("SELECT * FROM \"%1\"").arg(table)); !r.Eof(); r.Move_Next()) {
-        if (!keep(r.Value(0).toString())) continue;
+        if (!keep(r.Value(0).toString()))
+            continue;
         QStringList row;
         for (int i = 0; i < r.Field_Count(); ++i) {
             const QVariant &v = r.Value(i);
-            row << (v.isNull() ? QStringLiteral("null") : QString::fromLatin1(v.metaType().name()) + ':' + v.toString());
+            row << (v.isNull() ? QStringLiteral("null")
+                               : QString::fromLatin1(v.metaType().name()) + ':' + v.toString());
         }
         out << row.join(QLatin1Char('|'));
     }
@@ -50,7 +52,7 @@ QStringList Rows(Connection &conn, const QString &table, const std::function<boo
     return out;
 }
 
-} // namespace
+}  // namespace
 
 class RoundTripTest : public ImportTest {
 protected:
@@ -66,7 +68,8 @@ protected:
         for (int k = 0; k < 4; ++k)
             for (int r : regions)
                 for (int n = 1; n <= 2; ++n)
-                    Add(Kinds[k], QStringLiteral("%1%2%3").arg(QChar(prefix[k])).arg(r).arg(n, 6, 10, QLatin1Char('0')), r);
+                    Add(Kinds[k], QStringLiteral("%1%2%3").arg(QChar(prefix[k])).arg(r).arg(n, 6, 10, QLatin1Char('0')),
+                        r);
         // Numbers of two kinds: in one region, and in two regions.
         Add_Kind_Row("查明", "3110101000001", 110101);
         Add_Kind_Row("占用", "1110101000002", 110201);
@@ -77,7 +80,8 @@ protected:
         Add_Reg(db_, djh, djh.right(4), kind, region);
         // Values of every type, different for each registration.
         db_.Execute("UPDATE 登记 SET 填报单位 = ? WHERE 登记号 = ?", {"矿" + djh, djh});
-        db_.Execute("UPDATE 资源储量 SET 矿石量1 = 矿石量1 + ?, 扣矿区编号 = ? WHERE 登记号 = ?", {region / 1e6, djh.right(3), djh});
+        db_.Execute("UPDATE 资源储量 SET 矿石量1 = 矿石量1 + ?, 扣矿区编号 = ? WHERE 登记号 = ?",
+                    {region / 1e6, djh.right(3), djh});
         kindRows_.append({kind, djh, region});
     }
     void Add_Kind_Row(const QString &kind, const QString &djh, int region)
@@ -87,7 +91,8 @@ protected:
     }
 
     // The source's rows of the kind rows kept and of their numbers.
-    QMap<QString, QStringList> Expected(const std::function<bool(const Kind_Row &)> &keep, const QStringList &kinds = Kinds)
+    QMap<QString, QStringList> Expected(const std::function<bool(const Kind_Row &)> &keep,
+                                        const QStringList &kinds = Kinds)
     {
         QMap<QString, QSet<QString>> kindNumbers;
         QSet<QString> numbers;
@@ -97,8 +102,10 @@ protected:
                 numbers.insert(r.Djh);
             }
         QMap<QString, QStringList> out;
-        for (const QString &k : Kinds) out[k] = Rows(db_, k, [&](const QString &d) { return kindNumbers[k].contains(d); });
-        for (const QString &t : Commons) out[t] = Rows(db_, t, [&](const QString &d) { return numbers.contains(d); });
+        for (const QString &k : Kinds)
+            out[k] = Rows(db_, k, [&](const QString &d) { return kindNumbers[k].contains(d); });
+        for (const QString &t : Commons)
+            out[t] = Rows(db_, t, [&](const QString &d) { return numbers.contains(d); });
         return out;
     }
 
@@ -106,7 +113,8 @@ protected:
     {
         QMap<QString, QStringList> out;
         for (const QStringList *tables : {&Kinds, &Commons})
-            for (const QString &t : *tables) out[t] = Rows(conn, t, [](const QString &) { return true; });
+            for (const QString &t : *tables)
+                out[t] = Rows(conn, t, [](const QString &) { return true; });
         return out;
     }
 
@@ -140,7 +148,8 @@ protected:
         MsgBox_Test::Queue(vbOK);
         d.Command2_Click(0);
         ASSERT_FALSE(MsgBox_Test::Shown().isEmpty());
-        EXPECT_TRUE(MsgBox_Test::Shown().last().text.startsWith("数据导入完成！")) << MsgBox_Test::Shown().last().text.toStdString();
+        EXPECT_TRUE(MsgBox_Test::Shown().last().text.startsWith("数据导入完成！"))
+            << MsgBox_Test::Shown().last().text.toStdString();
     }
 
     void Import_All(const QString &file)

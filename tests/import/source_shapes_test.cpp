@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "common/paths.h"
 #include "export/number_chooser.h"
 #include "import/import_all.h"
 #include "import/import_by_number.h"
@@ -17,7 +18,6 @@
 #include "import/import_by_region_dialog.h"
 #include "import/import_source.h"
 #include "import_source_fixture.h"
-#include "common/paths.h"
 
 namespace {
 
@@ -52,7 +52,8 @@ protected:
     // template writes it with `from` replaced by `to`, its rows kept.
     void Reshape(const QString &table, const QString &from, const QString &to)
     {
-        QString sql = src_.Scalar("SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = ?", {table}).toString();
+        QString sql =
+            src_.Scalar("SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = ?", {table}).toString();
         ASSERT_TRUE(sql.contains(from)) << sql.toStdString();
         sql.replace(from, to);
         src_.Execute(QStringLiteral("ALTER TABLE \"%1\" RENAME TO \"%1_旧\"").arg(table));
@@ -80,7 +81,8 @@ protected:
         case Which::By_Number: {
             DataImport d;
             d.Command4_Click();
-            if (allFour && d.Check1()->isEnabled()) d.Check1()->click();  // every number of the four kinds
+            if (allFour && d.Check1()->isEnabled())
+                d.Check1()->click();  // every number of the four kinds
             d.Chooser()->Command1_Click(2);
             MsgBox_Test::Queue(vbOK);
             d.Command2_Click(0);
@@ -114,7 +116,8 @@ protected:
     }
     long long Rows_Of(const QString &table, const QString &djh)
     {
-        return DB_Conn->Scalar(QStringLiteral("SELECT count(*) FROM \"%1\" WHERE 登记号 = ?").arg(table), {djh}).toLongLong();
+        return DB_Conn->Scalar(QStringLiteral("SELECT count(*) FROM \"%1\" WHERE 登记号 = ?").arg(table), {djh})
+            .toLongLong();
     }
     // Rows of the number in the nine record tables.
     long long All_Rows_Of(const QString &djh)
@@ -124,7 +127,10 @@ protected:
             n += Rows_Of(QString::fromUtf8(t), djh);
         return n;
     }
-    QString Tag(const QString &djh) { return DB_Conn->Scalar("SELECT 填表人 FROM 登记 WHERE 登记号 = ?", {djh}).toString(); }
+    QString Tag(const QString &djh)
+    {
+        return DB_Conn->Scalar("SELECT 填表人 FROM 登记 WHERE 登记号 = ?", {djh}).toString();
+    }
 
     QString sourcePath_;
     Connection src_;
@@ -140,7 +146,8 @@ protected:
 // file lacks; the database's own registration 001 stays as it was.
 TEST_F(SourceShapesTest, AHalfRegistrationIsRefusedWholeByEveryImportAndCounted)
 {
-    for (const char *djh : {"3110101052001", "3110101052002", "3110101052003", "3110101052004"}) Add_Reg(src_, djh, "来源");
+    for (const char *djh : {"3110101052001", "3110101052002", "3110101052003", "3110101052004"})
+        Add_Reg(src_, djh, "来源");
     src_.Execute("DELETE FROM 登记 WHERE 登记号 = '3110101052001'");
     src_.Execute("DELETE FROM 停办 WHERE 登记号 = '3110101052002'");
     src_.Execute("DELETE FROM 坐标 WHERE 登记号 = '3110101052003'");
@@ -154,7 +161,8 @@ TEST_F(SourceShapesTest, AHalfRegistrationIsRefusedWholeByEveryImportAndCounted)
             ASSERT_FALSE(shown.isEmpty());
             EXPECT_EQ(shown.last(), "数据导入完成！\n导入登记 2 个，未导入 2 个。\n未导入的登记号："
                                     "\n3110101052001  [登记]表：导入文件中没有该登记号的记录"
-                                    "\n3110101052002  [" + kinds + "]表：导入文件中没有该登记号的记录");
+                                    "\n3110101052002  ["
+                                        + kinds + "]表：导入文件中没有该登记号的记录");
             EXPECT_EQ(Tag("3110101052001"), "本库");
             EXPECT_EQ(All_Rows_Of("3110101052001"), 8);
             EXPECT_EQ(All_Rows_Of("3110101052002"), 0);
@@ -206,8 +214,10 @@ TEST_F(SourceShapesTest, ARegionCodeStoredAsTextSelectsAndArrivesAsANumber)
         for (const QString &djh : c.brought) {
             EXPECT_EQ(Tag(djh), "来源") << djh.toStdString();
             EXPECT_EQ(Rows_Of("资源储量", djh), 2) << djh.toStdString();
-            EXPECT_EQ(DB_Conn->Scalar("SELECT typeof(行政区代码) FROM 停办 WHERE 登记号 = ?", {djh}).toString(), "integer");
-            EXPECT_EQ(DB_Conn->Scalar("SELECT 行政区代码 FROM 停办 WHERE 登记号 = ?", {djh}).toInt(), djh.mid(1, 6).toInt());
+            EXPECT_EQ(DB_Conn->Scalar("SELECT typeof(行政区代码) FROM 停办 WHERE 登记号 = ?", {djh}).toString(),
+                      "integer");
+            EXPECT_EQ(DB_Conn->Scalar("SELECT 行政区代码 FROM 停办 WHERE 登记号 = ?", {djh}).toInt(),
+                      djh.mid(1, 6).toInt());
         }
         EXPECT_EQ(Tag("3120101052001"), "本库");
         EXPECT_EQ(Rows_Of("资源储量", "3120101052001"), 2);
@@ -250,7 +260,8 @@ TEST_F(SourceShapesTest, AmountsStoredAsTextArriveAsNumbersOrRefuseTheirRegistra
         ASSERT_FALSE(shown.isEmpty());
         const QString done = shown.last();
         EXPECT_TRUE(done.startsWith("数据导入完成！\n导入登记 1 个，未导入 1 个。")) << done.toStdString();
-        EXPECT_TRUE(done.contains("3110101052002") && done.contains("矿石量1") && done.contains("约12")) << done.toStdString();
+        EXPECT_TRUE(done.contains("3110101052002") && done.contains("矿石量1") && done.contains("约12"))
+            << done.toStdString();
         EXPECT_EQ(Count(*DB_Conn, "资源储量"), 2);
         for (Recordset r = DB_Conn->Query("SELECT typeof(矿石量1), 矿石量1 FROM 资源储量"); !r.Eof(); r.Move_Next()) {
             EXPECT_EQ(r.Value(0).toString(), "real");
@@ -405,8 +416,10 @@ TEST_F(SourceShapesTest, MissingTablesAndViewsGetTheSameAnswerFromEveryImport)
     };
     QList<Shape> shapes;
     for (const QString &t : tables)
-        if (t != "停办") shapes.append({t, false});
-    for (const QString &t : tables) shapes.append({t, true});
+        if (t != "停办")
+            shapes.append({t, false});
+    for (const QString &t : tables)
+        shapes.append({t, true});
 
     for (const Shape &shape : shapes) {
         SCOPED_TRACE((shape.table + (shape.view ? " 视图" : " 缺少")).toStdString());
@@ -460,7 +473,8 @@ TEST_F(SourceShapesTest, MissingTablesAndViewsGetTheSameAnswerFromEveryImport)
 TEST_F(SourceShapesTest, ADamagedSourceIsNamedInTheErrorBox)
 {
     src_.Begin();
-    for (int i = 0; i < 400; ++i) Add_Reg(src_, QStringLiteral("3110101%1").arg(i, 6, 10, QLatin1Char('0')));
+    for (int i = 0; i < 400; ++i)
+        Add_Reg(src_, QStringLiteral("3110101%1").arg(i, 6, 10, QLatin1Char('0')));
     src_.Commit();
     const int page = src_.Scalar("PRAGMA page_size").toInt();
     const int root = src_.Scalar("SELECT rootpage FROM sqlite_schema WHERE name = '资源储量'").toInt();
@@ -477,7 +491,8 @@ TEST_F(SourceShapesTest, ADamagedSourceIsNamedInTheErrorBox)
         const auto shown = Import_With(which);
         ASSERT_FALSE(shown.isEmpty());
         EXPECT_EQ(shown.last().title, "Error");
-        EXPECT_TRUE(shown.last().text.contains(QStringLiteral("导入文件“%1”已损坏").arg(sourcePath_))) << shown.last().text.toStdString();
+        EXPECT_TRUE(shown.last().text.contains(QStringLiteral("导入文件“%1”已损坏").arg(sourcePath_)))
+            << shown.last().text.toStdString();
         EXPECT_TRUE(shown.last().text.contains("本次未导入任何数据"));
         EXPECT_EQ(Count(*DB_Conn, "登记"), 0);
     }
@@ -490,7 +505,10 @@ TEST_F(SourceShapesTest, TheDatabaseInUseThroughAHardLinkIsReadFromACopy)
 {
     DB_Conn->Begin();
     for (int i = 0; i < 300; ++i)
-        Add_Reg(*DB_Conn, QStringLiteral("3110101%1%2").arg(i / 100, 3, 10, QLatin1Char('0')).arg(i % 100, 3, 10, QLatin1Char('0')), "本库");
+        Add_Reg(
+            *DB_Conn,
+            QStringLiteral("3110101%1%2").arg(i / 100, 3, 10, QLatin1Char('0')).arg(i % 100, 3, 10, QLatin1Char('0')),
+            "本库");
     DB_Conn->Commit();
     const QString link = Path("链接.mdb");
     ASSERT_EQ(::link(QFile::encodeName(DB_Full_Path()).constData(), QFile::encodeName(link).constData()), 0);
@@ -500,7 +518,8 @@ TEST_F(SourceShapesTest, TheDatabaseInUseThroughAHardLinkIsReadFromACopy)
         Import_Run run(source);
         QString attached;
         for (Recordset r = DB_Conn->Query("PRAGMA database_list"); !r.Eof(); r.Move_Next())
-            if (r.Value(1).toString() == Import_Source_Alias()) attached = r.Value(2).toString();
+            if (r.Value(1).toString() == Import_Source_Alias())
+                attached = r.Value(2).toString();
         ASSERT_FALSE(attached.isEmpty());
         EXPECT_FALSE(Same_File(attached, DB_Full_Path())) << attached.toStdString();
     }
@@ -512,4 +531,4 @@ TEST_F(SourceShapesTest, TheDatabaseInUseThroughAHardLinkIsReadFromACopy)
     EXPECT_EQ(DB_Conn->Scalar("PRAGMA quick_check").toString(), "ok");
 }
 
-} // namespace
+}  // namespace

@@ -55,7 +55,8 @@ void Add_Odd_Registrations(Connection &c, bool rowPathBytes)
         "INSERT INTO 登记 (登记号) VALUES ('3110101000004')",
         "INSERT INTO 停办 (登记号, 行政区代码, 采矿能力) VALUES ('3110101000004', 110101, '约12')",
     };
-    for (const char *s : sql) c.Execute(QString::fromUtf8(s));
+    for (const char *s : sql)
+        c.Execute(QString::fromUtf8(s));
     if (rowPathBytes)
         c.Execute("UPDATE 停办 SET 矿山名称 = CAST(X'E4B8ADFF' AS TEXT) WHERE 登记号 = ?", {Full});
 }
@@ -68,8 +69,9 @@ QStringList Stored(Connection &conn, const QStringList &numbers)
     for (const QString &t : Registration_Record_Tables()) {
         QStringList cols;
         for (const Column_Info &c : conn.Columns(t))
-            cols << QStringLiteral("'%1='||typeof(\"%1\")||':'||CASE typeof(\"%1\") WHEN 'real' THEN printf('%!.17g', \"%1\") "
-                                   "ELSE hex(\"%1\") END")
+            cols << QStringLiteral(
+                        "'%1='||typeof(\"%1\")||':'||CASE typeof(\"%1\") WHEN 'real' THEN printf('%!.17g', \"%1\") "
+                        "ELSE hex(\"%1\") END")
                         .arg(c.Name);
         for (const QString &djh : numbers)
             for (Recordset r = conn.Query(QStringLiteral("SELECT %1 FROM \"%2\" WHERE 登记号 = ? ORDER BY rowid")
@@ -100,7 +102,8 @@ TEST_F(StoredValuesTest, EveryDatabaseRouteCarriesEachValueAsStored)
     const QString sources[] = {byNumber, byRegion};
     for (const QString &file : sources) {
         Connection exported = Connection::Open(file, true);
-        EXPECT_EQ(Stored(exported, {Full, Partial, Refused}), Stored(*DB_Conn, {Full, Partial, Refused})) << file.toStdString();
+        EXPECT_EQ(Stored(exported, {Full, Partial, Refused}), Stored(*DB_Conn, {Full, Partial, Refused}))
+            << file.toStdString();
     }
 
     const char *names[] = {"by region", "by number", "all records"};
@@ -163,4 +166,4 @@ TEST_F(StoredValuesTest, AnXmlFileCarriesEachValueAsStored)
     EXPECT_EQ(Stored(arrived, {Full, Partial}), Stored(*DB_Conn, {Full, Partial}));
 }
 
-} // namespace
+}  // namespace

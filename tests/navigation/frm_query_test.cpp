@@ -11,7 +11,6 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,20 +20,20 @@
 
 #include "db/database.h"
 #include "form/new_tab.h"
-#include "platform/twips.h"
 #include "nav_fixture.h"
 #include "navigation/frm_query.h"
 #include "navigation/navigator.h"
 #include "navigation/query_filter.h"
 #include "navigation/query_region_tree.h"
+#include "platform/twips.h"
 #include "records/dj_commands.h"
 #include "records/record_globals.h"
 #include "records/registration_list.h"
 #include "reserves/mineral_tree.h"
-#include "shell/frm_para.h"
 #include "services/globals.h"
-#include "window/main_window.h"
+#include "shell/frm_para.h"
 #include "support/qstring_print.h"
+#include "window/main_window.h"
 
 namespace {
 
@@ -153,11 +152,11 @@ protected:
 TEST(QueryBoxes, ValuesAreTrimmedOfBlanksAndBlankBoxesSetNoCondition)
 {
     const Query_Check check = Check_Query_Boxes(Box_Texts({{Year, " 2008 "},
-                                                            {Number, "  "},
-                                                            {Holder, " 王'五 "},
-                                                            {Region, "13 "},
-                                                            {Mineral, " 10101"},
-                                                            {Area_Number, "\tK0"}}));
+                                                           {Number, "  "},
+                                                           {Holder, " 王'五 "},
+                                                           {Region, "13 "},
+                                                           {Mineral, " 10101"},
+                                                           {Area_Number, "\tK0"}}));
     ASSERT_TRUE(check.Ok());
     EXPECT_EQ(check.Filter.Year, "2008");
     EXPECT_EQ(check.Filter.Number, "");
@@ -308,10 +307,10 @@ TEST_F(FrmQueryTest, UpDownAndEnterMoveBetweenTheBoxesFromTopToBottom)
 TEST_F(FrmQueryTest, TheMineralTreeOpensUnderItsBoxAndAPickWritesTheMineralCode)
 {
     // A mineral with one statistical object and one with several.
-    const QString single = Scalar(QStringLiteral(
-        "SELECT 矿产代码 FROM cb06 GROUP BY 矿产代码 HAVING count(*) = 1 ORDER BY 矿产代码 LIMIT 1"));
-    const QString many = Scalar(QStringLiteral(
-        "SELECT 矿产代码 FROM cb06 GROUP BY 矿产代码 HAVING count(*) > 1 ORDER BY 矿产代码 LIMIT 1"));
+    const QString single = Scalar(
+        QStringLiteral("SELECT 矿产代码 FROM cb06 GROUP BY 矿产代码 HAVING count(*) = 1 ORDER BY 矿产代码 LIMIT 1"));
+    const QString many = Scalar(
+        QStringLiteral("SELECT 矿产代码 FROM cb06 GROUP BY 矿产代码 HAVING count(*) > 1 ORDER BY 矿产代码 LIMIT 1"));
     ASSERT_FALSE(single.isEmpty());
     ASSERT_FALSE(many.isEmpty());
     auto category = [&](const QString &code) {
@@ -387,8 +386,7 @@ TEST_F(FrmQueryTest, TheRegionPickerShowsTheProvinceItsCitiesAndPlaceholdersAbov
     }
 
     // Expanding a city loads its counties in place of the placeholder, once.
-    const int counties =
-        Scalar(QStringLiteral("SELECT count(*) FROM cb08 WHERE DM > 130100 AND DM < 130200")).toInt();
+    const int counties = Scalar(QStringLiteral("SELECT count(*) FROM cb08 WHERE DM > 130100 AND DM < 130200")).toInt();
     ASSERT_GT(counties, 5);
     QTreeWidgetItem *city = tree->Node(QStringLiteral("B1301"));
     city->setExpanded(true);
@@ -441,8 +439,8 @@ TEST_F(FrmQueryTest, ADoubleClickOnANodeAClickOnTheDialogAndLeavingTheTreeHideIt
     // A double click with no node selected leaves it open.
     dialog.Command3_Click();
     ASSERT_EQ(tree->currentItem(), nullptr);
-    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, QPoint(tree->viewport()->width() - 5,
-                                                                     tree->viewport()->height() - 5));
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {},
+                       QPoint(tree->viewport()->width() - 5, tree->viewport()->height() - 5));
     EXPECT_TRUE(tree->isVisible());
     // On a node it hides the picker.
     tree->Node(QStringLiteral("A13"))->setExpanded(true);
@@ -511,8 +509,8 @@ TEST_F(FrmQueryTest, WithoutAProvinceCodeTheParametersDialogOpensFirst)
 TEST_F(FrmQueryTest, UnusualCodeTablesGiveNoNodesOfSkippedRowsAndNoFailure)
 {
     const QList<std::pair<int, QString>> rows = {
-        {200000, "二十省"}, {200100, "二十市"}, {200101, "二十县"}, {300000, "三十省"}, {300100, "三十市"},
-        {100000, "十省"},   {100100, "十市"},   {139900, "空市"},
+        {200000, "二十省"}, {200100, "二十市"}, {200101, "二十县"}, {300000, "三十省"},
+        {300100, "三十市"}, {100000, "十省"},   {100100, "十市"},   {139900, "空市"},
     };
     for (const auto &[code, name] : rows)
         DB_Conn->Execute(QStringLiteral("INSERT INTO cb08 (DM, MC) VALUES (?, ?)"), {code, name});
@@ -694,7 +692,9 @@ TEST_F(QueryFormTest, EachConditionAloneAndAllTogetherFilterEveryMode)
         {"province", {{Region, "13"}}, starting("13")},
         {"city", {{Region, "1301"}}, starting("1301")},
         {"county", {{Region, "130104"}}, {"3130104082001"}},
-        {"part of the mining-area number", {{Area_Number, "K0"}}, [&] {
+        {"part of the mining-area number",
+         {{Area_Number, "K0"}},
+         [&] {
              Djh_Set s;
              for (const Nav_Reg &reg : Nav_Fixture_Regs())
                  if (reg.inTingban && reg.areaNumber.toString().startsWith("K0"))
@@ -947,4 +947,4 @@ TEST_F(FrmQueryTest, Screenshot)
     ASSERT_TRUE(dialog.grab().save(dir + "/frm_query_mineral.png"));
 }
 
-} // namespace
+}  // namespace

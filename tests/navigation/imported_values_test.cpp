@@ -3,19 +3,18 @@
 // stored as texts, a mine number that happens to end in a registration
 // number. Every registration is found again after a rebuild, in its own
 // node, and no two nodes of a tree share a key.
-#include "nav_fixture.h"
-
 #include <QSet>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
 #include "db/database.h"
 #include "form/new_tab.h"
+#include "nav_fixture.h"
 #include "navigation/nav_lists.h"
 #include "navigation/navigator.h"
 #include "records/record_globals.h"
-#include "services/globals.h"
 #include "records/registration_list.h"
+#include "services/globals.h"
 
 namespace {
 
@@ -132,4 +131,4 @@ TEST_F(ImportedValuesTest, EachStoredMineNumberIsAMineOfItsOwn)
     }
 }
 
-} // namespace
+}  // namespace

@@ -26,7 +26,7 @@ namespace {
 
 QVariant Null() { return QVariant(); }
 
-} // namespace
+}  // namespace
 
 const QList<Nav_Reg> &Nav_Fixture_Regs()
 {
@@ -118,8 +118,7 @@ void NavDbTest::Add(const Nav_Reg &reg)
     if (reg.inTingban)
         DB_Conn->Execute(QStringLiteral("INSERT INTO 停办 (登记号, 行政区代码, 矿区编号, 矿区名称, 所属矿山编号, "
                                         "矿山名称, 采矿权人) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                         {reg.djh, reg.region, reg.areaNumber, reg.areaName, reg.mineNumber, reg.mineName,
-                          reg.holder});
+                         {reg.djh, reg.region, reg.areaNumber, reg.areaName, reg.mineNumber, reg.mineName, reg.holder});
 }
 
 void NavDbTest::Add_Reserve(const QString &djh, int mineral, int row)
@@ -180,10 +179,7 @@ void NavFormTest::Click(QTreeWidget *tree, const QString &key)
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, rect.center());
 }
 
-bool NavFormTest::Form_Locked() const
-{
-    return !form_->Data_Box(QStringLiteral("Kn1Data"), 0)->editor()->isEnabled();
-}
+bool NavFormTest::Form_Locked() const { return !form_->Data_Box(QStringLiteral("Kn1Data"), 0)->editor()->isEnabled(); }
 
 bool NavFormTest::Button(const QString &key) const { return Toolbar_Button_Enabled(key); }
 

@@ -1,11 +1,10 @@
 // The navigator's lists and trees built from the fixture database: texts,
 // keys, tags, order and new-record leaves, the query conditions and the
 // number of queries a build costs.
-#include "nav_fixture.h"
-
 #include <QTreeWidget>
 
 #include "db/database.h"
+#include "nav_fixture.h"
 #include "navigation/nav_lists.h"
 #include "navigation/query_filter.h"
 #include "services/globals.h"
@@ -26,9 +25,8 @@ QStringList Leaves(std::initializer_list<const char *> numbers, int depth)
     const QString indent(depth * 2, QLatin1Char(' '));
     for (const char *n : numbers) {
         const QString s = QString::fromUtf8(n);
-        lines << (s.startsWith(QLatin1String("..."))
-                      ? indent + QStringLiteral("... [C%1新登记] {...}").arg(s.mid(3))
-                      : indent + QStringLiteral("%1 [C%1] {%1}").arg(s));
+        lines << (s.startsWith(QLatin1String("...")) ? indent + QStringLiteral("... [C%1新登记] {...}").arg(s.mid(3))
+                                                     : indent + QStringLiteral("%1 [C%1] {%1}").arg(s));
     }
     return lines;
 }
@@ -41,10 +39,10 @@ protected:
 TEST_F(NavListsTest, RegistrationListOfTingbanInOrderWithNewRecordNodeLast)
 {
     Fill_Djh_List(&tree_, {});
-    QStringList expected = Regs({"2130102082001", "3000000082001", "3110101082001", "3130000082001",
-                                 "3130100082001", "3130102072001", "3130102082001", "3130102082002",
-                                 "3130102082003", "3130102082004", "3130102082005", "3130102082006",
-                                 "3130102082007", "3130104082001", "3130202082001", "3999999082001"});
+    QStringList expected =
+        Regs({"2130102082001", "3000000082001", "3110101082001", "3130000082001", "3130100082001", "3130102072001",
+              "3130102082001", "3130102082002", "3130102082003", "3130102082004", "3130102082005", "3130102082006",
+              "3130102082007", "3130104082001", "3130202082001", "3999999082001"});
     expected << QStringLiteral("... [] {...}");
     EXPECT_EQ(Dump(&tree_), expected);
 }
@@ -67,18 +65,12 @@ TEST_F(NavListsTest, RegionTreeOfProvincesCitiesAndCounties)
     // city's code and name, one filed under a province code a chain of the
     // province's; the code missing from cb08 and the Null code are left out.
     const QStringList expected = {
-        QStringLiteral("北京市( 110000) [A110000]"),
-        QStringLiteral("  市辖区( 110100) [B110100]"),
-        QStringLiteral("    东城区( 110101) [C110101]"),
-        QStringLiteral("河北省( 130000) [A130000]"),
-        QStringLiteral("  河北省( 130000) [B130000]"),
-        QStringLiteral("    河北省( 130000) [C130000]"),
-        QStringLiteral("  石家庄市( 130100) [B130100]"),
-        QStringLiteral("    石家庄市( 130100) [C130100]"),
-        QStringLiteral("    长安区( 130102) [C130102]"),
-        QStringLiteral("    桥西区( 130104) [C130104]"),
-        QStringLiteral("  唐山市( 130200) [B130200]"),
-        QStringLiteral("    路南区( 130202) [C130202]"),
+        QStringLiteral("北京市( 110000) [A110000]"),     QStringLiteral("  市辖区( 110100) [B110100]"),
+        QStringLiteral("    东城区( 110101) [C110101]"), QStringLiteral("河北省( 130000) [A130000]"),
+        QStringLiteral("  河北省( 130000) [B130000]"),   QStringLiteral("    河北省( 130000) [C130000]"),
+        QStringLiteral("  石家庄市( 130100) [B130100]"), QStringLiteral("    石家庄市( 130100) [C130100]"),
+        QStringLiteral("    长安区( 130102) [C130102]"), QStringLiteral("    桥西区( 130104) [C130104]"),
+        QStringLiteral("  唐山市( 130200) [B130200]"),   QStringLiteral("    路南区( 130202) [C130202]"),
     };
     EXPECT_EQ(Dump(&tree_), expected);
 }
@@ -116,8 +108,7 @@ TEST_F(NavListsTest, MiningAreaTreeOfOneRegionHasOneNewRecordLeafPerMineWithSeve
 
     const QString single = QStringLiteral("130104");
     Fill_Ks_Tree(&tree_, &single, {});
-    EXPECT_EQ(Dump(&tree_), QStringList({QStringLiteral("乙矿区 [AK02] {K02}"),
-                                         QStringLiteral("  一号矿 [BK02 1] {1}"),
+    EXPECT_EQ(Dump(&tree_), QStringList({QStringLiteral("乙矿区 [AK02] {K02}"), QStringLiteral("  一号矿 [BK02 1] {1}"),
                                          QStringLiteral("    3130104082001 [C3130104082001] {3130104082001}")}));
 }
 
@@ -127,10 +118,11 @@ TEST_F(NavListsTest, MiningAreaTreeOfAllHasNoNewRecordLeaves)
     QStringList expected = {QStringLiteral("甲矿区 [AK01] {K01}"), QStringLiteral("  二号矿 [BK01 2] {2}")};
     expected << Leaves({"3130102082001", "3130102082002", "3130102082004"}, 2);
     expected << QStringLiteral("  十号矿 [BK01 10] {10}") << Leaves({"3130102072001", "3130102082003"}, 2);
-    const char *others[][4] = {{"K02", "乙矿区", "一号矿", "3130104082001"}, {"K03", "丙矿区", "丙一矿", "3130100082001"},
-                               {"K04", "丁矿区", "丁一矿", "3130000082001"}, {"K05", "戊矿区", "戊一矿", "3130202082001"},
-                               {"K06", "己矿区", "己一矿", "3110101082001"}, {"K07", "庚矿区", "庚一矿", "3999999082001"},
-                               {"K08", "辛矿区", "辛一矿", "3000000082001"}};
+    const char *others[][4] = {
+        {"K02", "乙矿区", "一号矿", "3130104082001"}, {"K03", "丙矿区", "丙一矿", "3130100082001"},
+        {"K04", "丁矿区", "丁一矿", "3130000082001"}, {"K05", "戊矿区", "戊一矿", "3130202082001"},
+        {"K06", "己矿区", "己一矿", "3110101082001"}, {"K07", "庚矿区", "庚一矿", "3999999082001"},
+        {"K08", "辛矿区", "辛一矿", "3000000082001"}};
     for (const auto &o : others) {
         const QString area = QString::fromUtf8(o[0]);
         expected << QStringLiteral("%1 [A%2] {%2}").arg(QString::fromUtf8(o[1]), area)
@@ -146,8 +138,9 @@ TEST_F(NavListsTest, CodesDisplayAndSwapExchangeCodesAndNames)
     View_Mode = QStringLiteral("0");
     Fill_Ks_Tree(&tree_, &code, {});
     const QStringList codes = Dump(&tree_);
-    EXPECT_EQ(codes.mid(0, 3), QStringList({QStringLiteral("K01 [AK01] {甲矿区}"), QStringLiteral("  2 [BK01 2] {二号矿}"),
-                                            QStringLiteral("    3130102082001 [C3130102082001] {3130102082001}")}));
+    EXPECT_EQ(codes.mid(0, 3),
+              QStringList({QStringLiteral("K01 [AK01] {甲矿区}"), QStringLiteral("  2 [BK01 2] {二号矿}"),
+                           QStringLiteral("    3130102082001 [C3130102082001] {3130102082001}")}));
     EXPECT_EQ(codes.at(3), QStringLiteral("    ... [CK01 2新登记] {...}"));
 
     // Swapping a tree built with names gives the tree built with codes, and back.
@@ -200,17 +193,29 @@ TEST_F(NavListsTest, QueryConditionsSelectTheRegistrations)
         {"province", f([](Query_Filter &q) { q.Region = "13"; }), all13},
         {"city", f([](Query_Filter &q) { q.Region = "1302"; }), {"3130202082001"}},
         {"county", f([](Query_Filter &q) { q.Region = "130104"; }), {"3130104082001"}},
-        {"area number", f([](Query_Filter &q) { q.Area_Number = "K0"; }),
+        {"area number",
+         f([](Query_Filter &q) { q.Area_Number = "K0"; }),
          {"3000000082001", "3110101082001", "3130000082001", "3130100082001", "3130102072001", "3130102082001",
           "3130102082002", "3130102082003", "3130102082004", "3130102082007", "3130104082001", "3130202082001",
           "3999999082001"}},
         {"mineral, several rows", f([](Query_Filter &q) { q.Mineral = "10101"; }), {"3130102082001", "3130104082001"}},
-        {"mineral and region", f([](Query_Filter &q) { q.Mineral = "10101"; q.Region = "130102"; }),
+        {"mineral and region",
+         f([](Query_Filter &q) {
+             q.Mineral = "10101";
+             q.Region = "130102";
+         }),
          {"3130102082001"}},
         {"mineral not digits", f([](Query_Filter &q) { q.Mineral = "1o1"; }), {}},
-        {"every condition", f([](Query_Filter &q) {
-             q.Year = "2008"; q.Number = "31301"; q.Holder = "张"; q.Area_Name = "甲"; q.Mine_Name = "二";
-             q.Region = "1301"; q.Area_Number = "K01"; q.Mineral = "10201";
+        {"every condition",
+         f([](Query_Filter &q) {
+             q.Year = "2008";
+             q.Number = "31301";
+             q.Holder = "张";
+             q.Area_Name = "甲";
+             q.Mine_Name = "二";
+             q.Region = "1301";
+             q.Area_Number = "K01";
+             q.Mineral = "10201";
          }),
          {"3130102082001"}},
     };
@@ -245,16 +250,16 @@ TEST_F(NavListsTest, QueryConditionsApplyToTreesAndRegionLists)
     Fill_Region_Djh_List(&tree_, code, mineral);
     EXPECT_EQ(Dump(&tree_), Regs({"3130102082001"}));
     Fill_Region_Tree(&tree_, mineral);
-    EXPECT_EQ(Dump(&tree_), QStringList({QStringLiteral("河北省( 130000) [A130000]"),
-                                         QStringLiteral("  石家庄市( 130100) [B130100]"),
-                                         QStringLiteral("    长安区( 130102) [C130102]")}));
+    EXPECT_EQ(Dump(&tree_),
+              QStringList({QStringLiteral("河北省( 130000) [A130000]"), QStringLiteral("  石家庄市( 130100) [B130100]"),
+                           QStringLiteral("    长安区( 130102) [C130102]")}));
 
     Query_Filter city;
     city.Region = QStringLiteral("1302");
     Fill_Region_Tree(&tree_, city);
-    EXPECT_EQ(Dump(&tree_), QStringList({QStringLiteral("河北省( 130000) [A130000]"),
-                                         QStringLiteral("  唐山市( 130200) [B130200]"),
-                                         QStringLiteral("    路南区( 130202) [C130202]")}));
+    EXPECT_EQ(Dump(&tree_),
+              QStringList({QStringLiteral("河北省( 130000) [A130000]"), QStringLiteral("  唐山市( 130200) [B130200]"),
+                           QStringLiteral("    路南区( 130202) [C130202]")}));
     Fill_Ks_Tree(&tree_, nullptr, city);
     EXPECT_EQ(Dump(&tree_).size(), 3);
     Fill_Region_Djh_List(&tree_, code, city);
@@ -272,11 +277,10 @@ TEST_F(NavListsTest, EachBuildIsOneQueryWhateverTheNumberOfRegistrations)
         return Navigator_Query_Count() - before;
     };
     auto costs = [&] {
-        return QList<long long>{cost([&] { Fill_Djh_List(&tree_, mineral); }),
-                                cost([&] { Fill_Region_Tree(&tree_, mineral); }),
-                                cost([&] { Fill_Region_Djh_List(&tree_, code, mineral); }),
-                                cost([&] { Fill_Ks_Tree(&tree_, &code, mineral); }),
-                                cost([&] { Fill_Ks_Tree(&tree_, nullptr, {}); })};
+        return QList<long long>{
+            cost([&] { Fill_Djh_List(&tree_, mineral); }), cost([&] { Fill_Region_Tree(&tree_, mineral); }),
+            cost([&] { Fill_Region_Djh_List(&tree_, code, mineral); }),
+            cost([&] { Fill_Ks_Tree(&tree_, &code, mineral); }), cost([&] { Fill_Ks_Tree(&tree_, nullptr, {}); })};
     };
     EXPECT_EQ(costs(), QList<long long>({1, 1, 1, 1, 1}));
     Transaction t(*DB_Conn);
@@ -298,16 +302,32 @@ TEST_F(NavListsTest, DatabaseErrorLeavesTheTreeEmpty)
     EXPECT_EQ(tree_.topLevelItemCount(), 0);
 }
 
-} // namespace
+}  // namespace
 
 // The region condition is a range on the code where the code is a six-digit
 // number, and the text comparison elsewhere: it selects exactly the codes
 // whose decimal text begins with the typed digits, whatever is stored.
 TEST_F(NavListsTest, RegionConditionSelectsTheCodesItsTextBeginsWith)
 {
-    const QVariant stored[] = {130100, 130199, 130200, 129999, 1301,  13010000, 130100.5, 130199.75,
-                               QStringLiteral("abc"), QStringLiteral("1301x"), QVariant(), -130100, 139999, 140000, 13,
-                               100000, 999999, 0, 1300000};
+    const QVariant stored[] = {130100,
+                               130199,
+                               130200,
+                               129999,
+                               1301,
+                               13010000,
+                               130100.5,
+                               130199.75,
+                               QStringLiteral("abc"),
+                               QStringLiteral("1301x"),
+                               QVariant(),
+                               -130100,
+                               139999,
+                               140000,
+                               13,
+                               100000,
+                               999999,
+                               0,
+                               1300000};
     int serial = 0;
     for (const QVariant &code : stored)
         DB_Conn->Execute(QStringLiteral("INSERT INTO 停办 (登记号, 行政区代码) VALUES (?, ?)"),
@@ -352,8 +372,10 @@ TEST_F(NavListsTest, SearchesReadingRowsSortInsteadOfWalkingAnIndex)
     const QString sort = QStringLiteral("USE TEMP B-TREE FOR ORDER BY");
     // A city's or county's codes as a range of the code's index, not the
     // index read from its first code on.
-    const QString regionRange = QStringLiteral("SEARCH 停办 USING COVERING INDEX 停办_行政区代码 (行政区代码>? AND 行政区代码<?)");
-    const QString wholeRegionIndex = QStringLiteral("SEARCH 停办 USING COVERING INDEX 停办_行政区代码 (行政区代码>?)\n");
+    const QString regionRange =
+        QStringLiteral("SEARCH 停办 USING COVERING INDEX 停办_行政区代码 (行政区代码>? AND 行政区代码<?)");
+    const QString wholeRegionIndex =
+        QStringLiteral("SEARCH 停办 USING COVERING INDEX 停办_行政区代码 (行政区代码>?)\n");
     struct Case {
         const char *what;
         QString sql;

@@ -1,8 +1,6 @@
 // A rebuild of each navigator mode issues as many queries at 50,000
 // registrations as at 10,000: no query per registration. How its time
 // grows is measured by bench/bench_main_road.
-#include "nav_fixture.h"
-
 #include <QApplication>
 #include <QComboBox>
 #include <QRandomGenerator>
@@ -11,6 +9,7 @@
 
 #include "db/database.h"
 #include "form/new_tab.h"
+#include "nav_fixture.h"
 #include "navigation/nav_lists.h"
 #include "navigation/navigator.h"
 #include "records/record_globals.h"
@@ -56,7 +55,6 @@ protected:
         QApplication::processEvents();
         return Navigator_Query_Count() - before;
     }
-
 };
 
 TEST_F(NavScalingTest, EveryModeIssuesAsManyQueriesAtEachSize)
@@ -73,4 +71,4 @@ TEST_F(NavScalingTest, EveryModeIssuesAsManyQueriesAtEachSize)
     EXPECT_EQ(queriesSmall, queriesLarge);
 }
 
-} // namespace
+}  // namespace

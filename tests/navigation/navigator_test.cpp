@@ -2,10 +2,7 @@
 // opening the current registration, region and node clicks, the double
 // click on the new-record node, the code/name swap, the layouts, the
 // rebuild after a query and after saving.
-#include "nav_fixture.h"
-
 #include <QApplication>
-#include <functional>
 #include <QComboBox>
 #include <QDir>
 #include <QPushButton>
@@ -13,18 +10,21 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <functional>
+
 #include "db/database.h"
 #include "form/form_globals.h"
 #include "form/form_host.h"
 #include "form/new_tab.h"
 #include "form/text_box.h"
+#include "nav_fixture.h"
 #include "navigation/nav_lists.h"
 #include "navigation/navigator.h"
 #include "records/dj_commands.h"
 #include "records/record_globals.h"
 #include "records/registration_list.h"
-#include "shell/frm_sysview.h"
 #include "services/globals.h"
+#include "shell/frm_sysview.h"
 #include "window/main_window.h"
 
 namespace {
@@ -64,8 +64,7 @@ TEST_F(NavigatorTest, ReopenedWindowBuildsItsListOnceAndShowsTheLastRegistration
     Cur_DJH = QStringLiteral("3130102082002");
     int insertions = 0;
     Add_NewTab_Step(NewTab_Step::Created, [&insertions](NewTab &f) {
-        QObject::connect(f.TvmDataList()->model(), &QAbstractItemModel::rowsInserted,
-                         [&insertions] { ++insertions; });
+        QObject::connect(f.TvmDataList()->model(), &QAbstractItemModel::rowsInserted, [&insertions] { ++insertions; });
     });
     form_ = NewTab_Instance();
     form_->show();
@@ -157,7 +156,7 @@ TEST_F(NavigatorTest, RegistrationOutsideTheModeSelectsNothingAndShowsNone)
         {Mode_Region_Djh(), "", 0},
         {Mode_Region_Ks(), "", 0},
         {Mode_Ks_Djh(), "", 29},
-        {Mode_Djh(), "3130102082077", 17},        // not stored
+        {Mode_Djh(), "3130102082077", 17},  // not stored
     };
     for (const Case &c : cases) {
         SCOPED_TRACE((c.mode + QLatin1Char(' ') + c.djh).toStdString());
@@ -294,8 +293,8 @@ TEST_F(NavigatorTest, SwapChangesOnlyTheMiningAreaTrees)
         QString mode;
         bool swaps;
     };
-    const Case cases[] = {{Mode_Djh(), false}, {Mode_Region_Djh(), false}, {Mode_Region_Ks(), true},
-                          {Mode_Ks_Djh(), true}};
+    const Case cases[] = {
+        {Mode_Djh(), false}, {Mode_Region_Djh(), false}, {Mode_Region_Ks(), true}, {Mode_Ks_Djh(), true}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.mode.toStdString());
         Rebuild(c.mode, QStringLiteral("3130102082002"));
@@ -348,8 +347,11 @@ TEST_F(NavigatorTest, LayoutsFollowTheModeAndSurviveResizing)
         QString mode;
         bool twoTrees;
     };
-    const Case cases[] = {{Mode_Region_Ks(), true}, {Mode_Ks_Djh(), false}, {Mode_Region_Djh(), true},
-                          {Mode_Djh(), false}, {Mode_Region_Ks(), true}};
+    const Case cases[] = {{Mode_Region_Ks(), true},
+                          {Mode_Ks_Djh(), false},
+                          {Mode_Region_Djh(), true},
+                          {Mode_Djh(), false},
+                          {Mode_Region_Ks(), true}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.mode.toStdString());
         Rebuild(c.mode, QStringLiteral("3130102082002"));
@@ -386,7 +388,8 @@ TEST_F(NavigatorTest, RebuildAfterAQueryAppliesTheConditionsAndSelectsNothing)
         QStringList tv;
         QStringList tvm;
     };
-    const QStringList region = {QStringLiteral("河北省( 130000) [A130000]"), QStringLiteral("  石家庄市( 130100) [B130100]"),
+    const QStringList region = {QStringLiteral("河北省( 130000) [A130000]"),
+                                QStringLiteral("  石家庄市( 130100) [B130100]"),
                                 QStringLiteral("    长安区( 130102) [C130102]")};
     const Case cases[] = {
         {Mode_Djh(),
@@ -480,24 +483,21 @@ TEST_F(NavigatorTest, RebuildCostsTheSameQueriesWhateverTheNumberOfRegistrations
     {
         Transaction t(*DB_Conn);
         for (int i = 0; i < 300; ++i)
-            Add({QStringLiteral("3130102%1").arg(i + 100000), 130102, QStringLiteral("M%1").arg(i % 7), "m", i % 5,
-                 "n", "h"});
+            Add({QStringLiteral("3130102%1").arg(i + 100000), 130102, QStringLiteral("M%1").arg(i % 7), "m", i % 5, "n",
+                 "h"});
         t.Commit();
     }
     EXPECT_EQ(costs(), few);
     EXPECT_EQ(few, QList<long long>({0, 3, 3, 1}));  // the plain number list is the store's own query
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
 class NavigatorSaveTest : public NavigatorTest {
 protected:
-    void Type(const QString &array, int index, const QString &text)
-    {
-        form_->Data_Box(array, index)->setText(text);
-    }
+    void Type(const QString &array, int index, const QString &text) { form_->Data_Box(array, index)->setText(text); }
 
     // What the user does: edits, with the edit rule marking a change of the
     // number, region or mining-area number, then SAVE on the toolbar. (No
@@ -569,8 +569,9 @@ TEST_F(NavigatorSaveTest, SavingAChangedNumberOrRegionRebuildsAndReselects)
                                  {c.number});
         } else {
             for (const char16_t *table : {u"登记", u"停办", u"报告", u"坐标"})
-                DB_Conn->Execute(QStringLiteral("UPDATE \"%1\" SET 登记号 = ? WHERE 登记号 = ?").arg(QString::fromUtf16(table)),
-                                 {QStringLiteral("3130102082002"), c.number});
+                DB_Conn->Execute(
+                    QStringLiteral("UPDATE \"%1\" SET 登记号 = ? WHERE 登记号 = ?").arg(QString::fromUtf16(table)),
+                    {QStringLiteral("3130102082002"), c.number});
             DB_Conn->Execute(QStringLiteral("UPDATE 停办 SET 行政区代码 = 130102, 矿区编号 = 'K01' WHERE 登记号 = ?"),
                              {QStringLiteral("3130102082002")});
         }
@@ -699,8 +700,9 @@ TEST_F(NavigatorSaveTest, AfterARebuildDelAndSaveActOnTheRegistrationShown)
             } else {
                 Type(QStringLiteral("Kn2Data"), 8, QStringLiteral("改过的矿山"));
                 Main_Window()->Toolbar_ButtonClick(QStringLiteral("SAVE"));
-                EXPECT_EQ(DB_Conn->Scalar(QStringLiteral("SELECT 矿山名称 FROM 停办 WHERE 登记号 = ?"), {shown}).toString(),
-                          QStringLiteral("改过的矿山"));
+                EXPECT_EQ(
+                    DB_Conn->Scalar(QStringLiteral("SELECT 矿山名称 FROM 停办 WHERE 登记号 = ?"), {shown}).toString(),
+                    QStringLiteral("改过的矿山"));
                 EXPECT_EQ(Dump(Tvm()), nodes);  // no node renamed
                 EXPECT_EQ(Selected_Key(Tvm()), shown);
             }
@@ -738,7 +740,7 @@ TEST_F(NavigatorSaveTest, ARegistrationNoLongerListedOffersNoDeletion)
         QString djh;  // shown, then left out by the mode's tree
     };
     const Case cases[] = {
-        {Mode_Ks_Djh(), QStringLiteral("3130102082007")},  // no mine number
+        {Mode_Ks_Djh(), QStringLiteral("3130102082007")},     // no mine number
         {Mode_Region_Ks(), QStringLiteral("3130102082005")},  // no mining-area number
     };
     for (const Case &c : cases) {
@@ -769,7 +771,7 @@ TEST_F(NavigatorSaveTest, SavingAfterAQueryInTheNumberModeShowsTheUnfilteredList
     EXPECT_EQ(Shown_Djh(), QStringLiteral("3130102082014"));
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -789,4 +791,4 @@ TEST_F(NavigatorTest, Screenshots)
     }
 }
 
-} // namespace
+}  // namespace

@@ -1,8 +1,6 @@
 // The progress bar of a conversion: shown for a file of many rows, not for
 // a small one, and its 取消 gives the conversion up. The question on tables
 // that give fewer rows than counted.
-#include "platform/access_progress.h"
-
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -11,10 +9,10 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <gtest/gtest.h>
 
 #include "db/access_file.h"
+#include "platform/access_progress.h"
 #include "platform/msgbox.h"
 
 namespace {
@@ -22,7 +20,8 @@ namespace {
 QProgressDialog *Shown_Bar()
 {
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->objectName() == QStringLiteral("AccessProgress") && w->isVisible()) return qobject_cast<QProgressDialog *>(w);
+        if (w->objectName() == QStringLiteral("AccessProgress") && w->isVisible())
+            return qobject_cast<QProgressDialog *>(w);
     return nullptr;
 }
 
@@ -89,12 +88,15 @@ TEST_F(AccessProgressTest, ACountAboveTheRowsReadIsConvertedOnlyOnTheUsersWord)
             EXPECT_EQ(copy.Scalar(QStringLiteral("SELECT count(*) FROM Table1")).toInt(), 7);
         } catch (const Db_Error &e) {
             EXPECT_EQ(answer, vbNo);
-            EXPECT_EQ(e.Description, QStringLiteral("Access 数据库“%1”的转换已取消。").arg(QDir::toNativeSeparators(source)));
+            EXPECT_EQ(e.Description,
+                      QStringLiteral("Access 数据库“%1”的转换已取消。").arg(QDir::toNativeSeparators(source)));
         }
         const QList<MsgBox_Test::Box> shown = MsgBox_Test::Shown();
         ASSERT_EQ(shown.size(), 1);
-        EXPECT_TRUE(shown[0].text.startsWith(QStringLiteral("Access 数据库“%1”中").arg(QDir::toNativeSeparators(source))));
-        EXPECT_TRUE(shown[0].text.contains(QStringLiteral("\n表“Table1”应有 9 条记录，读出 7 条。\n"))) << shown[0].text.toStdString();
+        EXPECT_TRUE(
+            shown[0].text.startsWith(QStringLiteral("Access 数据库“%1”中").arg(QDir::toNativeSeparators(source))));
+        EXPECT_TRUE(shown[0].text.contains(QStringLiteral("\n表“Table1”应有 9 条记录，读出 7 条。\n")))
+            << shown[0].text.toStdString();
         EXPECT_TRUE(shown[0].text.contains(QStringLiteral("原文件保持不变")));
         EXPECT_EQ(shown[0].flags, vbYesNo + vbQuestion + vbDefaultButton2);
         EXPECT_EQ(shown[0].title, QStringLiteral("提示"));
@@ -110,4 +112,4 @@ TEST_F(AccessProgressTest, ACountAboveTheRowsReadIsConvertedOnlyOnTheUsersWord)
         qputenv("TMPDIR", previousTmp);
 }
 
-} // namespace
+}  // namespace

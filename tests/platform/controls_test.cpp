@@ -91,7 +91,8 @@ struct Boxes {
     QList<bool> Ticks() const
     {
         QList<bool> out;
-        for (auto *b : list) out << b->isChecked();
+        for (auto *b : list)
+            out << b->isChecked();
         return out;
     }
 };
@@ -149,9 +150,10 @@ TEST(MoreChildForms, TrueOnlyForMoreThanTwoChildWindows)
     QMdiArea area;
     const int expected[] = {0, 0, 0, -1, -1};
     for (int children = 0; children < 5; ++children) {
-        if (children > 0) area.addSubWindow(new QWidget);
+        if (children > 0)
+            area.addSubWindow(new QWidget);
         EXPECT_EQ(More_Child_Forms(), expected[children]) << children << " children";
     }
 }
 
-} // namespace
+}  // namespace

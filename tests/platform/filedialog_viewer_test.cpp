@@ -38,7 +38,8 @@ TEST(FileDialogFilter, ProgramFiltersBecomeQtFilters)
         {"", ""},
         {"|*.mdb", "*.mdb (*.mdb)"},
     };
-    for (const Case &c : cases) EXPECT_EQ(Qt_File_Filter(c.filter), c.qt) << c.filter.toStdString();
+    for (const Case &c : cases)
+        EXPECT_EQ(Qt_File_Filter(c.filter), c.qt) << c.filter.toStdString();
 }
 
 TEST(ViewerSeam, RecordsWhatWouldBeOpened)
@@ -63,4 +64,4 @@ TEST(ViewerSeam, RecordsWhatWouldBeOpened)
     EXPECT_FALSE(Open_In_Viewer(dir.path() + "/missing.txt")) << "a missing file is not handed on";
 }
 
-} // namespace
+}  // namespace

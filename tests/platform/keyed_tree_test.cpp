@@ -59,4 +59,4 @@ TEST(KeyedTree, RemovingANodeForgetsItsChildrenToo)
     EXPECT_NE(tree.Node("R12"), nullptr);
 }
 
-} // namespace
+}  // namespace

@@ -1,9 +1,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
-#include <QPdfWriter>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -17,17 +17,20 @@ namespace {
 QString Pdf_Text(const QString &path)
 {
     const QString tool = QStandardPaths::findExecutable("pdftotext");
-    if (tool.isEmpty()) return QString();
+    if (tool.isEmpty())
+        return QString();
     QProcess p;
     p.start(tool, {"-layout", path, "-"});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0) return QStringLiteral("<pdftotext failed>");
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return QStringLiteral("<pdftotext failed>");
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 int Pdf_Pages(const QString &path)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return -1;
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
     return f.readAll().count("/Type /Page\n") + 0;
 }
 
@@ -37,7 +40,8 @@ protected:
     {
         ASSERT_TRUE(dir_.isValid());
         // QUARNEL_KEEP_TEST_PDF keeps the files for a look at them.
-        if (qEnvironmentVariableIsSet("QUARNEL_KEEP_TEST_PDF")) dir_.setAutoRemove(false);
+        if (qEnvironmentVariableIsSet("QUARNEL_KEEP_TEST_PDF"))
+            dir_.setAutoRemove(false);
     }
     QString Path(const QString &name) const { return dir_.path() + "/" + name; }
     QTemporaryDir dir_;
@@ -87,8 +91,8 @@ void Draw_Sample_Page(Printer_Surface &p)
     painter->save();
     QPainterPath area;
     area.setFillRule(Qt::OddEvenFill);
-    area.addPolygon(QPolygonF({QPointF(1234, 6933), QPointF(10212, 6933), QPointF(10212, 13254),
-                               QPointF(1234, 13254), QPointF(1234, 6933)}));
+    area.addPolygon(QPolygonF(
+        {QPointF(1234, 6933), QPointF(10212, 6933), QPointF(10212, 13254), QPointF(1234, 13254), QPointF(1234, 6933)}));
     painter->setPen(QPen(QColor(240, 15, 100), p.TwipsPerPixelX()));
     painter->setBrush(QBrush(QColor(240, 15, 100), Qt::FDiagPattern));
     painter->drawPath(area);
@@ -111,11 +115,12 @@ TEST_F(PdfSurfaceTest, ChineseTextComesOutAsSearchableText)
     EXPECT_EQ(Pdf_Pages(Path("page.pdf")), 2);
 
     const QString text = Pdf_Text(Path("page.pdf"));
-    if (text.isNull()) GTEST_SKIP() << "pdftotext is not installed";
+    if (text.isNull())
+        GTEST_SKIP() << "pdftotext is not installed";
     QString compact = text;
     compact.remove(' ');
-    for (const char *expected : {"采矿权人：山西文水煤业有限公司", "2008年5月12日", "资源枯竭", "√", "斜体标识",
-                                    "3-1", "第二页"})
+    for (const char *expected :
+         {"采矿权人：山西文水煤业有限公司", "2008年5月12日", "资源枯竭", "√", "斜体标识", "3-1", "第二页"})
         EXPECT_TRUE(compact.contains(QString::fromUtf8(expected))) << expected << " not in:\n" << text.toStdString();
     EXPECT_FALSE(text.contains(QChar(0x2F42))) << "文 must not come out as the radical ⽂";
 }
@@ -132,7 +137,8 @@ TEST_F(PdfSurfaceTest, EveryJobIsAFileOfItsOwn)
     const QStringList expected = {Path("job.pdf"), Path("job-2.pdf"), Path("job-3.pdf")};
     EXPECT_EQ(p.Files(), expected);
     EXPECT_EQ(written, expected);
-    for (const QString &f : expected) EXPECT_TRUE(QFileInfo::exists(f)) << f.toStdString();
+    for (const QString &f : expected)
+        EXPECT_TRUE(QFileInfo::exists(f)) << f.toStdString();
 }
 
 TEST_F(PdfSurfaceTest, GatheredJobsGoOnTheNextPagesOfOneFile)
@@ -222,7 +228,8 @@ TEST_F(PdfSurfaceTest, PaperAndOrientationReachTheFile)
 // gathered jobs.
 TEST_F(PdfSurfaceTest, CharactersOutsideTheBmpComeOutAsText)
 {
-    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
     const QString ji = QString::fromUcs4(U"\U00020BB7"), ext = QString::fromUcs4(U"\U0002123C");
     const QStringList lines = {"J" + ji + "0001", ji + "田 " + ext + "镇", ji};
     auto draw = [&](Pdf_Surface &p) {
@@ -233,7 +240,8 @@ TEST_F(PdfSurfaceTest, CharactersOutsideTheBmpComeOutAsText)
             p.Set_CurrentX(1000);
             p.Set_CurrentY(2000 + 600 * k);
             p.Print(lines[k]);
-            if (k == 1) p.NewPage();
+            if (k == 1)
+                p.NewPage();
         }
     };
     {
@@ -253,7 +261,8 @@ TEST_F(PdfSurfaceTest, CharactersOutsideTheBmpComeOutAsText)
     for (const char *name : {"single.pdf", "gathered.pdf"}) {
         const QString text = Pdf_Text(Path(name));
         SCOPED_TRACE(name);
-        for (const QString &line : lines) EXPECT_TRUE(text.contains(line)) << line.toStdString() << " not in:\n" << text.toStdString();
+        for (const QString &line : lines)
+            EXPECT_TRUE(text.contains(line)) << line.toStdString() << " not in:\n" << text.toStdString();
     }
     EXPECT_EQ(Pdf_Pages(Path("single.pdf")), 2);
     EXPECT_EQ(Pdf_Pages(Path("gathered.pdf")), 4);
@@ -264,7 +273,8 @@ TEST_F(PdfSurfaceTest, CharactersOutsideTheBmpComeOutAsText)
 // repaired file is repaired no further.
 TEST(PdfTextRepair, LearnsCodesOnlyFromTheCharactersDrawn)
 {
-    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
     QTemporaryDir dir;
     const QString path = dir.path() + "/qt.pdf";
     const QString ji = QString::fromUcs4(U"\U00020BB7");
@@ -297,7 +307,8 @@ TEST(PdfTextRepair, LearnsCodesOnlyFromTheCharactersDrawn)
 // file, and the bytes between them stay as Qt wrote them.
 TEST(PdfTextRepair, PutsCodesRightInPlaceAndAppendsTheMissingOnesInOnePass)
 {
-    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
     QTemporaryDir dir;
     const QString path = dir.path() + "/both.pdf";
     const QString ji = QString::fromUcs4(U"\U00020BB7");
@@ -317,7 +328,8 @@ TEST(PdfTextRepair, PutsCodesRightInPlaceAndAppendsTheMissingOnesInOnePass)
     const QByteArray repaired = bytes();
     ASSERT_GT(repaired.size(), written.size());
     qsizetype differing = 0;
-    for (qsizetype i = 0; i < written.size(); ++i) differing += repaired.at(i) != written.at(i);
+    for (qsizetype i = 0; i < written.size(); ++i)
+        differing += repaired.at(i) != written.at(i);
     EXPECT_GT(differing, 0) << "文 and 山 share their glyphs with radicals";
     EXPECT_LE(differing, 8) << "a few hex digits of the text map, nothing else";
     EXPECT_TRUE(Pdf_Text(path).contains(drawn)) << Pdf_Text(path).toStdString();
@@ -327,12 +339,11 @@ TEST(PdfTextRepair, GivesIdeographsBackTheirOwnCodes)
 {
     QTemporaryDir dir;
     const QString path = dir.path() + "/cmap.pdf";
-    const QByteArray before =
-        "1 0 obj\n<< /ToUnicode 2 0 R >>\nendobj\n"
-        "2 0 obj\n<< /Length 99 >>\nstream\n"
-        "2 beginbfchar\n<2F42> <2F42>\n<0005> <0009>\nendbfchar\n"
-        "2 beginbfrange\n<0001> <0001> <2F08>\n<0002> <0004> [<4E2D> <2F2D> <0031>]\nendbfrange\n"
-        "endstream\nendobj\n";
+    const QByteArray before = "1 0 obj\n<< /ToUnicode 2 0 R >>\nendobj\n"
+                              "2 0 obj\n<< /Length 99 >>\nstream\n"
+                              "2 beginbfchar\n<2F42> <2F42>\n<0005> <0009>\nendbfchar\n"
+                              "2 beginbfrange\n<0001> <0001> <2F08>\n<0002> <0004> [<4E2D> <2F2D> <0031>]\nendbfrange\n"
+                              "endstream\nendobj\n";
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(before);
@@ -347,4 +358,4 @@ TEST(PdfTextRepair, GivesIdeographsBackTheirOwnCodes)
     EXPECT_TRUE(after.contains("[<4E2D> <5C71> <0031>]")) << "山";
 }
 
-} // namespace
+}  // namespace

@@ -112,7 +112,7 @@ TEST_F(PrintersTest, SetPaperReportsARefusalWithTheWantedPaper)
         {5, 1, Paper_Legal, 0, "[未知纵向]"},
         {5, 2, Paper_Legal, 0, "[未知横向]"},
         {77, 1, 0, 0, "[未知纵向]"},  // a code no printer knows
-        {8, 3, 0, 0, "[A3"},         // an orientation that does not exist
+        {8, 3, 0, 0, "[A3"},          // an orientation that does not exist
         {8, 2, 0, Orientation_Landscape, "[A3横向]"},
     };
     for (const Case &c : cases) {
@@ -120,8 +120,10 @@ TEST_F(PrintersTest, SetPaperReportsARefusalWithTheWantedPaper)
         Printer_Test::Hide_System_Printers(true);
         Recording_Surface *rec = Printer_Test::Install_Recording();
         ASSERT_TRUE(rec->Set_PaperSize(Paper_Letter));
-        if (c.refusedPaper) rec->Refuse_Paper(c.refusedPaper);
-        if (c.refusedOrientation) rec->Refuse_Orientation(c.refusedOrientation);
+        if (c.refusedPaper)
+            rec->Refuse_Paper(c.refusedPaper);
+        if (c.refusedOrientation)
+            rec->Refuse_Orientation(c.refusedOrientation);
         short failed = 0;
         QString text;
         Set_Paper(c.paper, c.orientation, failed, text);
@@ -207,12 +209,14 @@ TEST_F(PrintersTest, ThePdfPrinterWritesIntoTheDocumentsFolderElseTheHomeFolder)
     EXPECT_EQ(Pdf_Printer_Folder(), home.path() + "/Documents");
 
     for (const Env &e : saved) {
-        if (e.set) qputenv(e.name, e.value);
-        else qunsetenv(e.name);
+        if (e.set)
+            qputenv(e.name, e.value);
+        else
+            qunsetenv(e.name);
     }
 }
 
-} // namespace
+}  // namespace
 
 // A text's lines end at CR LF, a lone CR or a lone LF, each one break; the
 // empty lines before, between and after breaks count.
@@ -232,5 +236,6 @@ TEST(SplitPrintLines, EachBreakEndsOneLine)
         {"a\n\nb", {"a", "", "b"}},
         {"文\r\n\r\n字", {"文", "", "字"}},
     };
-    for (const auto &c : cases) EXPECT_EQ(Split_Print_Lines(c.text), c.lines) << c.text.toStdString();
+    for (const auto &c : cases)
+        EXPECT_EQ(Split_Print_Lines(c.text), c.lines) << c.text.toStdString();
 }

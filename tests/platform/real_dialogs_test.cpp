@@ -4,22 +4,22 @@
 #include <QAbstractProxyModel>
 #include <QAction>
 #include <QApplication>
-#include <QFileSystemModel>
-#include <QListView>
-#include <QMimeDatabase>
-#include <QToolButton>
-#include <QTreeView>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -58,10 +58,13 @@ TEST(RealMessageBox, ShowsTheChineseButtonsTitleIconAndReturnsTheButtonPressed)
         title = box->windowTitle();
         text = box->text();
         icon = box->icon();
-        for (QAbstractButton *b : box->buttons()) buttons << b->text();
-        if (box->defaultButton()) defaultButton = box->defaultButton()->text();
         for (QAbstractButton *b : box->buttons())
-            if (b->text().startsWith("否")) b->click();
+            buttons << b->text();
+        if (box->defaultButton())
+            defaultButton = box->defaultButton()->text();
+        for (QAbstractButton *b : box->buttons())
+            if (b->text().startsWith("否"))
+                b->click();
     });
     const int answer = Msg_Box("第一行\r第二行", vbYesNoCancel + vbQuestion + vbDefaultButton2, "提示");
     EXPECT_EQ(answer, vbNo);
@@ -69,7 +72,8 @@ TEST(RealMessageBox, ShowsTheChineseButtonsTitleIconAndReturnsTheButtonPressed)
     EXPECT_EQ(text, "第一行\n第二行");
     EXPECT_EQ(icon, QMessageBox::Question);
     EXPECT_EQ(buttons.size(), 3);
-    EXPECT_TRUE(buttons.join(" ").contains("是") && buttons.join(" ").contains("取消")) << buttons.join(" ").toStdString();
+    EXPECT_TRUE(buttons.join(" ").contains("是") && buttons.join(" ").contains("取消"))
+        << buttons.join(" ").toStdString();
     EXPECT_TRUE(defaultButton.startsWith("否"));
 }
 
@@ -97,7 +101,8 @@ TEST(RealFileDialog, ReturnsTheChosenPathWithTheFilterAndProposedName)
         ASSERT_NE(dialog, nullptr);
         title = dialog->windowTitle();
         filter = dialog->selectedNameFilter();
-        if (auto *edit = dialog->findChild<QLineEdit *>()) proposed = edit->text();
+        if (auto *edit = dialog->findChild<QLineEdit *>())
+            proposed = edit->text();
         dialog->selectFile(dir.path() + "/导出.mdb");
         QMetaObject::invokeMethod(dialog, "accept");
     });
@@ -134,9 +139,11 @@ TEST(QtChinese, FileDialogsAndTextBoxMenusAreInChinese)
             auto *dialog = qobject_cast<QFileDialog *>(w);
             ASSERT_NE(dialog, nullptr);
             if (auto *box = dialog->findChild<QDialogButtonBox *>())
-                for (QAbstractButton *b : box->buttons()) buttons << b->text();
+                for (QAbstractButton *b : box->buttons())
+                    buttons << b->text();
             for (const char *name : {"lookInLabel", "fileNameLabel", "fileTypeLabel"})
-                if (auto *label = dialog->findChild<QLabel *>(QLatin1String(name))) labels << label->text();
+                if (auto *label = dialog->findChild<QLabel *>(QLatin1String(name)))
+                    labels << label->text();
             dialog->reject();
         });
         File_Dialog_Request r;
@@ -152,7 +159,8 @@ TEST(QtChinese, FileDialogsAndTextBoxMenusAreInChinese)
     std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
     QStringList items;
     for (QAction *a : menu->actions())
-        if (!a->isSeparator()) items << a->text().section('\t', 0, 0);
+        if (!a->isSeparator())
+            items << a->text().section('\t', 0, 0);
     EXPECT_EQ(items, QStringList({"撤消(&U)", "重做(&R)", "剪切(&T)", "复制(&C)", "粘贴(&P)", "删除", "全选"}));
 }
 
@@ -217,7 +225,8 @@ TEST(RealFileDialog, OffersNoCommandThatChangesAFile)
         dialog->show();
         auto *files = qobject_cast<QFileSystemModel *>(dialog->findChild<QFileSystemModel *>());
         ASSERT_NE(files, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return files->index(file).isValid() && files->rowCount(files->index(dir.path())) > 0; }));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return files->index(file).isValid() && files->rowCount(files->index(dir.path())) > 0; }));
         EXPECT_TRUE(files->isReadOnly());
 
         // The buttons: no new folder.
@@ -228,8 +237,8 @@ TEST(RealFileDialog, OffersNoCommandThatChangesAFile)
         for (QAbstractItemView *view : {static_cast<QAbstractItemView *>(dialog->findChild<QListView *>("listView")),
                                         static_cast<QAbstractItemView *>(dialog->findChild<QTreeView *>("treeView"))}) {
             ASSERT_NE(view, nullptr);
-            const QModelIndex item = dialog->proxyModel() ? dialog->proxyModel()->mapFromSource(files->index(file))
-                                                          : files->index(file);
+            const QModelIndex item =
+                dialog->proxyModel() ? dialog->proxyModel()->mapFromSource(files->index(file)) : files->index(file);
             ASSERT_TRUE(item.isValid());
             view->setCurrentIndex(item);
             EXPECT_FALSE(item.flags() & Qt::ItemIsEditable);
@@ -239,7 +248,8 @@ TEST(RealFileDialog, OffersNoCommandThatChangesAFile)
             QTimer::singleShot(0, [&] {
                 if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
                     for (QAction *a : menu->actions())
-                        if (a->isVisible() && a->isEnabled() && !a->isSeparator()) offered << a->text();
+                        if (a->isVisible() && a->isEnabled() && !a->isSeparator())
+                            offered << a->text();
                     menu->close();
                 }
             });
@@ -256,7 +266,8 @@ TEST(RealFileDialog, OffersNoCommandThatChangesAFile)
             // The delete key and the rename key leave the file as it is; a
             // box they opened (a question) is closed so that nothing waits.
             QTimer::singleShot(100, [] {
-                if (QWidget *m = QApplication::activeModalWidget()) m->close();
+                if (QWidget *m = QApplication::activeModalWidget())
+                    m->close();
             });
             QTest::keyClick(view, Qt::Key_Delete);
             QTest::keyClick(view, Qt::Key_F2);
@@ -294,7 +305,8 @@ TEST(QtChinese, TheDefaultLocaleIsChineseAndTheFileListFollowsIt)
     ASSERT_NE(files, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return files->index(file).isValid(); }));
     QAbstractItemModel *shown = dialog->proxyModel() ? static_cast<QAbstractItemModel *>(dialog->proxyModel()) : files;
-    const QModelIndex name = dialog->proxyModel() ? dialog->proxyModel()->mapFromSource(files->index(file)) : files->index(file);
+    const QModelIndex name =
+        dialog->proxyModel() ? dialog->proxyModel()->mapFromSource(files->index(file)) : files->index(file);
     const auto column = [&](int c) { return shown->index(name.row(), c, name.parent()).data().toString(); };
     const QLocale chinese(QLocale::Chinese, QLocale::China);
     EXPECT_EQ(column(3), chinese.toString(QFileInfo(file).lastModified(), QLocale::ShortFormat));
@@ -309,7 +321,8 @@ TEST(QtChinese, TheDefaultLocaleIsChineseAndTheFileListFollowsIt)
 TEST(FileDialogShot, TheReadOnlyDialogInChinese)
 {
     const QString folder = qEnvironmentVariable("SCREENSHOT_DIR");
-    if (folder.isEmpty()) GTEST_SKIP() << "SCREENSHOT_DIR not set";
+    if (folder.isEmpty())
+        GTEST_SKIP() << "SCREENSHOT_DIR not set";
     QTemporaryDir dir;
     for (const char *name : {"djk.mdb", "DATABASE_BAKUP.MDB", "导出.mdb"}) {
         QFile f(dir.path() + "/" + QString::fromUtf8(name));
@@ -323,7 +336,8 @@ TEST(FileDialogShot, TheReadOnlyDialogInChinese)
     const std::unique_ptr<QFileDialog> dialog = Make_File_Dialog(r);
     dialog->resize(760, 460);
     dialog->show();
-    if (auto *detail = dialog->findChild<QToolButton *>("detailModeButton")) detail->click();
+    if (auto *detail = dialog->findChild<QToolButton *>("detailModeButton"))
+        detail->click();
     QTest::qWait(400);
     auto *view = dialog->findChild<QTreeView *>("treeView");
     ASSERT_NE(view, nullptr);
@@ -339,4 +353,4 @@ TEST(FileDialogShot, TheReadOnlyDialogInChinese)
     dialog->reject();
 }
 
-} // namespace
+}  // namespace

@@ -15,12 +15,8 @@ TEST(RecordingSurface, FixedMetricsByFontSize)
         double width, height;
     };
     const Case cases[] = {
-        {10, "中", 200, 200},
-        {10, "1", 100, 200},
-        {12, "登记号：", 960, 240},
-        {10.5, "A中1", 420, 210},
-        {10, "", 0, 200},
-        {10, "中\r\n12345", 500, 400},  // the widest line, every line
+        {10, "中", 200, 200},        {10, "1", 100, 200}, {12, "登记号：", 960, 240},
+        {10.5, "A中1", 420, 210},    {10, "", 0, 200},    {10, "中\r\n12345", 500, 400},  // the widest line, every line
         {9, "ab\rcd\nef", 180, 540},
     };
     for (const Case &c : cases) {
@@ -75,7 +71,8 @@ TEST(RecordingSurface, RecordsEveryCallWithItsArgumentsAndState)
     p.EndDoc();
 
     QStringList ops;
-    for (const auto &c : p.Calls()) ops << c.op;
+    for (const auto &c : p.Calls())
+        ops << c.op;
     EXPECT_EQ(ops, (QStringList{"FontName", "FontSize", "FontBold", "DrawWidth", "CurrentX", "CurrentY", "Print",
                                 "Line", "Box", "Fill_Box", "NewPage", "Print_Inline", "EndDoc"}));
 
@@ -207,10 +204,8 @@ TEST(RecordingSurface, PaperSizesInTwips)
         int width, height;
     };
     const Case cases[] = {
-        {Paper_A4, Orientation_Portrait, 11906, 16838},
-        {Paper_A4, Orientation_Landscape, 16838, 11906},
-        {Paper_A3, Orientation_Portrait, 16838, 23811},
-        {Paper_B4, Orientation_Portrait, 14570, 20636},
+        {Paper_A4, Orientation_Portrait, 11906, 16838},     {Paper_A4, Orientation_Landscape, 16838, 11906},
+        {Paper_A3, Orientation_Portrait, 16838, 23811},     {Paper_B4, Orientation_Portrait, 14570, 20636},
         {Paper_Letter, Orientation_Portrait, 12240, 15840},
     };
     Recording_Surface p;
@@ -256,4 +251,4 @@ TEST(RecordingSurface, AJobThatCannotStartDrawsNothing)
     EXPECT_EQ(p.Jobs_Ended(), 0);
 }
 
-} // namespace
+}  // namespace

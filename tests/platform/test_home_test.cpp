@@ -19,5 +19,6 @@ TEST(TestHome, TheUsersFoldersLieInTheTestProgramsOwnHome)
         EXPECT_TRUE(folder.startsWith(home + QLatin1Char('/'))) << int(location) << " " << folder.toStdString();
     }
     // Where the file dialog keeps its last folders.
-    EXPECT_TRUE(QSettings(QSettings::UserScope, QStringLiteral("QtProject")).fileName().startsWith(home + QLatin1Char('/')));
+    EXPECT_TRUE(
+        QSettings(QSettings::UserScope, QStringLiteral("QtProject")).fileName().startsWith(home + QLatin1Char('/')));
 }

@@ -25,11 +25,12 @@ protected:
     static QStringList MsgBox_Test_Texts()
     {
         QStringList out;
-        for (const auto &b : MsgBox_Test::Shown()) out << b.text;
+        for (const auto &b : MsgBox_Test::Shown())
+            out << b.text;
         return out;
     }
 };
-} // namespace
+}  // namespace
 
 TEST_F(PrintDialog, OpensWithEveryPageTickedAndTheOptionAsLastSet)
 {
@@ -38,7 +39,8 @@ TEST_F(PrintDialog, OpensWithEveryPageTickedAndTheOptionAsLastSet)
         FrmPrintSelect d;
         d.show();
         EXPECT_EQ(d.windowTitle(), "打印登记表单");
-        for (int i = 0; i < 4; ++i) EXPECT_TRUE(d.Check1(i)->isChecked());
+        for (int i = 0; i < 4; ++i)
+            EXPECT_TRUE(d.Check1(i)->isChecked());
         EXPECT_EQ(d.Check2()->isChecked(), option);
         // The option follows the box.
         QTest::mouseClick(d.Check2(), Qt::LeftButton);
@@ -76,12 +78,14 @@ TEST_F(PrintDialog, PrintsTheTickedPagesOneJobEach)
         MsgBox_Test::Clear();
         FrmPrintSelect d;
         d.show();
-        for (int i = 0; i < 4; ++i) d.Check1(i)->setChecked(c.pages[i]);
+        for (int i = 0; i < 4; ++i)
+            d.Check1(i)->setChecked(c.pages[i]);
         QTest::mouseClick(d.Command1(0), Qt::LeftButton);
         EXPECT_EQ(Jobs(), c.jobs);
         ASSERT_EQ(Texts().size(), 1);
         EXPECT_EQ(Texts().first(), QString::fromUtf8(c.first));
-        for (int i = 0; i < 4; ++i) EXPECT_EQ(Print_Page[i], c.pages[i]);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(Print_Page[i], c.pages[i]);
     }
 }
 

@@ -47,15 +47,18 @@ QList<QRectF> Ink_Of(const Printed_Line &l)
         i += c.size();
         const double w = Surface_Text::Cell_Width(c, l.font.size);
         if (c.size() == 1 && Is_Blank(c[0])) {
-            if (!run.isEmpty()) out << QRectF(start, l.bounds.top(), x - start, l.bounds.height());
+            if (!run.isEmpty())
+                out << QRectF(start, l.bounds.top(), x - start, l.bounds.height());
             run.clear();
         } else {
-            if (run.isEmpty()) start = x;
+            if (run.isEmpty())
+                start = x;
             run += c;
         }
         x += w;
     }
-    if (!run.isEmpty()) out << QRectF(start, l.bounds.top(), x - start, l.bounds.height());
+    if (!run.isEmpty())
+        out << QRectF(start, l.bounds.top(), x - start, l.bounds.height());
     return out;
 }
 
@@ -64,18 +67,22 @@ QList<QRectF> Ink_Of(const Printed_Line &l)
 bool Crosses(const QLineF &s, const QRectF &r)
 {
     const QRectF in = r.adjusted(1e-6, 1e-6, -1e-6, -1e-6);
-    if (in.isEmpty()) return false;
+    if (in.isEmpty())
+        return false;
     double t0 = 0, t1 = 1;
     const double dx = s.dx(), dy = s.dy();
     const double p[4] = {-dx, dx, -dy, dy};
     const double q[4] = {s.x1() - in.left(), in.right() - s.x1(), s.y1() - in.top(), in.bottom() - s.y1()};
     for (int i = 0; i < 4; ++i) {
         if (p[i] == 0) {
-            if (q[i] < 0) return false;
+            if (q[i] < 0)
+                return false;
         } else {
             const double t = q[i] / p[i];
-            if (p[i] < 0) t0 = std::max(t0, t);
-            else t1 = std::min(t1, t);
+            if (p[i] < 0)
+                t0 = std::max(t0, t);
+            else
+                t1 = std::min(t1, t);
         }
     }
     return t0 <= t1;
@@ -105,7 +112,8 @@ QStringList Layout_Faults(const Recording_Surface &r)
     for (int i = 0; i < lines.size(); ++i) {
         const Printed_Line &l = lines[i];
         if (l.cell.isEmpty()) {
-            if (!Is_Page_Number(l)) faults << QStringLiteral("in no box: ") + l.Describe();
+            if (!Is_Page_Number(l))
+                faults << QStringLiteral("in no box: ") + l.Describe();
         } else if (!l.cell.adjusted(-1e-6, -1e-6, 1e-6, 1e-6).contains(l.bounds)) {
             faults << QStringLiteral("outside its box: ") + l.Describe();
         }
@@ -116,25 +124,29 @@ QStringList Layout_Faults(const Recording_Surface &r)
             }
         const QList<QRectF> ink = Ink_Of(l);
         for (const Ruled_Line &rule : r.Rules()) {
-            if (!(rule.place == l.place)) continue;
+            if (!(rule.place == l.place))
+                continue;
             for (const QRectF &part : ink)
                 if (Crosses(rule.line, part)) {
                     faults << QStringLiteral("over the rule (%1,%2)-(%3,%4): ")
                                       .arg(rule.line.x1())
                                       .arg(rule.line.y1())
                                       .arg(rule.line.x2())
-                                      .arg(rule.line.y2()) +
-                                  l.Describe();
+                                      .arg(rule.line.y2())
+                                  + l.Describe();
                     break;
                 }
         }
         for (int k = i + 1; k < lines.size(); ++k) {
             const Printed_Line &o = lines[k];
-            if (!(o.place == l.place) || !Overlap(l.bounds, o.bounds)) continue;
+            if (!(o.place == l.place) || !Overlap(l.bounds, o.bounds))
+                continue;
             bool covered = false;
             for (const QRectF &a : ink)
-                for (const QRectF &b : Ink_Of(o)) covered = covered || Overlap(a, b);
-            if (covered) faults << QStringLiteral("over another text: ") + l.Describe() + QStringLiteral(" / ") + o.Describe();
+                for (const QRectF &b : Ink_Of(o))
+                    covered = covered || Overlap(a, b);
+            if (covered)
+                faults << QStringLiteral("over another text: ") + l.Describe() + QStringLiteral(" / ") + o.Describe();
         }
     }
     return faults;
@@ -151,7 +163,8 @@ void Expect_Layout_Sound(const Recording_Surface &r)
 std::optional<Printed_Line> Line_Of(const Recording_Surface &r, const QString &text, const QRectF &box = {})
 {
     for (const Printed_Line &l : r.Text_Lines())
-        if (l.text == text && (box.isNull() || l.cell == box)) return l;
+        if (l.text == text && (box.isNull() || l.cell == box))
+            return l;
     return std::nullopt;
 }
 
@@ -159,7 +172,8 @@ std::optional<Printed_Line> Line_Of(const Recording_Surface &r, const QString &t
 QRectF Paper_Box_Of(const QString &name, int index)
 {
     const Control_Desc *c = Find_Control(name, index);
-    if (!c) return {};
+    if (!c)
+        return {};
     return QRectF(PrintX(c->left), PrintY(c->top), Round_Even(Print_Scale_X * c->width),
                   Round_Even(Print_Scale_Y * c->height));
 }
@@ -168,7 +182,8 @@ QRectF Paper_Box_Of(const QString &name, int index)
 QString Chars(const QString &sample, int n)
 {
     QString s;
-    while (s.size() < n) s += sample;
+    while (s.size() < n)
+        s += sample;
     return s.left(n);
 }
 
@@ -182,7 +197,8 @@ protected:
     }
     void TearDown() override
     {
-        if (DB_Conn) DB_Conn->Close();
+        if (DB_Conn)
+            DB_Conn->Close();
         Reset_Records_Globals();
         PrintingForm::TearDown();
     }
@@ -190,12 +206,15 @@ protected:
     // with PRINT_PDF_DIR set also into a PDF file `name` there.
     void Print_All(NewTab &form, const QString &name)
     {
-        for (bool &b : Print_Page) b = false;
-        for (int i = 0; i < 4; ++i) Print_Page[i] = true;
+        for (bool &b : Print_Page)
+            b = false;
+        for (int i = 0; i < 4; ++i)
+            Print_Page[i] = true;
         Print_DJH = true;
         ASSERT_TRUE(Print_DJ_Pages(*rec_, form));
         const QString dir = qEnvironmentVariable("PRINT_PDF_DIR");
-        if (dir.isEmpty()) return;
+        if (dir.isEmpty())
+            return;
         QDir().mkpath(dir);
         Set_Pdf_Printer_Folder(dir);
         auto pdf = Make_Printer_Surface(Pdf_Printer_Name());
@@ -212,22 +231,25 @@ void Add_Long_Reserves(Connection &db, const QString &djh)
 {
     int order = 0;
     for (int c = 0; c < 4; ++c)
-        db.Execute("INSERT INTO 质量 (登记号,矿产代码,统计对象,矿石类型,矿石品级,均值标识,组分名,组分值,组分单位,显示序号) "
-                   "VALUES (?,11001,0,'10001','0',0,?,?,?,?)",
-                   {djh, Chars(QStringLiteral("全硫灰分挥发分发热量"), 50), 12345678.9012 + c, Chars("千卡每千克", 20), ++order});
-    const QVariantList amounts[] = {{1234567890123.45, 3.33333333333333}, {3.33333333333333, -123456789012.345},
-                                    {0, 120.5}};
+        db.Execute(
+            "INSERT INTO 质量 (登记号,矿产代码,统计对象,矿石类型,矿石品级,均值标识,组分名,组分值,组分单位,显示序号) "
+            "VALUES (?,11001,0,'10001','0',0,?,?,?,?)",
+            {djh, Chars(QStringLiteral("全硫灰分挥发分发热量"), 50), 12345678.9012 + c, Chars("千卡每千克", 20),
+             ++order});
+    const QVariantList amounts[] = {
+        {1234567890123.45, 3.33333333333333}, {3.33333333333333, -123456789012.345}, {0, 120.5}};
     for (const QVariantList &a : amounts)
-        db.Execute("INSERT INTO 资源储量 (登记号,矿产代码,统计对象,矿石类型,矿石品级,储量类型,金属量1,矿石量1,基础储量类型,金属量2,"
-                   "矿石量2,资源量类型,金属量3,矿石量3,矿产组合码,矿产组合,显示序号) "
-                   "VALUES (?,11001,0,10001,0,'111b',?,?,'122b',?,?,'333',?,?,1,?,?)",
-                   {djh, a[0], a[1], a[1], a[0], a[0], a[1], Chars(QStringLiteral("共生伴生矿产"), 50), ++order});
+        db.Execute(
+            "INSERT INTO 资源储量 (登记号,矿产代码,统计对象,矿石类型,矿石品级,储量类型,金属量1,矿石量1,基础储量类型,金属量2,"
+            "矿石量2,资源量类型,金属量3,矿石量3,矿产组合码,矿产组合,显示序号) "
+            "VALUES (?,11001,0,10001,0,'111b',?,?,'122b',?,?,'333',?,?,1,?,?)",
+            {djh, a[0], a[1], a[1], a[0], a[0], a[1], Chars(QStringLiteral("共生伴生矿产"), 50), ++order});
     db.Execute("INSERT INTO 质量 (登记号,矿产代码,统计对象,矿石类型,矿石品级,均值标识,组分名,组分值,组分单位,显示序号) "
                "VALUES (?,11001,0,?,?,-1,'灰分',33.3333333333333,'%',?)",
                {djh, Chars(QStringLiteral("平均类型"), 255), Chars(QStringLiteral("全部品级"), 255), ++order});
 }
 
-} // namespace
+}  // namespace
 
 // Every visible box filled to its typing limit with the widest characters,
 // every check box ticked, long coordinate rows in both grids (with
@@ -243,8 +265,10 @@ TEST_F(PrintFit, ValuesAtTheTypingLimitStayInTheirBoxes)
                     box->setText(c.tool_tip == "登记号" ? djh
                                                         : Chars(QStringLiteral("河北省矿产资源储量评审中心"),
                                                                 c.max_length > 0 ? c.max_length : 50));
-    for (int i = 0; i < f->Check11_Count(); ++i) f->Check11(i)->setChecked(true);
-    for (int i = 0; i < f->Check12_Count(); ++i) f->Check12(i)->setChecked(true);
+    for (int i = 0; i < f->Check11_Count(); ++i)
+        f->Check11(i)->setChecked(true);
+    for (int i = 0; i < f->Check12_Count(); ++i)
+        f->Check12(i)->setChecked(true);
     for (int g = 0; g < 2; ++g) {
         QList<QStringList> rows;
         for (int i = 1; i <= 40; ++i)
@@ -268,7 +292,8 @@ TEST_F(PrintFit, ValuesAtTheTypingLimitStayInTheirBoxes)
     }
     // What does not fit even at the floor is cut, and the cut shows.
     bool cut = false;
-    for (const Printed_Line &l : rec_->Text_Lines()) cut = cut || l.text.endsWith(Print_Cut_Mark);
+    for (const Printed_Line &l : rec_->Text_Lines())
+        cut = cut || l.text.endsWith(Print_Cut_Mark);
     EXPECT_TRUE(cut);
 }
 
@@ -318,12 +343,12 @@ TEST_F(PrintFit, SingleLineValuesStandLevelWithTheirCaptions)
         int labelIndex;
         const char *caption;
     } cases[] = {
-        {"Kn1Data", 8, "张三", "Kn1lab", 107, "负责人："},           // 核实负责人 on the review page
-        {"Kn1Data", 9, "某评审中心", "Kn1lab", 110, "（公章）"},     // 核实单位
-        {"Kn1Data", 10, "2006", "Kn1lab", 111, "年"},               // 核实日期
+        {"Kn1Data", 8, "张三", "Kn1lab", 107, "负责人："},        // 核实负责人 on the review page
+        {"Kn1Data", 9, "某评审中心", "Kn1lab", 110, "（公章）"},  // 核实单位
+        {"Kn1Data", 10, "2006", "Kn1lab", 111, "年"},             // 核实日期
         {"Kn2Data", 45, "3130000081999", "Kn1lab", 103, "原资源储量登记号："},
-        {"Kn2Data", 5, "0311", "Kn1lab", 20, "-"},                  // 电话号码 on the first page
-        {"Kn2Data", 12, "130000001", "Kn1lab", 26, "-"},            // 矿区编号
+        {"Kn2Data", 5, "0311", "Kn1lab", 20, "-"},        // 电话号码 on the first page
+        {"Kn2Data", 12, "130000001", "Kn1lab", 26, "-"},  // 矿区编号
     };
     for (const auto &c : cases) {
         f->Data_Box(c.box, c.index)->setText(QString::fromUtf8(c.value));
@@ -361,8 +386,9 @@ TEST_F(PrintFit, SuperscriptsFollowTheirBase)
         const auto base = Line_Of(*rec_, QString::fromUtf8(c.base));
         const auto sup = Line_Of(*rec_, QString::fromUtf8(c.sup));
         ASSERT_TRUE(base && sup);
-        EXPECT_DOUBLE_EQ(sup->bounds.left(),
-                         Round_Even(base->bounds.left() + Surface_Text::Cell_Width(QString::fromUtf8(c.before), base->font.size)));
+        EXPECT_DOUBLE_EQ(
+            sup->bounds.left(),
+            Round_Even(base->bounds.left() + Surface_Text::Cell_Width(QString::fromUtf8(c.before), base->font.size)));
         // Raised: its middle above the base's middle, its bottom within the base's line.
         EXPECT_LT(sup->bounds.center().y(), base->bounds.center().y());
         EXPECT_GT(sup->bounds.bottom(), base->bounds.top());
@@ -465,7 +491,8 @@ TEST_F(PrintFit, WhatCannotFitAtTheFloorIsCut)
     QString printed;
     QList<Printed_Line> lines;
     for (const Printed_Line &l : rec_->Text_Lines())
-        if (l.cell == box) lines << l;
+        if (l.cell == box)
+            lines << l;
     ASSERT_GE(lines.size(), 2);
     for (const Printed_Line &l : lines) {
         printed += l.text;
@@ -493,9 +520,10 @@ TEST_F(PrintFit, CharactersOutsideTheBmpPrintWhole)
     db.Execute("INSERT INTO 登记 (登记号) VALUES (?)", {djh});
     db.Execute("INSERT INTO 停办 (登记号,采矿权人,原登记号) VALUES (?,?,?)", {djh, ji.repeated(21), ji.repeated(120)});
     for (int c = 0; c < 2; ++c)
-        db.Execute("INSERT INTO 质量 (登记号,矿产代码,统计对象,矿石类型,矿石品级,均值标识,组分名,组分值,组分单位,显示序号) "
-                   "VALUES (?,11001,0,'10001','0',0,?,1,'%',?)",
-                   {djh, QStringLiteral("组分") + ji.repeated(7), c});
+        db.Execute(
+            "INSERT INTO 质量 (登记号,矿产代码,统计对象,矿石类型,矿石品级,均值标识,组分名,组分值,组分单位,显示序号) "
+            "VALUES (?,11001,0,'10001','0',0,?,1,'%',?)",
+            {djh, QStringLiteral("组分") + ji.repeated(7), c});
     db.Execute("INSERT INTO 资源储量 (登记号,矿产代码,统计对象,矿石类型,矿石品级,储量类型,矿石量1,矿产组合,显示序号) "
                "VALUES (?,11001,0,10001,0,'111',2,?,1)",
                {djh, QStringLiteral("单一") + ji.repeated(3)});
@@ -576,7 +604,8 @@ TEST(TextFit, LinesBreakBetweenWordsNeverInside)
         const bool ok = Wrap_Pass(r, QString::fromUtf8(c.text), c.width, c.keepWide, wrapped, lines);
         SCOPED_TRACE(c.text);
         EXPECT_EQ(ok, c.ok);
-        if (!c.ok) continue;
+        if (!c.ok)
+            continue;
         EXPECT_EQ(wrapped, QString::fromUtf8(c.wrapped));
         EXPECT_EQ(lines, c.lines);
     }
@@ -591,7 +620,8 @@ TEST_F(PrintFit, NumbersPrintWholeOnOneLine)
     static const QRegularExpression number(QStringLiteral("[-+]?\\d+(\\.\\d+)?%?"));
     auto numbers = [](const QString &text) {
         QStringList out;
-        for (auto it = number.globalMatch(text); it.hasNext();) out << it.next().captured();
+        for (auto it = number.globalMatch(text); it.hasNext();)
+            out << it.next().captured();
         return out;
     };
     const struct {
@@ -602,7 +632,7 @@ TEST_F(PrintFit, NumbersPrintWholeOnOneLine)
     } cases[] = {
         {"Kn2Data", 41, "TFe 32.5%，S 0.12%，P 0.05%", false},  // 有益有害组分含量
         {"Kn2Data", 41, "TFe 32.5%, S 0.12%, P 0.05%, SiO2 12.345%", false},
-        {"Kn2Data", 15, "123456789", true},  // 方位
+        {"Kn2Data", 15, "123456789", true},    // 方位
         {"Kn2Data", 17, "39512345.12", true},  // 中心点Y坐标
     };
     for (const auto &c : cases) {
@@ -639,8 +669,10 @@ TEST_F(PrintFit, PageNumbersKeepThePagesOwnFont)
         Print_Form_Page(*rec_, *f, "KNPIC", page, page == 1 ? "Frame2" : "", page == 2);
         std::optional<Printed_Line> number, head;
         for (const Printed_Line &l : rec_->Text_Lines()) {
-            if (Is_Page_Number(l) && !number) number = l;
-            if (l.text == QStringLiteral("编码") && !head) head = l;
+            if (Is_Page_Number(l) && !number)
+                number = l;
+            if (l.text == QStringLiteral("编码") && !head)
+                head = l;
         }
         return std::pair{number, head};
     };
@@ -648,15 +680,18 @@ TEST_F(PrintFit, PageNumbersKeepThePagesOwnFont)
         SCOPED_TRACE(page);
         for (const Control_Desc &c : Page_Controls(page))
             if (c.kind == Control_Kind::Text_Box && c.visible && !c.tool_tip.isEmpty())
-                if (Text_Box *box = f->Data_Box(c.name, c.index)) box->setText(QString());
+                if (Text_Box *box = f->Data_Box(c.name, c.index))
+                    box->setText(QString());
         const auto [plain, plainHead] = print(page);
         for (const Control_Desc &c : Page_Controls(page))
             if (c.kind == Control_Kind::Text_Box && c.visible && !c.tool_tip.isEmpty())
                 if (Text_Box *box = f->Data_Box(c.name, c.index))
-                    box->setText(Chars(QStringLiteral("河北省矿产资源储量评审中心"), c.max_length > 0 ? c.max_length : 50));
+                    box->setText(
+                        Chars(QStringLiteral("河北省矿产资源储量评审中心"), c.max_length > 0 ? c.max_length : 50));
         const auto [full, fullHead] = print(page);
         ASSERT_TRUE(plain && full);
-        EXPECT_EQ(full->font, plain->font) << full->Describe().toStdString() << " / " << plain->Describe().toStdString();
+        EXPECT_EQ(full->font, plain->font)
+            << full->Describe().toStdString() << " / " << plain->Describe().toStdString();
         if (page == 3) {
             ASSERT_TRUE(plainHead && fullHead);
             EXPECT_EQ(fullHead->font, plainHead->font);

@@ -14,8 +14,8 @@
 #include "form/field_rules.h"
 #include "form/form_dj.h"
 #include "form/text_box.h"
-#include "navigation/query_filter.h"
 #include "navigation/navigator.h"
+#include "navigation/query_filter.h"
 #include "printing/frm_print_many.h"
 #include "printing/frm_print_select.h"
 #include "printing_fixture.h"
@@ -48,17 +48,19 @@ protected:
     static QStringList Items(QListWidget *l)
     {
         QStringList out;
-        for (int i = 0; i < l->count(); ++i) out << l->item(i)->text();
+        for (int i = 0; i < l->count(); ++i)
+            out << l->item(i)->text();
         return out;
     }
     static QStringList Texts()
     {
         QStringList out;
-        for (const auto &b : MsgBox_Test::Shown()) out << b.text;
+        for (const auto &b : MsgBox_Test::Shown())
+            out << b.text;
         return out;
     }
 };
-} // namespace
+}  // namespace
 
 TEST_F(PrintMany, ListsMoveAsTheButtonsSay)
 {
@@ -88,12 +90,15 @@ TEST_F(PrintMany, PrintAllTicksThePagesAndTheOptionFollowsTheCover)
 {
     FrmPrintMany d;
     d.show();
-    for (int i = 0; i < 4; ++i) EXPECT_FALSE(d.Check1(i)->isChecked());
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(d.Check1(i)->isChecked());
     QTest::mouseClick(d.Check5(), Qt::LeftButton);
-    for (int i = 0; i < 4; ++i) EXPECT_TRUE(d.Check1(i)->isChecked());
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(d.Check1(i)->isChecked());
     EXPECT_TRUE(d.Check2()->isEnabled());
     QTest::mouseClick(d.Check5(), Qt::LeftButton);
-    for (int i = 0; i < 4; ++i) EXPECT_FALSE(d.Check1(i)->isChecked());
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(d.Check1(i)->isChecked());
     EXPECT_FALSE(d.Check2()->isEnabled());
 }
 
@@ -113,7 +118,8 @@ TEST_F(PrintMany, RefusalsComeInOrder)
         MsgBox_Test::Clear();
         FrmPrintMany d;
         d.show();
-        if (c.number) QTest::mouseClick(d.Command3(2), Qt::LeftButton);
+        if (c.number)
+            QTest::mouseClick(d.Command3(2), Qt::LeftButton);
         d.Check1(1)->setChecked(c.page);
         QTest::mouseClick(d.Command1(), Qt::LeftButton);
         EXPECT_EQ(Texts(), QStringList{QString::fromUtf8(c.message)});
@@ -137,8 +143,10 @@ TEST_F(PrintMany, EachRegistrationIsShownAndPrinted)
     // The cover and first page carry each registration's own holder, in the list's order.
     QList<int> jobs3, jobs1;
     for (const Printer_Call &c : rec_->Calls("Print")) {
-        if (c.args.value(0).toString() == "权人3") jobs3 << c.job;
-        if (c.args.value(0).toString() == "权人1") jobs1 << c.job;
+        if (c.args.value(0).toString() == "权人3")
+            jobs3 << c.job;
+        if (c.args.value(0).toString() == "权人1")
+            jobs1 << c.job;
     }
     EXPECT_EQ(jobs3, (QList<int>{1, 2}));  // cover and first page
     EXPECT_EQ(jobs1, (QList<int>{5, 6}));
@@ -158,7 +166,8 @@ TEST_F(PrintMany, OnThePdfPrinterEachRegistrationIsOneFileNamedAfterIt)
     d.Check1(1)->setChecked(true);
     QTest::mouseClick(d.Command1(), Qt::LeftButton);
     EXPECT_EQ(Pdf_Printer_Files(), (QStringList{Path("pdf/3100000000003.pdf"), Path("pdf/3100000000001.pdf")}));
-    for (const QString &file : Pdf_Printer_Files()) EXPECT_EQ(Pdf_Pages(file), 2) << file.toStdString();
+    for (const QString &file : Pdf_Printer_Files())
+        EXPECT_EQ(Pdf_Pages(file), 2) << file.toStdString();
     EXPECT_EQ(Texts(), QStringList{"输出完毕!\nPDF 文件保存在：" + QDir::toNativeSeparators(Path("pdf"))});
 }
 
@@ -236,7 +245,7 @@ protected:
     }
     NewTab *form_ = nullptr;
 };
-} // namespace
+}  // namespace
 
 TEST_F(PrintManyWindow, UnsavedEditsAreAskedAboutBeforeTheBatchLeavesThem)
 {
@@ -245,7 +254,7 @@ TEST_F(PrintManyWindow, UnsavedEditsAreAskedAboutBeforeTheBatchLeavesThem)
     const struct {
         int answer;
         bool printed;
-        bool editsShown;   // on the form after the batch
+        bool editsShown;  // on the form after the batch
         bool editsStored;
     } cases[] = {
         {vbCancel, false, true, false},  // nothing printed, the edits kept on the form
@@ -297,7 +306,8 @@ TEST_F(PrintManyWindow, AfterTheBatchTheNavigatorShowsTheRegistrationShownBefore
 TEST_F(PrintMany, Screenshots)
 {
     const QString dir = qEnvironmentVariable("SCREENSHOT_DIR");
-    if (dir.isEmpty()) GTEST_SKIP() << "SCREENSHOT_DIR not set";
+    if (dir.isEmpty())
+        GTEST_SKIP() << "SCREENSHOT_DIR not set";
     QDir().mkpath(dir);
     auto save = [&](QWidget &w, const QString &name) {
         w.show();
@@ -336,8 +346,10 @@ TEST_F(PrintMany, MovingNumbersLeavesTheCurrentNumberWhereItWas)
     for (const auto &c : cases) {
         FrmPrintMany d;
         d.show();
-        if (c.current >= 0) d.List1()->setCurrentRow(c.current, QItemSelectionModel::NoUpdate);
-        for (int row : c.selected) d.List1()->item(row)->setSelected(true);
+        if (c.current >= 0)
+            d.List1()->setCurrentRow(c.current, QItemSelectionModel::NoUpdate);
+        for (int row : c.selected)
+            d.List1()->item(row)->setSelected(true);
         QTest::mouseClick(d.Command3(0), Qt::LeftButton);
         EXPECT_EQ(Items(d.List1()), c.left) << c.current;
         EXPECT_EQ(Items(d.List2()), c.chosen) << c.current;

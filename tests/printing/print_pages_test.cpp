@@ -32,20 +32,21 @@ QList<Printer_Call> Prints_Of(const Recording_Surface &r, const QString &text)
 {
     QList<Printer_Call> out;
     for (const Printer_Call &c : r.Calls(QStringLiteral("Print")))
-        if (c.args.value(0).toString() == text) out << c;
+        if (c.args.value(0).toString() == text)
+            out << c;
     return out;
 }
 
 bool Has_Line(const Recording_Surface &r, double x1, double y1, double x2, double y2)
 {
     for (const Printer_Call &c : r.Calls(QStringLiteral("Line")))
-        if (c.args.value(0).toDouble() == x1 && c.args.value(1).toDouble() == y1 && c.args.value(2).toDouble() == x2 &&
-            c.args.value(3).toDouble() == y2)
+        if (c.args.value(0).toDouble() == x1 && c.args.value(1).toDouble() == y1 && c.args.value(2).toDouble() == x2
+            && c.args.value(3).toDouble() == y2)
             return true;
     return false;
 }
 
-} // namespace
+}  // namespace
 
 // --- Pure helpers -------------------------------------------------------------
 
@@ -54,7 +55,8 @@ TEST(PrintHelpers, DelSpaceDropsBlanksAndTabsOnly)
     const struct {
         const char *in, *out;
     } cases[] = {{"", ""}, {"登 记 书", "登记书"}, {"\t a\tb \r\n", "ab\r\n"}, {"　全角", "　全角"}};
-    for (const auto &c : cases) EXPECT_EQ(Del_Space(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+    for (const auto &c : cases)
+        EXPECT_EQ(Del_Space(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
 }
 
 TEST(PrintHelpers, MappingRoundsHalvesToEven)
@@ -65,7 +67,8 @@ TEST(PrintHelpers, MappingRoundsHalvesToEven)
         int out;
     } cases[] = {{true, 240, 1088}, {true, 7980, 10376}, {false, 240, 1560}, {false, 8835, 14452},
                  {false, 1, 1202},  {false, 3, 1204},    {false, 5, 1208}};
-    for (const auto &c : cases) EXPECT_EQ(c.x ? PrintX(c.in) : PrintY(c.in), c.out) << c.in;
+    for (const auto &c : cases)
+        EXPECT_EQ(c.x ? PrintX(c.in) : PrintY(c.in), c.out) << c.in;
 }
 
 // Recording metrics: a Chinese character is size x 20 twips wide, a line size x 20 high.
@@ -137,7 +140,8 @@ TEST_F(PrintingForm, CoverPrintsTagsAsDirected)
     // No page number on the cover.
     EXPECT_TRUE(Prints_Of(r, "1").isEmpty());
     // 登记号 only with the option on.
-    for (const Printer_Call &c : Prints_Of(r, "3100000000001")) ADD_FAILURE() << c.Describe().toStdString();
+    for (const Printer_Call &c : Prints_Of(r, "3100000000001"))
+        ADD_FAILURE() << c.Describe().toStdString();
     // N: the region code and its caption are not printed.
     EXPECT_TRUE(Prints_Of(r, "110101").isEmpty());
     // The title is spread: one print per character.
@@ -164,7 +168,8 @@ TEST_F(PrintingForm, CoverPrintsTagsAsDirected)
     const Control_Desc *y = Find_Control("Kn1Data", 3);
     EXPECT_GT(year.first().y, PrintY(y->top + 10) - 1);
     // Lines drawn in width 2, and the width restored.
-    for (const Printer_Call &c : r.Calls("Line")) EXPECT_EQ(c.drawWidth, 2);
+    for (const Printer_Call &c : r.Calls("Line"))
+        EXPECT_EQ(c.drawWidth, 2);
     EXPECT_EQ(r.DrawWidth(), 1);
 
     Print_DJH = true;
@@ -186,8 +191,8 @@ TEST_F(PrintingForm, PrintedAgainLabelsFollowCaptionVisibilityAndScale)
     QLabel *widget = nullptr;
     for (const Control_Desc &c : Page_Controls(0)) {
         auto *w = qobject_cast<QLabel *>(f->Control(c.name, c.index));
-        if (c.kind != Control_Kind::Label || c.container != "KNPIC" || c.container_index != 0 || !w ||
-            w->isHidden() || c.caption.trimmed().size() < 2 || c.tag.contains('F', Qt::CaseInsensitive))
+        if (c.kind != Control_Kind::Label || c.container != "KNPIC" || c.container_index != 0 || !w || w->isHidden()
+            || c.caption.trimmed().size() < 2 || c.tag.contains('F', Qt::CaseInsensitive))
             continue;
         if (Prints_Of(r, c.caption).size() == 1) {
             label = &c;
@@ -296,20 +301,22 @@ TEST_F(PrintingForm, CoordinatesPageListsRowsAndContinues)
     // The last case: row 1 of grid 0 in slot 1 on the page and on 3-1, the header at its place.
     QList<Printer_Call> row1;
     for (const Printer_Call &c : Prints_Of(r, "1     4000001     39000001          "))
-        if (c.x == 1412) row1 << c;
+        if (c.x == 1412)
+            row1 << c;
     ASSERT_EQ(row1.size(), 2);
     EXPECT_EQ(row1[0].x, 1412);
     EXPECT_EQ(row1[0].y, 2895);
     EXPECT_EQ(row1[1].page, 2);
     bool headerSeen = false;
     for (const Printer_Call &c : r.Calls("Print"))
-        if (c.x == 1232 && c.y == 2625) headerSeen = true;
+        if (c.x == 1232 && c.y == 2625)
+            headerSeen = true;
     EXPECT_TRUE(headerSeen);
     // Continuation pages repeat the frame.
     int frames = 0;
     for (const Printer_Call &c : r.Calls("Line"))
-        if (c.args.value(0).toDouble() == 1088 && c.args.value(1).toDouble() == 1560 &&
-            c.args.value(2).toDouble() == 10376 && c.args.value(3).toDouble() == 1560)
+        if (c.args.value(0).toDouble() == 1088 && c.args.value(1).toDouble() == 1560
+            && c.args.value(2).toDouble() == 10376 && c.args.value(3).toDouble() == 1560)
             ++frames;
     EXPECT_EQ(frames, 4);  // the page and three continuation pages
 }
@@ -320,7 +327,8 @@ TEST_F(PrintingForm, DriverChecksPrinterAndPaper)
 {
     NewTab *f = Open();
     Recording_Surface &r = *rec_;
-    for (bool &b : Print_Page) b = false;
+    for (bool &b : Print_Page)
+        b = false;
     Print_Page[0] = Print_Page[3] = true;
 
     r.Set_Openable(false);
@@ -350,7 +358,8 @@ TEST_F(PrintingForm, DriverChecksPrinterAndPaper)
     ASSERT_FALSE(four.isEmpty());
     EXPECT_EQ(four.last().job, 2);
 
-    for (bool &b : Print_Page) b = false;
+    for (bool &b : Print_Page)
+        b = false;
     Print_DJ_Pages(r, *f);
     EXPECT_EQ(r.Jobs_Ended(), 2);
 }
@@ -359,7 +368,8 @@ TEST_F(PrintingForm, DriverSaysSoWhenAJobCannotBeOpened)
 {
     NewTab *f = Open();
     Recording_Surface &r = *rec_;
-    for (bool &b : Print_Page) b = false;
+    for (bool &b : Print_Page)
+        b = false;
     Print_Page[0] = Print_Page[3] = true;
     r.Set_Job_Fails(true);
     Print_DJ_Pages(r, *f);

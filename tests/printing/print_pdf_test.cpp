@@ -3,30 +3,32 @@
 // continuation pages of long coordinate lists and many reserve rows. With
 // PRINT_PDF_DIR set the files are written there to be looked at.
 #include <QDir>
-#include <QPushButton>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QStandardPaths>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "coordinates/coord_grid.h"
 #include "db/database.h"
-#include "records/record_globals.h"
 #include "form/control_desc.h"
 #include "form/text_box.h"
 #include "platform/printer_surface.h"
 #include "printing/frm_print_select.h"
 #include "printing_fixture.h"
+#include "records/record_globals.h"
 
 namespace {
 QString Sample(const Control_Desc &c)
 {
-    if (c.max_length > 0 && c.max_length <= 13) return QStringLiteral("3110000082001").left(c.max_length);
-    if (c.multi_line) return QStringLiteral("%1第一行\r\n第二行").arg(c.tool_tip);
+    if (c.max_length > 0 && c.max_length <= 13)
+        return QStringLiteral("3110000082001").left(c.max_length);
+    if (c.multi_line)
+        return QStringLiteral("%1第一行\r\n第二行").arg(c.tool_tip);
     return c.tool_tip;
 }
 
@@ -35,13 +37,17 @@ QString Sample(const Control_Desc &c)
 QString Print_On_Pdf_Printer(NewTab &form, std::initializer_list<int> pages, const QString &folder)
 {
     QString dir = qEnvironmentVariable("PRINT_PDF_DIR");
-    if (dir.isEmpty()) dir = folder;
+    if (dir.isEmpty())
+        dir = folder;
     QDir().mkpath(dir);
     Set_Pdf_Printer_Folder(dir);
     auto pdf = Make_Printer_Surface(Pdf_Printer_Name());
-    if (!pdf) return {};
-    for (bool &b : Print_Page) b = false;
-    for (int i : pages) Print_Page[i] = true;
+    if (!pdf)
+        return {};
+    for (bool &b : Print_Page)
+        b = false;
+    for (int i : pages)
+        Print_Page[i] = true;
     Print_Output output(*pdf, Cur_DJH);
     Print_DJ_Pages(*pdf, form);
     return output.Finish();
@@ -52,10 +58,12 @@ QString Print_On_Pdf_Printer(NewTab &form, std::initializer_list<int> pages, con
 QString Pdf_Text(const QString &file)
 {
     const QString tool = QStandardPaths::findExecutable("pdftotext");
-    if (tool.isEmpty()) return QString();
+    if (tool.isEmpty())
+        return QString();
     QProcess p;
     p.start(tool, {file, "-"});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0) return QStringLiteral("<pdftotext failed>");
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return QStringLiteral("<pdftotext failed>");
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
@@ -63,11 +71,14 @@ QString Pdf_Text(const QString &file)
 int Recorded_Pages(NewTab &form, std::initializer_list<int> pages)
 {
     Recording_Surface rec;
-    for (bool &b : Print_Page) b = false;
-    for (int i : pages) Print_Page[i] = true;
+    for (bool &b : Print_Page)
+        b = false;
+    for (int i : pages)
+        Print_Page[i] = true;
     Print_DJ_Pages(rec, form);
     int n = 0;
-    for (int p : rec.Job_Pages()) n += p;
+    for (int p : rec.Job_Pages())
+        n += p;
     return n;
 }
 
@@ -85,7 +96,7 @@ QList<QStringList> Corner_Rows(int count, int areas)
     }
     return rows;
 }
-} // namespace
+}  // namespace
 
 TEST_F(PrintingForm, FilledRegistrationPrintsOneFileOnThePdfPrinter)
 {
@@ -93,13 +104,14 @@ TEST_F(PrintingForm, FilledRegistrationPrintsOneFileOnThePdfPrinter)
     for (int p = 0; p < Page_Count; ++p)
         for (const Control_Desc &c : Page_Controls(p))
             if (c.kind == Control_Kind::Text_Box && c.visible)
-                if (Text_Box *box = f->Data_Box(c.name, c.index)) box->setText(Sample(c));
+                if (Text_Box *box = f->Data_Box(c.name, c.index))
+                    box->setText(Sample(c));
     f->Check11(1)->setChecked(true);
     f->Check12(0)->setChecked(true);
     QList<QStringList> rows;
     for (int i = 1; i <= 12; ++i)
-        rows << QStringList{QString::number(i), QStringLiteral("116.0%1").arg(i % 6), QStringLiteral("40.0%1").arg(i % 4),
-                            QString(), QString()};
+        rows << QStringList{QString::number(i), QStringLiteral("116.0%1").arg(i % 6),
+                            QStringLiteral("40.0%1").arg(i % 4), QString(), QString()};
     rows << QStringList{"*", "0", "100", "矿体1", "1"};
     Grid_Of(f, 0)->From_Model(Coord_Grid::With_Rows(rows, true));
 
@@ -107,15 +119,19 @@ TEST_F(PrintingForm, FilledRegistrationPrintsOneFileOnThePdfPrinter)
     DB_Conn = std::make_unique<Connection>(Connection::Open(Copy_Template_As("djk.mdb")));
     Cur_DJH = QStringLiteral("3110000082001");
     for (int i = 0; i < 9; ++i) {
-        DB_Conn->Execute("INSERT INTO 质量 (登记号,矿产代码,统计对象,矿石类型,矿石品级,均值标识,组分名,组分值,组分单位,显示序号) "
-                         "VALUES (?,11001,0,?,'0',0,'灰分',?,'%',?)",
-                         {Cur_DJH, QString::number(10001 + i / 3), 10 + i, i});
-        DB_Conn->Execute("INSERT INTO 资源储量 (登记号,矿产代码,统计对象,矿石类型,矿石品级,资源量类型,金属量3,矿石量3,矿产组合码,"
-                         "矿产组合,显示序号) VALUES (?,11001,0,?,0,?,0,?,1,'单一矿产',?)",
-                         {Cur_DJH, 10001 + i / 3, i % 2 ? "332" : "333", 120.5 + i, i});
+        DB_Conn->Execute(
+            "INSERT INTO 质量 (登记号,矿产代码,统计对象,矿石类型,矿石品级,均值标识,组分名,组分值,组分单位,显示序号) "
+            "VALUES (?,11001,0,?,'0',0,'灰分',?,'%',?)",
+            {Cur_DJH, QString::number(10001 + i / 3), 10 + i, i});
+        DB_Conn->Execute(
+            "INSERT INTO 资源储量 (登记号,矿产代码,统计对象,矿石类型,矿石品级,资源量类型,金属量3,矿石量3,矿产组合码,"
+            "矿产组合,显示序号) VALUES (?,11001,0,?,0,?,0,?,1,'单一矿产',?)",
+            {Cur_DJH, 10001 + i / 3, i % 2 ? "332" : "333", 120.5 + i, i});
     }
-    DB_Conn->Execute("INSERT INTO 质量 (登记号,矿产代码,统计对象,矿石类型,矿石品级,均值标识,组分名,组分值,组分单位,显示序号) "
-                     "VALUES (?,11001,0,'平均','全部',-1,'灰分',12.3,'%',20)", {Cur_DJH});
+    DB_Conn->Execute(
+        "INSERT INTO 质量 (登记号,矿产代码,统计对象,矿石类型,矿石品级,均值标识,组分名,组分值,组分单位,显示序号) "
+        "VALUES (?,11001,0,'平均','全部',-1,'灰分',12.3,'%',20)",
+        {Cur_DJH});
 
     Print_DJH = true;
     const QString file = Print_On_Pdf_Printer(*f, {0, 1, 2, 3}, Path("pdf"));
@@ -147,11 +163,11 @@ TEST_F(PrintingForm, LongListsContinueOnTheirOwnPagesOfTheJob)
                                  {Cur_DJH, mineral, QString::number(10001 + type), QStringLiteral("组分%1").arg(c),
                                   1.25 * (c + 1), ++order});
             for (int r = 0; r < 2; ++r)
-                DB_Conn->Execute("INSERT INTO 资源储量 (登记号,矿产代码,统计对象,矿石类型,矿石品级,储量类型,金属量1,矿石量1,"
-                                 "资源量类型,金属量3,矿石量3,矿产组合码,矿产组合,显示序号) "
-                                 "VALUES (?,?,0,?,0,'111',?,?,?,?,?,1,'单一矿产',?)",
-                                 {Cur_DJH, mineral, 10001 + type, 10 + r, 1000 + r, r ? "332" : "333", 5 + r, 500.25 + r,
-                                  ++order});
+                DB_Conn->Execute(
+                    "INSERT INTO 资源储量 (登记号,矿产代码,统计对象,矿石类型,矿石品级,储量类型,金属量1,矿石量1,"
+                    "资源量类型,金属量3,矿石量3,矿产组合码,矿产组合,显示序号) "
+                    "VALUES (?,?,0,?,0,'111',?,?,?,?,?,1,'单一矿产',?)",
+                    {Cur_DJH, mineral, 10001 + type, 10 + r, 1000 + r, r ? "332" : "333", 5 + r, 500.25 + r, ++order});
         }
         DB_Conn->Execute("INSERT INTO 质量 (登记号,矿产代码,统计对象,矿石类型,矿石品级,均值标识,组分名,组分值,组分单位,"
                          "显示序号) VALUES (?,?,0,'平均','全部',-1,'组分0',2.5,'%',?)",
@@ -202,14 +218,17 @@ TEST_F(PrintingForm, TheReviewPageTableStopsAboveTheSectionUnderIt)
     DB_Conn = std::make_unique<Connection>(Connection::Open(Copy_Template_As("djk.mdb")));
     Cur_DJH = QStringLiteral("3110000082001");
     for (int i = 0; i < 5; ++i) {
-        DB_Conn->Execute("INSERT INTO 质量 (登记号,矿产代码,统计对象,矿石类型,矿石品级,均值标识,组分名,组分值,组分单位,显示序号) "
-                         "VALUES (?,11001,0,?,'0',0,?,1,'%',?)",
-                         {Cur_DJH, QString::number(10001 + i), QStringLiteral("组分%1").arg(i), i});
-        DB_Conn->Execute("INSERT INTO 资源储量 (登记号,矿产代码,统计对象,矿石类型,矿石品级,资源量类型,金属量3,矿石量3,矿产组合码,"
-                         "矿产组合,显示序号) VALUES (?,11001,0,?,0,'333',0,?,1,'单一矿产',?)",
-                         {Cur_DJH, 10001 + i, i + 1, i});
+        DB_Conn->Execute(
+            "INSERT INTO 质量 (登记号,矿产代码,统计对象,矿石类型,矿石品级,均值标识,组分名,组分值,组分单位,显示序号) "
+            "VALUES (?,11001,0,?,'0',0,?,1,'%',?)",
+            {Cur_DJH, QString::number(10001 + i), QStringLiteral("组分%1").arg(i), i});
+        DB_Conn->Execute(
+            "INSERT INTO 资源储量 (登记号,矿产代码,统计对象,矿石类型,矿石品级,资源量类型,金属量3,矿石量3,矿产组合码,"
+            "矿产组合,显示序号) VALUES (?,11001,0,?,0,'333',0,?,1,'单一矿产',?)",
+            {Cur_DJH, 10001 + i, i + 1, i});
     }
-    if (Text_Box *box = f->Data_Box("Kn2Data", 45)) box->setText("3110000081999");
+    if (Text_Box *box = f->Data_Box("Kn2Data", 45))
+        box->setText("3110000081999");
     const QString file = Print_On_Pdf_Printer(*f, {3}, Path("pdf"));
     EXPECT_EQ(Pdf_Pages(file), 2) << file.toStdString();
     Reset_Records_Globals();
@@ -223,23 +242,25 @@ TEST_F(PrintingForm, CharactersOutsideTheBmpAreFoundInThePdfText)
 {
     NewTab *f = Open();
     const QString ji = QString::fromUcs4(U"\U00020BB7");
-    f->Kn2Data(0)->setText(ji + QStringLiteral("田矿业有限公司"));           // 采矿权人 on the cover
+    f->Kn2Data(0)->setText(ji + QStringLiteral("田矿业有限公司"));          // 采矿权人 on the cover
     f->Data_Box("Kn2Data", 8)->setText(QStringLiteral("J") + ji + "0001");  // 矿山名称
     f->Data_Box("Kn2Data", 3)->setText(QStringLiteral("河北省") + ji + ji + QStringLiteral("镇"));  // 通讯地址
     DB_Conn = std::make_unique<Connection>(Connection::Open(Copy_Template_As("djk.mdb")));
     Cur_DJH = QStringLiteral("3110000082001");
-    DB_Conn->Execute("INSERT INTO 质量 (登记号,矿产代码,统计对象,矿石类型,矿石品级,均值标识,组分名,组分值,组分单位,显示序号) "
-                     "VALUES (?,11001,0,'10001','0',0,?,1,'%',1)",
-                     {Cur_DJH, QStringLiteral("组分") + ji});
+    DB_Conn->Execute(
+        "INSERT INTO 质量 (登记号,矿产代码,统计对象,矿石类型,矿石品级,均值标识,组分名,组分值,组分单位,显示序号) "
+        "VALUES (?,11001,0,'10001','0',0,?,1,'%',1)",
+        {Cur_DJH, QStringLiteral("组分") + ji});
     const QString file = Print_On_Pdf_Printer(*f, {0, 1, 3}, Path("pdf"));
     ASSERT_FALSE(file.isEmpty());
     const QString text = Pdf_Text(file);
-    if (text.isNull()) GTEST_SKIP() << "pdftotext is not installed";
+    if (text.isNull())
+        GTEST_SKIP() << "pdftotext is not installed";
     QString compact = text;
     compact.remove(QRegularExpression("\\s"));
     for (const QString &expected : {ji + QStringLiteral("田矿业有限公司"), QStringLiteral("J") + ji + "0001",
-                                    QStringLiteral("河北省") + ji + ji + QStringLiteral("镇"), QStringLiteral("组分") + ji,
-                                    QStringLiteral("矿山名称")})
+                                    QStringLiteral("河北省") + ji + ji + QStringLiteral("镇"),
+                                    QStringLiteral("组分") + ji, QStringLiteral("矿山名称")})
         EXPECT_TRUE(compact.contains(expected)) << expected.toStdString() << " not in:\n" << text.toStdString();
     EXPECT_EQ(Pdf_Pages(file), Recorded_Pages(*f, {0, 1, 3}));
     Reset_Records_Globals();

@@ -21,19 +21,21 @@ QList<Printer_Call> Prints_Of(const Recording_Surface &r, const QString &text)
 {
     QList<Printer_Call> out;
     for (const Printer_Call &c : r.Calls(QStringLiteral("Print")))
-        if (c.args.value(0).toString() == text) out << c;
+        if (c.args.value(0).toString() == text)
+            out << c;
     return out;
 }
-} // namespace
+}  // namespace
 
 TEST(ZyclPrimitives, CmToTwipRoundsHalvesToEven)
 {
     const struct {
         float cm;
         short twips;
-    } cases[] = {{0.6f, 340}, {0.95f, 539}, {1, 567}, {1.2f, 680}, {1.3f, 737}, {1.35f, 765}, {1.7f, 964},
-                 {2, 1134},   {2.79f, 1582}, {3, 1701}, {3.14f, 1780}, {14, 7937}, {24, 13606}};
-    for (const auto &c : cases) EXPECT_EQ(CmToTwip(c.cm), c.twips) << c.cm;
+    } cases[] = {{0.6f, 340}, {0.95f, 539},  {1, 567},  {1.2f, 680},   {1.3f, 737}, {1.35f, 765}, {1.7f, 964},
+                 {2, 1134},   {2.79f, 1582}, {3, 1701}, {3.14f, 1780}, {14, 7937},  {24, 13606}};
+    for (const auto &c : cases)
+        EXPECT_EQ(CmToTwip(c.cm), c.twips) << c.cm;
 }
 
 TEST(ZyclPrimitives, CountAndWrapLines)
@@ -46,10 +48,14 @@ TEST(ZyclPrimitives, CountAndWrapLines)
         float width;
         const char *in, *out;
         short count;
-    } cases[] = {{1000, "", "", 1}, {1000, "ab\ncd", "ab\ncd", 2}, {1, "abc", "a\nb\nc", 3}, {200, "12345", "12\n34\n5", 3},
+    } cases[] = {{1000, "", "", 1},
+                 {1000, "ab\ncd", "ab\ncd", 2},
+                 {1, "abc", "a\nb\nc", 3},
+                 {200, "12345", "12\n34\n5", 3},
                  {300, "中国人", "中国\n人", 2},
                  // A number goes whole to the next line with its unit; one that fills a line alone breaks.
-                 {1000, "灰分 1234.5 千卡", "灰分 \n1234.5 千卡", 2}, {1000, "灰分 12.5%，硫", "灰分 \n12.5%，硫", 2},
+                 {1000, "灰分 1234.5 千卡", "灰分 \n1234.5 千卡", 2},
+                 {1000, "灰分 12.5%，硫", "灰分 \n12.5%，硫", 2},
                  {500, "12345678", "12345\n678", 2},
                  // A character outside the Basic Multilingual Plane is one character.
                  {300, "𠮷𠮷𠮷", "𠮷𠮷\n𠮷", 2}};
@@ -117,20 +123,22 @@ protected:
     void Quality(int mineral, const QString &type, const QString &grade, bool mean, const QString &name, double value,
                  int order)
     {
-        DB_Conn->Execute("INSERT INTO 质量 (登记号,矿产代码,统计对象,矿石类型,矿石品级,均值标识,组分名,组分值,组分单位,显示序号) "
-                         "VALUES (?,?,0,?,?,?,?,?,'%',?)",
-                         {DJH, mineral, type, grade, mean ? -1 : 0, name, value, order});
+        DB_Conn->Execute(
+            "INSERT INTO 质量 (登记号,矿产代码,统计对象,矿石类型,矿石品级,均值标识,组分名,组分值,组分单位,显示序号) "
+            "VALUES (?,?,0,?,?,?,?,?,'%',?)",
+            {DJH, mineral, type, grade, mean ? -1 : 0, name, value, order});
     }
     void Reserve(int mineral, int type, int grade, const QVariant &code3, double metal3, double ore3, int order,
                  const QVariant &original = {})
     {
-        DB_Conn->Execute("INSERT INTO 资源储量 (登记号,矿产代码,统计对象,矿石类型,矿石品级,资源量类型,金属量3,矿石量3,矿产组合码,"
-                         "矿产组合,原登记号,显示序号) VALUES (?,?,0,?,?,?,?,?,1,'单一矿产',?,?)",
-                         {DJH, mineral, type, grade, code3, metal3, ore3, original, order});
+        DB_Conn->Execute(
+            "INSERT INTO 资源储量 (登记号,矿产代码,统计对象,矿石类型,矿石品级,资源量类型,金属量3,矿石量3,矿产组合码,"
+            "矿产组合,原登记号,显示序号) VALUES (?,?,0,?,?,?,?,?,1,'单一矿产',?,?)",
+            {DJH, mineral, type, grade, code3, metal3, ore3, original, order});
     }
     const QString DJH = QStringLiteral("3110000082001");
 };
-} // namespace
+}  // namespace
 
 TEST_F(ZyclTable, HeaderStandsWhereTheScreenTableStands)
 {
@@ -170,7 +178,8 @@ TEST_F(ZyclTable, GroupsPrintTheirRowsAndSums)
     EXPECT_TRUE(texts.contains("12.5"));
     EXPECT_TRUE(texts.contains("300"));
     // A mean group shows its stored type and grade texts.
-    for (const char *line : {"(1)平均", "(2)全部", "(3)"}) EXPECT_TRUE(texts.contains(QString::fromUtf8(line))) << line;
+    for (const char *line : {"(1)平均", "(2)全部", "(3)"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(line))) << line;
     // Sums of the mean group: 333 twice, 334 left out.
     EXPECT_EQ(Prints_Of(r, "333").size(), 3);  // two ordinary rows and one sum line
     EXPECT_TRUE(texts.contains("3"));
@@ -179,7 +188,8 @@ TEST_F(ZyclTable, GroupsPrintTheirRowsAndSums)
     // Component lines: a zero value prints as name, two blanks and unit.
     bool zero = false;
     for (const QString &t : texts)
-        if (t.contains("Th  %")) zero = true;
+        if (t.contains("Th  %"))
+            zero = true;
     EXPECT_TRUE(zero);
 }
 
@@ -201,7 +211,8 @@ TEST_F(ZyclTable, LongTablesContinueOnNumberedPages)
     // The header repeats 2 cm from the top of the continuation page.
     bool header = false;
     for (const Printer_Call &c : r.Calls("Line"))
-        if (c.page == 2 && c.args.value(1).toDouble() == 1134) header = true;
+        if (c.page == 2 && c.args.value(1).toDouble() == 1134)
+            header = true;
     EXPECT_TRUE(header);
     // Every row of the table on the review page starts above the limit plus one row.
     bool table = false;
@@ -234,17 +245,19 @@ TEST_F(ZyclTable, RowsNeverRunPastThePageNumberAtTheFoot)
     const QStringList texts = r.Printed_Texts();
     for (int i = 0; i < groups; ++i) {
         const QString name = QString("组分%1 ").arg(i);
-        EXPECT_EQ(std::count_if(texts.begin(), texts.end(), [&](const QString &t) { return t.startsWith(name); }), 1) << i;
+        EXPECT_EQ(std::count_if(texts.begin(), texts.end(), [&](const QString &t) { return t.startsWith(name); }), 1)
+            << i;
     }
     // Each page but the last ends in a closed row: its left cells have their bottom edge.
     for (int page = 2; page < r.Job_Pages().last(); ++page) {
         double bottom = 0;  // the right cells always have all their edges
         for (const Printer_Call &c : r.Calls("Line"))
-            if (c.page == page) bottom = std::max({bottom, c.args.value(1).toDouble(), c.args.value(3).toDouble()});
+            if (c.page == page)
+                bottom = std::max({bottom, c.args.value(1).toDouble(), c.args.value(3).toDouble()});
         bool closed = false;
         for (const Printer_Call &c : r.Calls("Line"))
-            if (c.page == page && c.args.value(1).toDouble() == bottom && c.args.value(3).toDouble() == bottom &&
-                std::min(c.args.value(0).toDouble(), c.args.value(2).toDouble()) == Table_Left)
+            if (c.page == page && c.args.value(1).toDouble() == bottom && c.args.value(3).toDouble() == bottom
+                && std::min(c.args.value(0).toDouble(), c.args.value(2).toDouble()) == Table_Left)
                 closed = true;
         EXPECT_TRUE(closed) << page;
     }
@@ -272,7 +285,8 @@ TEST_F(ZyclTable, RowsNeverReachTheSectionUnderTheTableOnTheReviewPage)
     ASSERT_EQ(r.Job_Pages(), QList<int>{2});
     double lowest = 0;
     for (const Printer_Call &c : r.Calls("Line")) {
-        if (c.page != 1) continue;
+        if (c.page != 1)
+            continue;
         lowest = std::max({lowest, c.args.value(1).toDouble(), c.args.value(3).toDouble()});
         EXPECT_LE(c.args.value(1).toDouble(), section) << c.Describe().toStdString();
         EXPECT_LE(c.args.value(3).toDouble(), section) << c.Describe().toStdString();
@@ -285,8 +299,8 @@ TEST_F(ZyclTable, RowsNeverReachTheSectionUnderTheTableOnTheReviewPage)
     EXPECT_EQ(lowest, PrintY(Find_Control("THFLEX", 0)->top) + CmToTwip(2) + 8 * 680);
     bool closed = false;
     for (const Printer_Call &c : r.Calls("Line"))
-        if (c.page == 1 && c.args.value(1).toDouble() == lowest && c.args.value(3).toDouble() == lowest &&
-            std::min(c.args.value(0).toDouble(), c.args.value(2).toDouble()) == Table_Left)
+        if (c.page == 1 && c.args.value(1).toDouble() == lowest && c.args.value(3).toDouble() == lowest
+            && std::min(c.args.value(0).toDouble(), c.args.value(2).toDouble()) == Table_Left)
             closed = true;
     EXPECT_TRUE(closed);
     // The fifth group continues on page 4-1, under the repeated header: its
@@ -295,7 +309,8 @@ TEST_F(ZyclTable, RowsNeverReachTheSectionUnderTheTableOnTheReviewPage)
     ASSERT_EQ(number.size(), 1);
     EXPECT_EQ(number.first().page, 2);
     for (const Printer_Call &c : r.Calls("Print")) {
-        if (!c.args.value(0).toString().startsWith("组分4 ")) continue;
+        if (!c.args.value(0).toString().startsWith("组分4 "))
+            continue;
         EXPECT_EQ(c.page, 2);
         EXPECT_EQ(c.y, 1134 + CmToTwip(2) + 680 + 30);
     }
@@ -322,15 +337,17 @@ TEST_F(ZyclTable, OddKeysPrintAsTheSummaryShowsThem)
         DB_Conn->Execute("DELETE FROM 质量");
         DB_Conn->Execute("DELETE FROM 资源储量");
         for (int i = 0; i < c.minerals.size(); ++i)
-            DB_Conn->Execute("INSERT INTO 质量 (登记号,矿产代码,统计对象,矿石类型,矿石品级,均值标识,组分名,组分值,组分单位,显示序号) "
-                             "VALUES (?,?,?,'10001','0',0,'灰分',1,'%',?)",
-                             {DJH, c.minerals[i], c.objects[i], i});
+            DB_Conn->Execute(
+                "INSERT INTO 质量 (登记号,矿产代码,统计对象,矿石类型,矿石品级,均值标识,组分名,组分值,组分单位,显示序号) "
+                "VALUES (?,?,?,'10001','0',0,'灰分',1,'%',?)",
+                {DJH, c.minerals[i], c.objects[i], i});
         // 4464 is 70000 wrapped round to 16 bits.
         const QVariantList reserves[] = {{0, "111"}, {4464, "122"}};
         for (const QVariantList &r : reserves)
-            DB_Conn->Execute("INSERT INTO 资源储量 (登记号,矿产代码,统计对象,矿石类型,矿石品级,储量类型,金属量1,矿石量1,显示序号) "
-                             "VALUES (?,11001,?,10001,0,?,1,2,1)",
-                             {DJH, r[0], r[1]});
+            DB_Conn->Execute(
+                "INSERT INTO 资源储量 (登记号,矿产代码,统计对象,矿石类型,矿石品级,储量类型,金属量1,矿石量1,显示序号) "
+                "VALUES (?,11001,?,10001,0,?,1,2,1)",
+                {DJH, r[0], r[1]});
         // What the summary shows.
         Zycl_Body body;
         try {
@@ -340,7 +357,8 @@ TEST_F(ZyclTable, OddKeysPrintAsTheSummaryShowsThem)
         QStringList shown;
         for (const Zycl_Row &row : body.Rows)
             for (int col : {4, 6, 8})
-                if (!row[col].isEmpty()) shown << row[col];
+                if (!row[col].isEmpty())
+                    shown << row[col];
         EXPECT_EQ(shown, c.printed);
 
         rec_->Clear_Calls();
@@ -348,8 +366,10 @@ TEST_F(ZyclTable, OddKeysPrintAsTheSummaryShowsThem)
         QStringList printed;
         int groups = 0;
         for (const QString &t : rec_->Printed_Texts()) {
-            if (t == "111" || t == "122") printed << t;
-            if (t.startsWith("(3)")) ++groups;
+            if (t == "111" || t == "122")
+                printed << t;
+            if (t.startsWith("(3)"))
+                ++groups;
         }
         EXPECT_EQ(printed, c.printed);
         EXPECT_EQ(groups, int(body.Rows.size()));
@@ -365,9 +385,10 @@ TEST_F(ZyclTable, MeanSumsTakeCodesOfEitherCaseTogether)
     const QVariantList rows[] = {{"111b", 1.5, 10}, {"111B", 2, 20}, {"122b", 4, 40}};
     int order = 0;
     for (const QVariantList &r : rows)
-        DB_Conn->Execute("INSERT INTO 资源储量 (登记号,矿产代码,统计对象,矿石类型,矿石品级,基础储量类型,金属量2,矿石量2,显示序号) "
-                         "VALUES (?,11004,0,0,0,?,?,?,?)",
-                         {DJH, r[0], r[1], r[2], ++order});
+        DB_Conn->Execute(
+            "INSERT INTO 资源储量 (登记号,矿产代码,统计对象,矿石类型,矿石品级,基础储量类型,金属量2,矿石量2,显示序号) "
+            "VALUES (?,11004,0,0,0,?,?,?,?)",
+            {DJH, r[0], r[1], r[2], ++order});
     Zycl_Body body;
     Build_Zycl_Body(*DB_Conn, DJH, body);
     ASSERT_EQ(body.Rows.size(), 2u);
@@ -378,7 +399,8 @@ TEST_F(ZyclTable, MeanSumsTakeCodesOfEitherCaseTogether)
     const QStringList texts = rec_->Printed_Texts();
     QStringList codes;
     for (const QString &t : texts)
-        if (t.compare("111b", Qt::CaseInsensitive) == 0 || t == "122b") codes << t.toLower();
+        if (t.compare("111b", Qt::CaseInsensitive) == 0 || t == "122b")
+            codes << t.toLower();
     EXPECT_EQ(codes, (QStringList{"111b", "122b"}));
     EXPECT_TRUE(texts.contains("3.5"));
     EXPECT_TRUE(texts.contains("30"));
@@ -391,15 +413,17 @@ TEST_F(ZyclTable, MeanSumsTakeCodesOfEitherCaseTogether)
 TEST_F(ZyclTable, LongLeftTextsTakeTheRowsTheyNeed)
 {
     QString combination;
-    for (int i = 0; combination.size() < 50; ++i) combination += QStringLiteral("共生伴生矿产铁铜铅锌").at(i % 10);
+    for (int i = 0; combination.size() < 50; ++i)
+        combination += QStringLiteral("共生伴生矿产铁铜铅锌").at(i % 10);
     for (bool mean : {false, true}) {
         SCOPED_TRACE(mean);
         DB_Conn->Execute("DELETE FROM 质量");
         DB_Conn->Execute("DELETE FROM 资源储量");
         Quality(11001, mean ? "平均" : "10001", mean ? "全部" : "0", mean, "灰分", 12.3, 1);
-        DB_Conn->Execute("INSERT INTO 资源储量 (登记号,矿产代码,统计对象,矿石类型,矿石品级,资源量类型,金属量3,矿石量3,矿产组合码,"
-                         "矿产组合,显示序号) VALUES (?,11001,0,10001,0,'333',0,5,1,?,1)",
-                         {DJH, combination});
+        DB_Conn->Execute(
+            "INSERT INTO 资源储量 (登记号,矿产代码,统计对象,矿石类型,矿石品级,资源量类型,金属量3,矿石量3,矿产组合码,"
+            "矿产组合,显示序号) VALUES (?,11001,0,10001,0,'333',0,5,1,?,1)",
+            {DJH, combination});
         rec_->Clear_Calls();
         Print_Zycl_Table(*rec_, *Open());
         // The combination's cells: the second column of the rows.
@@ -420,8 +444,8 @@ TEST_F(ZyclTable, LongLeftTextsTakeTheRowsTheyNeed)
         // The group's last row is closed under its left cells.
         bool closed = false;
         for (const Printer_Call &c : rec_->Calls("Line"))
-            if (c.args.value(1).toDouble() == bottom && c.args.value(3).toDouble() == bottom &&
-                std::min(c.args.value(0).toDouble(), c.args.value(2).toDouble()) == Table_Left)
+            if (c.args.value(1).toDouble() == bottom && c.args.value(3).toDouble() == bottom
+                && std::min(c.args.value(0).toDouble(), c.args.value(2).toDouble()) == Table_Left)
                 closed = true;
         EXPECT_TRUE(closed);
     }

@@ -16,18 +16,20 @@
 #include "platform/recording_surface.h"
 #include "printing/print_pages.h"
 #include "services/globals.h"
-#include "window/main_window.h"
 #include "support/fixtures.h"
+#include "window/main_window.h"
 
 // Pages of a PDF file as the writer lays them out (one /Type /Page object
 // each); -1 when it cannot be read.
 inline int Pdf_Pages(const QString &file)
 {
     QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) return -1;
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
     static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![s\\w])"));
     int n = 0;
-    for (auto it = page.globalMatch(QString::fromLatin1(f.readAll())); it.hasNext(); it.next()) ++n;
+    for (auto it = page.globalMatch(QString::fromLatin1(f.readAll())); it.hasNext(); it.next())
+        ++n;
     return n;
 }
 
@@ -57,7 +59,8 @@ protected:
     }
     void TearDown() override
     {
-        if (NewTab *f = NewTab_If_Loaded()) f->close();
+        if (NewTab *f = NewTab_If_Loaded())
+            f->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QApplication::processEvents();
         Destroy_Main_Window();

@@ -1,16 +1,13 @@
 // Reading and writing the text of the kinds of box the form may hand over.
-#include "records/dj_form.h"
-
-#include "form/text_box.h"
-
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextDocument>
 #include <QTextEdit>
-
 #include <gtest/gtest.h>
 
+#include "form/text_box.h"
+#include "records/dj_form.h"
 #include "support/qstring_print.h"
 
 namespace {
@@ -42,4 +39,4 @@ TEST(BoxText, EveryKindOfBox)
     EXPECT_EQ(Box_Text(nullptr), "");
 }
 
-} // namespace
+}  // namespace

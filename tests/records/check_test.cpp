@@ -1,21 +1,19 @@
 // The check before saving: each failure's message, the page shown and the
 // box focused.
-#include "records/dj_check.h"
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <functional>
 
 #include "coordinates/coord_grid.h"
 #include "db/database.h"
+#include "records/dj_check.h"
 #include "records/record_globals.h"
 #include "records/registration_list.h"
 #include "records_fixture.h"
 #include "services/globals.h"
-
-#include <QApplication>
-#include <QLineEdit>
-#include <QTest>
-
-#include <functional>
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -53,8 +51,8 @@ TEST_F(CheckTest, FailuresShowTheirMessagePageAndBox)
         const char *name;
         Setup setup;
         QString message;
-        int page;            // -1: the page stays
-        QString box;         // array of the box focused, empty: none
+        int page;     // -1: the page stays
+        QString box;  // array of the box focused, empty: none
         int index = -1;
     };
     const QString info = "提示";
@@ -66,17 +64,22 @@ TEST_F(CheckTest, FailuresShowTheirMessagePageAndBox)
          "登记号超过范围（应在1110000041000～4659999994999之间）！", 0, "Kn1Data", 0},
         {"number of another", type("Kn1Data", 0, "3110101082002"), "登记号在数据库中已经存在，请重新输入！", 0,
          "Kn1Data", 0},
-        {"fill date month 13", date("Kn1Data", 3, "2008", "13", "5"), "【填表日期】应填写日期型数值！", 0, "Kn1Data", 4},
-        {"review date year of 3", date("Kn1Data", 10, "208", "1", "1"), "【核实日期】应填写日期型数值！", 3, "Kn1Data", 10},
+        {"fill date month 13", date("Kn1Data", 3, "2008", "13", "5"), "【填表日期】应填写日期型数值！", 0, "Kn1Data",
+         4},
+        {"review date year of 3", date("Kn1Data", 10, "208", "1", "1"), "【核实日期】应填写日期型数值！", 3, "Kn1Data",
+         10},
         {"first review date 30 February", date("Kn1Data", 16, "2008", "2", "30"), "【初审日期】应填写日期型数值！", 3,
          "Kn1Data", 18},
-        {"approval date month 0", date("Kn1Data", 22, "2008", "0", ""), "【审定日期】应填写日期型数值！", 3, "Kn1Data", 23},
-        {"production date day 32", date("Kn2Data", 21, "1990", "1", "32"), "【投产日期】应填写日期型数值！", 1, "Kn2Data",
+        {"approval date month 0", date("Kn1Data", 22, "2008", "0", ""), "【审定日期】应填写日期型数值！", 3, "Kn1Data",
          23},
-        {"closure date year only 2", date("Kn2Data", 24, "20", "", ""), "【停办日期】应填写日期型数值！", 1, "Kn2Data", 24},
+        {"production date day 32", date("Kn2Data", 21, "1990", "1", "32"), "【投产日期】应填写日期型数值！", 1,
+         "Kn2Data", 23},
+        {"closure date year only 2", date("Kn2Data", 24, "20", "", ""), "【停办日期】应填写日期型数值！", 1, "Kn2Data",
+         24},
         {"cut-off date", date("Kn2Data", 42, "2008", "x", "1"), "【截止日期】应填写日期型数值！", 3, "Kn2Data", 43},
         {"report date", date("Kn3Data", 2, "2008", "4", "31"), "【报告提交日期】应填写日期型数值！", 1, "Kn3Data", 4},
-        {"review date of report", date("Kn3Data", 8, "08", "4", "1"), "【评审日期】应填写日期型数值！", 1, "Kn3Data", 8},
+        {"review date of report", date("Kn3Data", 8, "08", "4", "1"), "【评审日期】应填写日期型数值！", 1, "Kn3Data",
+         8},
         {"filing date", date("Kn3Data", 15, "2008", "15", "1"), "【备案日期】应填写日期型数值！", 1, "Kn3Data", 16},
         {"bearing not a number", type("Kn2Data", 15, "东北"), "请填写数值型数据！", 1, "Kn2Data", 15},
         {"area not a number", type("Kn6Data", 0, "1.2.3"), "请填写数值型数据！", 2, "Kn6Data", 0},
@@ -88,8 +91,7 @@ TEST_F(CheckTest, FailuresShowTheirMessagePageAndBox)
          }),
          "请填写数值型数据！", 2, "Kn6Data", 0},
         {"shape too long", type("Kn2Data", 33, QString(21, QChar(u'状'))), "", 1, "Kn2Data", 33},
-        {"grid with a short area",
-         Setup([](Fake_Form &f) {
+        {"grid with a short area", Setup([](Fake_Form &f) {
              f.Area_Grid(1) = Coord_Grid::With_Rows({{"1", "116", "39"}, {"2", "117", "39"}, {"*", "1", "2", "", "1"}});
          }),
          "第3行以上区域拐点个数小于3...", -1, "", -1},
@@ -202,4 +204,4 @@ TEST_F(CheckTest, MineQuestion)
     }
 }
 
-} // namespace
+}  // namespace

@@ -1,22 +1,20 @@
 // Deletion, the state of SAVE, DEL, PRINT and their menu items, the lock
 // of the form's inputs, and the question before unsaved changes are left.
-#include "records/dj_commands.h"
+#include <QAction>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <functional>
 
 #include "db/database.h"
 #include "records/dj_check.h"
+#include "records/dj_commands.h"
 #include "records/dj_save.h"
 #include "records/record_globals.h"
 #include "records/registration_list.h"
 #include "records_fixture.h"
 #include "services/globals.h"
 #include "window/main_window.h"
-
-#include <QAction>
-#include <QTest>
-
-#include <functional>
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -62,7 +60,7 @@ protected:
     std::array<bool, 6> State()
     {
         TabMain *m = Main_Window();
-        return {m->Button_Enabled("SAVE"), m->Button_Enabled("DEL"),   m->Button_Enabled("PRINT"),
+        return {m->Button_Enabled("SAVE"),  m->Button_Enabled("DEL"),   m->Button_Enabled("PRINT"),
                 m->MENU_DJ(2)->isEnabled(), m->MENU_DJ(3)->isEnabled(), m->MENU_DJ(5)->isEnabled()};
     }
 };
@@ -278,15 +276,10 @@ TEST_F(CommandsTest, RebuildOfAnUnchangedListKeepsItsNodes)
     const std::vector<Case> cases = {
         {"a registration added", [&] { Add_Registration(C); }, {A, B, C, "..."}},
         {"a node renamed", [&] { Node(B)->setText(0, "3110101082099"); }, {A, B, C, "..."}},
-        {"a node's key changed",
-         [&] { Node(B)->setData(0, Node_Key_Role, QStringLiteral("x")); },
-         {A, B, C, "..."}},
-        {"a node with a child", [&] { Node(A)->addChild(new QTreeWidgetItem({"x"})); },
-         {A, B, C, "..."}},
-        {"the new-registration node missing", [&] { Remove_List_Node(List(), Node("...")); },
-         {A, B, C, "..."}},
-        {"a registration deleted", [&] { DB_Conn->Execute("DELETE FROM 登记 WHERE 登记号 = ?", {C}); },
-         {A, B, "..."}},
+        {"a node's key changed", [&] { Node(B)->setData(0, Node_Key_Role, QStringLiteral("x")); }, {A, B, C, "..."}},
+        {"a node with a child", [&] { Node(A)->addChild(new QTreeWidgetItem({"x"})); }, {A, B, C, "..."}},
+        {"the new-registration node missing", [&] { Remove_List_Node(List(), Node("...")); }, {A, B, C, "..."}},
+        {"a registration deleted", [&] { DB_Conn->Execute("DELETE FROM 登记 WHERE 登记号 = ?", {C}); }, {A, B, "..."}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -388,7 +381,7 @@ TEST_F(CommandsTest, LeavingUnsavedChangesAsksFirst)
         const char *name;
         int answer;
         bool failCheck;
-        QString shownAfter;  // registration shown afterwards
+        QString shownAfter;    // registration shown afterwards
         QString storedHolder;  // 采矿权人 of A afterwards
         bool saveOn;
     };
@@ -500,4 +493,4 @@ TEST_F(CommandsTest, FailedSaveThroughTheToolbarKeepsTheEdits)
     EXPECT_FALSE(Main_Window()->Button_Enabled("SAVE"));
 }
 
-} // namespace
+}  // namespace

@@ -1,18 +1,16 @@
 // Allocation, lookup and validity of registration numbers, and the mine
 // lookup in the statistics database.
-#include "records/djh_number.h"
+#include <QFile>
+#include <gtest/gtest.h>
 
 #include "db/database.h"
 #include "records/dj_check.h"
+#include "records/djh_number.h"
 #include "records/record_globals.h"
 #include "records/registration_list.h"
 #include "records_fixture.h"
 #include "services/access_databases.h"
 #include "services/globals.h"
-
-#include <gtest/gtest.h>
-
-#include <QFile>
 
 namespace {
 
@@ -117,12 +115,8 @@ TEST_F(NumberTest, RowsUnderANumberWithoutARegistrationMakeItUnusable)
         QStringList tables;  // the tables that hold rows under it
     };
     const Case cases[] = {
-        {"3110101082011", {"停办"}},
-        {"3110101082012", {"报告"}},
-        {"3110101082013", {"坐标"}},
-        {"3110101082014", {"质量"}},
-        {"3110101082015", {"资源储量"}},
-        {"3110101082016", {"停办", "质量", "资源储量"}},
+        {"3110101082011", {"停办"}}, {"3110101082012", {"报告"}},     {"3110101082013", {"坐标"}},
+        {"3110101082014", {"质量"}}, {"3110101082015", {"资源储量"}}, {"3110101082016", {"停办", "质量", "资源储量"}},
     };
     for (const Case &c : cases)
         for (const QString &table : c.tables)
@@ -139,15 +133,15 @@ TEST_F(NumberTest, RowsUnderANumberWithoutARegistrationMakeItUnusable)
     // A registration's own rows: its number, in every table, is its own.
     for (const char *table : {"报告", "坐标", "质量", "资源储量"})
         DB_Conn->Execute(QStringLiteral("INSERT INTO %1 (登记号) VALUES ('3110101082001')").arg(table));
-    EXPECT_EQ(DJH_Tables_Holding("3110101082001"),
-              (QStringList{"登记", "停办", "报告", "质量", "资源储量", "坐标"}));
+    EXPECT_EQ(DJH_Tables_Holding("3110101082001"), (QStringList{"登记", "停办", "报告", "质量", "资源储量", "坐标"}));
     EXPECT_TRUE(DJH_Usable("3110101082001"));
     EXPECT_TRUE(DJH_Orphan_Tables("3110101082001").isEmpty());
     // Another registration's number keeps the plain message.
     Add_Registration("3110101082002");
     EXPECT_FALSE(DJH_Usable("3110101082002"));
     EXPECT_TRUE(DJH_Orphan_Tables("3110101082002").isEmpty());
-    EXPECT_EQ(DJH_Rule_Message(4, "登记号", DJH_Orphan_Tables("3110101082002")), "登记号在数据库中已经存在，请重新输入！");
+    EXPECT_EQ(DJH_Rule_Message(4, "登记号", DJH_Orphan_Tables("3110101082002")),
+              "登记号在数据库中已经存在，请重新输入！");
     EXPECT_TRUE(DJH_Usable("3110101082003"));
     EXPECT_TRUE(DJH_Tables_Holding("3110101082003").isEmpty());
 }
@@ -161,14 +155,11 @@ TEST_F(NumberTest, ValidityRules)
         int rule;
     };
     const Case cases[] = {
-        {"3110101082001", 0},
-        {"311010108200", 1},   // 12 characters
-        {"31101010820011", 1}, // 14 characters
-        {"31101010820a1", 1},  // not a number
-        {"4110101082001", 2},
-        {"1110000041000", 2},
-        {"3110101082.01", 3},  // 13 characters, a number, not 13 digits
-        {"3110101082002", 4},  // held by another registration
+        {"3110101082001", 0},  {"311010108200", 1},                         // 12 characters
+        {"31101010820011", 1},                                              // 14 characters
+        {"31101010820a1", 1},                                               // not a number
+        {"4110101082001", 2},  {"1110000041000", 2}, {"3110101082.01", 3},  // 13 characters, a number, not 13 digits
+        {"3110101082002", 4},                                               // held by another registration
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.djh.toStdString());
@@ -191,8 +182,9 @@ TEST_F(NumberTest, MineInStatisticsDatabase)
     TJK_File = "tjk.mdb";
     EXPECT_EQ(Check_Tjk_Mine("3110101082001", "110000001", "001"), Tjk_Mine_Read_Failed);  // no file
 
-    Make_Stats_Database(Path("tjk.mdb"), {{"110000001", 2001, 2008}, {"110000002", 2001, 2007},
-                                          {"110000003", 2001, 2006}, {"110000004", 2005, 2008}});
+    Make_Stats_Database(
+        Path("tjk.mdb"),
+        {{"110000001", 2001, 2008}, {"110000002", 2001, 2007}, {"110000003", 2001, 2006}, {"110000004", 2005, 2008}});
     struct Case {
         const char *name;
         QString djh, kqbh, mine;
@@ -241,7 +233,10 @@ TEST_F(NumberTest, TheMineIsFoundWhateverStorageItsValuesHave)
         {"the area padded with blanks", typed, {"Ab0001   ", 2001, 2007}, "Ab0001", Tjk_Mine_Found},
         {"the box padded with blanks", typed, {"Ab0001", 2001, 2007}, "Ab0001 ", Tjk_Mine_Found},
         {"numbers in text columns", texts, {"Ab0001", "2001", "2008"}, "Ab0001", Tjk_Mine_Found},
-        {"whole numbers written as reals into text columns", texts, {"Ab0001", 2001.0, 2007.0}, "Ab0001",
+        {"whole numbers written as reals into text columns",
+         texts,
+         {"Ab0001", 2001.0, 2007.0},
+         "Ab0001",
          Tjk_Mine_Found},
         {"numbers as texts without declared types", bare, {"Ab0001", "2001", "2008"}, "Ab0001", Tjk_Mine_Found},
         {"whole numbers as reals without declared types", bare, {"Ab0001", 2001.0, 2008.0}, "Ab0001", Tjk_Mine_Found},
@@ -269,4 +264,4 @@ TEST_F(NumberTest, TheMineIsFoundWhateverStorageItsValuesHave)
     }
 }
 
-} // namespace
+}  // namespace

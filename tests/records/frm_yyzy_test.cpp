@@ -2,8 +2,6 @@
 // the dialog's list and buttons, what the pre-fill puts on the four pages,
 // what it leaves alone, and saving the result as a new closed-mine
 // registration.
-#include "records/frm_yyzy.h"
-
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -15,26 +13,25 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
-
 #include <gtest/gtest.h>
 
 #include "db/database.h"
 #include "records/dj_check.h"
 #include "records/dj_commands.h"
 #include "records/dj_save.h"
+#include "records/frm_yyzy.h"
 #include "records/record_globals.h"
 #include "records/registration_list.h"
 #include "records_fixture.h"
-#include "shell/frm_para.h"
 #include "services/globals.h"
+#include "shell/frm_para.h"
 #include "window/main_window.h"
 
 namespace {
 
 const QString Zy = QStringLiteral("2110101082005");
 const QString Zy2 = QStringLiteral("2440305092011");
-const QString Coords = QStringLiteral(
-    "1,3,1,116.3025,39.5810,2,116.3140,39.5810,3,116.3140,39.5705,850,420,主矿体,1,");
+const QString Coords = QStringLiteral("1,3,1,116.3025,39.5810,2,116.3140,39.5810,3,116.3140,39.5705,850,420,主矿体,1,");
 
 QString Name(const QString &array, int i) { return QStringLiteral("%1(%2)").arg(array).arg(i); }
 
@@ -51,11 +48,11 @@ protected:
     // a second one with a 占用 row only.
     void Add_Occupation()
     {
-        DB_Conn->Execute(QStringLiteral(
-                             "INSERT INTO 登记 (登记号, 填表人, 填表负责人, 填表日期, 填报单位, 核实意见, 核实日期, "
-                             "审定意见, 审定日期) VALUES (?, '张三', '李四', '2008年5月1日', '某某地质队', "
-                             "'同意核实', '2009年3月', '同意登记', NULL)"),
-                         {Zy});
+        DB_Conn->Execute(
+            QStringLiteral("INSERT INTO 登记 (登记号, 填表人, 填表负责人, 填表日期, 填报单位, 核实意见, 核实日期, "
+                           "审定意见, 审定日期) VALUES (?, '张三', '李四', '2008年5月1日', '某某地质队', "
+                           "'同意核实', '2009年3月', '同意登记', NULL)"),
+            {Zy});
         DB_Conn->Execute(
             QStringLiteral("INSERT INTO 占用 (登记号, 采矿权人, 行政区代码, 通讯地址, 邮政编码, 电话号码, 电子邮箱, "
                            "矿区名称, 矿山名称, 矿区编号, 所属矿山编号, 经济类型码, 经济类型, 县城名, 方位, 至县直距, "
@@ -138,7 +135,7 @@ TEST_F(FrmYyzyTest, FillsTheFourPagesFromTheOccupationRegistration)
         {"Kn1Data", 11, "3"},
         {"Kn1Data", 12, ""},
         {"Kn1Data", 19, "同意登记"},
-        {"Kn1Data", 22, ""},      // a Null date leaves its boxes empty
+        {"Kn1Data", 22, ""},  // a Null date leaves its boxes empty
         // The cover's holder and region, the first page: 占用.
         {"Kn2Data", 0, "某矿业公司"},
         {"Kn2Data", 1, "110101"},
@@ -336,7 +333,7 @@ TEST_F(FrmYyzyTest, TheTelephoneSplitsAtItsFirstDash)
     } cases[] = {
         {"010-12345678", "010", "12345678"},
         {"0571-8888-99", "0571", "8888-99"},
-        {"12345678", "", "12345678"},  // without "-": the number alone
+        {"12345678", "", "12345678"},           // without "-": the number alone
         {"12345-1234567", "12345", "1234567"},  // longer than the area-code box takes when typed
         {"-", "", ""},
         {QVariant(), "", ""},
@@ -589,4 +586,4 @@ TEST_F(FrmYyzyTest, Screenshot)
     EXPECT_TRUE(picture.save(dir + "/frm_yyzy.png"));
 }
 
-} // namespace
+}  // namespace

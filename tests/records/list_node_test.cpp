@@ -1,7 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <QSignalSpy>
 #include <QTreeWidget>
+#include <gtest/gtest.h>
 
 #include "records/registration_list.h"
 

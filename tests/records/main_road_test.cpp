@@ -3,7 +3,6 @@
 // registration, come back, delete. Message boxes are answered through the
 // test seam.
 #include <QAction>
-#include <functional>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,19 +14,20 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
-
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "coordinates/area_flex.h"
 #include "coordinates/coord_globals.h"
 #include "db/database.h"
 #include "form/control_desc.h"
+#include "form/field_rules.h"
 #include "form/form_globals.h"
 #include "form/form_host.h"
-#include "form/field_rules.h"
 #include "form/form_install.h"
-#include "form/region_picker.h"
-#include "coordinates/area_flex.h"
 #include "form/new_tab.h"
+#include "form/region_picker.h"
 #include "form/summary_table.h"
 #include "form/text_box.h"
 #include "navigation/navigator.h"
@@ -38,8 +38,8 @@
 #include "records/registration_list.h"
 #include "services/globals.h"
 #include "services/record_tables.h"
-#include "window/main_window.h"
 #include "support/fixtures.h"
+#include "window/main_window.h"
 
 namespace {
 
@@ -297,12 +297,13 @@ TEST_F(MainRoadTest, NewRegistrationSavedReopenedAndDeleted)
     ASSERT_GE(MsgBox_Test::Shown().size(), 1);
     EXPECT_EQ(MsgBox_Test::Shown()[0].text, "确定要删除该停办储量数据吗？\r登记号：" + djh);
     for (const char *table : {"登记", "停办", "报告", "坐标"})
-        EXPECT_EQ(DB_Conn->Scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE 登记号 = ?").arg(table), {djh}).toInt(), 0)
+        EXPECT_EQ(DB_Conn->Scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE 登记号 = ?").arg(table), {djh}).toInt(),
+                  0)
             << table;
     EXPECT_EQ(Texts(), (QStringList{Other, "..."}));
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -352,8 +353,8 @@ QVariant Generated_Value(const Column_Info &c, int variant)
     if (name == QStringLiteral("开采方式"))
         return pick({"露天-地下", "露天～地下开采", "地下开采", QVariant(), "不明"});
     if (name == QStringLiteral("矿权坐标") || name == QStringLiteral("计算坐标"))
-        return pick({"1,3,1,116.3025,39.5810,2,116.3140,39.5810,3,116.3140,39.5705,850,420,主矿体,1,",
-                     QVariant(), "无法读出的坐标", "",
+        return pick({"1,3,1,116.3025,39.5810,2,116.3140,39.5810,3,116.3140,39.5705,850,420,主矿体,1,", QVariant(),
+                     "无法读出的坐标", "",
                      "1,3,\r\n1,116.3025,39.5810,2,116.314,39.581,3,116.31400,39.5705,\r\n850,420,主矿体,1,"});
     const int type = c.Type;
     if (type == Ado_Double || type == Ado_Single)
@@ -405,8 +406,8 @@ TEST_F(MainRoadTest, RegistrationsShownAndSavedWithoutAnEditStayByteForByte)
     for (int r = 0; r < 8; ++r) {
         const QString djh = QStringLiteral("3130102082%1").arg(r + 1, 3, 10, QLatin1Char('0'));
         numbers << djh;
-        for (const QString &table : {QStringLiteral("登记"), QStringLiteral("停办"), QStringLiteral("报告"),
-                                     QStringLiteral("坐标")})
+        for (const QString &table :
+             {QStringLiteral("登记"), QStringLiteral("停办"), QStringLiteral("报告"), QStringLiteral("坐标")})
             Insert_Generated_Row(table, r, [&](const QString &column) -> QVariant {
                 return column == QStringLiteral("登记号") ? QVariant(djh) : QVariant();
             });
@@ -465,7 +466,7 @@ TEST_F(MainRoadTest, RegistrationsShownAndSavedWithoutAnEditStayByteForByte)
     }
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -492,11 +493,11 @@ QHash<QString, QStringList> Dump_Record_Tables()
     return d;
 }
 
-const QString Stored_A = QStringLiteral("3130102082101");  // no 报告 and no 坐标 row
-const QString Stored_B = QStringLiteral("3130102082102");  // every row
-const QString Stored_C = QStringLiteral("3130102082103");  // 登记 and 停办 only, bounds stored
-const QString Orphan_Tb = QStringLiteral("3130102082201");     // a 停办 row alone
-const QString Orphan_Zycl = QStringLiteral("3130102082202");   // 质量 and 资源储量 rows alone
+const QString Stored_A = QStringLiteral("3130102082101");     // no 报告 and no 坐标 row
+const QString Stored_B = QStringLiteral("3130102082102");     // every row
+const QString Stored_C = QStringLiteral("3130102082103");     // 登记 and 停办 only, bounds stored
+const QString Orphan_Tb = QStringLiteral("3130102082201");    // a 停办 row alone
+const QString Orphan_Zycl = QStringLiteral("3130102082202");  // 质量 and 资源储量 rows alone
 
 void Insert_Stored_Registrations()
 {
@@ -504,17 +505,19 @@ void Insert_Stored_Registrations()
     DB_Conn->Execute("INSERT INTO 登记 (登记号, 填表人, 填表负责人, 填表日期, 核实意见, 核实日期, 填报单位) "
                      "VALUES (?, ?, ?, ' 2005年3月1日 ', X'00FF41', '2008年 5月', CAST(X'E4B8AD80FF41' AS TEXT))",
                      {Stored_A, Outside_Bmp(10), Outside_Bmp(6)});
-    DB_Conn->Execute("INSERT INTO 停办 (登记号, 采矿权人, 通讯地址, 行政区代码, 所属矿山编号, 矿体总数, 方位, 至县直距, "
-                     "投产日期, 电话号码, 东经起, 东经止, 北纬起, 北纬止, 总厚度) "
-                     "VALUES (?, CAST(X'E4B8AD80' AS TEXT), X'E59CB0FF', 130107.5, 2.5, 40000, '', '', "
-                     "'  1998年7月  ', '13912345678', 116.5, '', NULL, 40, 3)",
-                     {Stored_A});
+    DB_Conn->Execute(
+        "INSERT INTO 停办 (登记号, 采矿权人, 通讯地址, 行政区代码, 所属矿山编号, 矿体总数, 方位, 至县直距, "
+        "投产日期, 电话号码, 东经起, 东经止, 北纬起, 北纬止, 总厚度) "
+        "VALUES (?, CAST(X'E4B8AD80' AS TEXT), X'E59CB0FF', 130107.5, 2.5, 40000, '', '', "
+        "'  1998年7月  ', '13912345678', 116.5, '', NULL, 40, 3)",
+        {Stored_A});
     // B: every row, bounds that are not those of its grid, an unreadable
     // residual-reserves text kept as a blob.
     DB_Conn->Execute("INSERT INTO 登记 (登记号, 填表人, 审定日期) VALUES (?, '王五', '2009年12月31日 ')", {Stored_B});
-    DB_Conn->Execute("INSERT INTO 停办 (登记号, 采矿权人, 行政区代码, 矿体总数, 剥离系数, 东经起, 东经止, 北纬起, 北纬止) "
-                     "VALUES (?, '某矿业公司', 130102, 32768.0, '', 1.25, 2.5, 0, '')",
-                     {Stored_B});
+    DB_Conn->Execute(
+        "INSERT INTO 停办 (登记号, 采矿权人, 行政区代码, 矿体总数, 剥离系数, 东经起, 东经止, 北纬起, 北纬止) "
+        "VALUES (?, '某矿业公司', 130102, 32768.0, '', 1.25, 2.5, 0, '')",
+        {Stored_B});
     DB_Conn->Execute("INSERT INTO 报告 (登记号, 评审日期, 未用原因1码, 未用原因2码) VALUES (?, ' 2008年5月 ', '', 3.5)",
                      {Stored_B});
     DB_Conn->Execute("INSERT INTO 坐标 (登记号, 矿权面积, 矿权坐标, 计算坐标) VALUES (?, '', "
@@ -532,7 +535,8 @@ void Insert_Stored_Registrations()
                      "VALUES (?, '另一公司', 130103, 116.25, 116.5, 39.5, 39.75)",
                      {Stored_C});
     // Rows under numbers that 登记 lacks.
-    DB_Conn->Execute("INSERT INTO 停办 (登记号, 采矿权人, 行政区代码, 东经起) VALUES (?, '旧矿', 130104, 117.5)", {Orphan_Tb});
+    DB_Conn->Execute("INSERT INTO 停办 (登记号, 采矿权人, 行政区代码, 东经起) VALUES (?, '旧矿', 130104, 117.5)",
+                     {Orphan_Tb});
     DB_Conn->Execute("INSERT INTO 质量 (登记号, 矿产代码, 统计对象, 矿石类型, 组分名, 组分值) "
                      "VALUES (?, 102, 1, '原生矿', '铅', 2.5)",
                      {Orphan_Zycl});
@@ -707,7 +711,7 @@ TEST_F(MainRoadTest, RenameOntoANumberOtherRowsHoldIsRefusedNamingThem)
     }
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -809,7 +813,7 @@ TEST_F(MainRoadTest, RowsUnderANumberWithoutARegistrationAreNeverTakenOver)
     EXPECT_EQ(rowsUnder("停办", ""), 1);
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -846,10 +850,11 @@ TEST_F(MainRoadTest, ValuesInOtherShapesShowAndAnUnrelatedEditWritesOnlyItsColum
     DB_Conn->Execute("INSERT INTO 质量 (登记号, 矿产代码, 统计对象, 矿石类型, 矿石品级, 组分名, 组分值, 组分单位, "
                      "均值标识, 显示序号) VALUES (?, 22001, 1, '贫矿', '富矿', 'Cu', 3.3333333333333335, '%', 2, 101)",
                      {djh});
-    DB_Conn->Execute("INSERT INTO 资源储量 (登记号, 矿产代码, 统计对象, 矿石类型, 矿石品级, 储量类型, 金属量1, 矿石量1, "
-                     "基础储量类型, 金属量2, 矿石量2, 显示序号) "
-                     "VALUES (?, 22001, 1, 1, 1, '111', NULL, 0, '122b', 3.3333333333333335, '', 101)",
-                     {djh});
+    DB_Conn->Execute(
+        "INSERT INTO 资源储量 (登记号, 矿产代码, 统计对象, 矿石类型, 矿石品级, 储量类型, 金属量1, 矿石量1, "
+        "基础储量类型, 金属量2, 矿石量2, 显示序号) "
+        "VALUES (?, 22001, 1, 1, 1, '111', NULL, 0, '122b', 3.3333333333333335, '', 101)",
+        {djh});
     const QHash<QString, QStringList> before = Dump_Record_Tables();
 
     main_->Toolbar_ButtonClick(QStringLiteral("NEW"));
@@ -865,20 +870,38 @@ TEST_F(MainRoadTest, ValuesInOtherShapesShowAndAnUnrelatedEditWritesOnlyItsColum
         int index;
         QString shown;
     } boxes[] = {
-        {"Kn1Data", 3, "2005"}, {"Kn1Data", 4, "3"}, {"Kn1Data", 5, "1"},      // 2005-3-1
-        {"Kn1Data", 10, ""}, {"Kn1Data", 11, ""}, {"Kn1Data", 12, ""},        // a number: no date
-        {"Kn1Data", 16, "2005"}, {"Kn1Data", 17, "3"}, {"Kn1Data", 18, "1"},  // padded
-        {"Kn1Data", 22, "2005"}, {"Kn1Data", 23, "3"}, {"Kn1Data", 24, "1"},  // with a time
+        {"Kn1Data", 3, "2005"},
+        {"Kn1Data", 4, "3"},
+        {"Kn1Data", 5, "1"},  // 2005-3-1
+        {"Kn1Data", 10, ""},
+        {"Kn1Data", 11, ""},
+        {"Kn1Data", 12, ""},  // a number: no date
+        {"Kn1Data", 16, "2005"},
+        {"Kn1Data", 17, "3"},
+        {"Kn1Data", 18, "1"},  // padded
+        {"Kn1Data", 22, "2005"},
+        {"Kn1Data", 23, "3"},
+        {"Kn1Data", 24, "1"},  // with a time
         {"Kn1Data", 6, QString(50, QChar(u'单'))},
         {"Kn1Data", 20, Outside_Bmp(10)},
-        {"Kn2Data", 9, "私营经济"}, {"Kn2Data", 10, "30"},
+        {"Kn2Data", 9, "私营经济"},
+        {"Kn2Data", 10, "30"},
         {"Kn2Data", 15, "100000000000000000000"},
         {"Kn2Data", 16, "3.33333333333333"},
-        {"Kn2Data", 21, "1998"}, {"Kn2Data", 22, "7"}, {"Kn2Data", 23, "1"},
-        {"Kn2Data", 24, ""}, {"Kn2Data", 25, ""}, {"Kn2Data", 26, ""},
-        {"Kn2Data", 27, "1"}, {"Kn2Data", 28, "-1"}, {"Kn2Data", 33, "不明"},
-        {"Kn2Data", 5, ""}, {"Kn2Data", 6, "13912345678"},
-        {"Kn3Data", 2, "2005"}, {"Kn3Data", 3, "3"}, {"Kn3Data", 4, "1"},
+        {"Kn2Data", 21, "1998"},
+        {"Kn2Data", 22, "7"},
+        {"Kn2Data", 23, "1"},
+        {"Kn2Data", 24, ""},
+        {"Kn2Data", 25, ""},
+        {"Kn2Data", 26, ""},
+        {"Kn2Data", 27, "1"},
+        {"Kn2Data", 28, "-1"},
+        {"Kn2Data", 33, "不明"},
+        {"Kn2Data", 5, ""},
+        {"Kn2Data", 6, "13912345678"},
+        {"Kn3Data", 2, "2005"},
+        {"Kn3Data", 3, "3"},
+        {"Kn3Data", 4, "1"},
         {"Kn3Data", 5, "其它原因"},
         {"Kn6Data", 0, "0.3"},
     };
@@ -922,7 +945,8 @@ TEST_F(MainRoadTest, ValuesInOtherShapesShowAndAnUnrelatedEditWritesOnlyItsColum
     for (const MsgBox_Test::Box &box : MsgBox_Test::Shown())
         EXPECT_TRUE(box.text.contains(QStringLiteral("统计库"))) << box.text.toStdString();
     QHash<QString, QStringList> expected = before;
-    expected["登记"].last().replace(QStringLiteral("填表人=text:E5BCA0E4B889"), QStringLiteral("填表人=text:E5BCA0E4B889E69D8E"));
+    expected["登记"].last().replace(QStringLiteral("填表人=text:E5BCA0E4B889"),
+                                    QStringLiteral("填表人=text:E5BCA0E4B889E69D8E"));
     ASSERT_NE(expected["登记"], before["登记"]);
     const QHash<QString, QStringList> after = Dump_Record_Tables();
     for (const QString &table : DJ_Record_Tables()) {
@@ -938,12 +962,15 @@ TEST_F(MainRoadTest, ValuesInOtherShapesShowAndAnUnrelatedEditWritesOnlyItsColum
 TEST_F(MainRoadTest, OneGridCellEditedChangesOnlyItsFieldOfTheStoredText)
 {
     const QString djh = QStringLiteral("3130102082501");
-    const QString mining = QStringLiteral(" 1 , 3 , 1 , 116.302512 , 39.5810 , 2 , 1.163140E2 , 39.5810 , 3 , 116.3140 , "
-                                          "39.5705 , , 420 , 主矿体 , ");
-    const QString residual = QStringLiteral("1,4,\r\n1,3822000.5,3.951234567E7,\r\n2,3823000,39512345.67,\r\n"
-                                            "3,3823000,39513345.67,\r\n4,3822000.5,39513345.670000002,\r\n800,400,,-1,");
+    const QString mining =
+        QStringLiteral(" 1 , 3 , 1 , 116.302512 , 39.5810 , 2 , 1.163140E2 , 39.5810 , 3 , 116.3140 , "
+                       "39.5705 , , 420 , 主矿体 , ");
+    const QString residual =
+        QStringLiteral("1,4,\r\n1,3822000.5,3.951234567E7,\r\n2,3823000,39512345.67,\r\n"
+                       "3,3823000,39513345.67,\r\n4,3822000.5,39513345.670000002,\r\n800,400,,-1,");
     DB_Conn->Execute("INSERT INTO 登记 (登记号, 填表人) VALUES (?, '张三')", {djh});
-    DB_Conn->Execute("INSERT INTO 停办 (登记号, 采矿权人, 行政区代码, 东经起) VALUES (?, '某公司', 130102, 116.5)", {djh});
+    DB_Conn->Execute("INSERT INTO 停办 (登记号, 采矿权人, 行政区代码, 东经起) VALUES (?, '某公司', 130102, 116.5)",
+                     {djh});
     DB_Conn->Execute("INSERT INTO 坐标 (登记号, 矿权坐标, 计算坐标) VALUES (?, ?, ?)", {djh, mining, residual});
 
     main_->Toolbar_ButtonClick(QStringLiteral("NEW"));
@@ -965,7 +992,8 @@ TEST_F(MainRoadTest, OneGridCellEditedChangesOnlyItsFieldOfTheStoredText)
     main_->Toolbar_ButtonClick(QStringLiteral("SAVE"));
     EXPECT_EQ(DJ_Check_Failed, 0);
     const Recordset rs = DB_Conn->Query("SELECT 矿权坐标, 计算坐标, 东经起 FROM 坐标, 停办 "
-                                        "WHERE 坐标.登记号 = ? AND 停办.登记号 = 坐标.登记号", {djh});
+                                        "WHERE 坐标.登记号 = ? AND 停办.登记号 = 坐标.登记号",
+                                        {djh});
     ASSERT_FALSE(rs.Eof());
     EXPECT_EQ(rs.Value(0).toString(), mining);
     QString expected = residual;
@@ -974,4 +1002,4 @@ TEST_F(MainRoadTest, OneGridCellEditedChangesOnlyItsFieldOfTheStoredText)
     EXPECT_EQ(rs.Value(2).toDouble(), 116.5);
 }
 
-} // namespace
+}  // namespace

@@ -1,13 +1,12 @@
 #include "records_fixture.h"
 
-#include "form/text_box.h"
-
 #include <QVBoxLayout>
 
 #include "common/numbers.h"
 #include "coordinates/coord_globals.h"
 #include "db/database.h"
 #include "form/control_desc.h"
+#include "form/text_box.h"
 #include "platform/controls.h"
 #include "records/dj_commands.h"
 #include "records/record_globals.h"
@@ -33,7 +32,7 @@ void Changed()
     Set_Toolbar_Button(QStringLiteral("SAVE"), true);
 }
 
-} // namespace
+}  // namespace
 
 Fake_Form::Fake_Form() : window_(std::make_unique<QWidget>())
 {

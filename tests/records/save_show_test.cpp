@@ -1,5 +1,10 @@
 // Saving a registration typed into the form and showing it again.
-#include "records/dj_save.h"
+#include <QApplication>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
 
 #include "coordinates/area_flex.h"
 #include "coordinates/coord_globals.h"
@@ -7,6 +12,7 @@
 #include "db/database.h"
 #include "records/dj_check.h"
 #include "records/dj_commands.h"
+#include "records/dj_save.h"
 #include "records/dj_show.h"
 #include "records/record_globals.h"
 #include "records/registration_list.h"
@@ -15,14 +21,6 @@
 #include "services/globals.h"
 #include "shell/form_state.h"
 #include "window/main_window.h"
-
-#include <QApplication>
-#include <QTest>
-
-#include <array>
-#include <memory>
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -465,8 +463,8 @@ TEST_F(SaveShowTest, TelephoneWithoutDashGoesBackAsItWas)
 {
     struct Case {
         QVariant stored;
-        QString number;        // shown in the number box
-        QString typed;         // typed into the number box; empty: no edit
+        QString number;  // shown in the number box
+        QString typed;   // typed into the number box; empty: no edit
         QVariant saved;
     };
     const Case cases[] = {
@@ -576,7 +574,7 @@ TEST_F(SaveShowTest, EachShowDrawsTheSketchOnce)
     }
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -604,7 +602,7 @@ TEST_F(SaveShowTest, MissingDateColumnIsReportedAndTheRestShown)
     EXPECT_FALSE(Filling_Form);
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -709,4 +707,4 @@ TEST_F(SaveShowTest, EmptyStoredCoordinatesAreNotTold)
     }
 }
 
-} // namespace
+}  // namespace

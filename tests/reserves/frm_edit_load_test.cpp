@@ -1,15 +1,13 @@
 // The mineral rows dialog as it opens: the grid laid out and filled from the
 // stored rows, the tree and the combination list loaded, the open flag.
-#include "reserves/frm_edit.h"
-
 #include <QHeaderView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
-
 #include <gtest/gtest.h>
 
+#include "reserves/frm_edit.h"
 #include "reserves/mineral_tree.h"
 #include "reserves/reserves_fixture.h"
 #include "services/code_lookup.h"
@@ -104,4 +102,4 @@ TEST_F(FrmEditLoadTest, ReopeningShowsTheStoredStateNotTheGridAsLeft)
     EXPECT_EQ(again.Code_Array(2, 1), 0);
 }
 
-} // namespace
+}  // namespace

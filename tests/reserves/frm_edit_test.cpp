@@ -3,18 +3,15 @@
 // duplicate test, the two sub-dialogs with their hand-over and answer, the
 // row commands with renumbering, and a registration's rows built from
 // nothing through the dialogs alone.
-#include "reserves/frm_edit.h"
-
-#include <functional>
-
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
-
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "form/form_host.h"
 #include "form/new_tab.h"
@@ -23,11 +20,12 @@
 #include "platform/msgbox.h"
 #include "platform/recording_surface.h"
 #include "printing/print_zycl.h"
+#include "records/record_globals.h"
+#include "reserves/frm_edit.h"
 #include "reserves/frm_kszl.h"
 #include "reserves/frm_zycl.h"
 #include "reserves/mineral_tree.h"
 #include "reserves/reserve_rows.h"
-#include "records/record_globals.h"
 #include "reserves/reserves_fixture.h"
 #include "services/code_lookup.h"
 #include "window/main_window.h"
@@ -44,9 +42,20 @@ protected:
         Add(Q_Row{.name = "Au", .order = 102});
         Add(R_Row{.order = 101});
         Add(Q_Row{.type = "描述", .grade = "品级", .mean = -1, .order = 201});
-        Add(Q_Row{.mineral = 23001, .stat = 2, .type = "23101", .grade = "202", .name = QVariant(),
-                  .value = QVariant(), .unit = QVariant(), .order = 301});
-        Add(R_Row{.mineral = 23001, .stat = 2, .type = 23101, .grade = 202, .comboCode = 4, .combo = "伴生矿产",
+        Add(Q_Row{.mineral = 23001,
+                  .stat = 2,
+                  .type = "23101",
+                  .grade = "202",
+                  .name = QVariant(),
+                  .value = QVariant(),
+                  .unit = QVariant(),
+                  .order = 301});
+        Add(R_Row{.mineral = 23001,
+                  .stat = 2,
+                  .type = 23101,
+                  .grade = 202,
+                  .comboCode = 4,
+                  .combo = "伴生矿产",
                   .order = 301});
     }
     std::unique_ptr<FrmEdit> Open()
@@ -67,8 +76,7 @@ protected:
         QTreeWidgetItem *node = d.TreeView1()->Node(path.last());
         ASSERT_NE(node, nullptr) << path.last().toStdString();
         d.TreeView1()->scrollToItem(node);
-        QTest::mouseClick(d.TreeView1()->viewport(), Qt::LeftButton, {},
-                          d.TreeView1()->visualItemRect(node).center());
+        QTest::mouseClick(d.TreeView1()->viewport(), Qt::LeftButton, {}, d.TreeView1()->visualItemRect(node).center());
         EXPECT_FALSE(d.TreeView1()->isVisible());
     }
     static void Pick_Item(FrmEdit &d, int row, int col, const QString &prefix)
@@ -98,16 +106,14 @@ TEST_F(FrmEditTest, WhichCellsOfferTheirButton)
         QString button;  // "" none
         bool rowButtons;
     } cases[] = {
-        {4, 1, "▼", false},   // a new row begins with its mineral
-        {4, 2, "", false},    // ... and nothing else
-        {5, 1, "", false},    // no gaps
-        {2, 4, "", true},     // mean row: no type, grade or reserves
-        {2, 5, "", true},     {2, 7, "", true},
-        {2, 2, "▼", true},    {2, 6, "...", true},
-        {1, 1, "", true},     // quality or reserves stored: the key is fixed
-        {3, 3, "", true},     {3, 1, "", true},
-        {1, 4, "▼", true},    {1, 5, "▼", true},
-        {3, 7, "...", true},  {1, 6, "...", true},
+        {4, 1, "▼", false},  // a new row begins with its mineral
+        {4, 2, "", false},   // ... and nothing else
+        {5, 1, "", false},   // no gaps
+        {2, 4, "", true},    // mean row: no type, grade or reserves
+        {2, 5, "", true},    {2, 7, "", true},    {2, 2, "▼", true},
+        {2, 6, "...", true}, {1, 1, "", true},  // quality or reserves stored: the key is fixed
+        {3, 3, "", true},    {3, 1, "", true},    {1, 4, "▼", true},
+        {1, 5, "▼", true},   {3, 7, "...", true}, {1, 6, "...", true},
     };
     for (const Case &c : cases) {
         d->Click_Cell(c.row, c.col);
@@ -205,7 +211,8 @@ TEST_F(FrmEditTest, ListPicksWriteTheRowAndMoveItsStoredRows)
     EXPECT_EQ(d->TextMatrix(1, 4), "混合矿石");
     EXPECT_EQ(d->Code_Array(1, 4), 22103);
     EXPECT_FALSE(d->List1(1)->isVisible());
-    EXPECT_EQ(Quality_Rows().mid(0, 2), (QStringList{"22001|0|22103|201|0|Cu|1.5|%|101", "22001|0|22103|201|0|Au|1.5|%|102"}));
+    EXPECT_EQ(Quality_Rows().mid(0, 2),
+              (QStringList{"22001|0|22103|201|0|Cu|1.5|%|101", "22001|0|22103|201|0|Au|1.5|%|102"}));
     EXPECT_TRUE(Reserve_Rows()[0].startsWith("22001|0|22103|201|"));
     // The blank item empties the cell and stores code 0.
     Pick_Item(*d, 1, 5, "");
@@ -407,7 +414,8 @@ TEST_F(FrmEditTest, RowsWithoutStoredDataAreNamedBeforeEveryCommand)
         d->Click_Cell(1, 2);
         MsgBox_Test::Queue(vbCancel);
         d->Command2(button)->click();
-        EXPECT_EQ(MsgBox_Test::Shown_Texts(), (QStringList{"以下数据无矿石质量/资源储量数据，将不保存：\n银矿、煤"})) << button;
+        EXPECT_EQ(MsgBox_Test::Shown_Texts(), (QStringList{"以下数据无矿石质量/资源储量数据，将不保存：\n银矿、煤"}))
+            << button;
         EXPECT_TRUE(d->isVisible());
         EXPECT_EQ(d->TextMatrix(2, 1), "银矿");
     }
@@ -576,9 +584,9 @@ TEST_F(FrmEditTest, ARegistrationsRowsBuiltFromNothingThroughTheDialogs)
     d->Command2(1)->click();
     EXPECT_FALSE(d->isVisible());
 
-    EXPECT_EQ(Quality_Rows(), (QStringList{"22001|0|22101|201|0|Cu|1.2|%|101", "22001|0|22101|201|0|Au|0.5|g/t|102",
-                                           "22001|0|硫化矿石为主|工业品级|-1|Cu|0.9|%|201",
-                                           "23001|2|23101|0|0|~|~|~|301"}));
+    EXPECT_EQ(Quality_Rows(),
+              (QStringList{"22001|0|22101|201|0|Cu|1.2|%|101", "22001|0|22101|201|0|Au|0.5|g/t|102",
+                           "22001|0|硫化矿石为主|工业品级|-1|Cu|0.9|%|201", "23001|2|23101|0|0|~|~|~|301"}));
     EXPECT_EQ(Reserve_Rows(), (QStringList{"22001|0|22101|201|122|100|20|122b|150|30|~|~|~|2|主要矿产|101|~",
                                            "22001|0|22101|201|~|~|~|~|~|~|333|~|40|2|主要矿产|102|~",
                                            "23001|2|23101|0|~|~|~|~|~|~|332|5|6|4|伴生矿产|301|~"}));
@@ -599,7 +607,7 @@ TEST_F(FrmEditTest, ARegistrationsRowsBuiltFromNothingThroughTheDialogs)
     EXPECT_EQ(body.Rows.size(), 4u);  // two reserve lines, one mean row, one line of gold
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -636,7 +644,7 @@ TEST_F(FrmEditTest, TheFormsEditButtonOpensTheDialogAndRefreshesTheSummary)
     EXPECT_TRUE(ran);
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -681,7 +689,7 @@ TEST_F(FrmEditTest, StatusTextOfTheReservesDialogs)
     Destroy_Main_Window();
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -693,8 +701,13 @@ protected:
     void Copper_Reserves()
     {
         Add(R_Row{.code1 = "122", .metal1 = 100, .ore1 = 20, .order = 101});
-        Add(R_Row{.code1 = QVariant(), .metal1 = QVariant(), .ore1 = QVariant(), .code3 = "333", .metal3 = 7,
-                  .ore3 = 8, .order = 102});
+        Add(R_Row{.code1 = QVariant(),
+                  .metal1 = QVariant(),
+                  .ore1 = QVariant(),
+                  .code3 = "333",
+                  .metal3 = 7,
+                  .ore3 = 8,
+                  .order = 102});
     }
     // How often the summary and the printed table show the code.
     int Summary_Cells(const QString &code)
@@ -766,12 +779,15 @@ TEST_F(ListedOnceTest, StoredRowsSplitIntoSeveralRunsListTheirReservesOnce)
         int shown;  // how often 122 shows: its row once, and once more as a mean group's sum
     } cases[] = {
         {"a key split by another key",
-         {Q_Row{.order = 101}, Q_Row{.mineral = 23001, .order = 201}, Q_Row{.name = "Au", .order = 301}}, 1},
+         {Q_Row{.order = 101}, Q_Row{.mineral = 23001, .order = 201}, Q_Row{.name = "Au", .order = 301}},
+         1},
         {"a key written as 22101 and as 022101",
-         {Q_Row{.order = 101}, Q_Row{.type = "022101", .name = "Au", .order = 102}}, 1},
+         {Q_Row{.order = 101}, Q_Row{.type = "022101", .name = "Au", .order = 102}},
+         1},
         {"component rows and mean rows sharing display numbers",
          {Q_Row{.order = 101}, Q_Row{.type = "硫化矿为主", .grade = "", .mean = -1, .order = 101},
-          Q_Row{.name = "Au", .order = 102}, Q_Row{.type = "硫化矿为主", .grade = "", .mean = -1, .name = "Ag", .order = 102}},
+          Q_Row{.name = "Au", .order = 102},
+          Q_Row{.type = "硫化矿为主", .grade = "", .mean = -1, .name = "Ag", .order = 102}},
          2},
         {"two runs of mean rows",
          {Q_Row{.order = 101}, Q_Row{.type = "硫化", .grade = "", .mean = -1, .order = 201},
@@ -810,4 +826,4 @@ TEST_F(ListedOnceTest, InsertingARowKeepsTwoMeanRunsOnTheirOwnNumbers)
                                            "22001|0|硫化|g|-1|Ag|1.5|%|202"}));
 }
 
-} // namespace
+}  // namespace

@@ -1,10 +1,6 @@
 // The ore-quality dialog: loading by the row handed over, the average-content
 // switch, the entry checks, saving and deleting with the answer to the
 // mineral rows dialog, the cb04 lists, the keys and the closing question.
-#include "reserves/frm_kszl.h"
-
-#include <functional>
-
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,10 +8,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
-
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/msgbox.h"
+#include "reserves/frm_kszl.h"
 #include "reserves/reserve_rows.h"
 #include "reserves/reserves_fixture.h"
 
@@ -55,12 +53,28 @@ TEST_F(FrmKszlTest, OpensByTheRowHandedOver)
     } cases[] = {
         {"typed, nothing stored", Copper, {}, false, true, false, "22101", "201", "", ""},
         {"no type and grade, nothing stored", Row_Key{22001, 0, 0, 0}, {}, true, false, false, "0", "0", "", ""},
-        {"only the key row", Copper, {Q_Row{.name = QVariant(), .value = QVariant(), .unit = QVariant()}}, false,
-         false, true, "22101", "201", "", ""},
+        {"only the key row",
+         Copper,
+         {Q_Row{.name = QVariant(), .value = QVariant(), .unit = QVariant()}},
+         false,
+         false,
+         true,
+         "22101",
+         "201",
+         "",
+         ""},
         {"components", Copper, {Q_Row{.value = 1.234567}}, false, false, true, "22101", "201", "Cu", "1.2346"},
         {"a stored 0 shows empty", Copper, {Q_Row{.value = 0}}, false, false, true, "22101", "201", "Cu", ""},
-        {"mean rows", Row_Key{22001, 0, 0, 0}, {Q_Row{.type = "硫化", .grade = "工业", .mean = -1, .value = 2.5}}, true,
-         false, true, "硫化", "工业", "Cu", "2.5"},
+        {"mean rows",
+         Row_Key{22001, 0, 0, 0},
+         {Q_Row{.type = "硫化", .grade = "工业", .mean = -1, .value = 2.5}},
+         true,
+         false,
+         true,
+         "硫化",
+         "工业",
+         "Cu",
+         "2.5"},
     };
     for (const Case &c : cases) {
         Db().Execute("DELETE FROM 质量");
@@ -90,7 +104,7 @@ TEST_F(FrmKszlTest, ValueBoxesWarnOfTextsThatAreNoNumbers)
         int box;
         QString text;
         bool warns;
-    } cases[] = {{3, "12.", false}, {3, "  ", false}, {3, "12a", true},  {30, "x", true}, {30, "-5", false},
+    } cases[] = {{3, "12.", false}, {3, "  ", false},  {3, "12a", true},  {30, "x", true}, {30, "-5", false},
                  {3, "1.5", false}, {2, "abc", false}, {4, "g/t", false}, {6, "7", false}};
     for (const Case &c : cases) {
         MsgBox_Test::Clear();
@@ -168,7 +182,11 @@ TEST_F(FrmKszlTest, TheAverageSwitchShowsTheStoredMeanRowsSoASaveReplacesOnlyWha
     auto store = [this] {
         Db().Execute("DELETE FROM 质量");
         for (int i = 1; i <= 3; ++i)
-            Add(Q_Row{.type = "硫化", .grade = "工业", .mean = -1, .name = QStringLiteral("M%1").arg(i), .value = i,
+            Add(Q_Row{.type = "硫化",
+                      .grade = "工业",
+                      .mean = -1,
+                      .name = QStringLiteral("M%1").arg(i),
+                      .value = i,
                       .order = 100 + i});
     };
     auto mean = [](int i, int value, int order) {
@@ -179,9 +197,11 @@ TEST_F(FrmKszlTest, TheAverageSwitchShowsTheStoredMeanRowsSoASaveReplacesOnlyWha
         std::function<void(FrmKszl &)> edit;
         QStringList stored;
     } cases[] = {
-        {"a line added", [](FrmKszl &d) { Fill(d, 4, "M4", "4", "%"); },
+        {"a line added",
+         [](FrmKszl &d) { Fill(d, 4, "M4", "4", "%"); },
          {mean(1, 1, 201), mean(2, 2, 202), mean(3, 3, 203), mean(4, 4, 204)}},
-        {"a value changed", [](FrmKszl &d) { d.Set_Box_Text(6, "7"); },
+        {"a value changed",
+         [](FrmKszl &d) { d.Set_Box_Text(6, "7"); },
          {mean(1, 1, 201), mean(2, 7, 202), mean(3, 3, 203)}},
         {"a line emptied", [](FrmKszl &d) { Fill(d, 1, "", "", ""); }, {mean(2, 2, 202), mean(3, 3, 203)}},
     };
@@ -215,7 +235,8 @@ TEST_F(FrmKszlTest, TheAverageSwitchShowsTheStoredMeanRowsSoASaveReplacesOnlyWha
     d.Check1()->click();
     d.Set_Box_Text(3, "2");
     d.Command1_Click(0);
-    EXPECT_EQ(MsgBox_Test::Shown_Texts(), QStringList{"该矿石已存有11组组分含量数据，本窗口只能显示前10组，不能保存！"});
+    EXPECT_EQ(MsgBox_Test::Shown_Texts(),
+              QStringList{"该矿石已存有11组组分含量数据，本窗口只能显示前10组，不能保存！"});
     EXPECT_EQ(Quality_Rows(), eleven);
 }
 
@@ -494,4 +515,4 @@ TEST_F(FrmKszlTest, UpDownAndEnterMoveBetweenTheBoxes)
     EXPECT_EQ(d.Box_Text(2), "");
 }
 
-} // namespace
+}  // namespace

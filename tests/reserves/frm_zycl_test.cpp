@@ -1,16 +1,14 @@
 // The resource-reserves dialog: loading, the unit rules, the code lists with
 // their partner codes, the entry checks, the statistics comparison, saving
 // and deleting with the answer to the mineral rows dialog, keys and closing.
-#include "reserves/frm_zycl.h"
-
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
-
 #include <gtest/gtest.h>
 
 #include "platform/msgbox.h"
+#include "reserves/frm_zycl.h"
 #include "reserves/reserve_rows.h"
 #include "reserves/reserves_fixture.h"
 #include "services/globals.h"
@@ -62,7 +60,8 @@ protected:
     QString Matching_Statistics()
     {
         Connection tjk = Make_Statistics_Database();
-        tjk.Execute("INSERT INTO KCL_ZYCL VALUES (2015, '000123', 2005, 22001, 0, 22101, 201, 19001, '122', 100, 20, 2, '主要矿产')");
+        tjk.Execute(
+            "INSERT INTO KCL_ZYCL VALUES (2015, '000123', 2005, 22001, 0, 22101, 201, 19001, '122', 100, 20, 2, '主要矿产')");
         tjk.Close();
         const QString djh = QStringLiteral("3110000152001");
         Add_Mine(djh, "000123", 5);
@@ -73,9 +72,15 @@ protected:
 
 TEST_F(FrmZyclTest, OpensWithTheStoredLinesClosedUp)
 {
-    Add(R_Row{.code1 = "111", .metal1 = 0, .ore1 = QVariant(), .code2 = "111b", .metal2 = 0.5, .ore2 = 3, .order = 101});
-    Add(R_Row{.code1 = QVariant(), .metal1 = QVariant(), .ore1 = QVariant(), .code3 = "333", .metal3 = 12.25,
-              .ore3 = 7, .order = 103});
+    Add(R_Row{
+        .code1 = "111", .metal1 = 0, .ore1 = QVariant(), .code2 = "111b", .metal2 = 0.5, .ore2 = 3, .order = 101});
+    Add(R_Row{.code1 = QVariant(),
+              .metal1 = QVariant(),
+              .ore1 = QVariant(),
+              .code3 = "333",
+              .metal3 = 12.25,
+              .ore3 = 7,
+              .order = 103});
     Add(R_Row{.code1 = "122", .order = 107});
     Add(R_Row{.code1 = "121", .order = 102, .deducted = "K1"});  // never shown
     FrmZycl d(DJH);
@@ -127,7 +132,8 @@ TEST_F(FrmZyclTest, AmountBoxesFollowTheUnitsOfTheMineral)
         for (int line = 1; line <= 7; ++line)
             for (int k = 0; k < 9; ++k) {
                 const bool expected = k % 3 == 0 ? true : k % 3 == 1 ? c.metal : c.ore;
-                EXPECT_EQ(d.Kn5Data(Box(line, k))->isEnabled(), expected) << c.key.Mineral << " line " << line << " k " << k;
+                EXPECT_EQ(d.Kn5Data(Box(line, k))->isEnabled(), expected)
+                    << c.key.Mineral << " line " << line << " k " << k;
             }
     }
 }
@@ -187,8 +193,8 @@ TEST_F(FrmZyclTest, AmountBoxesWarnOfTextsThatAreNoNumbers)
         int line, k;
         QString text;
         bool warns;
-    } cases[] = {{1, 1, "-", false}, {1, 1, "12.", false}, {1, 2, "12a", true}, {7, 8, "x", true},
-                 {1, 0, "abc", false}, {2, 4, "  ", false}, {2, 4, "-3a", false}, {2, 5, "1e", true}};
+    } cases[] = {{1, 1, "-", false},   {1, 1, "12.", false}, {1, 2, "12a", true},  {7, 8, "x", true},
+                 {1, 0, "abc", false}, {2, 4, "  ", false},  {2, 4, "-3a", false}, {2, 5, "1e", true}};
     for (const Case &c : cases) {
         MsgBox_Test::Clear();
         Type(d, c.line, c.k, c.text);
@@ -278,9 +284,7 @@ TEST_F(FrmZyclTest, ChecksThatStopTheSaveLeaveTheStoredRows)
         QStringList messages;
     } cases[] = {
         {"base below reserves",
-         [](FrmZycl &z) {
-             Type(z, 1, 0, "111"), Type(z, 1, 1, "10"), Type(z, 3, 3, "111b"), Type(z, 3, 4, "8");
-         },
+         [](FrmZycl &z) { Type(z, 1, 0, "111"), Type(z, 1, 1, "10"), Type(z, 3, 3, "111b"), Type(z, 3, 4, "8"); },
          {Differs, "111数据比111b数据绝对值大"}},
         {"an amount that is no number",
          [](FrmZycl &z) { Type(z, 1, 0, "111"), Type(z, 1, 1, "1"), Type(z, 1, 2, "12a"); },
@@ -368,7 +372,8 @@ TEST_F(FrmZyclTest, MoreStoredRowsThanLinesAreNotReplaced)
     FrmZycl d(DJH);
     Type(d, 1, 1, "7");
     d.Command1_Click(0);
-    EXPECT_EQ(MsgBox_Test::Shown_Texts(), (QStringList{"该矿石已存有8行资源储量数据，本窗口只能显示前7行，不能保存！"}));
+    EXPECT_EQ(MsgBox_Test::Shown_Texts(),
+              (QStringList{"该矿石已存有8行资源储量数据，本窗口只能显示前7行，不能保存！"}));
     EXPECT_EQ(Reserve_Rows().size(), 8);
 }
 
@@ -441,4 +446,4 @@ TEST_F(FrmZyclTest, KeysMoveThroughTheLinesAndCodeBoxesHandTheFocusToTheListButt
     EXPECT_TRUE(d.isVisible());
 }
 
-} // namespace
+}  // namespace

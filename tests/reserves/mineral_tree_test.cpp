@@ -1,14 +1,12 @@
 // The mineral code tree on the template's code tables: categories named from
 // cb01, minerals and statistical objects loaded at their first expansion,
 // and what a pick hands over.
-#include "reserves/mineral_tree.h"
-
 #include <QSignalSpy>
 #include <QTest>
-
 #include <gtest/gtest.h>
 
 #include "platform/msgbox.h"
+#include "reserves/mineral_tree.h"
 #include "reserves/reserves_fixture.h"
 
 namespace {
@@ -32,10 +30,10 @@ TEST_F(MineralTreeTest, CategoriesThenMineralsThenObjects)
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->text(0), "矿产类别");
     EXPECT_TRUE(root->isExpanded());
-    EXPECT_EQ(Children(root), (QStringList{"B11000=能源矿产", "B21000=黑色金属矿产", "B22000=有色金属矿产",
-                                           "B23000=贵金属矿产", "B24000=稀有稀土分散元素矿产",
-                                           "B31000=冶金辅助原料非金属矿产", "B32000=化工原料非金属矿产",
-                                           "B33000=建材及其他非金属矿产"}));
+    EXPECT_EQ(Children(root),
+              (QStringList{"B11000=能源矿产", "B21000=黑色金属矿产", "B22000=有色金属矿产", "B23000=贵金属矿产",
+                           "B24000=稀有稀土分散元素矿产", "B31000=冶金辅助原料非金属矿产", "B32000=化工原料非金属矿产",
+                           "B33000=建材及其他非金属矿产"}));
     EXPECT_EQ(Children(tree.Node("B23000")), (QStringList{"C3=NULL"}));
 
     tree.Node("B23000")->setExpanded(true);
@@ -115,9 +113,10 @@ TEST_F(MineralTreeTest, ClicksAndDoubleClicksOnTheWidget)
 
 TEST_F(MineralTreeTest, CodeTablesOfEdgeCases)
 {
-    Db().Execute_Script(QStringLiteral("DELETE FROM cb06;"
-                                       "INSERT INTO cb06 (矿产类别,矿产代码,矿产名称,统计对象,计算对象名称,金属量单位,矿石量单位) VALUES"
-                                       " (99000, 99001, '甲', 0, '', NULL, NULL);"));
+    Db().Execute_Script(QStringLiteral(
+        "DELETE FROM cb06;"
+        "INSERT INTO cb06 (矿产类别,矿产代码,矿产名称,统计对象,计算对象名称,金属量单位,矿石量单位) VALUES"
+        " (99000, 99001, '甲', 0, '', NULL, NULL);"));
     Mineral_Code_Tree tree;
     tree.Load_Kclb_Tree();
     EXPECT_EQ(Children(tree.Node("A")), (QStringList{"B99000="}));  // no cb01 name
@@ -147,4 +146,4 @@ TEST_F(MineralTreeTest, AFailedReadShowsTheErrorAndTheTreeStaysUsable)
     EXPECT_NE(tree.Node("C22001"), nullptr);
 }
 
-} // namespace
+}  // namespace

@@ -2,10 +2,9 @@
 // them: the mineral rows built from the stored runs, the quality and reserve
 // saves with their keys and order numbers, deletion, renumbering and code
 // changes.
-#include "reserves/reserve_rows.h"
-
 #include <gtest/gtest.h>
 
+#include "reserves/reserve_rows.h"
 #include "reserves/reserves_fixture.h"
 #include "services/code_lookup.h"
 
@@ -31,9 +30,20 @@ TEST_F(ReserveRowsTest, MineralRowsFollowTheStoredRuns)
     Add(Q_Row{.type = "硫化矿为主", .grade = "工业品级", .mean = -1, .order = 201});
     // Gold placer, only its key row; reserves only under a deducted area,
     // which still give the combination.
-    Add(Q_Row{.mineral = 23001, .stat = 2, .type = "23101", .grade = "202", .name = QVariant(), .value = QVariant(),
-              .unit = QVariant(), .order = 301});
-    Add(R_Row{.mineral = 23001, .stat = 2, .type = 23101, .grade = 202, .comboCode = 4, .combo = "伴生矿产",
+    Add(Q_Row{.mineral = 23001,
+              .stat = 2,
+              .type = "23101",
+              .grade = "202",
+              .name = QVariant(),
+              .value = QVariant(),
+              .unit = QVariant(),
+              .order = 301});
+    Add(R_Row{.mineral = 23001,
+              .stat = 2,
+              .type = 23101,
+              .grade = 202,
+              .comboCode = 4,
+              .combo = "伴生矿产",
               .deducted = "K01"});
     // Coal with a 1986 brand, no reserves: no combination.
     Add(Q_Row{.mineral = 11001, .type = "10001", .grade = "14", .name = "Ad", .order = 401});
@@ -118,8 +128,8 @@ TEST_F(ReserveRowsTest, KeyConditionsReadTheStoredCodesAsTheGridReadsThem)
         int mean;
         bool ofKey;
     } rows[] = {
-        {"22102", "201", 0, true},   {"022102", "201", 0, true}, {" 22102", "0201", 0, true},
-        {"22102", "202", 0, false},  {"22103", "201", 0, false}, {"22102", "201", -1, false},
+        {"22102", "201", 0, true},  {"022102", "201", 0, true}, {" 22102", "0201", 0, true},
+        {"22102", "202", 0, false}, {"22103", "201", 0, false}, {"22102", "201", -1, false},
         {"d", "g", -1, false},
     };
     int order = 101;
@@ -157,7 +167,7 @@ std::vector<Quality_Line> Lines(std::initializer_list<std::pair<int, Quality_Lin
 TEST_F(ReserveRowsTest, QualitySaveStoresKeysOrderNumbersAndTextsAsTyped)
 {
     const Row_Key key{22001, 0, 22102, 202};
-    Add(Q_Row{.order = 101});  // another key: untouched
+    Add(Q_Row{.order = 101});      // another key: untouched
     std::vector<Shown_Row> shown;  // nothing stored for the key
     const int written = Save_Quality_Rows(
         Db(), DJH, key, false,
@@ -190,9 +200,9 @@ TEST_F(ReserveRowsTest, MeanSaveReplacesOnlyTheMeanRowsOfTheMineralAndObject)
     const Row_Key mean{22001, 0, 0, 0, "old", "old"};
     std::vector<Shown_Row> shown = Read_Quality_Rows(Db(), DJH, mean, true).Rows;
     ASSERT_EQ(shown.size(), 1u);
-    const int written = Save_Quality_Rows(Db(), DJH, mean, true,
-                                          Lines({{1, {"Cu", "0.8", "%"}}, {3, {"Ag", "3", "g/t"}}}), shown,
-                                          "硫化矿石为主", "工业品级", true, 200);
+    const int written =
+        Save_Quality_Rows(Db(), DJH, mean, true, Lines({{1, {"Cu", "0.8", "%"}}, {3, {"Ag", "3", "g/t"}}}), shown,
+                          "硫化矿石为主", "工业品级", true, 200);
     EXPECT_EQ(written, 2);
     EXPECT_EQ(Quality_Rows(), (Rows{"22001|0|22101|201|0|Cu|1.5|%|101", "22001|0|硫化矿石为主|工业品级|-1|Cu|0.8|%|201",
                                     "22001|0|硫化矿石为主|工业品级|-1|Ag|3|g/t|203", "23001|0|x|y|-1|Cu|1.5|%|301"}));
@@ -308,10 +318,9 @@ TEST_F(ReserveRowsTest, RenumberingGivesEachKeyItsRowBaseAndKeepsPositions)
     Add(Q_Row{.mineral = 23001, .type = "23101", .order = 1203});
     Add(Q_Row{.type = "d", .grade = "g", .mean = -1, .order = 1301});
     Add(R_Row{.order = 305});
-    Renumber_Quality_Rows(Db(), DJH,
-                          {{Copper, false, 4},
-                           {Row_Key{23001, 0, 23101, 201}, false, 13},
-                           {Row_Key{22001, 0, 0, 0, "d", "g"}, true, 1}});
+    Renumber_Quality_Rows(
+        Db(), DJH,
+        {{Copper, false, 4}, {Row_Key{23001, 0, 23101, 201}, false, 13}, {Row_Key{22001, 0, 0, 0, "d", "g"}, true, 1}});
     EXPECT_EQ(Quality_Rows(), (Rows{"22001|0|d|g|-1|Cu|1.5|%|101", "22001|0|22101|201|0|Cu|1.5|%|405",
                                     "23001|0|23101|201|0|Cu|1.5|%|1301", "23001|0|23101|201|0|Cu|1.5|%|1303"}));
     EXPECT_EQ(Reserve_Rows().first().section('|', 15, 15), "305");  // reserves keep theirs
@@ -340,4 +349,4 @@ TEST_F(ReserveRowsTest, ACodeChangeMovesQualityAndReservesOfTheKey)
     EXPECT_TRUE(combos[2].contains("|3|共生矿产|"));
 }
 
-} // namespace
+}  // namespace

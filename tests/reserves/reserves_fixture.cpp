@@ -34,16 +34,19 @@ Connection &ReservesTest::Db() { return *DB_Conn; }
 
 void ReservesTest::Add(const Q_Row &q)
 {
-    Db().Execute(QStringLiteral("INSERT INTO 质量 (登记号,矿产代码,统计对象,矿石类型,矿石品级,均值标识,组分名,组分值,组分单位,显示序号) "
-                                "VALUES (?,?,?,?,?,?,?,?,?,?)"),
-                 {q.djh, q.mineral, q.stat, q.type, q.grade, q.mean, q.name, q.value, q.unit, q.order});
+    Db().Execute(
+        QStringLiteral(
+            "INSERT INTO 质量 (登记号,矿产代码,统计对象,矿石类型,矿石品级,均值标识,组分名,组分值,组分单位,显示序号) "
+            "VALUES (?,?,?,?,?,?,?,?,?,?)"),
+        {q.djh, q.mineral, q.stat, q.type, q.grade, q.mean, q.name, q.value, q.unit, q.order});
 }
 
 void ReservesTest::Add(const R_Row &r)
 {
-    Db().Execute(QStringLiteral("INSERT INTO 资源储量 (登记号,矿产代码,统计对象,矿石类型,矿石品级,储量类型,金属量1,矿石量1,"
-                                "基础储量类型,金属量2,矿石量2,资源量类型,金属量3,矿石量3,矿产组合码,矿产组合,显示序号,扣矿区编号) "
-                                "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+    Db().Execute(QStringLiteral(
+                     "INSERT INTO 资源储量 (登记号,矿产代码,统计对象,矿石类型,矿石品级,储量类型,金属量1,矿石量1,"
+                     "基础储量类型,金属量2,矿石量2,资源量类型,金属量3,矿石量3,矿产组合码,矿产组合,显示序号,扣矿区编号) "
+                     "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
                  {r.djh, r.mineral, r.stat, r.type, r.grade, r.code1, r.metal1, r.ore1, r.code2, r.metal2, r.ore2,
                   r.code3, r.metal3, r.ore3, r.comboCode, r.combo, r.order, r.deducted});
 }
@@ -59,7 +62,8 @@ void ReservesTest::Make_Unreadable(const QString &table, int order)
 
 void ReservesTest::Add_Mine(const QString &djh, const QVariant &area, const QVariant &mine)
 {
-    Db().Execute(QStringLiteral("INSERT INTO 停办 (登记号, 矿区编号, 所属矿山编号) VALUES (?, ?, ?)"), {djh, area, mine});
+    Db().Execute(QStringLiteral("INSERT INTO 停办 (登记号, 矿区编号, 所属矿山编号) VALUES (?, ?, ?)"),
+                 {djh, area, mine});
 }
 
 QString Row_Text(const QVariantList &values)
@@ -91,22 +95,24 @@ QStringList Texts(Connection &db, const QString &sql, const QString &djh)
     return rows;
 }
 
-} // namespace
+}  // namespace
 
 QStringList ReservesTest::Quality_Rows(const QString &djh)
 {
-    return Texts(Db(),
-                 QStringLiteral("SELECT 矿产代码,统计对象,矿石类型,矿石品级,均值标识,组分名,组分值,组分单位,显示序号 FROM 质量 "
-                                "WHERE 登记号 = ? ORDER BY 显示序号, rowid"),
-                 djh);
+    return Texts(
+        Db(),
+        QStringLiteral("SELECT 矿产代码,统计对象,矿石类型,矿石品级,均值标识,组分名,组分值,组分单位,显示序号 FROM 质量 "
+                       "WHERE 登记号 = ? ORDER BY 显示序号, rowid"),
+        djh);
 }
 
 QStringList ReservesTest::Reserve_Rows(const QString &djh)
 {
     return Texts(Db(),
-                 QStringLiteral("SELECT 矿产代码,统计对象,矿石类型,矿石品级,储量类型,金属量1,矿石量1,基础储量类型,金属量2,矿石量2,"
-                                "资源量类型,金属量3,矿石量3,矿产组合码,矿产组合,显示序号,扣矿区编号 FROM 资源储量 "
-                                "WHERE 登记号 = ? ORDER BY 矿产代码, 统计对象, 矿石类型, 矿石品级, 显示序号, rowid"),
+                 QStringLiteral(
+                     "SELECT 矿产代码,统计对象,矿石类型,矿石品级,储量类型,金属量1,矿石量1,基础储量类型,金属量2,矿石量2,"
+                     "资源量类型,金属量3,矿石量3,矿产组合码,矿产组合,显示序号,扣矿区编号 FROM 资源储量 "
+                     "WHERE 登记号 = ? ORDER BY 矿产代码, 统计对象, 矿石类型, 矿石品级, 显示序号, rowid"),
                  djh);
 }
 

@@ -8,10 +8,9 @@
 #include <QStringList>
 #include <QTimer>
 #include <QVariant>
+#include <gtest/gtest.h>
 
 #include <functional>
-
-#include <gtest/gtest.h>
 
 #include "db/database.h"
 #include "support/fixtures.h"

@@ -6,7 +6,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
-
 #include <gtest/gtest.h>
 
 #include "reserves/frm_edit.h"
@@ -42,8 +41,13 @@ TEST_F(ReservesScreenshots, EachDialogFilled)
     Add(Q_Row{.order = 101});
     Add(Q_Row{.name = "Au", .value = 0.35, .unit = "g/t", .order = 102});
     Add(R_Row{});
-    Add(R_Row{.code1 = QVariant(), .metal1 = QVariant(), .ore1 = QVariant(), .code3 = "333", .metal3 = 1250.5,
-              .ore3 = 310, .order = 102});
+    Add(R_Row{.code1 = QVariant(),
+              .metal1 = QVariant(),
+              .ore1 = QVariant(),
+              .code3 = "333",
+              .metal3 = 1250.5,
+              .ore3 = 310,
+              .order = 102});
     Add(Q_Row{.type = "硫化矿石为主", .grade = "工业品级", .mean = -1, .order = 201});
     Add(Q_Row{.mineral = 11001, .type = "10001", .grade = "14", .name = "Ad", .value = 21.3, .order = 301});
     Add(Q_Row{.mineral = 23001, .stat = 2, .type = "23101", .grade = "202", .name = "Au", .order = 401});
@@ -88,4 +92,4 @@ TEST_F(ReservesScreenshots, EachDialogFilled)
     }
 }
 
-} // namespace
+}  // namespace

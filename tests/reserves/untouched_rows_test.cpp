@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-
 #include <gtest/gtest.h>
 
 #include "platform/msgbox.h"
@@ -37,7 +36,8 @@ QMap<qint64, QString> Table_Dump(Connection &db, const QString &table)
     for (const Column_Info &c : db.Columns(table))
         columns << Dumped(Sql_Name(c.Name));
     QMap<qint64, QString> rows;
-    Recordset rs = db.Query(QStringLiteral("SELECT rowid, %1 FROM \"%2\"").arg(columns.join(QStringLiteral(" || '|' || ")), table));
+    Recordset rs = db.Query(
+        QStringLiteral("SELECT rowid, %1 FROM \"%2\"").arg(columns.join(QStringLiteral(" || '|' || ")), table));
     for (; !rs.Eof(); rs.Move_Next())
         rows.insert(rs.Value(0).toLongLong(), rs.Value(1).toString());
     return rows;
@@ -55,7 +55,12 @@ protected:
         const QVariant null;
         auto quality = [this](const QString &type, int mean, const QVariant &name, const QVariant &value,
                               const QVariant &unit, int order) {
-            Add(Q_Row{.type = type, .grade = "201", .mean = mean, .name = name, .value = value, .unit = unit,
+            Add(Q_Row{.type = type,
+                      .grade = "201",
+                      .mean = mean,
+                      .name = name,
+                      .value = value,
+                      .unit = unit,
                       .order = order});
         };
         quality("22101", 0, "Cu", 1.234567, "%", 101);
@@ -66,13 +71,21 @@ protected:
         quality("22101", 0, "Zn", "n/a", "%", 106);  // a text in a number column
         quality("022102", 0, "Cu", 3.3333333333333335, "%", 201);
         quality("022102", 0, "Pb", 7.0, "%", 202);
-        Add(Q_Row{.type = "硫化矿为主", .grade = "工业品级", .mean = -1, .name = "Cu", .value = 0.123456789,
-                  .order = 301});
+        Add(Q_Row{
+            .type = "硫化矿为主", .grade = "工业品级", .mean = -1, .name = "Cu", .value = 0.123456789, .order = 301});
         Add(Q_Row{.type = "硫化矿为主", .grade = "工业品级", .mean = -1, .name = "Ag", .value = null, .order = 302});
         Add(Q_Row{.type = "氧化矿为主", .grade = "低品位", .mean = -1, .name = "Cu", .value = 0.0, .order = 401});
         Add(Q_Row{.type = "氧化矿为主", .grade = "低品位", .mean = -1, .name = "Pb", .value = 2.5, .order = 402});
-        Add(R_Row{.code1 = "122", .metal1 = 1.234567, .ore1 = 0.0, .code2 = "122b", .metal2 = 3.3333333333333335,
-                  .ore2 = null, .code3 = "333", .metal3 = 0.00001, .ore3 = 12345678.901234567, .order = 101});
+        Add(R_Row{.code1 = "122",
+                  .metal1 = 1.234567,
+                  .ore1 = 0.0,
+                  .code2 = "122b",
+                  .metal2 = 3.3333333333333335,
+                  .ore2 = null,
+                  .code3 = "333",
+                  .metal3 = 0.00001,
+                  .ore3 = 12345678.901234567,
+                  .order = 101});
         Add(R_Row{.code1 = "121", .metal1 = "n/a", .ore1 = 5, .order = 102});
         Add(R_Row{.type = 22102, .code1 = "111", .metal1 = 10.123456789, .ore1 = 2.25, .order = 201});
         // A row of another registration.
@@ -109,32 +122,30 @@ TEST_F(UntouchedRowsTest, EditingOneLineLeavesEveryOtherStoredValueAsItWas)
         int row, col;
         std::function<void(QDialog *)> edit;
         const char *table;
-        int order;                  // 显示序号 of the edited row
-        const char *column;         // the column the edit changes
-        const char *value;          // its value afterwards, as an SQL literal
+        int order;           // 显示序号 of the edited row
+        const char *column;  // the column the edit changes
+        const char *value;   // its value afterwards, as an SQL literal
     } cases[] = {
-        {"a unit on the line of 1.234567", 1, 6,
-         [](QDialog *k) { static_cast<FrmKszl *>(k)->Set_Box_Text(4, "％"); }, "质量", 101, "组分单位", "'％'"},
+        {"a unit on the line of 1.234567", 1, 6, [](QDialog *k) { static_cast<FrmKszl *>(k)->Set_Box_Text(4, "％"); },
+         "质量", 101, "组分单位", "'％'"},
         {"a value of the ore type stored as 022102", 2, 6,
          [](QDialog *k) { static_cast<FrmKszl *>(k)->Set_Box_Text(6, "8"); }, "质量", 202, "组分值", "8.0"},
-        {"a value of the first mean run", 3, 6,
-         [](QDialog *k) { static_cast<FrmKszl *>(k)->Set_Box_Text(3, "0.5"); }, "质量", 301, "组分值", "0.5"},
-        {"a name of the second mean run", 4, 6,
-         [](QDialog *k) { static_cast<FrmKszl *>(k)->Set_Box_Text(5, "Zn"); }, "质量", 402, "组分名", "'Zn'"},
+        {"a value of the first mean run", 3, 6, [](QDialog *k) { static_cast<FrmKszl *>(k)->Set_Box_Text(3, "0.5"); },
+         "质量", 301, "组分值", "0.5"},
+        {"a name of the second mean run", 4, 6, [](QDialog *k) { static_cast<FrmKszl *>(k)->Set_Box_Text(5, "Zn"); },
+         "质量", 402, "组分名", "'Zn'"},
         {"an ore amount beside 0, Null and many digits", 1, 7,
-         [](QDialog *z) { static_cast<FrmZycl *>(z)->Kn5Data(8)->setText("40"); }, "资源储量", 101, "矿石量3",
-         "40.0"},
+         [](QDialog *z) { static_cast<FrmZycl *>(z)->Kn5Data(8)->setText("40"); }, "资源储量", 101, "矿石量3", "40.0"},
         {"an amount of the ore type stored as 022102", 2, 7,
-         [](QDialog *z) { static_cast<FrmZycl *>(z)->Kn5Data(2)->setText("3"); }, "资源储量", 201, "矿石量1",
-         "3.0"},
+         [](QDialog *z) { static_cast<FrmZycl *>(z)->Kn5Data(2)->setText("3"); }, "资源储量", 201, "矿石量1", "3.0"},
     };
     for (const Case &c : cases) {
         const QMap<qint64, QString> before = Table_Dump(Db(), c.table);
         const QMap<qint64, QString> otherBefore = Table_Dump(Db(), c.table == QString("质量") ? "资源储量" : "质量");
-        const qint64 edited = Db().Scalar(QStringLiteral("SELECT rowid FROM \"%1\" WHERE 登记号 = ? AND 显示序号 = ?")
-                                              .arg(c.table),
-                                          {DJH, c.order})
-                                  .toLongLong();
+        const qint64 edited =
+            Db().Scalar(QStringLiteral("SELECT rowid FROM \"%1\" WHERE 登记号 = ? AND 显示序号 = ?").arg(c.table),
+                        {DJH, c.order})
+                .toLongLong();
         MsgBox_Test::Clear();
         auto d = Open();
         auto act = [&](QDialog *dialog) {
@@ -143,7 +154,8 @@ TEST_F(UntouchedRowsTest, EditingOneLineLeavesEveryOtherStoredValueAsItWas)
                 k->Command1_Click(0);
             else
                 static_cast<FrmZycl *>(dialog)->Command1_Click(0);
-            EXPECT_TRUE(MsgBox_Test::Shown_Texts().isEmpty()) << c.what << ": " << MsgBox_Test::Shown_Texts().join(" / ").toStdString();
+            EXPECT_TRUE(MsgBox_Test::Shown_Texts().isEmpty())
+                << c.what << ": " << MsgBox_Test::Shown_Texts().join(" / ").toStdString();
         };
         if (c.col == 6)
             Through<FrmKszl>(*d, c.row, c.col, [&](FrmKszl *k) { act(k); });
@@ -241,8 +253,7 @@ TEST_F(UntouchedRowsTest, ChangedDescriptionsGoOnlyToTheRunSaved)
         if (row.section('|', 4, 4) == "-1")
             mean << row;
     EXPECT_EQ(mean, (QStringList{"22001|0|原生矿为主|工业品级|-1|Cu|0.123456789|%|301",
-                                 "22001|0|原生矿为主|工业品级|-1|Ag|~|%|302",
-                                 "22001|0|氧化矿为主|低品位|-1|Cu|0|%|401",
+                                 "22001|0|原生矿为主|工业品级|-1|Ag|~|%|302", "22001|0|氧化矿为主|低品位|-1|Cu|0|%|401",
                                  "22001|0|氧化矿为主|低品位|-1|Pb|2.5|%|402"}));
 }
 
@@ -267,8 +278,8 @@ TEST_F(UntouchedRowsTest, ABoxTheUserCannotEditIsNeitherCheckedNorWritten)
 {
     // Coal has no metal unit: its metal boxes are disabled.
     Add(Q_Row{.mineral = 11001, .type = "10001", .grade = "14", .name = "Ad", .order = 501});
-    Add(R_Row{.mineral = 11001, .type = 10001, .grade = 14, .code1 = "111", .metal1 = "约120", .ore1 = 30,
-              .order = 501});
+    Add(R_Row{
+        .mineral = 11001, .type = 10001, .grade = 14, .code1 = "111", .metal1 = "约120", .ore1 = 30, .order = 501});
     auto d = Open();
     ASSERT_EQ(d->TextMatrix(5, 1), "煤");
     Through<FrmZycl>(*d, 5, 7, [this](FrmZycl *z) {
@@ -279,9 +290,10 @@ TEST_F(UntouchedRowsTest, ABoxTheUserCannotEditIsNeitherCheckedNorWritten)
         EXPECT_TRUE(MsgBox_Test::Shown_Texts().isEmpty()) << MsgBox_Test::Shown_Texts().join(" / ").toStdString();
         EXPECT_FALSE(z->Changed());
     });
-    EXPECT_EQ(Db().Scalar("SELECT typeof(金属量1) || ':' || 金属量1 || '|' || 矿石量1 FROM 资源储量 WHERE 矿产代码 = 11001")
-                  .toString(),
-              "text:约120|35.0");
+    EXPECT_EQ(
+        Db().Scalar("SELECT typeof(金属量1) || ':' || 金属量1 || '|' || 矿石量1 FROM 资源储量 WHERE 矿产代码 = 11001")
+            .toString(),
+        "text:约120|35.0");
 }
 
 TEST_F(UntouchedRowsTest, TheStatisticsQuestionFollowsOnlyAComparisonThatFoundADifference)
@@ -312,4 +324,4 @@ TEST_F(UntouchedRowsTest, TheStatisticsQuestionFollowsOnlyAComparisonThatFoundAD
     EXPECT_TRUE(Reserve_Rows().contains("22001|0|22102|201|111|10.123456789|3|~|~|~|~|~|~|2|主要矿产|201|~"));
 }
 
-} // namespace
+}  // namespace

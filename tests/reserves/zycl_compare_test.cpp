@@ -1,10 +1,9 @@
 // The statistics year, the base-reserves check and the comparison of reserve
 // lines with table KCL_ZYCL of a statistics database.
-#include "reserves/zycl_compare.h"
-
 #include <gtest/gtest.h>
 
 #include "reserves/reserves_fixture.h"
+#include "reserves/zycl_compare.h"
 #include "services/access_databases.h"
 
 namespace {
@@ -38,7 +37,8 @@ TEST(BaseReserves, BaseAmountsMayNotBeBelowReservesInAbsoluteValue)
         std::vector<Reserve_Line> lines;
         QStringList failures;
     } cases[] = {
-        {"metal below", {Line("111", "10", ""), Line("", "", ""), Line("", "", "", "111b", "8", "")},
+        {"metal below",
+         {Line("111", "10", ""), Line("", "", ""), Line("", "", "", "111b", "8", "")},
          {"111数据比111b数据绝对值大"}},
         {"absolute values", {Line("111", "10", "", "111b", "-12", "")}, {}},
         {"ore below", {Line("121", "", "5", "121b", "", "4")}, {"121数据比121b数据绝对值大"}},
@@ -47,7 +47,8 @@ TEST(BaseReserves, BaseAmountsMayNotBeBelowReservesInAbsoluteValue)
          {Line("122", "9", "", "111b", "1", ""), Line("111", "5", "", "122b", "3", "")},
          {"111数据比111b数据绝对值大", "122数据比122b数据绝对值大"}},
         {"last line of a code counts", {Line("111", "10", ""), Line("111", "1", "", "111b", "5", "")}, {}},
-        {"texts read by their leading number", {Line("111", "10t", "", "111b", "abc", "")},
+        {"texts read by their leading number",
+         {Line("111", "10t", "", "111b", "abc", "")},
          {"111数据比111b数据绝对值大"}},
     };
     for (const Case &c : cases)
@@ -78,11 +79,12 @@ protected:
     void Stat_Row(int year, const QString &code, const QVariant &metal, const QVariant &ore,
                   const QString &area = QStringLiteral("000123"), int cls = 2005)
     {
-        tjk_.Execute(QStringLiteral("INSERT INTO KCL_ZYCL VALUES (?, ?, ?, 22001, 0, 22101, 201, 19001, ?, ?, ?, 2, '主要矿产')"),
+        tjk_.Execute(QStringLiteral(
+                         "INSERT INTO KCL_ZYCL VALUES (?, ?, ?, 22001, 0, 22101, 201, 19001, ?, ?, ?, 2, '主要矿产')"),
                      {year, area, cls, code, metal, ore});
     }
     Zycl_Comparison Match(const QString &djh, std::vector<Reserve_Line> lines, qint16 combo = 2,
-               const QString &comboName = QStringLiteral("主要矿产"))
+                          const QString &comboName = QStringLiteral("主要矿产"))
     {
         return Reserves_Match_Statistics(Db(), tjk_, djh, Row_Key{22001, 0, 22101, 201}, combo, comboName, lines, 2025);
     }
@@ -130,9 +132,9 @@ TEST_F(StatisticsTest, TheAreaNumberIsFoundInAnyLetterCase)
 {
     Add_Mine(DJH_2015, "Ab12c", 5);
     Stat_Row(2015, "122", 100, 20, "aB12C");
-    Stat_Row(2015, "333", 7, 8, "aB12");     // a shorter number
-    Stat_Row(2015, "333", 7, 8, "aB12Cd");   // a longer one
-    Stat_Row(2015, "111", 1, 2, "aC12C");    // another letter
+    Stat_Row(2015, "333", 7, 8, "aB12");         // a shorter number
+    Stat_Row(2015, "333", 7, 8, "aB12Cd");       // a longer one
+    Stat_Row(2015, "111", 1, 2, "aC12C");        // another letter
     Stat_Row(2015, "121", 1, 2, "AB12C", 2006);  // another mine
     Stat_Row(2015, "121b", 3, 4, "ab12c");
     struct Case {
@@ -158,7 +160,8 @@ TEST_F(StatisticsTest, TheAreaNumberIsFoundInAnyLetterCase)
 // keeping its numbers in text columns), and without declared types (a file
 // written by another program), each holding the mine's row of 122 in the
 // storage given.
-const QString Zycl_Columns = QStringLiteral("ND, KQBH, DJFLBH, KCDM, TJDX, KSLX, KSPJ, ZYCLLB, ZYCLLX, JSL, KSL, KCZHM, KCZH");
+const QString Zycl_Columns =
+    QStringLiteral("ND, KQBH, DJFLBH, KCDM, TJDX, KSLX, KSPJ, ZYCLLB, ZYCLLX, JSL, KSL, KCZHM, KCZH");
 const QString Zycl_Typed = QStringLiteral(
     "ND LONG, KQBH TEXT(20), DJFLBH LONG, KCDM LONG, TJDX LONG, KSLX LONG, KSPJ LONG, ZYCLLB LONG, ZYCLLX TEXT(10), "
     "JSL DOUBLE, KSL DOUBLE, KCZHM LONG, KCZH TEXT(50)");
@@ -184,35 +187,66 @@ TEST_F(StatisticsTest, TheMinesRowsAreFoundWhateverStorageTheirValuesHave)
         Zycl_Comparison found;
     } cases[] = {
         {"as Quarnel writes it", Zycl_Typed, plain, {Line("122", "100", "20.5")}, Zycl_Comparison::Same},
-        {"texts padded with blanks", Zycl_Typed, with({{1, "aB0123   "}, {8, "122 "}, {12, "主要矿产  "}}),
-         {Line("122", "100", "20.5")}, Zycl_Comparison::Same},
-        {"numbers in text columns", Zycl_Texts,
-         with({{0, "2015"}, {2, "2005"}, {3, "22001"}, {9, "100"}, {10, "20.50"}}), {Line("122", "100", "20.5")},
+        {"texts padded with blanks",
+         Zycl_Typed,
+         with({{1, "aB0123   "}, {8, "122 "}, {12, "主要矿产  "}}),
+         {Line("122", "100", "20.5")},
          Zycl_Comparison::Same},
-        {"whole numbers written as reals into text columns", Zycl_Texts,
-         with({{0, 2015.0}, {2, 2005.0}, {3, 22001.0}, {7, 19001.0}, {9, 100.0}}), {Line("122", "100", "20.5")},
+        {"numbers in text columns",
+         Zycl_Texts,
+         with({{0, "2015"}, {2, "2005"}, {3, "22001"}, {9, "100"}, {10, "20.50"}}),
+         {Line("122", "100", "20.5")},
          Zycl_Comparison::Same},
-        {"numbers as texts without declared types", QString(),
-         with({{0, "2015"}, {2, "2005"}, {3, "22001"}, {4, "0"}, {5, "22101"}, {6, "201"}, {7, "19001"}, {9, "100"},
+        {"whole numbers written as reals into text columns",
+         Zycl_Texts,
+         with({{0, 2015.0}, {2, 2005.0}, {3, 22001.0}, {7, 19001.0}, {9, 100.0}}),
+         {Line("122", "100", "20.5")},
+         Zycl_Comparison::Same},
+        {"numbers as texts without declared types",
+         QString(),
+         with({{0, "2015"},
+               {2, "2005"},
+               {3, "22001"},
+               {4, "0"},
+               {5, "22101"},
+               {6, "201"},
+               {7, "19001"},
+               {9, "100"},
                {11, "2"}}),
-         {Line("122", "100", "20.5")}, Zycl_Comparison::Same},
-        {"whole numbers as reals without declared types", QString(),
-         with({{0, 2015.0}, {2, 2005.0}, {3, 22001.0}, {9, 100.0}}), {Line("122", "100", "20.5")},
+         {Line("122", "100", "20.5")},
          Zycl_Comparison::Same},
-        {"another amount in a text column", Zycl_Texts, with({{9, "101"}}), {Line("122", "100", "20.5")},
+        {"whole numbers as reals without declared types",
+         QString(),
+         with({{0, 2015.0}, {2, 2005.0}, {3, 22001.0}, {9, 100.0}}),
+         {Line("122", "100", "20.5")},
+         Zycl_Comparison::Same},
+        {"another amount in a text column",
+         Zycl_Texts,
+         with({{9, "101"}}),
+         {Line("122", "100", "20.5")},
          Zycl_Comparison::Differs},
-        {"a text amount that is no number is not 0", Zycl_Texts, with({{9, "abc"}}), {Line("122", "", "20.5")},
+        {"a text amount that is no number is not 0",
+         Zycl_Texts,
+         with({{9, "abc"}}),
+         {Line("122", "", "20.5")},
          Zycl_Comparison::Differs},
-        {"an empty text amount is not 0", Zycl_Texts, with({{9, ""}}), {Line("122", "", "20.5")},
+        {"an empty text amount is not 0",
+         Zycl_Texts,
+         with({{9, ""}}),
+         {Line("122", "", "20.5")},
          Zycl_Comparison::Differs},
-        {"another year as text", QString(), with({{0, "2014"}}), {Line("122", "100", "20.5")},
+        {"another year as text",
+         QString(),
+         with({{0, "2014"}}),
+         {Line("122", "100", "20.5")},
          Zycl_Comparison::Differs},
         {"another area", Zycl_Typed, with({{1, "Ab01234"}}), {Line("122", "100", "20.5")}, Zycl_Comparison::Differs},
     };
     for (const Case &c : cases) {
         for (const bool indexed : {false, true}) {
             tjk_.Execute(QStringLiteral("DROP TABLE KCL_ZYCL"));
-            tjk_.Execute(QStringLiteral("CREATE TABLE KCL_ZYCL (%1)").arg(c.columns.isEmpty() ? Zycl_Columns : c.columns));
+            tjk_.Execute(
+                QStringLiteral("CREATE TABLE KCL_ZYCL (%1)").arg(c.columns.isEmpty() ? Zycl_Columns : c.columns));
             if (indexed)
                 tjk_.Execute(Copy_Index_Of_Zycl());
             tjk_.Execute(QStringLiteral("INSERT INTO KCL_ZYCL VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"), c.row);
@@ -233,8 +267,9 @@ TEST_F(StatisticsTest, AnAreaNumberKeptAsANumberIsComparedAsOne)
         tjk_.Execute(QStringLiteral("DROP TABLE KCL_ZYCL"));
         tjk_.Execute(QStringLiteral("CREATE TABLE KCL_ZYCL (%1)").arg(columns));
         tjk_.Execute(Copy_Index_Of_Zycl());
-        tjk_.Execute(QStringLiteral("INSERT INTO KCL_ZYCL VALUES (2015, 123, 2005, 22001, 0, 22101, 201, 19001, '122', 1, 2, 2, "
-                                    "'主要矿产')"));
+        tjk_.Execute(
+            QStringLiteral("INSERT INTO KCL_ZYCL VALUES (2015, 123, 2005, 22001, 0, 22101, 201, 19001, '122', 1, 2, 2, "
+                           "'主要矿产')"));
         EXPECT_EQ(Match(DJH_2015, {Line("122", "1", "2")}),
                   area.startsWith(QStringLiteral("TEXT")) ? Zycl_Comparison::Differs : Zycl_Comparison::Same)
             << area.toStdString();
@@ -266,4 +301,4 @@ TEST_F(StatisticsTest, AStatisticsFileWithoutTheTableThrows)
     EXPECT_THROW(Match(DJH, {Line("122", "1", "1")}), Db_Error);
 }
 
-} // namespace
+}  // namespace

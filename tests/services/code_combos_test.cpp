@@ -1,21 +1,20 @@
-#include "services/code_combos.h"
-
-#include "db/database.h"
-#include "services/globals.h"
-#include "support/fixtures.h"
-
 #include <QComboBox>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
+
+#include "db/database.h"
+#include "services/code_combos.h"
+#include "services/globals.h"
+#include "support/fixtures.h"
 
 namespace {
 
 QStringList Items(const QComboBox &combo)
 {
     QStringList items;
-    for (int i = 0; i < combo.count(); ++i) items << combo.itemText(i);
+    for (int i = 0; i < combo.count(); ++i)
+        items << combo.itemText(i);
     return items;
 }
 
@@ -38,7 +37,7 @@ protected:
     Connection conn_;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(CodeComboTest, ItemsInCodeOrderAfterOneEmptyItem)
 {

@@ -1,13 +1,12 @@
 // Code-table lookups on a copy of the template whose code tables hold the
 // few rows each case needs.
-#include "services/code_lookup.h"
+#include <gtest/gtest.h>
 
 #include "db/database.h"
+#include "services/code_lookup.h"
 #include "services/globals.h"
 #include "support/fixtures.h"
 #include "support/qstring_print.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -20,8 +19,7 @@ protected:
         ProgramFolderTest::SetUp();
         Reset_Code_Lookup_Globals();
         db_ = Connection::Open(With_Template());
-        db_.Execute_Script(QStringLiteral(
-            "DELETE FROM cb01; DELETE FROM cb02; DELETE FROM cb03; DELETE FROM cb06;"));
+        db_.Execute_Script(QStringLiteral("DELETE FROM cb01; DELETE FROM cb02; DELETE FROM cb03; DELETE FROM cb06;"));
     }
     void TearDown() override
     {
@@ -30,8 +28,8 @@ protected:
     }
 
     // One cb06 row; an empty text is stored as Null.
-    void Object(int mineral, int object, const QString &mineralName, const QString &name,
-                const QString &metal, const QString &ore, const QVariant &flag)
+    void Object(int mineral, int object, const QString &mineralName, const QString &name, const QString &metal,
+                const QString &ore, const QVariant &flag)
     {
         auto orNull = [](const QString &s) { return s.isEmpty() ? QVariant() : QVariant(s); };
         db_.Execute("INSERT INTO cb06 (矿产类别, 矿产代码, 矿产名称, 统计对象, 计算对象名称, 金属量单位, "
@@ -65,8 +63,8 @@ TEST_F(CodeLookupTest, OreTypeAndCodeNames)
         int mineral, type;
         QString name;
     };
-    for (const Case &c : {Case{11001, 10001, "原煤"}, Case{11001, 10002, "精煤"},
-                          Case{22001, 10001, "硫化矿石"}, Case{22001, 10002, ""}, Case{11001, 0, ""}})
+    for (const Case &c : {Case{11001, 10001, "原煤"}, Case{11001, 10002, "精煤"}, Case{22001, 10001, "硫化矿石"},
+                          Case{22001, 10002, ""}, Case{11001, 0, ""}})
         EXPECT_EQ(Get_Kslx_Name(db_, c.mineral, c.type), c.name) << c.mineral << "/" << c.type;
     // 代码 alone, across all lists.
     EXPECT_EQ(Get_Code_Name(db_, 11000), "能源矿产");
@@ -77,9 +75,9 @@ TEST_F(CodeLookupTest, OreTypeAndCodeNames)
 
 TEST_F(CodeLookupTest, GradeNamesAndTheCoalBrandMark)
 {
-    db_.Execute_Script(QStringLiteral(
-        "INSERT INTO cb03 VALUES (11001, 13, '未分类煤'), (11001, 14, '无烟煤'), (11001, 1, '无烟煤'),"
-        " (21001, 14, '富矿'), (21001, 101, '贫矿');"));
+    db_.Execute_Script(
+        QStringLiteral("INSERT INTO cb03 VALUES (11001, 13, '未分类煤'), (11001, 14, '无烟煤'), (11001, 1, '无烟煤'),"
+                       " (21001, 14, '富矿'), (21001, 101, '贫矿');"));
     struct Case {
         int mineral, grade;
         qint16 dialogOpen;
@@ -202,16 +200,16 @@ TEST_F(CodeLookupTest, CachedLookupsFollowWritesAndTheDatabase)
     db_.Execute_Script(QStringLiteral("INSERT INTO cb02 VALUES (22001, 10001, '硫化矿');"
                                       "INSERT INTO cb03 VALUES (11001, 14, '无烟煤'), (22001, 5, '富矿');"));
     const auto texts = [](Connection &c) {
-        return QStringList{Cached_Kc_Name(c, 22001), Cached_Kslx_Name(c, 22001, 10001),
-                           Cached_Kspj_Name(c, 22001, 5), Cached_Kspj_Name(c, 11001, 14),
+        return QStringList{Cached_Kc_Name(c, 22001),           Cached_Kslx_Name(c, 22001, 10001),
+                           Cached_Kspj_Name(c, 22001, 5),      Cached_Kspj_Name(c, 11001, 14),
                            Cached_Jsdx_Unit_Text(c, 22001, 0), QString::number(Cached_Jsdw_Flag(c, 22001, 0)),
-                           Cached_Kc_Name(c, 99999), QString::number(Cached_Jsdw_Flag(c, 99999, 0))};
+                           Cached_Kc_Name(c, 99999),           QString::number(Cached_Jsdw_Flag(c, 99999, 0))};
     };
     const auto plain = [](Connection &c) {
-        return QStringList{Get_Kc_Name(c, 22001), Get_Kslx_Name(c, 22001, 10001),
-                           Get_Kspj_Name(c, 22001, 5), Get_Kspj_Name(c, 11001, 14),
+        return QStringList{Get_Kc_Name(c, 22001),           Get_Kslx_Name(c, 22001, 10001),
+                           Get_Kspj_Name(c, 22001, 5),      Get_Kspj_Name(c, 11001, 14),
                            Get_Jsdx_Unit_Text(c, 22001, 0), QString::number(Jsdw_Flag(c, 22001, 0)),
-                           Get_Kc_Name(c, 99999), QString::number(Jsdw_Flag(c, 99999, 0))};
+                           Get_Kc_Name(c, 99999),           QString::number(Jsdw_Flag(c, 99999, 0))};
     };
     EXPECT_EQ(texts(db_), plain(db_));
     // The brand mark is added to the kept name, not kept with it.
@@ -247,14 +245,13 @@ TEST_F(CodeLookupTest, CachedLookupsFollowWritesAndTheDatabase)
 
 TEST(FieldExistsTest, FindsFieldsByNameWhateverTheirCase)
 {
-    const Recordset rs = Recordset::From_Rows(
-        {Column_Info{"登记号"}, Column_Info{"DM"}, Column_Info{"Mc"}}, {});
+    const Recordset rs = Recordset::From_Rows({Column_Info{"登记号"}, Column_Info{"DM"}, Column_Info{"Mc"}}, {});
     struct Case {
         QString name;
         qint16 found;
     };
-    for (const Case &c : {Case{"登记号", -1}, Case{"dm", -1}, Case{"DM", -1}, Case{"MC", -1},
-                          Case{"mc ", 0}, Case{"", 0}, Case{"行政区代码", 0}})
+    for (const Case &c : {Case{"登记号", -1}, Case{"dm", -1}, Case{"DM", -1}, Case{"MC", -1}, Case{"mc ", 0},
+                          Case{"", 0}, Case{"行政区代码", 0}})
         EXPECT_EQ(Field_Exists(c.name, rs), c.found) << c.name.toStdString();
     const Recordset withEmpty = Recordset::From_Rows({Column_Info{""}}, {});
     EXPECT_EQ(Field_Exists("", withEmpty), -1);
@@ -278,4 +275,4 @@ TEST_F(TemplateLookupTest, TemplateCodesAreNamed)
     FrmEdit_Open = 0;
 }
 
-} // namespace
+}  // namespace

@@ -44,21 +44,21 @@ TEST(VersionRule, ComparesTheLeadingNumbers)
         QString templ, db;
         bool older;
     } cases[] = {
-        {"", "", false},           // a template without a version makes nothing older
+        {"", "", false},  // a template without a version makes nothing older
         {"", "1.0", false},
         {"", "abc", false},
-        {"2.0", "", true},         // a database without a version is older
+        {"2.0", "", true},  // a database without a version is older
         {"2.0", "1.9", true},
         {"2.0", "2.0", false},
-        {"2.0", "2", false},       // equal numbers, different texts
+        {"2.0", "2", false},  // equal numbers, different texts
         {"2.0", "2.00", false},
-        {"2.0", "10", false},      // by value, not character by character
+        {"2.0", "10", false},  // by value, not character by character
         {"2.0", "3.1", false},
-        {"1.9", "1.10", true},     // 1.10 counts as less than 1.9
+        {"1.9", "1.10", true},  // 1.10 counts as less than 1.9
         {"1.10", "1.9", false},
-        {"2.0", "abc", true},      // no leading number counts as 0
+        {"2.0", "abc", true},  // no leading number counts as 0
         {"2.0", "2.0 beta", false},
-        {"abc", "", true},         // a template text counts even without a number
+        {"abc", "", true},  // a template text counts even without a number
         {"abc", "0", false},
         {"2.0", " 2.5", false},
     };
@@ -365,4 +365,4 @@ TEST_F(DbConnectionTest, TheBuiltTemplateIsARegistrationDatabaseWithAVersion)
     EXPECT_EQ(Check_Import_Version(Template_Path()), 1);
 }
 
-} // namespace
+}  // namespace

@@ -1,12 +1,11 @@
-#include "services/field_conversion.h"
-
 #include <QDate>
 #include <QDateTime>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include "services/field_conversion.h"
 
 namespace {
 
@@ -15,7 +14,7 @@ Field Of(int type, const QVariant &v) { return Field(QStringLiteral("f"), type, 
 
 const QVariant Null;
 
-} // namespace
+}  // namespace
 
 TEST(FieldReaders, NumberFieldsThroughEachReader)
 {
@@ -120,11 +119,11 @@ TEST(FieldConversion, TypeClasses)
         int type;
         qint16 cls;
     } cases[] = {
-        {2, 1},   {3, 1},   {4, 1},   {5, 1},   {14, 1},  {20, 1},  {131, 1}, {7, 2},
-        {133, 2}, {134, 2}, {135, 2}, {201, 3}, {203, 3}, {129, 0}, {130, 0}, {200, 0},
-        {202, 0}, {6, 0},   {11, 0},  {17, 0},  {0, 0},   {205, 0},
+        {2, 1},   {3, 1},   {4, 1},   {5, 1},   {14, 1},  {20, 1},  {131, 1}, {7, 2},  {133, 2}, {134, 2}, {135, 2},
+        {201, 3}, {203, 3}, {129, 0}, {130, 0}, {200, 0}, {202, 0}, {6, 0},   {11, 0}, {17, 0},  {0, 0},   {205, 0},
     };
-    for (const auto &c : cases) EXPECT_EQ(Field_Type_Class(c.type), c.cls) << c.type;
+    for (const auto &c : cases)
+        EXPECT_EQ(Field_Type_Class(c.type), c.cls) << c.type;
 }
 
 TEST(FieldConversion, TextToFieldValueForNumbers)
@@ -133,7 +132,7 @@ TEST(FieldConversion, TextToFieldValueForNumbers)
         const char *text;
         double value;
     } cases[] = {
-        {"0", 0},     {"abc", 0},     {" ", 0},        {"1 000", 1000}, {"12.5吨", 12.5},
+        {"0", 0},         {"abc", 0},   {" ", 0},     {"1 000", 1000}, {"12.5吨", 12.5},
         {"-2.25", -2.25}, {"&H1F", 31}, {"1D2", 100}, {".5", 0.5},
     };
     for (int type : {2, 3, 4, 5, 14, 20, 131}) {

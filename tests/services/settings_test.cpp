@@ -53,16 +53,15 @@ const PairCase Pair_Cases[] = {
     {"only blanks are trimmed, a tab stays", "\t/data\r\nx.mdb\r\n", true, "\t/data", "x.mdb"},
     {"UTF-8 text", "/数据\r\n登记.mdb\r\n", true, QStringLiteral("/数据"), QStringLiteral("登记.mdb")},
     {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF/数据\r\nx.mdb\r\n", true, QStringLiteral("/数据"), "x.mdb"},
-    {"GBK text", "/\xCA\xFD\xBE\xDD\r\n\xB5\xC7\xBC\xC7.mdb\r\n", true,
-     QStringLiteral("/数据"), QStringLiteral("登记.mdb")},
+    {"GBK text", "/\xCA\xFD\xBE\xDD\r\n\xB5\xC7\xBC\xC7.mdb\r\n", true, QStringLiteral("/数据"),
+     QStringLiteral("登记.mdb")},
     // 䶵 is written in four bytes in GB18030, the superset of GBK.
     {"GB18030 text", "/\xCA\xFD\xBE\xDD\x82\x35\x87\x38\r\nx.mdb\r\n", true, QStringLiteral("/数据䶵"), "x.mdb"},
-    {"UTF-16 with its byte-order mark",
-     QByteArray("\xFF\xFE/\0\x70\x65\x6E\x63\r\0\n\0x\0.\0m\0d\0b\0\r\0\n\0", 24), true,
-     QStringLiteral("/数据"), "x.mdb"},
+    {"UTF-16 with its byte-order mark", QByteArray("\xFF\xFE/\0\x70\x65\x6E\x63\r\0\n\0x\0.\0m\0d\0b\0\r\0\n\0", 24),
+     true, QStringLiteral("/数据"), "x.mdb"},
     {"big-endian UTF-16 with its byte-order mark",
-     QByteArray("\xFE\xFF\0/\x65\x70\x63\x6E\0\r\0\n\0x\0.\0m\0d\0b\0\r\0\n", 24), true,
-     QStringLiteral("/数据"), "x.mdb"},
+     QByteArray("\xFE\xFF\0/\x65\x70\x63\x6E\0\r\0\n\0x\0.\0m\0d\0b\0\r\0\n", 24), true, QStringLiteral("/数据"),
+     "x.mdb"},
 };
 
 TEST_F(SettingsTest, DjkIniReading)
@@ -181,8 +180,8 @@ TEST_F(SettingsTest, Writing)
 {
     const struct {
         const char *what;
-        QString a, b;        // DB_Path/DB_File and TJK_Path/TJK_File
-        QByteArray pair;     // expected bytes of djk.ini and tjk.ini
+        QString a, b;     // DB_Path/DB_File and TJK_Path/TJK_File
+        QByteArray pair;  // expected bytes of djk.ini and tjk.ini
     } pairs[] = {
         {"values", "/data", "x.mdb", "/data\r\nx.mdb\r\n"},
         {"empty values give empty lines", "", "", "\r\n\r\n"},
@@ -239,4 +238,4 @@ TEST_F(SettingsTest, AFailedWriteSaysWhyAndKeepsTheOldFile)
     EXPECT_TRUE(QFileInfo(Path("view.ini")).isDir());
 }
 
-} // namespace
+}  // namespace

@@ -3,27 +3,26 @@
 // SQLite file standing in for the converted copy), start-up with djk.ini
 // naming an Access file, and the registration and statistics databases
 // chosen in 参数设置. The Access file is never changed.
-#include "services/access_databases.h"
-
+#include <QCheckBox>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QPlainTextEdit>
-#include <QCheckBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
 #include "db/access_file.h"
 #include "platform/filedialog.h"
 #include "platform/msgbox.h"
 #include "records/dj_check.h"
 #include "reserves/zycl_compare.h"
+#include "services/access_databases.h"
 #include "services/db_connection.h"
-#include "shell/frm_para.h"
 #include "services/globals.h"
-#include "window/main_window.h"
 #include "services/settings.h"
+#include "shell/frm_para.h"
 #include "shell/startup.h"
 #include "shell_fixture.h"
+#include "window/main_window.h"
 
 namespace {
 
@@ -32,7 +31,8 @@ const QString Monitor_Fixture = QStringLiteral(QUARNEL_SOURCE_DIR "/tests/fixtur
 QStringList Texts()
 {
     QStringList t;
-    for (const auto &b : MsgBox_Test::Shown()) t << b.text;
+    for (const auto &b : MsgBox_Test::Shown())
+        t << b.text;
     return t;
 }
 
@@ -53,7 +53,8 @@ protected:
     void TearDown() override
     {
         Set_Access_Converter({});
-        for (const auto &[name, value] : {std::pair{"XDG_CACHE_HOME", previousCache_}, std::pair{"TMPDIR", previousTmp_}}) {
+        for (const auto &[name, value] :
+             {std::pair{"XDG_CACHE_HOME", previousCache_}, std::pair{"TMPDIR", previousTmp_}}) {
             if (value.isNull())
                 qunsetenv(name);
             else
@@ -91,13 +92,14 @@ protected:
     {
         const QString path = Path(QStringLiteral("converted.sqlite"));
         Connection c = Connection::Create(path);
-        c.Execute_Script(QStringLiteral(
-            "CREATE TABLE 停办 (登记号 TEXT(13), 采矿权人 TEXT(80), 行政区代码 TEXT(10), 备用 TEXT(5));"
-            "CREATE TABLE 登记 (登记号 TEXT(13), 填表人 TEXT(10), 填表日期 DATETIME);"
-            "CREATE TABLE 参数表 (省代码 LONG);"
-            "CREATE TABLE 查明 (登记号 TEXT(13));"
-            "CREATE TABLE 别的表 (a TEXT(5));"));
-        c.Execute(QStringLiteral("INSERT INTO 停办 VALUES (?, ?, '110101', 'x')"), {QStringLiteral("3110000000001"), ownerName});
+        c.Execute_Script(
+            QStringLiteral("CREATE TABLE 停办 (登记号 TEXT(13), 采矿权人 TEXT(80), 行政区代码 TEXT(10), 备用 TEXT(5));"
+                           "CREATE TABLE 登记 (登记号 TEXT(13), 填表人 TEXT(10), 填表日期 DATETIME);"
+                           "CREATE TABLE 参数表 (省代码 LONG);"
+                           "CREATE TABLE 查明 (登记号 TEXT(13));"
+                           "CREATE TABLE 别的表 (a TEXT(5));"));
+        c.Execute(QStringLiteral("INSERT INTO 停办 VALUES (?, ?, '110101', 'x')"),
+                  {QStringLiteral("3110000000001"), ownerName});
         c.Execute(QStringLiteral("INSERT INTO 停办 VALUES ('3110000000002', NULL, NULL, NULL)"));
         c.Execute(QStringLiteral("INSERT INTO 登记 VALUES ('3110000000001', '', '2001-02-03')"));
         c.Execute(QStringLiteral("INSERT INTO 登记 VALUES ('3110000000002', NULL, NULL)"));
@@ -119,8 +121,10 @@ TEST_F(AccessDatabasesTest, RegistrationRowsAreMatchedByColumnName)
     EXPECT_TRUE(report.Too_Long.isEmpty());
     EXPECT_EQ(report.Missing.join(QLatin1Char(',')), QStringLiteral("报告,坐标,质量,资源储量,占用,压覆"));
     ASSERT_EQ(report.Left_Out.size(), 2);
-    EXPECT_TRUE(report.Left_Out[0].startsWith(QStringLiteral("[停办]表字段[行政区代码]"))) << report.Left_Out[0].toStdString();
-    EXPECT_TRUE(report.Left_Out[1].startsWith(QStringLiteral("[停办]表字段[备用]"))) << report.Left_Out[1].toStdString();
+    EXPECT_TRUE(report.Left_Out[0].startsWith(QStringLiteral("[停办]表字段[行政区代码]")))
+        << report.Left_Out[0].toStdString();
+    EXPECT_TRUE(report.Left_Out[1].startsWith(QStringLiteral("[停办]表字段[备用]")))
+        << report.Left_Out[1].toStdString();
 
     const Recordset tb = target.Query(QStringLiteral("SELECT 登记号, 采矿权人, 行政区代码 FROM 停办 ORDER BY 登记号"));
     ASSERT_EQ(tb.Record_Count(), 2);
@@ -189,7 +193,8 @@ TEST_F(AccessDatabasesTest, StartUpConvertsAnAccessDatabaseNamedInDjkIni)
         QFile::setPermissions(access, QFile::ReadOwner | QFile::ReadGroup);
         const QByteArray bytes = File_Bytes(access);
         const QDateTime modified = QFileInfo(access).lastModified();
-        const QByteArray ini = (QDir::toNativeSeparators(Path("old")) + "\r\n" + QString::fromLatin1(c.name) + "\r\n").toUtf8();
+        const QByteArray ini =
+            (QDir::toNativeSeparators(Path("old")) + "\r\n" + QString::fromLatin1(c.name) + "\r\n").toUtf8();
         Put_File(Path("djk.ini"), ini);
         MsgBox_Test::Queue(c.answer);
 
@@ -204,8 +209,9 @@ TEST_F(AccessDatabasesTest, StartUpConvertsAnAccessDatabaseNamedInDjkIni)
             EXPECT_EQ(DB_File, QStringLiteral("Monitor(转换).mdb"));
             EXPECT_EQ(QFileInfo(DB_Conn->Path()).canonicalFilePath(), QFileInfo(converted).canonicalFilePath());
             // The registrations of the Access file are there.
-            EXPECT_EQ(DB_Conn->Scalar(QStringLiteral("SELECT 采矿权人 FROM 停办 WHERE 登记号 = '3110000000001'")).toString(),
-                      QStringLiteral("某某矿业公司"));
+            EXPECT_EQ(
+                DB_Conn->Scalar(QStringLiteral("SELECT 采矿权人 FROM 停办 WHERE 登记号 = '3110000000001'")).toString(),
+                QStringLiteral("某某矿业公司"));
             ASSERT_EQ(shown.size(), 2);
             EXPECT_TRUE(shown[1].contains(QDir::toNativeSeparators(converted)));
             EXPECT_TRUE(shown[1].contains(QStringLiteral("[停办]表字段[行政区代码]")));
@@ -230,7 +236,8 @@ TEST_F(AccessDatabasesTest, StartUpConvertsAnAccessDatabaseNamedInDjkIni)
             if (c.outcome == Not_Registration) {
                 EXPECT_TRUE(shown[1].contains(QStringLiteral("非固体查明数据库")));
             }
-            EXPECT_EQ(shown.last(), QStringLiteral("本次使用默认数据库“%1”。").arg(QDir::toNativeSeparators(Path("djk.mdb"))));
+            EXPECT_EQ(shown.last(),
+                      QStringLiteral("本次使用默认数据库“%1”。").arg(QDir::toNativeSeparators(Path("djk.mdb"))));
         }
         EXPECT_EQ(QDir(Path("old")).entryList(QDir::Files).size(), c.outcome == Converted ? 2 : 1);
         EXPECT_EQ(Temporary_Copies(), QStringList());
@@ -299,10 +306,12 @@ TEST_F(AccessDatabasesTest, AConvertedRegistrationDatabaseOfTheTemplatesShapeIsT
         Connection c = Connection::Create(standIn);
         for (const QString &table : Registration_Record_Tables()) {
             QStringList defs;
-            for (const Column_Info &col : shape.Columns(table)) defs << Sql_Name(col.Name) + QLatin1Char(' ') + col.Declared_Type;
+            for (const Column_Info &col : shape.Columns(table))
+                defs << Sql_Name(col.Name) + QLatin1Char(' ') + col.Declared_Type;
             c.Execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(Sql_Name(table), defs.join(QStringLiteral(", "))));
         }
-        c.Execute(QStringLiteral("INSERT INTO 停办 (登记号, 采矿权人, 行政区代码, 方位) VALUES ('3110000000001', '某某矿业公司', 110101, 1.5)"));
+        c.Execute(QStringLiteral(
+            "INSERT INTO 停办 (登记号, 采矿权人, 行政区代码, 方位) VALUES ('3110000000001', '某某矿业公司', 110101, 1.5)"));
         c.Execute(QStringLiteral("INSERT INTO 登记 (登记号) VALUES ('3110000000001')"));
         c.Close();
     }
@@ -315,11 +324,12 @@ TEST_F(AccessDatabasesTest, AConvertedRegistrationDatabaseOfTheTemplatesShapeIsT
     ASSERT_EQ(Run_Startup(), Startup_Go_On) << Texts().join(QLatin1Char('\n')).toStdString();
 
     ASSERT_EQ(Texts().size(), 2);
-    EXPECT_FALSE(Texts()[1].contains(QStringLiteral("没有转换")));  // every column found its place
+    EXPECT_FALSE(Texts()[1].contains(QStringLiteral("没有转换")));      // every column found its place
     EXPECT_FALSE(Texts()[1].contains(QStringLiteral("没有以下的表")));  // and every table
     EXPECT_EQ(MsgBox_Test::Shown()[1].flags, vbInformation);
     EXPECT_EQ(DB_File, QStringLiteral("djk(转换).mdb"));
-    const Recordset r = DB_Conn->Query(QStringLiteral("SELECT 采矿权人, 行政区代码, 方位, typeof(行政区代码) FROM 停办"));
+    const Recordset r =
+        DB_Conn->Query(QStringLiteral("SELECT 采矿权人, 行政区代码, 方位, typeof(行政区代码) FROM 停办"));
     ASSERT_EQ(r.Record_Count(), 1);
     EXPECT_EQ(r.Value(0).toString(), QStringLiteral("某某矿业公司"));
     EXPECT_EQ(r.Value(1).toInt(), 110101);
@@ -340,7 +350,8 @@ TEST_F(AccessDatabasesTest, TheCacheKeepsOnlyTheCopiesInUse)
 
     // The part file of a conversion that ended with the program.
     QDir(Statistics_Cache_Folder()).mkpath(QStringLiteral("."));
-    Put_File(QDir(Statistics_Cache_Folder()).filePath(QStringLiteral("0123456789abcdef-110592-1.sqlite.new.part")), "SQLite");
+    Put_File(QDir(Statistics_Cache_Folder()).filePath(QStringLiteral("0123456789abcdef-110592-1.sqlite.new.part")),
+             "SQLite");
 
     // No statistics database in use: a file tried replaces the one before,
     // and what was left unfinished goes.
@@ -384,12 +395,11 @@ TEST_F(AccessDatabasesTest, TheCacheKeepsOnlyTheCopiesInUse)
 QString Statistics_Stand_In(const QString &path, bool lowerCase = false, bool withZycl = true)
 {
     Connection c = Connection::Create(path);
-    QString script = QStringLiteral(
-        "CREATE TABLE KCL_KS (KQBH TEXT(20), DJFLBH LONG, ND LONG, KSMC TEXT(50));"
-        "CREATE TABLE KCL_SJKCS (BBH TEXT(10));"
-        "INSERT INTO KCL_SJKCS VALUES ('1.44');"
-        "INSERT INTO KCL_KS VALUES ('110000001', 2001, 2007, '某矿');"
-        "INSERT INTO KCL_KS VALUES ('110000001', 2002, 2005, '别的矿');");
+    QString script = QStringLiteral("CREATE TABLE KCL_KS (KQBH TEXT(20), DJFLBH LONG, ND LONG, KSMC TEXT(50));"
+                                    "CREATE TABLE KCL_SJKCS (BBH TEXT(10));"
+                                    "INSERT INTO KCL_SJKCS VALUES ('1.44');"
+                                    "INSERT INTO KCL_KS VALUES ('110000001', 2001, 2007, '某矿');"
+                                    "INSERT INTO KCL_KS VALUES ('110000001', 2002, 2005, '别的矿');");
     if (withZycl)
         script += QStringLiteral(
             "CREATE TABLE KCL_ZYCL (ND LONG, KQBH TEXT(20), DJFLBH LONG, KCDM LONG, TJDX INTEGER, KSLX LONG, "
@@ -435,8 +445,9 @@ TEST_F(AccessDatabasesTest, TheLookupsOfAConvertedStatisticsDatabaseSearchAnInde
             // The mine check at every save and the reserves comparison, as
             // they are worded, each search an index, not the whole table.
             const QString mine = Plan_Of(tjk, Tjk_Mine_Sql());
-            EXPECT_TRUE(mine.contains(QStringLiteral("INDEX quarnel_KCL_KS_DJFLBH_ND_KQBH (DJFLBH=? AND ND=? AND KQBH>? AND KQBH<?)"),
-                                      Qt::CaseInsensitive))
+            EXPECT_TRUE(mine.contains(
+                QStringLiteral("INDEX quarnel_KCL_KS_DJFLBH_ND_KQBH (DJFLBH=? AND ND=? AND KQBH>? AND KQBH<?)"),
+                Qt::CaseInsensitive))
                 << mine.toStdString();
             EXPECT_FALSE(mine.contains(QStringLiteral("SCAN"))) << mine.toStdString();
             const QString reserves = Plan_Of(tjk, Statistics_Match_Sql());
@@ -444,7 +455,8 @@ TEST_F(AccessDatabasesTest, TheLookupsOfAConvertedStatisticsDatabaseSearchAnInde
                 QStringLiteral("INDEX quarnel_KCL_ZYCL_DJFLBH_ND_KQBH (DJFLBH=? AND ND=? AND KQBH>? AND KQBH<?)"),
                 Qt::CaseInsensitive))
                 << reserves.toStdString();
-            EXPECT_FALSE(reserves.contains(QStringLiteral("SCAN KCL_ZYCL"), Qt::CaseInsensitive)) << reserves.toStdString();
+            EXPECT_FALSE(reserves.contains(QStringLiteral("SCAN KCL_ZYCL"), Qt::CaseInsensitive))
+                << reserves.toStdString();
         }
         // The lookups find what they found without the index.
         TJK_Path = QFileInfo(access).absolutePath();
@@ -581,8 +593,9 @@ TEST_F(AccessParaTest, AnAccessRegistrationDatabaseIsChosenThroughItsConvertedCo
     FileDialog_Test::Queue(access);
     dialog_->Command3_Click();
     ASSERT_EQ(Texts().size(), 2);
-    EXPECT_EQ(Texts()[1], QStringLiteral("Access 数据库“%1”非固体查明数据库（其中没有“查明”表），未转换，也未生成新数据库。")
-                              .arg(QDir::toNativeSeparators(access)));
+    EXPECT_EQ(Texts()[1],
+              QStringLiteral("Access 数据库“%1”非固体查明数据库（其中没有“查明”表），未转换，也未生成新数据库。")
+                  .arg(QDir::toNativeSeparators(access)));
     EXPECT_EQ(dialog_->Text2()->toPlainText(), DB_Full_Path());
     EXPECT_FALSE(QFileInfo::exists(converted));
 
@@ -640,4 +653,4 @@ TEST_F(AccessParaTest, AnAccessStatisticsDatabaseIsReadThroughACachedCopy)
     EXPECT_EQ(dialog_->txtTJK()->toPlainText(), QString());
 }
 
-} // namespace
+}  // namespace

@@ -12,17 +12,16 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTimer>
-
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "common/program_folder.h"
 #include "platform/msgbox.h"
-#include "shell/data_check_bridge.h"
 #include "services/globals.h"
-#include "window/main_window.h"
+#include "shell/data_check_bridge.h"
 #include "support/fixtures.h"
+#include "window/main_window.h"
 
 namespace {
 
@@ -56,7 +55,8 @@ protected:
     void Install_Checker()
     {
         ASSERT_TRUE(QFile::copy(kFakeChecker, Data_Check_Program()));
-        QFile::setPermissions(Data_Check_Program(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(Data_Check_Program(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
     void Write_Check_Info(const QByteArray &bytes)
     {
@@ -94,9 +94,9 @@ protected:
 // A small hand-back file: DataSoure entries inside the root DataSoures.
 QByteArray Entry(const char *systype, const char *djh, const char *nd = "2024")
 {
-    return QByteArray("<DataSoure><systype>") + systype + "</systype><nd>" + nd + "</nd><djh>" + djh +
-           "</djh><kqbh>K1</kqbh><ssksbh>S1</ssksbh><ksbh>M1</ksbh><fieldname>F</fieldname>"
-           "<tablename>T</tablename></DataSoure>";
+    return QByteArray("<DataSoure><systype>") + systype + "</systype><nd>" + nd + "</nd><djh>" + djh
+           + "</djh><kqbh>K1</kqbh><ssksbh>S1</ssksbh><ksbh>M1</ksbh><fieldname>F</fieldname>"
+             "<tablename>T</tablename></DataSoure>";
 }
 QByteArray Doc(const QByteArray &entries)
 {
@@ -212,17 +212,19 @@ TEST_F(DataCheckTest, ShowRequestReadsTheFileAsCheckersWriteIt)
                                 "<kqbh>\xBF\xF3\xC7\xF8</kqbh><ssksbh/><ksbh/><fieldname/><tablename/></DataSoure>";
     const QString utf16Text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<DataSoures>")
                               + QString::fromUtf8(Entry("DJK", "3110101252001")) + QStringLiteral("</DataSoures>\n");
-    const QByteArray utf16 = "\xFF\xFE" + QByteArray(reinterpret_cast<const char *>(utf16Text.utf16()), utf16Text.size() * 2);
+    const QByteArray utf16 =
+        "\xFF\xFE" + QByteArray(reinterpret_cast<const char *>(utf16Text.utf16()), utf16Text.size() * 2);
     const struct {
         const char *what;
         QByteArray file;
         QString kqbh;
     } cases[] = {
         {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + Doc(Entry("DJK", "3110101252001")), "K1"},
-        {"GB2312 declared", "<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n<DataSoures>" + gbkEntry + "</DataSoures>\r\n",
+        {"GB2312 declared",
+         "<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n<DataSoures>" + gbkEntry + "</DataSoures>\r\n",
          QStringLiteral("矿区")},
-        {"gbk declared in lower case", "<?xml version=\"1.0\" encoding=\"gbk\"?><DataSoures>" + gbkEntry + "</DataSoures>",
-         QStringLiteral("矿区")},
+        {"gbk declared in lower case",
+         "<?xml version=\"1.0\" encoding=\"gbk\"?><DataSoures>" + gbkEntry + "</DataSoures>", QStringLiteral("矿区")},
         {"UTF-16 with a byte-order mark", utf16, "K1"},
         {"the number on a line of its own", Doc(Entry("DJK", "\r\n\t\t3110101252001\r\n\t")), "K1"},
     };
@@ -285,8 +287,12 @@ TEST_F(DataCheckTest, ArgumentsOfTheTwoRuns)
         qint32 province;
         QStringList expected;  // "<channel>" stands for the run's channel
     } cases[] = {
-        {1, 0, {"check", "0", "1", "登记库停办", Program_Folder() + "/djk.mdb", "", "", Program_Folder(), "0", "<channel>"}},
-        {1, 110000, {"check", "0", "1", "登记库停办", Program_Folder() + "/djk.mdb", "", "", Program_Folder(), "11", "<channel>"}},
+        {1,
+         0,
+         {"check", "0", "1", "登记库停办", Program_Folder() + "/djk.mdb", "", "", Program_Folder(), "0", "<channel>"}},
+        {1,
+         110000,
+         {"check", "0", "1", "登记库停办", Program_Folder() + "/djk.mdb", "", "", Program_Folder(), "11", "<channel>"}},
         {2, 110000, {"indicators", "0", "1", "登记库停办", Program_Folder()}},
     };
     for (const Arg_Case &c : cases) {
@@ -337,10 +343,12 @@ TEST_F(DataCheckTest, CheckerThatCannotStartOrCrashesIsReported)
     // Present but not a program.
     Write_Check_Info("");
     ASSERT_TRUE(QFile::copy(Program_File(Check_Info_File_Name), Data_Check_Program()));
-    QFile::setPermissions(Data_Check_Program(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(Data_Check_Program(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     Run_Data_Check(1, QStringLiteral("登记库停办"));
     ASSERT_EQ(MsgBox_Test::Shown().size(), 1);
-    EXPECT_TRUE(MsgBox_Test::Shown()[0].text.startsWith("数据检查组件无法启动")) << MsgBox_Test::Shown()[0].text.toStdString();
+    EXPECT_TRUE(MsgBox_Test::Shown()[0].text.startsWith("数据检查组件无法启动"))
+        << MsgBox_Test::Shown()[0].text.toStdString();
 
     QFile::remove(Data_Check_Program());
     Install_Checker();
@@ -416,7 +424,8 @@ TEST_F(DataCheckTest, RequestsWithoutTheTokenOrOnAnotherChannelChangeNothing)
     Install_Checker();
     const Refused_Case cases[] = {
         {"no token", "xml:3110101252007;show-token:"},
-        {"wrong token", "xml:3110101252007;show-token:0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef"},
+        {"wrong token",
+         "xml:3110101252007;show-token:0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef"},
         {"another channel", "xml:3110101252007;show-channel:quarnel-check-somebody-else"},
         {"short token", "xml:3110101252007;show-token:x"},
     };
@@ -535,4 +544,4 @@ TEST_F(DataCheckTest, ASecondCheckWhileOneRunsIsRefused)
     EXPECT_EQ(MsgBox_Test::Shown_Texts(), QStringList({"数据检查组件正在运行，请在它结束后再试。"}));
 }
 
-} // namespace
+}  // namespace

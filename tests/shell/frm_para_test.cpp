@@ -2,8 +2,6 @@
 // code, choosing a registration database and a statistics database, and
 // applying them: staying on the same database, switching with and without
 // making it the default, and the switches that must not happen.
-#include "shell/frm_para.h"
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -18,7 +16,6 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -28,11 +25,12 @@
 #include "platform/msgbox.h"
 #include "services/db_connection.h"
 #include "services/globals.h"
-#include "window/main_window.h"
 #include "services/settings.h"
+#include "shell/frm_para.h"
 #include "shell/startup.h"
 #include "shell_fixture.h"
 #include "support/fixtures.h"
+#include "window/main_window.h"
 
 namespace {
 
@@ -253,13 +251,10 @@ TEST_F(FrmParaTest, OkStoresAProvinceCodeThatCb08Knows)
         bool accepted;
         qint32 stored;
     } cases[] = {
-        {"", false, 0},
-        {"999999", false, 0},        // not in cb08
-        {"北京市", false, 0},         // no leading number
-        {"110000.5", false, 0},
-        {"110000   北京市", true, 110000},  // a list item: the code alone is stored
-        {"440000", true, 440000},
-        {"110101", true, 110101},    // a county code is taken as it stands
+        {"", false, 0},           {"999999", false, 0},               // not in cb08
+        {"北京市", false, 0},                                         // no leading number
+        {"110000.5", false, 0},   {"110000   北京市", true, 110000},  // a list item: the code alone is stored
+        {"440000", true, 440000}, {"110101", true, 110101},           // a county code is taken as it stands
     };
     for (const Case &c : cases) {
         Province_Code = 0;
@@ -279,7 +274,8 @@ TEST_F(FrmParaTest, OkStoresAProvinceCodeThatCb08Knows)
             EXPECT_EQ(d.SSTab1()->currentIndex(), FrmPara::Tab_Province) << c.typed.toStdString();
         }
         EXPECT_EQ(Province_Code, c.stored) << c.typed.toStdString();
-        EXPECT_EQ(DB_Conn->Scalar(QStringLiteral("SELECT 省代码 FROM 参数表")).toInt(), c.stored) << c.typed.toStdString();
+        EXPECT_EQ(DB_Conn->Scalar(QStringLiteral("SELECT 省代码 FROM 参数表")).toInt(), c.stored)
+            << c.typed.toStdString();
         EXPECT_EQ(DB_Conn->Scalar(QStringLiteral("SELECT count(*) FROM 参数表")).toInt(), 1);
     }
 }
@@ -633,8 +629,8 @@ TEST(TjkVersion, ComparesAsText)
         QString bbh;
         bool recent;
     } cases[] = {
-        {"1.44", true}, {"1.5", true},   {"2.0", true},  {" 1.44 ", true}, {"1.45", true},
-        {"1.43", false}, {"1.100", false}, {"", false},  {"   ", false},    {"0.9", false},
+        {"1.44", true},  {"1.5", true},    {"2.0", true}, {" 1.44 ", true}, {"1.45", true},
+        {"1.43", false}, {"1.100", false}, {"", false},   {"   ", false},   {"0.9", false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(Tjk_Version_Recent(c.bbh), c.recent) << c.bbh.toStdString();
@@ -660,16 +656,23 @@ TEST_F(FrmParaTest, ChoosingAStatisticsDatabase)
     }
     TJK_Path = Program_Folder_Path();
     TJK_File = QStringLiteral("current.mdb");  // the configured one
-    Make_Tjk(Path("current.mdb"), "1.0");     // taken as it stands: no test
+    Make_Tjk(Path("current.mdb"), "1.0");      // taken as it stands: no test
 
     FrmPara &d = Open_Dialog();
     struct Case {
         QString file;
         QString message;  // empty: taken
     } cases[] = {
-        {"v143.mdb", Msg_Tjk_Old},   {"v144.mdb", ""},          {"v1100.mdb", Msg_Tjk_Old},
-        {"norow.mdb", Msg_Tjk_Old},  {"noversion.mdb", Msg_Tjk_Old}, {"mines.mdb", ""}, {"lower.mdb", ""},
-        {"other.mdb", Msg_Not_Tjk},  {"junk.mdb", Msg_Open_Failed}, {"missing.mdb", Msg_Tjk_Missing},
+        {"v143.mdb", Msg_Tjk_Old},
+        {"v144.mdb", ""},
+        {"v1100.mdb", Msg_Tjk_Old},
+        {"norow.mdb", Msg_Tjk_Old},
+        {"noversion.mdb", Msg_Tjk_Old},
+        {"mines.mdb", ""},
+        {"lower.mdb", ""},
+        {"other.mdb", Msg_Not_Tjk},
+        {"junk.mdb", Msg_Open_Failed},
+        {"missing.mdb", Msg_Tjk_Missing},
         {"current.mdb", ""},
     };
     for (const Case &c : cases) {
@@ -806,4 +809,4 @@ TEST_F(FrmParaTest, Screenshot)
     }
 }
 
-} // namespace
+}  // namespace

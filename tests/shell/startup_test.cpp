@@ -122,35 +122,35 @@ TEST_F(StartupTest, ChoiceOfTheDatabase)
     const QString folder = QStringLiteral("<folder>");  // stands for the program folder
     const struct {
         const char *what;
-        const char *djkIni;         // nullptr: no djk.ini
-        const char *defaultDb;      // version of djk.mdb in the program folder; nullptr: none
-        const char *otherName;      // another database; nullptr: none
-        const char *otherVersion;   // its version; "foreign": not a registration database
+        const char *djkIni;        // nullptr: no djk.ini
+        const char *defaultDb;     // version of djk.mdb in the program folder; nullptr: none
+        const char *otherName;     // another database; nullptr: none
+        const char *otherVersion;  // its version; "foreign": not a registration database
         Startup_Status status;
-        QString path, file;         // the database chosen
+        QString path, file;  // the database chosen
         bool versionMessage;
         bool openError;
     } cases[] = {
-        {"no djk.ini: the default database, never version-checked", nullptr, "1.0", nullptr, nullptr,
-         Startup_Go_On, folder, "djk.mdb", false, false},
+        {"no djk.ini: the default database, never version-checked", nullptr, "1.0", nullptr, nullptr, Startup_Go_On,
+         folder, "djk.mdb", false, false},
         {"no djk.ini and no default database: made from the template", nullptr, nullptr, nullptr, nullptr,
          Startup_Go_On, folder, "djk.mdb", false, false},
-        {"djk.ini names a current database", "<folder>/sub\r\nx.mdb\r\n", nullptr, "sub/x.mdb", "2.0",
-         Startup_Go_On, "<folder>/sub", "x.mdb", false, false},
+        {"djk.ini names a current database", "<folder>/sub\r\nx.mdb\r\n", nullptr, "sub/x.mdb", "2.0", Startup_Go_On,
+         "<folder>/sub", "x.mdb", false, false},
         {"blanks and blank lines in djk.ini", "\r\n   <folder>/sub   \r\n\r\n  x.mdb  \r\n", nullptr, "sub/x.mdb",
          "2.0", Startup_Go_On, "<folder>/sub", "x.mdb", false, false},
-        {"djk.ini names an older database", "<folder>/sub\r\nx.mdb\r\n", "1.0", "sub/x.mdb", "1.0", Startup_End,
-         "", "", true, false},
-        {"one line: a folder with an older djk.mdb is version-checked", "<folder>/sub\r\n", "2.0",
-         "sub/djk.mdb", "1.0", Startup_End, "", "", true, false},
-        {"one line naming the program folder: no version check", "<folder>\r\n", "1.0", nullptr, nullptr,
-         Startup_Go_On, folder, "djk.mdb", false, false},
-        {"the default file in another letter case is version-checked", "<folder>\r\nDJK.MDB\r\n", "2.0",
-         "DJK.MDB", "1.0", Startup_End, "", "", true, false},
-        {"djk.ini names a missing file: the default database", "<folder>/sub\r\nmissing.mdb\r\n", "2.0",
-         nullptr, nullptr, Startup_Go_On, folder, "djk.mdb", false, false},
-        {"djk.ini with two empty lines is like no djk.ini", "\r\n\r\n", "1.0", nullptr, nullptr, Startup_Go_On,
+        {"djk.ini names an older database", "<folder>/sub\r\nx.mdb\r\n", "1.0", "sub/x.mdb", "1.0", Startup_End, "", "",
+         true, false},
+        {"one line: a folder with an older djk.mdb is version-checked", "<folder>/sub\r\n", "2.0", "sub/djk.mdb", "1.0",
+         Startup_End, "", "", true, false},
+        {"one line naming the program folder: no version check", "<folder>\r\n", "1.0", nullptr, nullptr, Startup_Go_On,
          folder, "djk.mdb", false, false},
+        {"the default file in another letter case is version-checked", "<folder>\r\nDJK.MDB\r\n", "2.0", "DJK.MDB",
+         "1.0", Startup_End, "", "", true, false},
+        {"djk.ini names a missing file: the default database", "<folder>/sub\r\nmissing.mdb\r\n", "2.0", nullptr,
+         nullptr, Startup_Go_On, folder, "djk.mdb", false, false},
+        {"djk.ini with two empty lines is like no djk.ini", "\r\n\r\n", "1.0", nullptr, nullptr, Startup_Go_On, folder,
+         "djk.mdb", false, false},
         {"djk.ini names a file without table 查明", "<folder>/sub\r\nforeign.mdb\r\n", "2.0", "sub/foreign.mdb",
          "foreign", Startup_End, "<folder>/sub", "foreign.mdb", false, true},
         {"a relative folder lies in the program folder", "sub\r\nx.mdb\r\n", "2.0", "sub/x.mdb", "2.0", Startup_Go_On,
@@ -164,7 +164,8 @@ TEST_F(StartupTest, ChoiceOfTheDatabase)
         SCOPED_TRACE(c.what);
         // A fresh program folder for each case.
         for (const QString &name : QDir(Program_Folder()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries))
-            QFileInfo(Path(name)).isDir() ? (void)QDir(Path(name)).removeRecursively() : (void)QFile::remove(Path(name));
+            QFileInfo(Path(name)).isDir() ? (void)QDir(Path(name)).removeRecursively()
+                                          : (void)QFile::remove(Path(name));
         Reset_Shell_Globals();
         MsgBox_Test::Clear();
         With_Template();
@@ -221,12 +222,16 @@ TEST_F(StartupTest, AWindowsPathInDjkIniIsReportedAndTheDefaultIsUsed)
         QByteArray ini;
         QString named;  // as the message names it
     } cases[] = {
-        {"GBK folder and file", "D:\\\xCA\xFD\xBE\xDD\r\n\xB5\xC7\xBC\xC7.mdb\r\n", QStringLiteral("D:\\数据\\登记.mdb")},
-        {"a folder ending in a backslash", "D:\\\xCA\xFD\xBE\xDD\\\r\ndjk.mdb\r\n", QStringLiteral("D:\\数据\\djk.mdb")},
+        {"GBK folder and file", "D:\\\xCA\xFD\xBE\xDD\r\n\xB5\xC7\xBC\xC7.mdb\r\n",
+         QStringLiteral("D:\\数据\\登记.mdb")},
+        {"a folder ending in a backslash", "D:\\\xCA\xFD\xBE\xDD\\\r\ndjk.mdb\r\n",
+         QStringLiteral("D:\\数据\\djk.mdb")},
         {"a drive's root", "C:\r\ndjk.mdb\r\n", QStringLiteral("C:\\djk.mdb")},
         {"one line: the folder only", "E:\\data\r\n", QStringLiteral("E:\\data\\djk.mdb")},
         {"a network folder", "\\\\server\\share\r\nx.mdb\r\n", QStringLiteral("\\\\server\\share\\x.mdb")},
-        {"UTF-8 with a byte-order mark, forward slashes", "\xEF\xBB\xBF" "D:/\xE6\x95\xB0\xE6\x8D\xAE\r\nx.mdb\r\n",
+        {"UTF-8 with a byte-order mark, forward slashes",
+         "\xEF\xBB\xBF"
+         "D:/\xE6\x95\xB0\xE6\x8D\xAE\r\nx.mdb\r\n",
          QStringLiteral("D:/数据\\x.mdb")},
     };
     for (const auto &c : cases) {
@@ -241,9 +246,10 @@ TEST_F(StartupTest, AWindowsPathInDjkIniIsReportedAndTheDefaultIsUsed)
 
         ASSERT_EQ(MsgBox_Test::Shown().size(), 1);
         const auto box = MsgBox_Test::Shown()[0];
-        EXPECT_EQ(box.text, QStringLiteral("设置文件 djk.ini 指定的登记数据库“%1”是 Windows 下的路径，本机上找不到这个文件。\n"
-                                           "本次使用默认数据库，可在“参数设置”中重新选择登记数据库。")
-                                .arg(c.named));
+        EXPECT_EQ(box.text,
+                  QStringLiteral("设置文件 djk.ini 指定的登记数据库“%1”是 Windows 下的路径，本机上找不到这个文件。\n"
+                                 "本次使用默认数据库，可在“参数设置”中重新选择登记数据库。")
+                      .arg(c.named));
         EXPECT_EQ(box.title, QStringLiteral("提示"));
         EXPECT_EQ(box.flags, vbExclamation);
         EXPECT_EQ(DB_Path, Program_Folder());
@@ -382,7 +388,9 @@ TEST_F(StartupTest, TheTemplateIsNeverCopiedOverWhatIsThere)
         EXPECT_TRUE(is.exists() || is.isSymLink());
         EXPECT_EQ(is.isSymLink(), was.isSymLink());
         EXPECT_EQ(File_Bytes(target), before);
-        EXPECT_EQ(QDir(Program_Folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(),
+        EXPECT_EQ(QDir(Program_Folder())
+                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                      .size(),
                   2);  // the template and what was there
     }
     QFile::remove(target);
@@ -394,7 +402,9 @@ TEST_F(StartupTest, TheTemplateIsNeverCopiedOverWhatIsThere)
     EXPECT_TRUE(MsgBox_Test::Shown().isEmpty());
     EXPECT_EQ(File_Bytes(target), File_Bytes(Path("djk.sys")));
     EXPECT_TRUE(QFileInfo(target).permissions() & QFile::WriteOwner);
-    EXPECT_EQ(QDir(Program_Folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(), 2);
+    EXPECT_EQ(
+        QDir(Program_Folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(),
+        2);
 }
 
 // None of the program's own files is ever the registration database, by
@@ -405,16 +415,18 @@ TEST_F(StartupTest, TheProgramsOwnFilesAreNeverTheRegistrationDatabase)
 {
     const QString Default_Instead = QStringLiteral("\n本次使用默认数据库。");
     const auto refusal = [&](const QString &file, const QString &kind) {
-        return QStringLiteral("设置文件 djk.ini 指定的登记数据库“%1”是本系统的%2，不能作为登记数据库！").arg(Path(file), kind)
+        return QStringLiteral("设置文件 djk.ini 指定的登记数据库“%1”是本系统的%2，不能作为登记数据库！")
+                   .arg(Path(file), kind)
                + Default_Instead;
     };
     const auto defaultRefusal = [&](const QString &kind) {
-        return QStringLiteral("默认登记数据库“%1”是本系统的%2，不能作为登记数据库，程序结束。").arg(Path("djk.mdb"), kind);
+        return QStringLiteral("默认登记数据库“%1”是本系统的%2，不能作为登记数据库，程序结束。")
+            .arg(Path("djk.mdb"), kind);
     };
     struct Case {
         const char *what;
-        QString named;                  // the file djk.ini names, in the program folder
-        std::function<void()> put;      // makes the files of the case
+        QString named;              // the file djk.ini names, in the program folder
+        std::function<void()> put;  // makes the files of the case
         QStringList shown;
         Startup_Status status;
     };
@@ -425,37 +437,56 @@ TEST_F(StartupTest, TheProgramsOwnFilesAreNeverTheRegistrationDatabase)
     };
     const Case cases[] = {
         {"the template", "djk.sys", [] {}, {refusal("djk.sys", "模板数据库")}, Startup_Go_On},
-        {"a work file an export left", "Export.mdb", [&] { Database("Export.mdb", "9.9"); },
-         {refusal("Export.mdb", "导出工作文件")}, Startup_Go_On},
-        {"the XML key file", "key.sys", [&] { Put("key.sys", "登记=登记号\n"); },
-         {refusal("key.sys", "XML交换配置文件")}, Startup_Go_On},
-        {"the XML value file", "value.sys", [&] { Put("value.sys", "MaxRows=1\n"); },
-         {refusal("value.sys", "XML交换配置文件")}, Startup_Go_On},
+        {"a work file an export left",
+         "Export.mdb",
+         [&] { Database("Export.mdb", "9.9"); },
+         {refusal("Export.mdb", "导出工作文件")},
+         Startup_Go_On},
+        {"the XML key file",
+         "key.sys",
+         [&] { Put("key.sys", "登记=登记号\n"); },
+         {refusal("key.sys", "XML交换配置文件")},
+         Startup_Go_On},
+        {"the XML value file",
+         "value.sys",
+         [&] { Put("value.sys", "MaxRows=1\n"); },
+         {refusal("value.sys", "XML交换配置文件")},
+         Startup_Go_On},
         {"djk.ini itself", "djk.ini", [] {}, {refusal("djk.ini", "设置文件")}, Startup_Go_On},
-        {"a symbolic link to the template", "sub/link.mdb",
+        {"a symbolic link to the template",
+         "sub/link.mdb",
          [&] {
              QDir(Program_Folder()).mkpath("sub");
              ASSERT_TRUE(QFile::link(Path("djk.sys"), Path("sub/link.mdb")));
          },
-         {refusal("sub/link.mdb", "模板数据库")}, Startup_Go_On},
-        {"a hard link to the work file", "sub/hard.mdb",
+         {refusal("sub/link.mdb", "模板数据库")},
+         Startup_Go_On},
+        {"a hard link to the work file",
+         "sub/hard.mdb",
          [&] {
              Database("Export.mdb", "9.9");
              QDir(Program_Folder()).mkpath("sub");
              hardLink("Export.mdb", "sub/hard.mdb");
          },
-         {refusal("sub/hard.mdb", "导出工作文件")}, Startup_Go_On},
-        {"a default database that is a link to the template", "djk.mdb",
-         [&] { ASSERT_TRUE(QFile::link(Path("djk.sys"), Path("djk.mdb"))); }, {defaultRefusal("模板数据库")},
-         Startup_End},
-        {"the template, and a default database that is a link to it", "djk.sys",
+         {refusal("sub/hard.mdb", "导出工作文件")},
+         Startup_Go_On},
+        {"a default database that is a link to the template",
+         "djk.mdb",
          [&] { ASSERT_TRUE(QFile::link(Path("djk.sys"), Path("djk.mdb"))); },
-         {refusal("djk.sys", "模板数据库"), defaultRefusal("模板数据库")}, Startup_End},
+         {defaultRefusal("模板数据库")},
+         Startup_End},
+        {"the template, and a default database that is a link to it",
+         "djk.sys",
+         [&] { ASSERT_TRUE(QFile::link(Path("djk.sys"), Path("djk.mdb"))); },
+         {refusal("djk.sys", "模板数据库"), defaultRefusal("模板数据库")},
+         Startup_End},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        for (const QString &name : QDir(Program_Folder()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System))
-            QFileInfo(Path(name)).isDir() ? (void)QDir(Path(name)).removeRecursively() : (void)QFile::remove(Path(name));
+        for (const QString &name :
+             QDir(Program_Folder()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System))
+            QFileInfo(Path(name)).isDir() ? (void)QDir(Path(name)).removeRecursively()
+                                          : (void)QFile::remove(Path(name));
         Reset_Shell_Globals();
         MsgBox_Test::Clear();
         With_Template();
@@ -491,8 +522,9 @@ TEST_F(StartupTest, ATemplateHoldingRegistrationsMakesNoDatabase)
         t.Execute("INSERT INTO 资源储量 (登记号, 矿产代码) VALUES ('3110101082001', 10101)");
     }
     EXPECT_EQ(Run_Startup(), Startup_End);
-    EXPECT_EQ(Texts(), QStringList{"模板数据库“" + Path("djk.sys") +
-                                   "”中存有登记数据（登记、资源储量表），不能作为模板使用！\n请重新安装本系统的模板文件。"});
+    EXPECT_EQ(Texts(),
+              QStringList{"模板数据库“" + Path("djk.sys")
+                          + "”中存有登记数据（登记、资源储量表），不能作为模板使用！\n请重新安装本系统的模板文件。"});
     EXPECT_EQ(MsgBox_Test::Shown()[0].title, "错误");
     EXPECT_EQ(MsgBox_Test::Shown()[0].flags, vbCritical);
     EXPECT_FALSE(QFileInfo::exists(Path("djk.mdb")));
@@ -533,4 +565,4 @@ TEST_F(StartupTest, EndProgramRunsTheInstalledAction)
     EXPECT_EQ(ended, 1);
 }
 
-} // namespace
+}  // namespace

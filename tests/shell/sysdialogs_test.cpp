@@ -12,21 +12,20 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTimer>
-
 #include <gtest/gtest.h>
 
 #include "common/program_folder.h"
 #include "db/database.h"
 #include "platform/msgbox.h"
-#include "shell/about.h"
 #include "services/field_conversion.h"
+#include "services/globals.h"
+#include "services/settings.h"
+#include "shell/about.h"
 #include "shell/frm_code.h"
 #include "shell/frm_sysview.h"
-#include "services/globals.h"
-#include "window/main_window.h"
-#include "services/settings.h"
 #include "shell_fixture.h"
 #include "support/fixtures.h"
+#include "window/main_window.h"
 
 namespace {
 
@@ -139,7 +138,8 @@ TEST_F(SysDialogsTest, EmptyTableAndNullValues)
     EXPECT_EQ(Header(dialog.MSFlex1(), 3), "类别");
     EXPECT_EQ(dialog.MSFlex1()->currentRow(), -1);
 
-    db.Execute(QStringLiteral("INSERT INTO cb05 VALUES (?, ?, ?)"), {QStringLiteral("111"), QVariant(), QStringLiteral("储量")});
+    db.Execute(QStringLiteral("INSERT INTO cb05 VALUES (?, ?, ?)"),
+               {QStringLiteral("111"), QVariant(), QStringLiteral("储量")});
     ASSERT_TRUE(dialog.Show_Code_Table(QStringLiteral("cb05")));
     ASSERT_EQ(dialog.MSFlex1()->rowCount(), 1);
     EXPECT_EQ(Cell(dialog.MSFlex1(), 0, 1), "111");
@@ -176,12 +176,12 @@ TEST_F(SysDialogsTest, OnlyTheCodeTablesAreShown)
 
 struct View_Case {
     const char *label;
-    const char *start;    // View_Mode when the dialog opens
-    const char *choose;   // "name", "num" or "" (leave as shown)
-    int button;           // 0 确定, 1 取消
-    const char *mode;     // View_Mode afterwards
-    const char *ini;      // view.ini afterwards
-    int swaps;            // calls of the navigator's Swap_Node_Text
+    const char *start;   // View_Mode when the dialog opens
+    const char *choose;  // "name", "num" or "" (leave as shown)
+    int button;          // 0 确定, 1 取消
+    const char *mode;    // View_Mode afterwards
+    const char *ini;     // view.ini afterwards
+    int swaps;           // calls of the navigator's Swap_Node_Text
 };
 
 TEST_F(SysDialogsTest, DisplayOptionWritesViewIniAndSwapsTheNavigator)
@@ -241,8 +241,8 @@ TEST_F(SysDialogsTest, AboutShowsTitleAndVersion)
 {
     About dialog;
     EXPECT_EQ(dialog.windowTitle(), "关于Quarnel");
-    EXPECT_EQ(dialog.Lines(), QStringList({"Stelvik", "Stelvik（三）", "Quarnel", "版本: 2.0", "Quarnel 项目",
-                                           "Quarnel 源代码库"}));
+    EXPECT_EQ(dialog.Lines(),
+              QStringList({"Stelvik", "Stelvik（三）", "Quarnel", "版本: 2.0", "Quarnel 项目", "Quarnel 源代码库"}));
     QStringList labels;
     for (QLabel *l : dialog.findChildren<QLabel *>())
         if (!l->text().isEmpty())
@@ -325,4 +325,4 @@ TEST_F(SysDialogsTest, Screenshots)
     }
 }
 
-} // namespace
+}  // namespace

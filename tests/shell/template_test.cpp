@@ -1,15 +1,14 @@
 // The built template djk.sys: its tables, declared types, constraints and the
 // contents of the code tables that the rest of the program relies on.
+#include <QRegularExpression>
+#include <QSet>
+#include <gtest/gtest.h>
+
 #include "common/numbers.h"
 #include "db/database.h"
 #include "services/record_tables.h"
 #include "support/fixtures.h"
 #include "support/qstring_print.h"
-
-#include <QRegularExpression>
-#include <QSet>
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -21,14 +20,8 @@ protected:
         db_ = Connection::Open(With_Template());
     }
 
-    QVariant Scalar(const QString &sql, const QVariantList &params = {})
-    {
-        return db_.Scalar(sql, params);
-    }
-    long long Count(const QString &sql, const QVariantList &params = {})
-    {
-        return Scalar(sql, params).toLongLong();
-    }
+    QVariant Scalar(const QString &sql, const QVariantList &params = {}) { return db_.Scalar(sql, params); }
+    long long Count(const QString &sql, const QVariantList &params = {}) { return Scalar(sql, params).toLongLong(); }
 
     Connection db_;
 };
@@ -38,7 +31,8 @@ TEST_F(TemplateTest, HoldsEveryTableAndNoRegistration)
     QStringList expected = Registration_Record_Tables();
     for (int i = 1; i <= 13; ++i)
         expected << QStringLiteral("cb%1").arg(i, 2, 10, QLatin1Char('0'));
-    expected << "参数表" << "数据库参数";
+    expected << "参数表"
+             << "数据库参数";
     const QStringList tables = db_.Tables();
     for (const QString &t : expected)
         EXPECT_TRUE(tables.contains(t)) << t.toStdString();
@@ -51,16 +45,16 @@ TEST_F(TemplateTest, ReserveTablesKeepTheirColumnOrder)
 {
     auto names = [&](const QString &table) {
         QStringList n;
-        for (const Column_Info &c : db_.Columns(table)) n << c.Name;
+        for (const Column_Info &c : db_.Columns(table))
+            n << c.Name;
         return n;
     };
-    EXPECT_EQ(names("质量"), QStringList({"登记号", "矿产代码", "统计对象", "矿石类型", "矿石品级",
-                                         "组分名", "组分值", "组分单位", "均值标识", "显示序号"}));
-    EXPECT_EQ(names("资源储量"),
-              QStringList({"登记号", "矿产代码", "统计对象", "矿石类型", "矿石品级", "储量类型",
-                           "金属量1", "矿石量1", "基础储量类型", "金属量2", "矿石量2", "资源量类型",
-                           "金属量3", "矿石量3", "矿产组合码", "矿产组合", "原登记号", "显示序号",
-                           "扣矿区编号", "扣登记分类编号"}));
+    EXPECT_EQ(names("质量"), QStringList({"登记号", "矿产代码", "统计对象", "矿石类型", "矿石品级", "组分名", "组分值",
+                                          "组分单位", "均值标识", "显示序号"}));
+    EXPECT_EQ(names("资源储量"), QStringList({"登记号",   "矿产代码",   "统计对象", "矿石类型",     "矿石品级",
+                                              "储量类型", "金属量1",    "矿石量1",  "基础储量类型", "金属量2",
+                                              "矿石量2",  "资源量类型", "金属量3",  "矿石量3",      "矿产组合码",
+                                              "矿产组合", "原登记号",   "显示序号", "扣矿区编号",   "扣登记分类编号"}));
     const QStringList zhanyong = names("占用");
     EXPECT_EQ(zhanyong.size(), 39);
     EXPECT_EQ(zhanyong.first(), "登记号");
@@ -75,27 +69,18 @@ TEST_F(TemplateTest, ColumnsCarryTheirAccessTypes)
         long size;
     };
     const Case cases[] = {
-        {"登记", "登记号", Ado_VarWChar, 13},
-        {"登记", "核实意见", Ado_VarWChar, 100},
-        {"停办", "行政区代码", Ado_Integer, 4},
-        {"停办", "矿区编号", Ado_VarWChar, 9},
-        {"停办", "所属矿山编号", Ado_SmallInt, 2},
-        {"停办", "邮政编码", Ado_VarWChar, 6},
-        {"停办", "东经起", Ado_Double, 8},
-        {"坐标", "矿权坐标", Ado_LongVarWChar, 0},
-        {"质量", "矿石类型", Ado_VarWChar, 255},
-        {"质量", "均值标识", Ado_Boolean, 2},
-        {"质量", "组分值", Ado_Double, 8},
-        {"资源储量", "矿石类型", Ado_Integer, 4},
-        {"资源储量", "矿石品级", Ado_SmallInt, 2},
-        {"cb08", "DM", Ado_Integer, 4},
-        {"参数表", "省代码", Ado_Integer, 4},
-        {"数据库参数", "版本号", Ado_VarWChar, 20},
+        {"登记", "登记号", Ado_VarWChar, 13},      {"登记", "核实意见", Ado_VarWChar, 100},
+        {"停办", "行政区代码", Ado_Integer, 4},    {"停办", "矿区编号", Ado_VarWChar, 9},
+        {"停办", "所属矿山编号", Ado_SmallInt, 2}, {"停办", "邮政编码", Ado_VarWChar, 6},
+        {"停办", "东经起", Ado_Double, 8},         {"坐标", "矿权坐标", Ado_LongVarWChar, 0},
+        {"质量", "矿石类型", Ado_VarWChar, 255},   {"质量", "均值标识", Ado_Boolean, 2},
+        {"质量", "组分值", Ado_Double, 8},         {"资源储量", "矿石类型", Ado_Integer, 4},
+        {"资源储量", "矿石品级", Ado_SmallInt, 2}, {"cb08", "DM", Ado_Integer, 4},
+        {"参数表", "省代码", Ado_Integer, 4},      {"数据库参数", "版本号", Ado_VarWChar, 20},
     };
     for (const Case &c : cases) {
         const QList<Column_Info> cols = db_.Columns(c.table);
-        auto it = std::find_if(cols.begin(), cols.end(),
-                               [&](const Column_Info &i) { return i.Name == c.column; });
+        auto it = std::find_if(cols.begin(), cols.end(), [&](const Column_Info &i) { return i.Name == c.column; });
         ASSERT_NE(it, cols.end()) << (c.table + "." + c.column).toStdString();
         EXPECT_EQ(it->Type, c.type) << (c.table + "." + c.column).toStdString();
         if (c.size) {
@@ -115,7 +100,8 @@ TEST_F(TemplateTest, EveryTextColumnRefusesAnOverlongText)
         const QList<Column_Info> cols = db_.Columns(table);
         for (const Column_Info &col : cols) {
             const auto m = sized.match(col.Declared_Type);
-            if (!m.hasMatch()) continue;
+            if (!m.hasMatch())
+                continue;
             const int n = m.captured(1).toInt();
             // The column itself, and 1 in every other column that needs a value.
             QStringList names = {'"' + col.Name + '"'};
@@ -126,8 +112,8 @@ TEST_F(TemplateTest, EveryTextColumnRefusesAnOverlongText)
                     marks << "1";
                 }
             }
-            const QString sql = QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
-                                    .arg(table, names.join(','), marks.join(','));
+            const QString sql =
+                QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)").arg(table, names.join(','), marks.join(','));
             db_.Begin();
             EXPECT_NO_THROW(db_.Execute(sql, {QString(n, QChar(0x4e2d))})) << (table + "." + col.Name).toStdString();
             db_.Rollback();
@@ -179,14 +165,13 @@ TEST_F(TemplateTest, StoredValuesKeepTheirKind)
 {
     db_.Execute("INSERT INTO 停办 (登记号, 行政区代码, 矿区编号, 所属矿山编号) VALUES (?, ?, ?, ?)",
                 {"3110101082001", "110101", "012000001", "001"});
-    const Recordset rs = db_.Query(
-        "SELECT substr(行政区代码,1,2), 矿区编号, 所属矿山编号 + 2000, typeof(行政区代码) FROM 停办");
+    const Recordset rs =
+        db_.Query("SELECT substr(行政区代码,1,2), 矿区编号, 所属矿山编号 + 2000, typeof(行政区代码) FROM 停办");
     EXPECT_EQ(rs.Value(0).toString(), "11");
     EXPECT_EQ(rs.Value(1).toString(), "012000001");  // leading zero kept
     EXPECT_EQ(rs.Value(2).toInt(), 2001);
     EXPECT_EQ(rs.Value(3).toString(), "integer");
-    EXPECT_EQ(Scalar("SELECT substr(DM,1,2) || '|' || substr(DM,-2) FROM cb08 WHERE DM=110100").toString(),
-              "11|00");
+    EXPECT_EQ(Scalar("SELECT substr(DM,1,2) || '|' || substr(DM,-2) FROM cb08 WHERE DM=110100").toString(), "11|00");
 }
 
 TEST_F(TemplateTest, ParameterTablesHoldTheirRow)
@@ -222,8 +207,7 @@ TEST_F(TemplateTest, DivisionTableIsComplete)
         QString mc;
     };
     for (const Case &c : {Case{110000, "北京市"}, Case{110101, "东城区"}, Case{130100, "石家庄市"},
-                          Case{441900, "东莞市"}, Case{650000, "新疆维吾尔自治区"},
-                          Case{540000, "西藏自治区"}})
+                          Case{441900, "东莞市"}, Case{650000, "新疆维吾尔自治区"}, Case{540000, "西藏自治区"}})
         EXPECT_EQ(Scalar("SELECT MC FROM cb08 WHERE DM=?", {c.dm}).toString(), c.mc) << c.dm;
 }
 
@@ -234,8 +218,7 @@ TEST_F(TemplateTest, GeneralCodeListsHoldWhatTheFormOffers)
         int minCount;
     };
     for (const Case &c : {Case{16, 5}, Case{25, 10}, Case{30, 8}, Case{46, 20}})
-        EXPECT_GE(Count("SELECT count(*) FROM cb01 WHERE 表号=? AND 表内码<>0", {c.list}), c.minCount)
-            << c.list;
+        EXPECT_GE(Count("SELECT count(*) FROM cb01 WHERE 表号=? AND 表内码<>0", {c.list}), c.minCount) << c.list;
     // Mineral combinations are the codes 1 to 5.
     EXPECT_EQ(Count("SELECT count(*) FROM cb01 WHERE 表号=16 AND 表内码 BETWEEN 1 AND 5"), 5);
     EXPECT_EQ(Count("SELECT count(*) FROM cb01 WHERE 表号=16 AND 表内码 > 5"), 0);
@@ -289,4 +272,4 @@ TEST_F(TemplateTest, BrowsedCodeTablesAreFilled)
               16);
 }
 
-} // namespace
+}  // namespace

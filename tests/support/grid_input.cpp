@@ -5,7 +5,6 @@
 #include <QInputMethodEvent>
 #include <QMouseEvent>
 #include <QTest>
-
 #include <gtest/gtest.h>
 
 #include "coordinates/area_flex.h"
@@ -53,7 +52,9 @@ void Double_Click_Cell(Area_Flex *g, int r, int c)
 void Drag_Row_Numbers(Area_Flex *g, int from, int to)
 {
     QHeaderView *v = g->verticalHeader();
-    auto at = [v](int r) { return QPoint(v->width() / 2, v->sectionViewportPosition(r - 1) + v->sectionSize(r - 1) / 2); };
+    auto at = [v](int r) {
+        return QPoint(v->width() / 2, v->sectionViewportPosition(r - 1) + v->sectionSize(r - 1) / 2);
+    };
     QTest::mousePress(v->viewport(), Qt::LeftButton, {}, at(from));
     if (to != from) {
         // A move with the button held extends the selection.

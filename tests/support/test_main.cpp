@@ -43,7 +43,8 @@ bool Use_Own_Home(const QString &home)
     };
     for (const auto &p : places) {
         const QString path = QDir::cleanPath(dir.filePath(QString::fromLatin1(p.folder)));
-        if (!dir.mkpath(path)) return false;
+        if (!dir.mkpath(path))
+            return false;
         qputenv(p.variable, QFile::encodeName(path));
     }
     // The run-time folder must be the user's alone.
@@ -51,7 +52,7 @@ bool Use_Own_Home(const QString &home)
                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {

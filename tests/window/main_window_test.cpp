@@ -8,8 +8,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -18,19 +18,18 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
-
 #include <gtest/gtest.h>
 
 #include "platform/msgbox.h"
 #include "platform/viewer.h"
-#include "shell/dialog_convention.h"
 #include "services/globals.h"
+#include "shell/dialog_convention.h"
 #include "shell/form_state.h"
 #include "shell/help.h"
-#include "window/main_window.h"
 #include "shell/shell_fixture.h"
 #include "support/fixtures.h"
 #include "support/qstring_print.h"
+#include "window/main_window.h"
 
 namespace {
 
@@ -114,10 +113,10 @@ TEST_F(MainWindowTest, ToolbarButtonsInOrderWithCaptionsAndToolTips)
         const char *key, *caption, *tip;
     };
     const Row rows[] = {
-        {"NEW", "登记", "储量登记"},      {"EXPORT", "导出", "导出登记数据"}, {"IMPORT", "导入", "导入登记数据"},
-        {"CHECK", "检查", "数据检查"},    {"SAVE", "保存", "保存登记书"},     {"DEL", "删除", "删除登记书"},
-        {"INSERT", "引入", "引入占用"},   {"PRINT", "打印", "打印登记书"},    {"CODE", "词表", "系统词典"},
-        {"PARA", "参数", "系统参数"},     {"SYS", "系统", "显示方式"},        {"EXIT", "退出", "退出报盘子系统"},
+        {"NEW", "登记", "储量登记"},    {"EXPORT", "导出", "导出登记数据"}, {"IMPORT", "导入", "导入登记数据"},
+        {"CHECK", "检查", "数据检查"},  {"SAVE", "保存", "保存登记书"},     {"DEL", "删除", "删除登记书"},
+        {"INSERT", "引入", "引入占用"}, {"PRINT", "打印", "打印登记书"},    {"CODE", "词表", "系统词典"},
+        {"PARA", "参数", "系统参数"},   {"SYS", "系统", "显示方式"},        {"EXIT", "退出", "退出报盘子系统"},
         {"HELP", "帮助", "帮助信息"},
     };
     TabMain *w = Main_Window();
@@ -148,23 +147,34 @@ TEST_F(MainWindowTest, MenusWithCaptionsAccessKeysSeparatorsAndHiddenItems)
         QList<int> hidden;
     };
     const QList<Menu_Row> rows = {
-        {"日常登记(&R)", &TabMain::MENU_DJ1, &TabMain::MENU_DJ,
+        {"日常登记(&R)",
+         &TabMain::MENU_DJ1,
+         &TabMain::MENU_DJ,
          {"固体停办资源储量登记(&R)", "-", "保存(&S)", "删除(&D)", "-", "打印(&P)", "批量打印", "-", "退出(&E)"},
          {}},
-        {"数据交换(&D)", &TabMain::MENU_DATA1, &TabMain::MENU_DATA,
-         {"按登记号数据库导出(&E)", "按行政区数据库导出(&X)", "按登记号数据导出XML(&O)", "-",
-          "按登记号数据库导入(&I)", "按行政区数据库导入(&Z)", "全部导入(&A)", "导入XML数据(&P)", "-",
-          "数据检查(&C)", "数据检查2(&C)"},
+        {"数据交换(&D)",
+         &TabMain::MENU_DATA1,
+         &TabMain::MENU_DATA,
+         {"按登记号数据库导出(&E)", "按行政区数据库导出(&X)", "按登记号数据导出XML(&O)", "-", "按登记号数据库导入(&I)",
+          "按行政区数据库导入(&Z)", "全部导入(&A)", "导入XML数据(&P)", "-", "数据检查(&C)", "数据检查2(&C)"},
          {8, 9, 10}},
-        {"数据维护(&E)", &TabMain::MENU_ELSE1, &TabMain::MENU_ELSE,
+        {"数据维护(&E)",
+         &TabMain::MENU_ELSE1,
+         &TabMain::MENU_ELSE,
          {"数据词表(&D)", "-", "参数设置", "-", "系统设置", "-", "按行政区删除", "按登记号删除", "-", "数据检查",
           "定制指标", "-", "清理错误的矿石类型和品级", "数据修改"},
          {}},
         {"帮助(&H)", &TabMain::MENU_HELP1, &TabMain::MENU_HELP, {"目录和索引(&C)", "-", "关于Quarnel(&A)..."}, {}},
-        {"编辑", &TabMain::EDIT_MENU, &TabMain::E_MENU,
+        {"编辑",
+         &TabMain::EDIT_MENU,
+         &TabMain::E_MENU,
          {"追加(&A)", "插入(&I)", "删除(&Y)", "-", "剪切(&T)", "复制(&C)", "粘贴(&P)"},
          {}},
-        {"设置", &TabMain::draw, &TabMain::Draw_para, {"填充", "显示拐点", "显示标识", "-", "全部显示", "仅矿权", "仅储量"}, {}},
+        {"设置",
+         &TabMain::draw,
+         &TabMain::Draw_para,
+         {"填充", "显示拐点", "显示标识", "-", "全部显示", "仅矿权", "仅储量"},
+         {}},
     };
     // Every click of the data exchange menu and the check commands must
     // exist, so register them all: hidden items stay hidden even then.
@@ -478,11 +488,8 @@ TEST_F(MainWindowTest, ButtonsAndRegistrationMenuFollowTheFormRecord)
         bool save, del, print, open;
     };
     const Row rows[] = {
-        {true, false, false, false},
-        {false, true, false, true},
-        {false, false, true, false},
-        {true, true, true, true},
-        {false, false, false, false},
+        {true, false, false, false}, {false, true, false, true},   {false, false, true, false},
+        {true, true, true, true},    {false, false, false, false},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(::testing::Message() << r.save << r.del << r.print << r.open);
@@ -546,7 +553,9 @@ TEST_F(MainWindowTest, SaveSequence)
     const Row rows[] = {
         {"check fails: nothing saved, no rebuild", false, true, {"check"}},
         {"other fields edited: saved, no rebuild", true, false, {"check", "save", "nav?"}},
-        {"number edited: saved, rebuilt, flag cleared", true, true,
+        {"number edited: saved, rebuilt, flag cleared",
+         true,
+         true,
          {"check", "save", "nav?", "cobNavigate_Click", "clear"}},
     };
     TabMain *w = Main_Window();
@@ -798,4 +807,4 @@ TEST_F(MainWindowTest, Screenshot)
     ASSERT_TRUE(w->grab().save(dir + "/TabMain.png"));
 }
 
-} // namespace
+}  // namespace

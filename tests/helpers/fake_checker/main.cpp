@@ -71,7 +71,7 @@ void Send(const QString &channel, const QByteArray &request)
     Log(QStringLiteral("reply:") + QString::fromUtf8(reply.trimmed()));
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -91,11 +91,12 @@ int main(int argc, char **argv)
         const QString verb = step.section(QLatin1Char(':'), 0, 0);
         const QString value = step.section(QLatin1Char(':'), 1);
         if (verb == QLatin1String("xml")) {
-            const QString xml = QStringLiteral(
-                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DataSoures>\n"
-                "  <DataSoure><systype>DJK</systype><nd>2024</nd><djh>%1</djh><kqbh/><ssksbh/><ksbh/>"
-                "<fieldname>采矿权人</fieldname><tablename>登记</tablename></DataSoure>\n</DataSoures>\n")
-                                    .arg(value);
+            const QString xml =
+                QStringLiteral(
+                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DataSoures>\n"
+                    "  <DataSoure><systype>DJK</systype><nd>2024</nd><djh>%1</djh><kqbh/><ssksbh/><ksbh/>"
+                    "<fieldname>采矿权人</fieldname><tablename>登记</tablename></DataSoure>\n</DataSoures>\n")
+                    .arg(value);
             Write_File(folder + QStringLiteral("/checkinfodjk.xml"), xml.toUtf8());
         } else if (verb == QLatin1String("xmlbad")) {
             Write_File(folder + QStringLiteral("/checkinfodjk.xml"), "<DataSoures><DataSoure>");
