@@ -306,6 +306,23 @@ namespace {
 
 bool Is_Radical(uint code) { return (code >= 0x2E80 && code <= 0x2EFF) || (code >= 0x2F00 && code <= 0x2FDF); }
 
+// The faces of the given families that load, each in its regular and its
+// bold weight, in that order.
+QList<QRawFont> Raw_Fonts(std::initializer_list<const char *> families)
+{
+    QList<QRawFont> out;
+    for (const char *family : families) {
+        for (bool bold : {false, true}) {
+            QFont font(QString::fromLatin1(family));
+            font.setBold(bold);
+            QRawFont raw = QRawFont::fromFont(font);
+            if (raw.isValid())
+                out.append(std::move(raw));
+        }
+    }
+    return out;
+}
+
 // Radicals whose glyph the CJK faces share with an ideograph (⽂ and 文,
 // ⻚ and 页, ...), found by comparing the faces' glyphs.
 const QHash<uint, uint> &Radical_Ideographs()
@@ -318,27 +335,20 @@ const QHash<uint, uint> &Radical_Ideographs()
         QString radicals;
         for (uint c = 0x2E80; c <= 0x2FDF; ++c)
             radicals.append(QChar(char16_t(c)));
-        for (const char *family : {"Noto Serif CJK SC", "Noto Sans CJK SC"}) {
-            for (bool bold : {false, true}) {
-                QFont font(QString::fromLatin1(family));
-                font.setBold(bold);
-                const QRawFont raw = QRawFont::fromFont(font);
-                if (!raw.isValid())
-                    continue;
-                const QList<quint32> ideographGlyphs = raw.glyphIndexesForString(ideographs);
-                const QList<quint32> radicalGlyphs = raw.glyphIndexesForString(radicals);
-                if (ideographGlyphs.size() != ideographs.size() || radicalGlyphs.size() != radicals.size())
-                    continue;
-                QHash<quint32, uint> byGlyph;
-                for (int i = 0; i < ideographGlyphs.size(); ++i)
-                    if (ideographGlyphs[i] && !byGlyph.contains(ideographGlyphs[i]))
-                        byGlyph.insert(ideographGlyphs[i], 0x4E00 + i);
-                for (int i = 0; i < radicalGlyphs.size(); ++i) {
-                    const uint radical = 0x2E80 + i;
-                    if (Is_Radical(radical) && radicalGlyphs[i] && !out.contains(radical)
-                        && byGlyph.contains(radicalGlyphs[i]))
-                        out.insert(radical, byGlyph.value(radicalGlyphs[i]));
-                }
+        for (const QRawFont &raw : Raw_Fonts({"Noto Serif CJK SC", "Noto Sans CJK SC"})) {
+            const QList<quint32> ideographGlyphs = raw.glyphIndexesForString(ideographs);
+            const QList<quint32> radicalGlyphs = raw.glyphIndexesForString(radicals);
+            if (ideographGlyphs.size() != ideographs.size() || radicalGlyphs.size() != radicals.size())
+                continue;
+            QHash<quint32, uint> byGlyph;
+            for (int i = 0; i < ideographGlyphs.size(); ++i)
+                if (ideographGlyphs[i] && !byGlyph.contains(ideographGlyphs[i]))
+                    byGlyph.insert(ideographGlyphs[i], 0x4E00 + i);
+            for (int i = 0; i < radicalGlyphs.size(); ++i) {
+                const uint radical = 0x2E80 + i;
+                if (Is_Radical(radical) && radicalGlyphs[i] && !out.contains(radical)
+                    && byGlyph.contains(radicalGlyphs[i]))
+                    out.insert(radical, byGlyph.value(radicalGlyphs[i]));
             }
         }
         return out;
@@ -661,17 +671,10 @@ bool Names_Drawn(const QString &mapped, char32_t drawn)
         return true;
     if (mapped.size() == 1 && drawn <= 0xFFFF && Proper_Code(drawn) == mapped.at(0).unicode())
         return true;
-    for (const char *family : {"Noto Serif CJK SC", "Noto Sans CJK SC", "Noto Sans Mono CJK SC"}) {
-        for (bool bold : {false, true}) {
-            QFont font(QString::fromLatin1(family));
-            font.setBold(bold);
-            const QRawFont raw = QRawFont::fromFont(font);
-            if (!raw.isValid())
-                continue;
-            const QList<quint32> a = raw.glyphIndexesForString(mapped), b = raw.glyphIndexesForString(d);
-            if (a.size() == 1 && b.size() == 1 && a.first() && a.first() == b.first())
-                return true;
-        }
+    for (const QRawFont &raw : Raw_Fonts({"Noto Serif CJK SC", "Noto Sans CJK SC", "Noto Sans Mono CJK SC"})) {
+        const QList<quint32> a = raw.glyphIndexesForString(mapped), b = raw.glyphIndexesForString(d);
+        if (a.size() == 1 && b.size() == 1 && a.first() && a.first() == b.first())
+            return true;
     }
     return false;
 }
