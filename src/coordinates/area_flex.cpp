@@ -365,8 +365,13 @@ bool Area_Flex::Init_Flex(const QString &coordText, const QString &stored)
     Coord_Grid grid;
     grid.degree = Degree_Mode();
     const bool ok = Init_Flex_Model(grid, coordText, stored);
-    setRowCount(0);
+    // The rows there are take the new texts (a cell that holds its text
+    // already is left as it is); no cell stays marked as pre-filled.
     From_Model(grid);
+    for (int r = 0; r < rowCount(); ++r)
+        for (int c = 0; c < columnCount(); ++c)
+            if (QTableWidgetItem *it = item(r, c); it && it->data(Prefilled_Role).isValid())
+                it->setData(Prefilled_Role, QVariant());
     Set_Current_Silent(1, 1);
     scrollToTop();
     return ok;
