@@ -8,10 +8,16 @@
 //   bench_main_road [--sizes=1000,10000,50000] [--data=FOLDER] [--sql-report]
 //                   [--markdown=FILE] [Google Benchmark flags]
 //   bench_main_road --whole [--sizes=...] [--data=FOLDER] [--rounds=R]
+//                   [--only=NAME,NAME...] [--profile=NAME]
 //
 // --whole runs each whole operation in turns with a floor that reads the
 // same rows bare and fills plain widgets of the same number and size (see
-// Run_Whole), instead of the benchmarks below.
+// Run_Whole), instead of the benchmarks below; --only names the operations
+// to run (Show_DJ_Data, Save, ...). The operation named by --profile runs
+// inside Whole_Operation and its floor inside Whole_Floor (every operation
+// and floor without it), so that a profiler can count them apart from the
+// rest of the run:
+//   valgrind --tool=callgrind --toggle-collect='*Whole_Operation*' ...
 // --check-data reads every generated registration as the check before saving
 // would (coordinates, dates, number) and reports the faults, measuring nothing.
 // --sql-report lists every statement the run issued by the time SQLite spent
@@ -706,17 +712,28 @@ std::vector<std::vector<QStringList>> Show_Floor::Read_Texts(const QString &djh)
 struct Form_Shape {
     int lineEdits = 0, textEdits = 0;
     std::vector<std::pair<int, int>> tables;  // rows, columns
+    // Of them, those on screen (the page in front; the other pages' boxes
+    // are neither painted nor laid out on screen).
+    int lineEditsShown = 0, textEditsShown = 0;
+    std::vector<bool> tableShown;
 };
 
 Form_Shape Shape_Of(QWidget *form)
 {
     Form_Shape shape;
     for (QLineEdit *e : form->findChildren<QLineEdit *>())
-        if (!qobject_cast<QComboBox *>(e->parentWidget()) && !qobject_cast<QAbstractSpinBox *>(e->parentWidget()))
+        if (!qobject_cast<QComboBox *>(e->parentWidget()) && !qobject_cast<QAbstractSpinBox *>(e->parentWidget())) {
             ++shape.lineEdits;
-    shape.textEdits = int(form->findChildren<QTextEdit *>().size());
-    for (QTableWidget *t : form->findChildren<QTableWidget *>())
+            shape.lineEditsShown += e->isVisibleTo(form) ? 1 : 0;
+        }
+    for (QTextEdit *e : form->findChildren<QTextEdit *>()) {
+        ++shape.textEdits;
+        shape.textEditsShown += e->isVisibleTo(form) ? 1 : 0;
+    }
+    for (QTableWidget *t : form->findChildren<QTableWidget *>()) {
         shape.tables.push_back({t->rowCount(), t->columnCount()});
+        shape.tableShown.push_back(t->isVisibleTo(form));
+    }
     return shape;
 }
 
@@ -724,24 +741,29 @@ Form_Shape Shape_Of(QWidget *form)
 class Bare_Form {
 public:
     // A window of its own, or a child of `host` (made anew as the form
-    // window is made inside the main window).
-    explicit Bare_Form(const Form_Shape &shape, QWidget *host = nullptr) : window_(host)
+    // window is made inside the main window). `asShown`: only as many of
+    // each kind on screen as the form has on screen, the rest hidden, as
+    // the form's other pages are; otherwise all on screen.
+    explicit Bare_Form(const Form_Shape &shape, QWidget *host = nullptr, bool asShown = false) : window_(host)
     {
         window_.resize(1200, 900);
         for (int i = 0; i < shape.lineEdits; ++i) {
             auto *e = new QLineEdit(&window_);
             e->setGeometry(10 + (i % 8) * 140, 10 + (i / 8) * 24, 130, 22);
+            e->setHidden(asShown && i >= shape.lineEditsShown);
             edits_.push_back(e);
         }
         for (int i = 0; i < shape.textEdits; ++i) {
             auto *e = new QTextEdit(&window_);
             e->setGeometry(10 + i * 200, 420, 190, 60);
+            e->setHidden(asShown && i >= shape.textEditsShown);
             texts_.push_back(e);
         }
         int x = 10;
-        for (const auto &[r, c] : shape.tables) {
-            auto *t = new QTableWidget(r, c, &window_);
+        for (size_t i = 0; i < shape.tables.size(); ++i) {
+            auto *t = new QTableWidget(shape.tables[i].first, shape.tables[i].second, &window_);
             t->setGeometry(x, 500, 280, 300);
+            t->setHidden(asShown && !shape.tableShown[i]);
             x += 290;
             tables_.push_back(t);
         }
@@ -840,7 +862,13 @@ struct Whole_Figure {
     double opMs = 1e300, floorMs = 1e300;
 };
 
-void Run_Whole(int n, int rounds)
+// Neither inlined nor folded into one: a profiler's toggle names them.
+[[gnu::noipa]] double Whole_Operation(const std::function<void()> &op) { return Ms_Of(op); }
+[[gnu::noipa]] double Whole_Floor(const std::function<void()> &floor) { return Ms_Of(floor); }
+
+// Runs the whole operations named in `only` (all when it is empty);
+// `profiled` is timed through Whole_Operation and Whole_Floor.
+void Run_Whole(int n, int rounds, const std::set<std::string> &only, const std::string &profiled)
 {
     Program_Env &env = Program_Env::Use(n);
     Djh_Mode_On_A(env);
@@ -851,12 +879,19 @@ void Run_Whole(int n, int rounds)
     Bare_Db db(env.Database_Path());
     Show_Floor show(db);
     Bare_Form bare(shape);
+    // Showing and saving one registration beside plain widgets of which as
+    // many are on screen as the form has on screen, and the number list as
+    // a plain tree of the program's list's size and font, filled once.
+    Bare_Form shown(shape, nullptr, true);
     Save_Writes save(db, a, env.Folder() + QStringLiteral("/tjk.mdb"));
-    QTreeWidget regionTree, list;
-    for (QTreeWidget *t : {&regionTree, &list}) {
+    QTreeWidget regionTree, list, numbers;
+    for (QTreeWidget *t : {&regionTree, &list, &numbers}) {
         t->setUniformRowHeights(true);
         t->show();
     }
+    numbers.setHeaderHidden(true);
+    numbers.resize(env.List()->size());
+    numbers.setFont(env.List()->font());
     QWidget host;  // where the floor's form window is made anew
     host.resize(1200, 900);
     host.show();
@@ -866,6 +901,15 @@ void Run_Whole(int n, int rounds)
                                        std::end(Nav_Statements::Region_Names));
     const std::vector<int> ksNames(std::begin(Nav_Statements::Ks_Names), std::end(Nav_Statements::Ks_Names));
     const auto floorShow = [&](const QString &djh) { bare.Fill(show.Read_Texts(djh)); };
+    {
+        std::vector<QStringList> rows = Rows_Text(q.djhList);
+        rows.push_back({QStringLiteral("...")});
+        Fill_Tree(numbers, rows, {0}, a);
+    }
+    const auto floorNumber = [&](const QString &djh) {
+        const QList<QTreeWidgetItem *> found = numbers.findItems(djh, Qt::MatchExactly);
+        return found.isEmpty() ? nullptr : found.first();
+    };
     const auto floorNavigator = [&](const QString &mode) {
         if (mode == Mode_Djh()) {
             std::vector<QStringList> rows = Rows_Text(q.djhList);
@@ -888,6 +932,8 @@ void Run_Whole(int n, int rounds)
     std::vector<Whole_Figure> figures;
     const auto turn = [&](const std::string &what, const std::function<void()> &prepare,
                           const std::function<void()> &op, const std::function<void()> &floor) {
+        if (!only.empty() && !only.count(what))
+            return;
         auto it = std::find_if(figures.begin(), figures.end(), [&](const Whole_Figure &f) { return f.what == what; });
         if (it == figures.end())
             it = figures.insert(figures.end(), Whole_Figure{what});
@@ -895,11 +941,12 @@ void Run_Whole(int n, int rounds)
         if (prepare)
             prepare();
         Settle();
-        it->opMs = std::min(it->opMs, Ms_Of(op));
+        const bool profile = profiled.empty() || what == profiled;
+        it->opMs = std::min(it->opMs, profile ? Whole_Operation(op) : Ms_Of(op));
         if (!env.Boxes().isEmpty())
             throw std::runtime_error(what + ": a message box: " + Boxes_Text(env));
         Settle();
-        it->floorMs = std::min(it->floorMs, Ms_Of(floor));
+        it->floorMs = std::min(it->floorMs, profile ? Whole_Floor(floor) : Ms_Of(floor));
         Settle();
     };
     const std::vector<std::pair<std::string, QString>> modes = {
@@ -945,24 +992,40 @@ void Run_Whole(int n, int rounds)
         Cur_DJH = a;
         cobNavigate_Click();
         Settle();
-        // Each showing changes the registration shown (A is shown now).
+        // Each showing changes the registration shown (A is shown now). The
+        // user clicks a node: finding it in the list is not timed. Show_DJ_Data
+        // shows the node selected before; the user's choice selects it
+        // (scrolling the list to it), as the floor does in its plain list.
+        QTreeWidgetItem *node = nullptr, *floorNode = nullptr;
         for (const QString &djh : {b, a})
             turn(
-                "Show_DJ_Data", nullptr,
+                "Show_DJ_Data",
                 [&] {
                     Select_Node_Silently(env.List(), env.Node_Of(djh));
+                    numbers.setCurrentItem(floorNumber(djh));
+                    numbers.scrollToItem(numbers.currentItem());
+                },
+                [&] {
                     Show_DJ_Data();
                     Settle();
                 },
-                [&] { floorShow(djh); });
+                [&] { shown.Fill(show.Read_Texts(djh)); });
         for (const QString &djh : {b, a})
             turn(
-                "Open_Registration", nullptr,
+                "Open_Registration",
                 [&] {
-                    TvmDataList_User_Select(env.Node_Of(djh));
+                    node = env.Node_Of(djh);
+                    floorNode = floorNumber(djh);
+                },
+                [&] {
+                    TvmDataList_User_Select(node);
                     Settle();
                 },
-                [&] { floorShow(djh); });
+                [&] {
+                    numbers.setCurrentItem(floorNode);
+                    numbers.scrollToItem(floorNode);
+                    shown.Fill(show.Read_Texts(djh));
+                });
         TvmDataList_User_Select(env.Node_Of(a));
         Settle();
         turn(
@@ -975,9 +1038,9 @@ void Run_Whole(int n, int rounds)
             [&] {
                 // The boxes read, the rows written back in one transaction,
                 // the registration shown again.
-                benchmark::DoNotOptimize(bare.Read());
+                benchmark::DoNotOptimize(shown.Read());
                 save.Run();
-                floorShow(a);
+                shown.Fill(show.Read_Texts(a));
             });
     }
     env.Close_Form();
@@ -989,7 +1052,8 @@ void Run_Whole(int n, int rounds)
                 int(shape.tables.size()));
     for (const auto &[r, c] : shape.tables)
         std::printf(" %dx%d", r, c);
-    std::printf(" )\n\n");
+    std::printf(" ); on screen %d line edits, %d text edits, %d tables\n\n", shape.lineEditsShown,
+                shape.textEditsShown, int(std::count(shape.tableShown.begin(), shape.tableShown.end(), true)));
     std::printf("| operation | ms | floor ms (bare SQL, plain widgets of the same size) | op / floor |\n"
                 "| --- | --- | --- | --- |\n");
     for (const Whole_Figure &f : figures)
@@ -1260,6 +1324,8 @@ int main(int argc, char **argv)
     bool checkData = false;
     bool whole = false;
     int rounds = 3;
+    std::set<std::string> only;
+    std::string profiled;
     std::string markdown;
     Benchmark_Arguments args;
     const bool understood = Split_Benchmark_Arguments(
@@ -1273,7 +1339,13 @@ int main(int argc, char **argv)
                 checkData = true;
             else if (a == "--sql-report")
                 sqlReport = true;
-            else if (a.rfind("--markdown=", 0) == 0)
+            else if (a.rfind("--only=", 0) == 0) {
+                const QStringList names = QString::fromStdString(a.substr(7)).split(QLatin1Char(','), Qt::SkipEmptyParts);
+                for (const QString &name : names)
+                    only.insert(name.toStdString());
+            } else if (a.rfind("--profile=", 0) == 0) {
+                profiled = a.substr(10);
+            } else if (a.rfind("--markdown=", 0) == 0)
                 markdown = a.substr(11);
             else
                 return false;
@@ -1297,7 +1369,7 @@ int main(int argc, char **argv)
     if (whole) {
         return Run_Measurements([&] {
             for (int n : sizes)
-                Run_Whole(n, rounds);
+                Run_Whole(n, rounds, only, profiled);
         });
     }
 

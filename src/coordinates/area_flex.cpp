@@ -201,6 +201,18 @@ void Area_Flex::Apply_Titles()
 // ---------------------------------------------------------------------------
 // Cells
 
+namespace {
+
+// Takes a role's value off a cell; a cell without it is left alone (setting
+// an empty value would still announce a change of the cell).
+void Drop_Role(QTableWidgetItem *it, int role)
+{
+    if (it->data(role).isValid())
+        it->setData(role, QVariant());
+}
+
+}  // namespace
+
 void Area_Flex::Prepare_Row(int tableRow)
 {
     for (int c = 0; c < Coord_Grid_Cols - 1; ++c) {
@@ -260,7 +272,7 @@ void Area_Flex::Set_TextMatrix(int r, int c, const QString &text)
     QTableWidgetItem *it = c == 0 ? verticalHeaderItem(r - 1) : item(r - 1, c - 1);
     if (it->text() != text) {
         it->setText(text);
-        it->setData(Prefilled_Role, QVariant());
+        Drop_Role(it, Prefilled_Role);
     }
 }
 
@@ -365,8 +377,13 @@ bool Area_Flex::Init_Flex(const QString &coordText, const QString &stored)
     Coord_Grid grid;
     grid.degree = Degree_Mode();
     const bool ok = Init_Flex_Model(grid, coordText, stored);
-    setRowCount(0);
+    // The rows there are take the new texts (a cell that holds its text
+    // already is left as it is); no cell stays marked as pre-filled.
     From_Model(grid);
+    for (int r = 0; r < rowCount(); ++r)
+        for (int c = 0; c < columnCount(); ++c)
+            if (QTableWidgetItem *it = item(r, c))
+                Drop_Role(it, Prefilled_Role);
     Set_Current_Silent(1, 1);
     scrollToTop();
     return ok;
@@ -407,9 +424,13 @@ void Area_Flex::From_Model(const Coord_Grid &grid)
         for (int col = 0; col < Coord_Grid_Cols; ++col) {
             Set_TextMatrix(row, col, grid.TextMatrix(row, col));
             if (QTableWidgetItem *it = col > 0 ? item(row - 1, col - 1) : nullptr) {
-                const Coord_Cell_Origin *o = grid.Origin(row, col);
-                it->setData(Origin_Field_Role, o ? QVariant(o->field) : QVariant());
-                it->setData(Origin_Shown_Role, o ? QVariant(o->shown) : QVariant());
+                if (const Coord_Cell_Origin *o = grid.Origin(row, col)) {
+                    it->setData(Origin_Field_Role, o->field);
+                    it->setData(Origin_Shown_Role, o->shown);
+                } else {
+                    Drop_Role(it, Origin_Field_Role);
+                    Drop_Role(it, Origin_Shown_Role);
+                }
             }
         }
     flexRowCount_ = Rows() - 2;

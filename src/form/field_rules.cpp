@@ -299,7 +299,15 @@ void Show_Box_Under(QComboBox *combo, Text_Box *box)
     if (!combo || !box)
         return;
     combo->setPlaceholderText(box->text());
-    QObject::connect(box, &Text_Box::textChanged, combo, &QComboBox::setPlaceholderText);
+    // A box emptied while no item is chosen leaves none chosen (a combo
+    // whose placeholder goes empty would choose its first item on its own,
+    // showing a value the box does not hold).
+    QObject::connect(box, &Text_Box::textChanged, combo, [combo](const QString &text) {
+        const bool none = combo->currentIndex() < 0;
+        combo->setPlaceholderText(text);
+        if (none && combo->currentIndex() >= 0)
+            combo->setCurrentIndex(-1);
+    });
 }
 
 QList<QCheckBox *> Group(const NewTab &form, bool reasons)

@@ -26,16 +26,13 @@ public:
 
     QList<QWidget *> Boxes(const QString &array) const override
     {
-        QList<QWidget *> boxes;
         if (!form_)
-            return boxes;
+            return {};
         // The boxes themselves: they carry the column as their tool-tip and
         // read and write the text through their user property, so that a
         // stored value set by the store is shown whole and given back as it
         // was (the editor inside would hold it to the typing limit).
-        for (int i = 0; i < Data_Box_Count(array); ++i)
-            boxes.append(form_->Data_Box(array, i));
-        return boxes;
+        return form_->Data_Boxes(array);
     }
     int Page_Of_Box(const QString &array, int index) const override { return Page_Of_Control(array, index); }
     void Show_Page(int page) override

@@ -288,6 +288,7 @@ bool NewTab::Replace_Control(const QString &name, int index, QWidget *widget)
     widget->setVisible(!old->isHidden());
     widget->setEnabled(old->isEnabled());
     controls_.Put(name, index, widget);
+    dataBoxes_.clear();
     delete old;
     return true;
 }
@@ -295,6 +296,17 @@ bool NewTab::Replace_Control(const QString &name, int index, QWidget *widget)
 Text_Box *NewTab::Data_Box(const QString &arrayName, int i) const
 {
     return qobject_cast<Text_Box *>(controls_.Get(arrayName, i));
+}
+const QList<QWidget *> &NewTab::Data_Boxes(const QString &arrayName) const
+{
+    auto found = dataBoxes_.constFind(arrayName);
+    if (found == dataBoxes_.cend()) {
+        QList<QWidget *> boxes;
+        for (int i = 0; i < Data_Box_Count(arrayName); ++i)
+            boxes.append(Data_Box(arrayName, i));
+        found = dataBoxes_.insert(arrayName, boxes);
+    }
+    return *found;
 }
 Text_Box *NewTab::Kn1Data(int i) const { return Data_Box(QStringLiteral("Kn1Data"), i); }
 Text_Box *NewTab::Kn2Data(int i) const { return Data_Box(QStringLiteral("Kn2Data"), i); }

@@ -76,6 +76,9 @@ public:
     Text_Box *Kn6Data(int i) const;
     // A data box of an array by its name ("Kn1Data" ...).
     Text_Box *Data_Box(const QString &arrayName, int i) const;
+    // Every data box of an array in index order (looked up once: showing a
+    // registration walks each array several times).
+    const QList<QWidget *> &Data_Boxes(const QString &arrayName) const;
     // The hidden cell editors of the coordinate grids.
     QLineEdit *txtEdit(int i) const;
 
@@ -186,6 +189,7 @@ private:
     void Unload();
 
     Control_Registry controls_;
+    mutable QHash<QString, QList<QWidget *>> dataBoxes_;
     Page_Picture *pages_[4] = {nullptr, nullptr, nullptr, nullptr};
     QFrame *pic3_ = nullptr;
     QWidget *pic3Client_ = nullptr;

@@ -46,11 +46,26 @@ QPixmap &Page_Picture::Image()
 void Page_Picture::Clear_Image()
 {
     Image().fill(Qt::transparent);
-    update();
+    Image_Changed();
 }
+
+void Page_Picture::Image_Changed()
+{
+    if (!painting_)
+        update();
+}
+
+void Page_Picture::Draw_Before_Paint(std::function<void()> draw) { waiting_ = std::move(draw); }
 
 void Page_Picture::paintEvent(QPaintEvent *event)
 {
+    if (waiting_) {
+        const std::function<void()> draw = std::move(waiting_);
+        waiting_ = nullptr;
+        painting_ = true;
+        draw();
+        painting_ = false;
+    }
     QFrame::paintEvent(event);
     QPainter p(this);
     const QPoint o = Inner_Origin();

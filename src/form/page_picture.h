@@ -7,6 +7,8 @@
 #include <QFrame>
 #include <QPixmap>
 
+#include <functional>
+
 class Page_Picture : public QFrame {
     Q_OBJECT
 public:
@@ -20,9 +22,15 @@ public:
     void Move(int left, int top);
 
     // The page's own image, the size of its inner area (transparent until
-    // drawn on). Draw on it, then call update().
+    // drawn on). Draw on it, then call Image_Changed().
     QPixmap &Image();
     void Clear_Image();
+    // Shows the image as drawn (a repaint, unless the page is being painted).
+    void Image_Changed();
+    // A drawing on the image that waits until the page is next painted (a
+    // page not on screen need not be drawn on); it replaces one waiting
+    // already, and an empty one drops it.
+    void Draw_Before_Paint(std::function<void()> draw);
 
     // Origin of the inner area in widget pixels (inside the border); the
     // page's controls are placed from there.
@@ -35,4 +43,6 @@ private:
     int index_;
     int left_ = 0, top_ = 0;
     QPixmap image_;
+    std::function<void()> waiting_;
+    bool painting_ = false;
 };

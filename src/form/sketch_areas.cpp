@@ -68,22 +68,27 @@ Sketch_Area Close_Area(const QVector<Read_Point> &open, int index, Sketch_Kind k
 
 }  // namespace
 
-QVector<Sketch_Area> Read_Sketch_Grid(const Coord_Grid &grid, int index, const GK_Error_Sink &onZoneError)
+std::optional<bool> Sketch_Grid_Plane(const Coord_Grid &grid)
 {
-    const int rows = grid.Rows();
-    if (rows <= 2)
-        return {};
-
+    if (grid.Rows() <= 2)
+        return std::nullopt;
     // The kind of coordinates is decided by the first data row alone.
     const double v2 = Kind_Value(grid.TextMatrix(1, 2));
     const double v3 = Kind_Value(grid.TextMatrix(1, 3));
-    bool plane;
     if (v2 > 360 && v3 > 360)
-        plane = true;
-    else if (v2 < 360 && v3 < 360)
-        plane = false;
-    else
+        return true;
+    if (v2 < 360 && v3 < 360)
+        return false;
+    return std::nullopt;
+}
+
+QVector<Sketch_Area> Read_Sketch_Grid(const Coord_Grid &grid, int index, const GK_Error_Sink &onZoneError)
+{
+    const int rows = grid.Rows();
+    const std::optional<bool> kind = Sketch_Grid_Plane(grid);
+    if (!kind)
         return {};
+    const bool plane = *kind;
 
     QVector<Sketch_Area> areas;
     QVector<Read_Point> open;

@@ -7,6 +7,8 @@
 #include <QVector>
 #include <QtGlobal>
 
+#include <optional>
+
 #include "coordinates/gauss_kruger.h"
 
 struct Coord_Grid;
@@ -53,6 +55,11 @@ struct Sketch_Area {
 // coordinates go through GK_To_LonLat, which reports a point in no zone to
 // onZoneError.
 QVector<Sketch_Area> Read_Sketch_Grid(const Coord_Grid &grid, int index, const GK_Error_Sink &onZoneError = {});
+// The kind of a grid's coordinates, decided by its first data row alone:
+// plane (true) when both values lie above 360, degrees (false) when both lie
+// below; none when the grid has no data row or its first row mixes them.
+// Only plane points can lie in no zone.
+std::optional<bool> Sketch_Grid_Plane(const Coord_Grid &grid);
 
 // A rectangle in twips of the target: the page on screen, the paper in print.
 struct Sketch_Frame {

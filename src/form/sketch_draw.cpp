@@ -89,7 +89,7 @@ double Page_Sketch_Target::Text_Width(const QString &text) const
 void Page_Sketch_Target::Done()
 {
     End_Painter();
-    page_.update();
+    page_.Image_Changed();
 }
 
 // --- The printer -----------------------------------------------------------------
@@ -339,8 +339,28 @@ void KnPic_Paint(NewTab &form, int page)
 {
     if (page != 2)
         return;
-    if (Page_Picture *picture = form.KNPIC(2))
+    Page_Picture *picture = form.KNPIC(2);
+    if (!picture)
+        return;
+    if (picture->isVisible()) {
+        picture->Draw_Before_Paint(nullptr);
         Draw_Area_Map(*picture, form, Sketch_Screen);
+        return;
+    }
+    // The coordinates page is not on screen (showing a registration from
+    // another page, a batch print): a point in no zone is told now, as the
+    // sketch is asked for, and the sketch of the grids as they are now is
+    // drawn once the page is painted.
+    const Coord_Grid grid0 = Sketch_Grid_Of(form, 0), grid1 = Sketch_Grid_Of(form, 1);
+    GK_Zone_Error_Once &zone = Zone_Message();
+    zone.Begin();
+    for (int i = 0; i < 2; ++i)
+        if (const Coord_Grid &grid = i == 0 ? grid0 : grid1; Sketch_Grid_Plane(grid).value_or(false))
+            Read_Sketch_Grid(grid, i, zone.Sink());
+    picture->Draw_Before_Paint([picture, grid0, grid1, tag = form.Tag()] {
+        Page_Sketch_Target target(*picture);
+        Draw_Area_Map(target, grid0, grid1, tag, Sketch_Screen);
+    });
 }
 
 void KnPic_Paint(int page)

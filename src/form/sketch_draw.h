@@ -138,7 +138,10 @@ void Draw_Area_Map(Printer_Surface &target, const NewTab &form, quint8 mode = Sk
 Coord_Grid Sketch_Grid_Of(const NewTab &form, int index);
 
 // Redraws the sketch of the form window when `page` is 2; other pages have
-// nothing to redraw. The second form acts on the loaded form window, if any.
+// nothing to redraw. While the coordinates page is not on screen, only a
+// point in no zone is told at once; the sketch of the grids as they are then
+// is drawn when the page is next painted. The second form acts on the loaded
+// form window, if any.
 void KnPic_Paint(NewTab &form, int page);
 void KnPic_Paint(int page);
 

@@ -116,10 +116,23 @@ void Text_Box::setText(const QString &text)
     // back unchanged unless the user edits it.
     const QScopedValueRollback setting(setting_, true);
     if (line_) {
-        line_->setText(text);
+        // The text it already holds, untouched since (nothing to undo, no
+        // selection, not being typed into): laying it out again would show
+        // the same, so only the caret goes where setting it puts it.
+        if (line_->text() == text && !line_->isModified() && !line_->isUndoAvailable() && !line_->isRedoAvailable()
+            && !line_->hasSelectedText() && !line_->hasFocus())
+            line_->setCursorPosition(int(text.size()));
+        else
+            line_->setText(text);
         // A value longer than the box was made for shows from its start.
         if (maxLength_ > 0 && text.size() > maxLength_)
             line_->setCursorPosition(0);
+        return;
+    }
+    QTextDocument *document = plain_->document();
+    if (text == given_ && document->revision() == givenRevision_ && document->availableUndoSteps() == givenUndo_
+        && document->availableRedoSteps() == 0 && !plain_->hasFocus()) {
+        plain_->moveCursor(QTextCursor::Start);
         return;
     }
     adjusting_ = true;
@@ -130,6 +143,8 @@ void Text_Box::setText(const QString &text)
     adjusting_ = false;
     plain_->moveCursor(QTextCursor::Start);
     Plain_Changed();
+    givenRevision_ = document->revision();
+    givenUndo_ = document->availableUndoSteps();
 }
 
 void Text_Box::Set_Typed_Text(const QString &text)

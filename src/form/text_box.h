@@ -80,5 +80,7 @@ private:
     bool setting_ = false;  // the program is setting the text
     QString lastText_;      // the text as last announced (stored form)
     QString given_;         // multi-line: the text last set by the program,
-    QString givenPlain_;    // and the editor's plain text it became
+    QString givenPlain_;    // and the editor's plain text it became,
+    int givenRevision_ = -1;  // the document's revision and undo steps then
+    int givenUndo_ = -1;
 };

@@ -18,37 +18,58 @@
 
 namespace {
 
+void Empty_Boxes(DJ_Form &form, const QString &array)
+{
+    for (QWidget *box : form.Boxes(array))
+        Set_Box_Text(box, QString());
+}
+
+void Empty_Grids(DJ_Form &form)
+{
+    for (int i = 0; i < 2; ++i) {
+        Coord_Text.clear();
+        form.Init_Flex(i);
+    }
+}
+
 // Empties the form; `sketch`: redraws the emptied sketch as well (showing a
 // registration that has its corner points draws it once they are in).
-void Clear_Form(bool sketch)
+// `boxesAndGrids` false leaves the data boxes and the grids to the caller:
+// showing a registration sets every box of a table that has a row and the
+// grids from its 坐标 row, and empties the rest itself (emptying first and
+// filling again would lay every box out twice).
+void Clear_Form(bool sketch, bool boxesAndGrids = true)
 {
     DJ_Form *form = Current_DJ_Form();
     if (!form)
         return;
     Filling_Form = true;
-    for (QWidget *box : form->Boxes(QStringLiteral("Kn1Data")))
-        Set_Box_Text(box, QString());
+    if (boxesAndGrids)
+        Empty_Boxes(*form, QStringLiteral("Kn1Data"));
     for (const auto &group : {form->Check11(), form->Check12()})
         for (QCheckBox *box : group)
             if (box->isChecked()) {
                 box->setChecked(false);
                 emit box->clicked(false);
             }
-    for (const QString &array : {QStringLiteral("Kn2Data"), QStringLiteral("Kn3Data"), QStringLiteral("Kn6Data")})
-        for (QWidget *box : form->Boxes(array))
-            Set_Box_Text(box, QString());
+    if (boxesAndGrids)
+        for (const QString &array : {QStringLiteral("Kn2Data"), QStringLiteral("Kn3Data"), QStringLiteral("Kn6Data")})
+            Empty_Boxes(*form, array);
     Coord_Kept = {};
     DJ_Shown = {};
-    for (int i = 0; i < 2; ++i) {
+    if (boxesAndGrids)
+        Empty_Grids(*form);
+    else
         Coord_Text.clear();
-        form->Init_Flex(i);
-    }
     if (sketch)
         form->KnPic_Paint();
     for (const auto &combos : {form->Combo1(), form->Combo5()})
         for (QComboBox *combo : combos)
             combo->setCurrentIndex(-1);
-    form->Init_Zycl_Flex();
+    // Showing a registration fills the reserves table itself (view_zycl
+    // lays its rows out anew).
+    if (boxesAndGrids)
+        form->Init_Zycl_Flex();
     Filling_Form = false;
 }
 
@@ -103,7 +124,7 @@ void Show_Cur_DJH()
     Show_Node_Count();
 
     const QString djh = Cur_DJH;
-    Clear_Form(false);
+    Clear_Form(false, djh.isEmpty());
     if (QAbstractButton *edit = form->Command2())
         edit->setEnabled(true);
 
@@ -116,16 +137,31 @@ void Show_Cur_DJH()
         return;
     }
 
-    // Without a row of 登记 the form stays empty; a table without a row
-    // leaves its boxes as clear_data left them.
+    // Without a row of 登记 the form stays empty; a table without a row (or
+    // whose read fails) leaves its boxes empty, and without a 坐标 row both
+    // grids show empty.
     Filling_Form = true;
     QList<std::pair<QString, Recordset>> rows;  // array and the row it was filled from
+    const auto filled = [&](const QString &array) {
+        return std::any_of(rows.cbegin(), rows.cend(),
+                           [&](const auto &row) { return row.first == array && !row.second.Eof(); });
+    };
     const auto fill = [&](const QString &array) {
-        return Fill_DJ_Array_From(*form, array, [&] {
-            Recordset rs = Read_DJ_Row(DJ_Table_Of_Array(array), djh);
-            rows.append({array, rs});
-            return rs;
-        });
+        const bool found = Fill_DJ_Array_From(
+            *form, array,
+            [&] {
+                Recordset rs = Read_DJ_Row(DJ_Table_Of_Array(array), djh);
+                rows.append({array, rs});
+                return rs;
+            },
+            true);
+        if (!filled(array))
+            Fill_Step([&] {
+                Empty_Boxes(*form, array);
+                if (array == QLatin1String("Kn6Data"))
+                    Empty_Grids(*form);
+            });
+        return found;
     };
     if (fill(QStringLiteral("Kn1Data"))) {
         fill(QStringLiteral("Kn2Data"));
@@ -136,6 +172,14 @@ void Show_Cur_DJH()
         // nothing stored (the bounds of 停办 stay as they are).
         if (!rows.isEmpty() && rows.last().first == QLatin1String("Kn6Data") && rows.last().second.Eof())
             Coord_Kept.untouched[0] = Coord_Kept.untouched[1] = true;
+    } else {
+        for (const QString &array : {QStringLiteral("Kn2Data"), QStringLiteral("Kn3Data"), QStringLiteral("Kn6Data")})
+            Fill_Step([&] {
+                Empty_Boxes(*form, array);
+                if (array == QLatin1String("Kn6Data"))
+                    Empty_Grids(*form);
+            });
+        form->Init_Zycl_Flex();
     }
     // The grids were filled from a 坐标 row and drew the sketch; otherwise
     // the emptied sketch is drawn here.

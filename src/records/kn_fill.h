@@ -12,14 +12,16 @@
 class DJ_Form;
 
 // Runs one step of a fill; a database error is shown in the shared error box
-// and the caller goes on with its next step.
+// and the caller goes on with its next step. False after such an error.
 template <typename F>
-void Fill_Step(F &&step)
+bool Fill_Step(F &&step)
 {
     try {
         step();
+        return true;
     } catch (const Db_Error &e) {
         Show_Db_Error(e);
+        return false;
     }
 }
 
@@ -41,9 +43,13 @@ Recordset Read_DJ_Row(const QString &table, const QString &djh);
 // row's bounds for Coord_Kept (Kn2Data), the report combo (Kn3Data), or the
 // two corner-point grids and the sketch (Kn6Data; an unreadable stored text
 // is kept and told). Each box, date, combo, group and grid is one step.
-void Fill_DJ_Array(DJ_Form &form, const QString &array, const Recordset &rs);
+// `emptyFailed`: a box or grid whose step fails is emptied, for a form that
+// was not emptied before (showing a registration); otherwise it keeps what
+// it held.
+void Fill_DJ_Array(DJ_Form &form, const QString &array, const Recordset &rs, bool emptyFailed = false);
 
 // Reads a row with `read` and, when there is one, fills the array from it.
 // False only when the read found no row; a read that fails is shown and
 // counts as found, so that the caller goes on with its next table.
-bool Fill_DJ_Array_From(DJ_Form &form, const QString &array, const std::function<Recordset()> &read);
+bool Fill_DJ_Array_From(DJ_Form &form, const QString &array, const std::function<Recordset()> &read,
+                        bool emptyFailed = false);

@@ -602,6 +602,24 @@ TEST_F(FieldRulesTest, AStoredValueNoItemHoldsShowsInItsCombo)
     }
 }
 
+// A box under a combo that no item holds, emptied by the program (a fill),
+// leaves the combo showing no item, not its first one.
+TEST_F(FieldRulesTest, AComboWithoutItemStaysSoWhenItsBoxIsEmptied)
+{
+    DB_Conn->Execute(QStringLiteral("UPDATE 停办 SET 经济类型 = '私营经济', 主矿体形态 = '不明' WHERE 登记号 = ?"),
+                     {Seventh});
+    Open(Seventh);
+    for (const auto &[combo, box] : {std::pair{form_->Combo5(0), Box("Kn2Data", 9)},
+                                     std::pair{form_->Combo5(1), Box("Kn2Data", 33)}}) {
+        ASSERT_EQ(combo->currentIndex(), -1);
+        ASSERT_FALSE(box->text().isEmpty());
+        box->setText(QString());
+        EXPECT_EQ(combo->currentIndex(), -1);
+        EXPECT_EQ(combo->currentText(), QString());
+        EXPECT_EQ(box->text(), QString());
+    }
+}
+
 TEST_F(FieldRulesTest, CheckBoxGroupsKeepOneChoiceAndWriteItsStoredText)
 {
     Open();

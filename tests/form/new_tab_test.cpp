@@ -4,15 +4,20 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QTreeWidget>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "form/control_desc.h"
 #include "form/form_globals.h"
@@ -301,6 +306,77 @@ TEST(TextBox, ShowsProgramTextWholeAndLimitsTyping)
         }
         EXPECT_EQ(box.text(), t.text);
     }
+}
+
+// A text the box holds already, set again, leaves the box as setting it
+// leaves a box: the caret where setting puts it, no selection, nothing the
+// user typed left to undo, not modified.
+TEST(TextBox, TheSameTextSetAgainLeavesTheBoxAsSettingDoes)
+{
+    struct State {
+        QString text;
+        int caret;
+        bool selected, undo, redo, modified;
+        bool operator==(const State &) const = default;
+    };
+    const auto state = [](Text_Box &box) {
+        if (QLineEdit *line = box.lineEdit())
+            return State{box.text(),         box.cursorPosition(),    line->hasSelectedText(),
+                         line->isUndoAvailable(), line->isRedoAvailable(), line->isModified()};
+        QTextEdit *edit = box.textEdit();
+        return State{box.text(),
+                     box.cursorPosition(),
+                     edit->textCursor().hasSelection(),
+                     edit->document()->availableUndoSteps() > 1,  // setting the text leaves one step
+                     edit->document()->isRedoAvailable(),
+                     false};
+    };
+    // What is done to the box before its text is set again.
+    const std::function<void(Text_Box &)> befores[] = {
+        [](Text_Box &) {},
+        [](Text_Box &b) { b.setCursorPosition(2); },
+        [](Text_Box &b) {
+            if (b.lineEdit())
+                b.lineEdit()->setSelection(1, 2);
+            else
+                b.textEdit()->selectAll();
+        },
+        [](Text_Box &b) {
+            b.setFocus();
+            QTest::keyClicks(b.editor(), "x");
+            QTest::keyClick(b.editor(), Qt::Key_Backspace);
+            b.clearFocus();
+        },
+        [](Text_Box &b) {
+            b.setFocus();
+            QTest::keyClicks(b.editor(), "x");
+            QTest::keyClick(b.editor(), Qt::Key_Z, Qt::ControlModifier);
+            b.clearFocus();
+        },
+        [](Text_Box &b) {
+            if (b.lineEdit())
+                b.lineEdit()->setModified(true);
+        },
+    };
+    for (const bool multi : {false, true})
+        for (const QString &text : {QStringLiteral("abcdef"), QStringLiteral("a\r\nbcd"), QString()}) {
+            if (!multi && text.contains(QLatin1Char('\n')))
+                continue;
+            Text_Box fresh(multi);
+            fresh.show();
+            fresh.setText(text);
+            const State set = state(fresh);
+            for (size_t i = 0; i < std::size(befores); ++i) {
+                SCOPED_TRACE(testing::Message() << multi << " " << text.toStdString() << " case " << i);
+                Text_Box box(multi);
+                box.show();
+                box.setText(text);
+                befores[i](box);
+                box.setText(text);
+                EXPECT_TRUE(state(box) == set)
+                    << box.cursorPosition() << " " << state(box).selected << state(box).undo << state(box).modified;
+            }
+        }
 }
 
 // --- Layout and splitter -----------------------------------------------------
