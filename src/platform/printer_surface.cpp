@@ -354,7 +354,14 @@ QPainter *Printer_Surface::Painter()
     Note(QStringLiteral("Painter"), {});
     if (!Ensure_Job())
         return nullptr;
-    return Job_Painter();
+    QPainter *painter = Job_Painter();
+    // The surface's own drawing leaves its pen and brush; the caller gets
+    // the painter's plain ones.
+    if (painter) {
+        painter->setPen(QPen());
+        painter->setBrush(QBrush());
+    }
+    return painter;
 }
 
 void Printer_Surface::Out_Text(QPointF topLeft, const QString &line)

@@ -145,8 +145,8 @@ public:
     QString Last_Error() const { return lastError_; }
 
     // A painter on the current page (the job is opened first) in twips with
-    // the origin at the paper's corner, for polygons, regions and hatch
-    // brushes. Keep its state balanced (save/restore); the surface sets the
+    // the origin at the paper's corner, the plain pen and no brush, for
+    // polygons, regions and hatch brushes. Keep its state balanced (save/restore); the surface sets the
     // pen, font and transform it needs for its own drawing. Null when the job
     // cannot be opened.
     QPainter *Painter();
