@@ -91,26 +91,14 @@ QPainter *Paint_Surface::Job_Painter()
 // painter's state would have a PDF write it out twice for every line.
 void Paint_Surface::Out_Line(QPointF from, QPointF to, const QColor &color)
 {
-    QPainter *painter = Job_Painter();
-    if (!painter)
-        return;
-    painter->setPen(QPen(color, Pen_Twips(), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter->drawLine(from, to);
+    if (QPainter *painter = Job_Painter())
+        Stroke_Line(painter, from, to, color);
 }
 
 void Paint_Surface::Out_Rect(const QRectF &rect, const QColor &color, bool filled)
 {
-    QPainter *painter = Job_Painter();
-    if (!painter)
-        return;
-    if (filled) {
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(color);
-    } else {
-        painter->setPen(QPen(color, Pen_Twips(), Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-        painter->setBrush(Qt::NoBrush);
-    }
-    painter->drawRect(rect);
+    if (QPainter *painter = Job_Painter())
+        Paint_Rect(painter, rect, color, filled);
 }
 
 void Paint_Surface::Out_Text(QPointF topLeft, const QString &line)

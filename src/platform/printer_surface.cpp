@@ -378,8 +378,7 @@ void Printer_Surface::Out_Line(QPointF from, QPointF to, const QColor &color)
     if (!painter)
         return;
     painter->save();
-    painter->setPen(QPen(color, Pen_Twips(), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter->drawLine(from, to);
+    Stroke_Line(painter, from, to, color);
     painter->restore();
 }
 
@@ -389,6 +388,18 @@ void Printer_Surface::Out_Rect(const QRectF &rect, const QColor &color, bool fil
     if (!painter)
         return;
     painter->save();
+    Paint_Rect(painter, rect, color, filled);
+    painter->restore();
+}
+
+void Printer_Surface::Stroke_Line(QPainter *painter, QPointF from, QPointF to, const QColor &color) const
+{
+    painter->setPen(QPen(color, Pen_Twips(), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter->drawLine(from, to);
+}
+
+void Printer_Surface::Paint_Rect(QPainter *painter, const QRectF &rect, const QColor &color, bool filled) const
+{
     if (filled) {
         painter->setPen(Qt::NoPen);
         painter->setBrush(color);
@@ -397,7 +408,6 @@ void Printer_Surface::Out_Rect(const QRectF &rect, const QColor &color, bool fil
         painter->setBrush(Qt::NoBrush);
     }
     painter->drawRect(rect);
-    painter->restore();
 }
 
 void Printer_Surface::Note(const QString &, const QVariantList &) {}

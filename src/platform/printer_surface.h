@@ -185,6 +185,10 @@ protected:
 
     // Pen width in twips for the line width.
     double Pen_Twips() const { return drawWidth_ * TwipsPerPixelX(); }
+    // A line and a rectangle as Out_Line and Out_Rect draw them, with the
+    // pen and brush set for them and left so.
+    void Stroke_Line(QPainter *painter, QPointF from, QPointF to, const QColor &color) const;
+    void Paint_Rect(QPainter *painter, const QRectF &rect, const QColor &color, bool filled) const;
 
     QString lastError_;
 
