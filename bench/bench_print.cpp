@@ -28,6 +28,10 @@
 #include <time.h>
 #include <unistd.h>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#endif
+
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -422,12 +426,22 @@ double Cpu_Ms()
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
-Timing Time_Of(const std::function<void()> &run)
+// Under callgrind each measurement is dumped on its own, named by `what`
+// (elsewhere the dumps do nothing).
+Timing Time_Of(const std::function<void()> &run, const std::string &what)
 {
+#ifdef CALLGRIND_DUMP_STATS_AT
+    CALLGRIND_DUMP_STATS_AT("before");
+#endif
     const double cpu = Cpu_Ms();
     Timing t;
     t.wall = Ms_Of(run);
     t.cpu = Cpu_Ms() - cpu;
+#ifdef CALLGRIND_DUMP_STATS_AT
+    CALLGRIND_DUMP_STATS_AT(what.c_str());
+#else
+    (void)what;
+#endif
     return t;
 }
 
@@ -516,7 +530,8 @@ int main(int argc, char **argv)
                 Figure &f = figures[std::size_t(k)];
                 Empty_Folder(out + QStringLiteral("/pdf"));
                 env.Clear_Boxes();
-                const Timing op = Time_Of(ops[k]);
+                const std::string label = (k == 0 ? "one" : "batch") + std::string(" round ") + std::to_string(round + 1);
+                const Timing op = Time_Of(ops[k], label + " op");
                 f.opMs = std::min(f.opMs, op.wall);
                 f.opCpu = std::min(f.opCpu, op.cpu);
                 const QStringList boxes = env.Boxes();
@@ -529,7 +544,8 @@ int main(int argc, char **argv)
                     throw std::runtime_error("the print wrote another number of files than it printed registrations");
                 Settle();
                 Empty_Folder(out + QStringLiteral("/floor"));
-                const Timing floor = Time_Of([&] { Replay(*floors[k], wanted, out + QStringLiteral("/floor")); });
+                const Timing floor =
+                    Time_Of([&] { Replay(*floors[k], wanted, out + QStringLiteral("/floor")); }, label + " floor");
                 f.floorMs = std::min(f.floorMs, floor.wall);
                 f.floorCpu = std::min(f.floorCpu, floor.cpu);
                 f.jobs = files;

@@ -64,14 +64,52 @@ bool Paint_Surface::Begin_Job()
     return true;
 }
 
+QTransform Paint_Surface::Twips() const
+{
+    const double scale = Dots_Per_Inch() / 1440.0;
+    return QTransform::fromScale(scale, scale);
+}
+
 QPainter *Paint_Surface::Job_Painter()
 {
     if (!painter_.isActive())
         return nullptr;
-    const double scale = Dots_Per_Inch() / 1440.0;
-    painter_.setWorldTransform(QTransform::fromScale(scale, scale));
-    painter_.setRenderHint(QPainter::Antialiasing, true);
+    // Set only when they are not so already: a PDF writes its graphics state
+    // anew at every change of the transform or the hints, and the painter
+    // counts a change even when the value is the same.
+    const QTransform twips = Twips();
+    if (painter_.worldTransform() != twips)
+        painter_.setWorldTransform(twips);
+    if (!painter_.testRenderHint(QPainter::Antialiasing))
+        painter_.setRenderHint(QPainter::Antialiasing, true);
     return &painter_;
+}
+
+// The lines and boxes set the pen and brush they draw with and leave them:
+// the next one mostly draws with the same, and setting a pen or brush the
+// painter already has changes nothing, where saving and restoring the
+// painter's state would have a PDF write it out twice for every line.
+void Paint_Surface::Out_Line(QPointF from, QPointF to, const QColor &color)
+{
+    if (QPainter *painter = Job_Painter())
+        Stroke_Line(painter, from, to, color);
+}
+
+void Paint_Surface::Out_Rect(const QRectF &rect, const QColor &color, bool filled)
+{
+    if (QPainter *painter = Job_Painter())
+        Paint_Rect(painter, rect, color, filled);
+}
+
+void Paint_Surface::Out_Text(QPointF topLeft, const QString &line)
+{
+    if (!painter_.isActive())
+        return;
+    if (!painter_.testRenderHint(QPainter::Antialiasing))
+        painter_.setRenderHint(QPainter::Antialiasing, true);
+    // The texts leave the transform at their last baseline: the next text on
+    // that baseline (the cells of a table's row) then writes no new state.
+    Surface_Text::Draw_Line_From(&painter_, Twips(), Font(), ForeColor(), topLeft, line);
 }
 
 void Paint_Surface::Begin_Next_Page()

@@ -32,8 +32,13 @@ protected:
     void End_Job() override;
     void Abort_Job() override;
     QPainter *Job_Painter() override;
+    void Out_Text(QPointF topLeft, const QString &line) override;
+    void Out_Line(QPointF from, QPointF to, const QColor &color) override;
+    void Out_Rect(const QRectF &rect, const QColor &color, bool filled) override;
 
     void Apply_Paper(QPagedPaintDevice *device) const;
+    // The painter's transform from twips to the device's dots.
+    QTransform Twips() const;
 
 private:
     QPainter painter_;

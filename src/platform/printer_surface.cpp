@@ -354,7 +354,14 @@ QPainter *Printer_Surface::Painter()
     Note(QStringLiteral("Painter"), {});
     if (!Ensure_Job())
         return nullptr;
-    return Job_Painter();
+    QPainter *painter = Job_Painter();
+    // The surface's own drawing leaves its pen and brush; the caller gets
+    // the painter's plain ones.
+    if (painter) {
+        painter->setPen(QPen());
+        painter->setBrush(QBrush());
+    }
+    return painter;
 }
 
 void Printer_Surface::Out_Text(QPointF topLeft, const QString &line)
@@ -371,8 +378,7 @@ void Printer_Surface::Out_Line(QPointF from, QPointF to, const QColor &color)
     if (!painter)
         return;
     painter->save();
-    painter->setPen(QPen(color, Pen_Twips(), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter->drawLine(from, to);
+    Stroke_Line(painter, from, to, color);
     painter->restore();
 }
 
@@ -382,6 +388,18 @@ void Printer_Surface::Out_Rect(const QRectF &rect, const QColor &color, bool fil
     if (!painter)
         return;
     painter->save();
+    Paint_Rect(painter, rect, color, filled);
+    painter->restore();
+}
+
+void Printer_Surface::Stroke_Line(QPainter *painter, QPointF from, QPointF to, const QColor &color) const
+{
+    painter->setPen(QPen(color, Pen_Twips(), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter->drawLine(from, to);
+}
+
+void Printer_Surface::Paint_Rect(QPainter *painter, const QRectF &rect, const QColor &color, bool filled) const
+{
     if (filled) {
         painter->setPen(Qt::NoPen);
         painter->setBrush(color);
@@ -390,7 +408,6 @@ void Printer_Surface::Out_Rect(const QRectF &rect, const QColor &color, bool fil
         painter->setBrush(Qt::NoBrush);
     }
     painter->drawRect(rect);
-    painter->restore();
 }
 
 void Printer_Surface::Note(const QString &, const QVariantList &) {}

@@ -145,8 +145,8 @@ public:
     QString Last_Error() const { return lastError_; }
 
     // A painter on the current page (the job is opened first) in twips with
-    // the origin at the paper's corner, for polygons, regions and hatch
-    // brushes. Keep its state balanced (save/restore); the surface sets the
+    // the origin at the paper's corner, the plain pen and no brush, for
+    // polygons, regions and hatch brushes. Keep its state balanced (save/restore); the surface sets the
     // pen, font and transform it needs for its own drawing. Null when the job
     // cannot be opened.
     QPainter *Painter();
@@ -185,6 +185,10 @@ protected:
 
     // Pen width in twips for the line width.
     double Pen_Twips() const { return drawWidth_ * TwipsPerPixelX(); }
+    // A line and a rectangle as Out_Line and Out_Rect draw them, with the
+    // pen and brush set for them and left so.
+    void Stroke_Line(QPainter *painter, QPointF from, QPointF to, const QColor &color) const;
+    void Paint_Rect(QPainter *painter, const QRectF &rect, const QColor &color, bool filled) const;
 
     QString lastError_;
 

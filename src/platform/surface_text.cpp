@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QPainter>
 #include <QRawFont>
+#include <QTransform>
 
 #include <cmath>
 #include <memory>
@@ -224,7 +225,21 @@ struct Run {
     QList<QPointF> positions;  // x along the baseline, y 0
 };
 
-void Flush(QPainter *painter, Run &run, double em, double baseline)
+// The painter's transform set to `at`, unless it is so already: a PDF
+// writes its graphics state anew at every change of the transform, and the
+// painter counts a change even when the value is the same.
+void Move_To(QPainter *painter, const QTransform &at)
+{
+    if (painter->worldTransform() != at)
+        painter->setWorldTransform(at);
+}
+
+// Draws the run with its baseline as the origin: the painter's transform is
+// `base` moved down to the baseline (and leant for a synthesised italic).
+// The texts are placed this way, not by the glyphs' own positions, which
+// the painter rounds to 1/64 unit: text readers group the lines of a table
+// by comparing baselines, and rounded ones would group them otherwise.
+void Flush(QPainter *painter, Run &run, double em, double baseline, const QTransform &base)
 {
     if (!run.face || run.glyphs.isEmpty()) {
         run.glyphs.clear();
@@ -235,20 +250,22 @@ void Flush(QPainter *painter, Run &run, double em, double baseline)
     glyphRun.setRawFont(Sized(*run.face, em));
     glyphRun.setGlyphIndexes(run.glyphs);
     glyphRun.setPositions(run.positions);
-    painter->save();
-    painter->translate(0, baseline);
+    QTransform at = base;
+    at.translate(0, baseline);
     if (run.face->syntheticItalic)
-        painter->shear(Italic_Shear, 0);
+        at.shear(Italic_Shear, 0);
+    Move_To(painter, at);
     painter->drawGlyphRun(QPointF(0, 0), glyphRun);
-    painter->restore();
     run.glyphs.clear();
     run.positions.clear();
 }
 
-void Draw_Underline(QPainter *painter, const QColor &color, double x, double width, double baseline, double em)
+void Draw_Underline(QPainter *painter, const QTransform &base, const QColor &color, double x, double width,
+                    double baseline, double em)
 {
     if (width <= 0)
         return;
+    Move_To(painter, base);
     painter->save();
     painter->setPen(Qt::NoPen);
     painter->setBrush(color);
@@ -256,7 +273,8 @@ void Draw_Underline(QPainter *painter, const QColor &color, double x, double wid
     painter->restore();
 }
 
-void Draw_Cell_Line(QPainter *painter, const Font_Spec &font, QPointF topLeft, const QString &line)
+void Draw_Cell_Line(QPainter *painter, const QTransform &base, const Font_Spec &font, QPointF topLeft,
+                    const QString &line)
 {
     const double em = font.size * 20;
     const double baseline = topLeft.y() + Cell_Ascent * em;
@@ -282,26 +300,26 @@ void Draw_Cell_Line(QPainter *painter, const Font_Spec &font, QPointF topLeft, c
         const double advance = choice.advance * scale;
         if (advance > cell + 0.01) {
             // A glyph wider than its cell is narrowed into it.
-            Flush(painter, run, em, baseline);
+            Flush(painter, run, em, baseline, base);
             Run single{face, {glyph}, {QPointF(0, 0)}};
-            painter->save();
-            painter->translate(x, 0);
-            painter->scale(cell / advance, 1);
-            Flush(painter, single, em, baseline);
-            painter->restore();
+            QTransform narrowed = base;
+            narrowed.translate(x, 0);
+            narrowed.scale(cell / advance, 1);
+            Flush(painter, single, em, baseline, narrowed);
         } else {
             if (run.face != face)
-                Flush(painter, run, em, baseline);
+                Flush(painter, run, em, baseline, base);
             run.face = face;
             run.glyphs.append(glyph);
             run.positions.append(QPointF(x + (cell - advance) / 2, 0));
         }
         x += cell;
     }
-    Flush(painter, run, em, baseline);
+    Flush(painter, run, em, baseline, base);
 }
 
-void Draw_Proportional_Line(QPainter *painter, const Font_Spec &font, QPointF topLeft, const QString &line)
+void Draw_Proportional_Line(QPainter *painter, const QTransform &base, const Font_Spec &font, QPointF topLeft,
+                            const QString &line)
 {
     const double em = font.size * 20;
     const double scale = em / Base_Pixel_Size;
@@ -317,14 +335,14 @@ void Draw_Proportional_Line(QPainter *painter, const Font_Spec &font, QPointF to
         const double advance = choice.advance * scale;
         if (!Is_Blank(ch)) {
             if (run.face != face)
-                Flush(painter, run, em, baseline);
+                Flush(painter, run, em, baseline, base);
             run.face = face;
             run.glyphs.append(choice.glyph);
             run.positions.append(QPointF(x, 0));
         }
         x += advance;
     }
-    Flush(painter, run, em, baseline);
+    Flush(painter, run, em, baseline, base);
 }
 
 bool Is_Cell_Font_Name(const QString &name)
@@ -400,20 +418,30 @@ double Line_Height(const Font_Spec &font)
 
 void Draw_Line(QPainter *painter, const Font_Spec &font, const QColor &color, QPointF topLeft, const QString &line)
 {
+    if (!painter)
+        return;
+    const QTransform base = painter->worldTransform();
+    Draw_Line_From(painter, base, font, color, topLeft, line);
+    Move_To(painter, base);
+}
+
+void Draw_Line_From(QPainter *painter, const QTransform &base, const Font_Spec &font, const QColor &color,
+                    QPointF topLeft, const QString &line)
+{
     if (!painter || line.isEmpty() || font.size <= 0)
         return;
-    painter->save();
+    // The pen stays the text's colour: the lines that follow mostly have
+    // the same one, and setting it again then changes nothing.
     painter->setPen(color);
     if (Is_Cell_Font(font.name))
-        Draw_Cell_Line(painter, font, topLeft, line);
+        Draw_Cell_Line(painter, base, font, topLeft, line);
     else
-        Draw_Proportional_Line(painter, font, topLeft, line);
+        Draw_Proportional_Line(painter, base, font, topLeft, line);
     if (font.underline) {
         const double em = font.size * 20;
         const double baseline = topLeft.y() + (Is_Cell_Font(font.name) ? Cell_Ascent * em : Line_Height(font) * 0.8);
-        Draw_Underline(painter, color, topLeft.x(), Line_Width(font, line), baseline, em);
+        Draw_Underline(painter, base, color, topLeft.x(), Line_Width(font, line), baseline, em);
     }
-    painter->restore();
 }
 
 }  // namespace Surface_Text

@@ -13,6 +13,7 @@
 #include <QString>
 
 class QPainter;
+class QTransform;
 
 struct Font_Spec {
     QString name = QStringLiteral("宋体");
@@ -41,6 +42,14 @@ double Line_Height(const Font_Spec &font);
 bool Leaves_No_Mark(char32_t ch);
 
 // Draws one line with its top-left corner at topLeft; the painter works in
-// twips. Blanks leave no mark.
+// twips. Blanks leave no mark. The painter's pen is left in the colour; its
+// transform and the rest of its state are as they were.
 void Draw_Line(QPainter *painter, const Font_Spec &font, const QColor &color, QPointF topLeft, const QString &line);
+// The same where the painter works in twips through `base`, its transform
+// being `base` or where a line drawn before left it: each stretch of text
+// is drawn with the transform moved to its baseline, and the transform is
+// left where the last one put it (the next line on the same baseline then
+// changes nothing).
+void Draw_Line_From(QPainter *painter, const QTransform &base, const Font_Spec &font, const QColor &color,
+                    QPointF topLeft, const QString &line);
 }  // namespace Surface_Text

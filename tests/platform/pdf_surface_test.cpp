@@ -1,15 +1,20 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/paint_surfaces.h"
+#include "platform/surface_text.h"
 
 namespace {
 
@@ -24,6 +29,41 @@ QString Pdf_Text(const QString &path)
     if (!p.waitForFinished(30000) || p.exitCode() != 0)
         return QStringLiteral("<pdftotext failed>");
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The first page of a PDF through pdftoppm at 72 dots per inch (one dot a
+// point, 20 twips); a null image when the tool is missing.
+QImage Pdf_Page_Image(const QString &path)
+{
+    const QString tool = QStandardPaths::findExecutable("pdftoppm");
+    if (tool.isEmpty())
+        return QImage();
+    QProcess p;
+    p.start(tool, {"-r", "72", "-f", "1", "-l", "1", "-singlefile", path, path + "-page"});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return QImage();
+    return QImage(path + "-page.ppm").convertToFormat(QImage::Format_RGB32);
+}
+
+// The words of a PDF's first page through pdftotext with their boxes, in
+// points: each as "word yMin yMax" in the tool's six decimals.
+QStringList Pdf_Word_Boxes(const QString &path)
+{
+    const QString tool = QStandardPaths::findExecutable("pdftotext");
+    if (tool.isEmpty())
+        return {};
+    QProcess p;
+    p.start(tool, {"-bbox", "-f", "1", "-l", "1", path, "-"});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return {};
+    QStringList words;
+    static const QRegularExpression word(QStringLiteral("yMin=\"([\\d.]+)\".*yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split('\n')) {
+        const auto m = word.match(line);
+        if (m.hasMatch())
+            words << m.captured(3) + " " + m.captured(1) + " " + m.captured(2);
+    }
+    return words;
 }
 
 int Pdf_Pages(const QString &path)
@@ -220,6 +260,138 @@ TEST_F(PdfSurfaceTest, PaperAndOrientationReachTheFile)
     // A3 landscape: 420 x 297 mm = 1190.55 x 841.89 points.
     EXPECT_TRUE(data.contains("/MediaBox [0 0 1190") || data.contains("/MediaBox [0 0 1191"))
         << data.mid(data.indexOf("/MediaBox"), 40).toStdString();
+}
+
+// Texts, lines and boxes one after another each come out in their own
+// colour and fill, and the painter handed out for polygons draws with the
+// plain pen and no brush, whatever the surface drew before.
+TEST_F(PdfSurfaceTest, TextsLinesAndBoxesKeepTheirOwnColours)
+{
+    const QString path = Path("colours.pdf");
+    {
+        Pdf_Surface p(path);
+        p.Set_FontName("宋体");
+        p.Set_FontSize(36);
+        const QString square = QStringLiteral("■");
+        const auto text = [&](double x, double y, const QColor &color) {
+            p.Set_ForeColor(color);
+            p.Set_CurrentX(x);
+            p.Set_CurrentY(y);
+            p.Print(square);
+        };
+        text(1000, 1000, Qt::red);
+        p.Fill_Box(3000, 1000, 4000, 2000, Qt::green);
+        p.Set_DrawWidth(20);
+        p.Line(1000, 3000, 6000, 3000, Qt::blue);
+        text(1000, 4000, Qt::black);
+        p.Box(3000, 4000, 4000, 5000, Qt::red);
+        text(5000, 4000, QColor(0, 128, 128));
+        p.Fill_Box(1000, 6000, 2000, 7000, Qt::green);
+        text(5000, 6000, Qt::red);
+        QPainter *painter = p.Painter();
+        ASSERT_NE(painter, nullptr);
+        painter->drawRect(QRectF(3000, 6000, 1000, 1000));
+        p.Set_DrawWidth(1);
+        text(1000, 8000, Qt::blue);
+        p.EndDoc();
+    }
+    const QImage page = Pdf_Page_Image(path);
+    if (page.isNull())
+        GTEST_SKIP() << "pdftoppm is not installed";
+    // At 72 dpi a twip is 1/20 dot; a 36-point square fills most of its
+    // 720-twip cell.
+    const auto at = [&](double x, double y) { return QColor(page.pixel(int(x / 20), int(y / 20))); };
+    const auto near = [](const QColor &a, const QColor &b) {
+        return std::abs(a.red() - b.red()) < 40 && std::abs(a.green() - b.green()) < 40
+               && std::abs(a.blue() - b.blue()) < 40;
+    };
+    const struct {
+        const char *what;
+        double x, y;
+        QColor color;
+    } spots[] = {
+        {"red text", 1360, 1360, Qt::red},
+        {"green filled box", 3500, 1500, Qt::green},
+        {"blue line", 3500, 3000, Qt::blue},
+        {"black text after the line", 1360, 4360, Qt::black},
+        {"red box's outline", 3000, 4500, Qt::red},
+        {"red box's inside, left unfilled", 3500, 4500, Qt::white},
+        {"teal text after the box", 5360, 4360, QColor(0, 128, 128)},
+        {"second green box", 1500, 6500, Qt::green},
+        {"red text after the box", 5360, 6360, Qt::red},
+        {"the painter's rectangle: black outline", 3000, 6500, Qt::black},
+        {"the painter's rectangle: not filled", 3500, 6500, Qt::white},
+        {"blue text after the painter", 1360, 8360, Qt::blue},
+        {"paper", 8000, 8000, Qt::white},
+    };
+    for (const auto &spot : spots)
+        EXPECT_TRUE(near(at(spot.x, spot.y), spot.color))
+            << spot.what << ": " << at(spot.x, spot.y).name().toStdString();
+}
+
+// A text's place on the page reaches the file unrounded: text readers group
+// the lines of a table by comparing their baselines, so a text the layout
+// puts a hundredth of a twip lower must come out lower, not on a grid of
+// the writer's.
+TEST_F(PdfSurfaceTest, TextsKeepTheirPlaceUnrounded)
+{
+    const QString path = Path("place.pdf");
+    {
+        Pdf_Surface p(path);
+        p.Set_FontName("宋体");
+        p.Set_FontSize(9);
+        const struct {
+            double x, y;
+            const char *text;
+        } lines[] = {{1000, 2000, "甲"}, {3000, 2000.01, "乙"}, {5000, 2000, "M"}, {7000, 2000.01, "N"}};
+        for (const auto &line : lines) {
+            p.Set_CurrentX(line.x);
+            p.Set_CurrentY(line.y);
+            p.Print(QString::fromUtf8(line.text));
+        }
+        p.EndDoc();
+    }
+    const QStringList words = Pdf_Word_Boxes(path);
+    if (words.isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    ASSERT_EQ(words.size(), 4) << words.join(" | ").toStdString();
+    const auto top = [&](int k) { return words[k].section(' ', 1, 1).toDouble(); };
+    // 0.01 twip is 0.0005 point.
+    EXPECT_NEAR(top(1) - top(0), 0.0005, 0.00005) << words.join(" | ").toStdString();
+    EXPECT_NEAR(top(3) - top(2), 0.0005, 0.00005) << words.join(" | ").toStdString();
+}
+
+// Drawing a line of text leaves the painter's transform as it was and its
+// pen in the text's colour; the surfaces' own variant leaves the transform
+// at the line's baseline, from the transform given.
+TEST(SurfaceText, DrawLineKeepsThePaintersTransform)
+{
+    QImage image(400, 300, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    const QTransform twips = QTransform::fromScale(0.1, 0.1).translate(100, 300);
+    painter.setWorldTransform(twips);
+    Font_Spec font;
+    font.size = 24;
+    Surface_Text::Draw_Line(&painter, font, Qt::red, QPointF(100, 200), QStringLiteral("中文 ABC"));
+    EXPECT_EQ(painter.worldTransform(), twips);
+    EXPECT_EQ(painter.pen().color(), QColor(Qt::red));
+
+    Surface_Text::Draw_Line_From(&painter, twips, font, Qt::blue, QPointF(100, 1200), QStringLiteral("中文 ABC"));
+    QTransform baseline = twips;
+    baseline.translate(0, 1200 + 0.88 * 480);
+    EXPECT_EQ(painter.worldTransform(), baseline);
+    painter.end();
+    // Both lines are on the image, in their colours.
+    int red = 0, blue = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            red += c.red() > 200 && c.green() < 60 && c.blue() < 60;
+            blue += c.blue() > 200 && c.red() < 60 && c.green() < 60;
+        }
+    EXPECT_GT(red, 20);
+    EXPECT_GT(blue, 20);
 }
 
 // Characters outside the Basic Multilingual Plane, which Qt's text layer
