@@ -29,9 +29,9 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
-#include <QFile>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTextEdit>
@@ -1377,7 +1377,8 @@ int main(int argc, char **argv)
             else if (a == "--sql-report")
                 sqlReport = true;
             else if (a.rfind("--only=", 0) == 0)
-                for (const QString &name : QString::fromStdString(a.substr(7)).split(QLatin1Char(','), Qt::SkipEmptyParts))
+                for (const QString &name :
+                     QString::fromStdString(a.substr(7)).split(QLatin1Char(','), Qt::SkipEmptyParts))
                     only.insert(name.toStdString());
             else if (a.rfind("--markdown=", 0) == 0)
                 markdown = a.substr(11);

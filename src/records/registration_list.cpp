@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+#include "coordinates/coord_globals.h"
 #include "db/database.h"
 #include "records/dj_commands.h"
 #include "records/dj_form.h"
@@ -343,8 +344,11 @@ std::optional<Read_Shown> &Last_Read()
 bool Shows_As_Read(QTreeWidget *list)
 {
     const std::optional<Read_Shown> &read = Last_Read();
+    // The grids hold what they were loaded with: a form window set anew
+    // (or emptied) has forgotten it.
     if (!read || read->list != list || Cur_DJH.isEmpty() || read->djh != Cur_DJH || Filling_Form
-        || !Shown_Registration_Is_Current() || Shown_Form().Has_Unsaved_Edits() || !DB_Conn->Is_Open())
+        || !Shown_Registration_Is_Current() || !Coord_Kept.untouched[0] || !Coord_Kept.untouched[1]
+        || Shown_Form().Has_Unsaved_Edits() || !DB_Conn->Is_Open())
         return false;
     try {
         // (An open editor committed just now has forgotten it.)
@@ -532,7 +536,7 @@ void Show_Cur_DJH_On(QTreeWidgetItem *node)
     // The registration the form already shows as stored is not read and
     // filled in again (a rebuild of the navigator opens it anew): the boxes
     // would get the texts they hold.
-    const bool asRead = Shows_As_Read(list);
+    const std::optional<Read_Shown> asRead = Shows_As_Read(list) ? Last_Read() : std::nullopt;
     Last_Read().reset();
     Set_Edit_Mode(2);
     Mark_Opened_Node(list, node);
@@ -546,7 +550,9 @@ void Show_Cur_DJH_On(QTreeWidgetItem *node)
     Set_Toolbar_Button(QStringLiteral("SAVE"), false);
     Refresh_DJ_Buttons();
     try {
-        if (!Cur_DJH.isEmpty() && Shown_Registration_Is_Current() && DB_Conn->Is_Open())
+        if (asRead)
+            Last_Read() = asRead;
+        else if (!Cur_DJH.isEmpty() && Shown_Registration_Is_Current() && DB_Conn->Is_Open())
             Last_Read() = Read_Shown{list, Cur_DJH, Current_Db_Stamp()};
     } catch (const Db_Error &) {
         // Not known as read: the next opening reads it again.

@@ -88,7 +88,8 @@ void Show_Cur_DJH_On(QTreeWidgetItem *node);
 // Whether the form shows the registration Cur_DJH as it is stored: read by
 // its last opening in this form window, from the database as it still is
 // (Db stamp as in List_Matches_Database), and since then neither edited
-// (SAVE never turned on, even by an edit dropped afterwards) nor emptied.
+// (SAVE never turned on, even by an edit dropped afterwards) nor emptied,
+// its grids holding what they were loaded with (Coord_Kept).
 bool Shows_Cur_DJH_As_Read();
 
 // The user chose a node (mouse or keyboard). When the form has unsaved

@@ -831,8 +831,8 @@ TEST_F(NavigatorSaveTest, ARebuildReadsTheRegistrationShownAgainOnlyWhenItMayHav
         MsgBox_Test::Clear();
         c.change();
         Choose_Mode(Mode_Ks_Djh());
-        EXPECT_EQ(MsgBox_Test::Shown_Texts().contains(unreadable), c.readAgain) << MsgBox_Test::Shown_Texts().join(
-            QLatin1Char('|')).toStdString();
+        EXPECT_EQ(MsgBox_Test::Shown_Texts().contains(unreadable), c.readAgain)
+            << MsgBox_Test::Shown_Texts().join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(holder(), c.holder);
         EXPECT_EQ(Selected_Key(Tvm()), QStringLiteral("C") + djh);
         EXPECT_EQ(Shown_Djh(), djh);
