@@ -541,7 +541,7 @@ void Show_Cur_DJH_On(QTreeWidgetItem *node)
     Set_Edit_Mode(2);
     Mark_Opened_Node(list, node);
     if (asRead) {
-        Show_Node_Count();
+        Show_Node_Count(false);  // nothing slow follows
         if (QAbstractButton *edit = Current_DJ_Form()->Command2())
             edit->setEnabled(true);
     } else {
