@@ -12,11 +12,11 @@
 //
 // --whole runs each whole operation in turns with a floor that reads the
 // same rows bare and fills plain widgets of the same number and size (see
-// Run_Whole), instead of the benchmarks below; --only names the operations
-// to run (Show_DJ_Data, Save, ...). The operation named by --profile runs
-// inside Whole_Operation and its floor inside Whole_Floor (every operation
-// and floor without it), so that a profiler can count them apart from the
-// rest of the run:
+// Run_Whole), instead of the benchmarks below; with --only the named ones
+// alone are timed (Show_DJ_Data, Save, ...; the others still run, untimed).
+// The operation named by --profile runs inside Whole_Operation and its
+// floor inside Whole_Floor (every operation and floor without it), so that
+// a profiler can count them apart from the rest of the run:
 //   valgrind --tool=callgrind --toggle-collect='*Whole_Operation*' ...
 // --check-data reads every generated registration as the check before saving
 // would (coordinates, dates, number) and reports the faults, measuring nothing.
@@ -34,6 +34,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTextEdit>
@@ -68,6 +70,7 @@
 #include "records/djh_number.h"
 #include "records/record_globals.h"
 #include "records/registration_list.h"
+#include "services/db_connection.h"
 #include "services/globals.h"
 #include "services/record_tables.h"
 #include "window/main_window.h"
@@ -389,6 +392,16 @@ void Delete(benchmark::State &state, int n, bool command)
 // ---------------------------------------------------------------------------
 // Floors: the same reads and writes by bare SQLite statements
 
+// A bare connection to the database with the page cache the program gives
+// its own.
+class Floor_Db : public Bare_Db {
+public:
+    explicit Floor_Db(const QString &path) : Bare_Db(path)
+    {
+        Exec(("PRAGMA cache_size = -" + std::to_string(Registration_Cache_Kib)).c_str());
+    }
+};
+
 struct Show_Floor {
     explicit Show_Floor(Bare_Db &db)
     {
@@ -437,7 +450,7 @@ void Floor_Startup(benchmark::State &state, int n)
 void Floor_Open_Form_Window(benchmark::State &state, int n)
 {
     Program_Env &env = Program_Env::Use(n);
-    Bare_Db db(env.Database_Path());
+    Floor_Db db(env.Database_Path());
     sqlite3_stmt *list = db.Prepare("SELECT 登记号 FROM 登记 WHERE substr(登记号, 1, 1) = '3' ORDER BY 登记号");
     for (auto _ : state)
         benchmark::DoNotOptimize(db.Read_All(list));
@@ -463,18 +476,16 @@ struct Nav_Statements {
         ksRegion = db.Prepare(ks + "停办.行政区代码 = ? AND " + ksWhere);
         ksAll = db.Prepare(ks + ksWhere);
     }
-    // Columns of the names in the rows of regionTree and of the ks queries.
-    static constexpr int Region_Names[3] = {0, 2, 4};
-    static constexpr int Ks_Names[3] = {1, 3, 4};
     sqlite3_stmt *regionTree, *codeOf, *djhList, *regionList, *ksRegion, *ksAll;
 };
 
-// The queries a rebuild of each mode runs, then the registration's rows.
+// The queries a rebuild of each mode runs; the registration shown stays as
+// it was read while the database has not changed (its data version read).
 void Floor_Navigator(benchmark::State &state, int n, const QString &mode)
 {
     Program_Env &env = Program_Env::Use(n);
-    Bare_Db db(env.Database_Path());
-    Show_Floor show(db);
+    Floor_Db db(env.Database_Path());
+    sqlite3_stmt *dataVersion = db.Prepare("PRAGMA data_version");
     const QString djh = env.Registrations().a;
     const Nav_Statements q(db);
     long long code = 0;
@@ -496,14 +507,14 @@ void Floor_Navigator(benchmark::State &state, int n, const QString &mode)
             sqlite3_bind_int64(s, 1, code);
             db.Read_All(s);
         }
-        show.Run(db, djh);
+        db.Read_All(dataVersion);
     }
 }
 
 void Floor_Show(benchmark::State &state, int n)
 {
     Program_Env &env = Program_Env::Use(n);
-    Bare_Db db(env.Database_Path());
+    Floor_Db db(env.Database_Path());
     Show_Floor show(db);
     const QString djh[2] = {env.Registrations().a, env.Registrations().b};
     int i = 0;
@@ -607,7 +618,7 @@ void Floor_Save(benchmark::State &state, int n)
 {
     Program_Env &env = Program_Env::Use(n);
     env.Stop();  // no other connection holds the file meanwhile
-    Bare_Db db(env.Database_Path());
+    Floor_Db db(env.Database_Path());
     const QString djh = env.Registrations().a;
     Save_Writes save(db, djh, env.Folder() + QStringLiteral("/tjk.mdb"));
     Show_Floor show(db);
@@ -625,7 +636,7 @@ void Floor_Delete(benchmark::State &state, int n, bool command)
 {
     Program_Env &env = Program_Env::Use(n);
     env.Stop();
-    Bare_Db db(env.Database_Path());
+    Floor_Db db(env.Database_Path());
     const QString djh = env.Registrations().a;
     std::vector<sqlite3_stmt *> deletes, putBack;
     for (const QString &t : DJ_Record_Tables()) {
@@ -819,34 +830,58 @@ private:
     std::vector<QTableWidget *> tables_;
 };
 
-// A plain tree filled in one go: top-level nodes, each with its children
-// (and theirs), the current node selected.
-void Fill_Tree(QTreeWidget &tree, const std::vector<QStringList> &rows, const std::vector<int> &columns,
-               const QString &current)
+// A level of a plain tree: the column of its key (a node begins where the
+// key changes) and of its text; `withKey` adds the key to the text as the
+// region tree shows it, "name( code)".
+struct Tree_Level {
+    int key, text;
+    bool withKey = false;
+};
+
+// A plain tree filled in one go, then its column fitted to its texts, as
+// the navigator shows whole texts: top-level nodes, each with its children
+// (and theirs); with `newLeaves` a "..." leaf after the first node of the
+// last level of each parent that has several. The node of the last level
+// whose key is `current` is made current (its parents opened). Returns the
+// number of nodes of the last level, "..." left out.
+int Fill_Tree(QTreeWidget &tree, const std::vector<QStringList> &rows, const std::vector<Tree_Level> &levels,
+              const QString &current, bool newLeaves = false)
 {
-    const int levels = int(columns.size());
+    const QString more = QStringLiteral("...");
+    const int depth = int(levels.size());
     tree.setUpdatesEnabled(false);
     tree.clear();
     QList<QTreeWidgetItem *> top;
     QTreeWidgetItem *path[3] = {};
     QString keys[3];
     QTreeWidgetItem *selected = nullptr;
+    int leaves = 0;
     for (const QStringList &row : rows) {
-        for (int l = 0; l < levels; ++l) {
-            const QString key = row.value(columns[size_t(l)]);
-            if (path[l] && keys[l] == key && (l == 0 || path[l]->parent() == path[l - 1]))
+        for (int l = 0; l < depth; ++l) {
+            const Tree_Level &level = levels[size_t(l)];
+            const QString key = row.value(level.key);
+            if (path[l] && keys[l] == key)
                 continue;
-            auto *item = new QTreeWidgetItem(QStringList{key});
-            if (l == 0)
+            QString text = row.value(level.text);
+            if (level.withKey)
+                text += QStringLiteral("( ") + key + QLatin1Char(')');
+            auto *item = new QTreeWidgetItem(QStringList{text});
+            if (l == 0) {
                 top << item;
-            else
+            } else {
+                if (newLeaves && l == depth - 1 && path[l - 1]->childCount() == 1)
+                    path[l - 1]->addChild(new QTreeWidgetItem(QStringList{more}));
                 path[l - 1]->addChild(item);
+            }
             path[l] = item;
             keys[l] = key;
-            for (int d = l + 1; d < levels; ++d)
+            for (int d = l + 1; d < depth; ++d)
                 path[d] = nullptr;
-            if (key == current)
-                selected = item;
+            if (l == depth - 1) {
+                leaves += text != more;
+                if (key == current)
+                    selected = item;
+            }
         }
     }
     tree.addTopLevelItems(top);
@@ -855,6 +890,31 @@ void Fill_Tree(QTreeWidget &tree, const std::vector<QStringList> &rows, const st
         tree.setCurrentItem(selected);
         tree.scrollToItem(selected);
     }
+    tree.resizeColumnToContents(0);
+    return leaves;
+}
+
+// The first difference of two trees' nodes (texts, order, children) and
+// current nodes; empty when they are the same.
+std::string Tree_Difference(QTreeWidget &program, QTreeWidget &floor)
+{
+    const std::function<std::string(QTreeWidgetItem *, QTreeWidgetItem *)> node = [&](QTreeWidgetItem *p,
+                                                                                      QTreeWidgetItem *f) {
+        if (p->text(0) != f->text(0))
+            return "the node " + f->text(0).toStdString() + " for " + p->text(0).toStdString();
+        if (p->childCount() != f->childCount())
+            return "the children of " + p->text(0).toStdString();
+        for (int i = 0; i < p->childCount(); ++i)
+            if (std::string d = node(p->child(i), f->child(i)); !d.empty())
+                return d;
+        return std::string();
+    };
+    if (std::string d = node(program.invisibleRootItem(), floor.invisibleRootItem()); !d.empty())
+        return d;
+    QTreeWidgetItem *p = program.currentItem(), *f = floor.currentItem();
+    if (!p != !f || (p && (p->text(0) != f->text(0) || (p->parent() && p->parent()->text(0) != f->parent()->text(0)))))
+        return "the current node";
+    return std::string();
 }
 
 struct Whole_Figure {
@@ -876,9 +936,8 @@ void Run_Whole(int n, int rounds, const std::set<std::string> &only, const std::
     TvmDataList_User_Select(env.Node_Of(a));
     Settle();
     const Form_Shape shape = Shape_Of(NewTab_If_Loaded());
-    Bare_Db db(env.Database_Path());
+    Floor_Db db(env.Database_Path());
     Show_Floor show(db);
-    Bare_Form bare(shape);
     // Showing and saving one registration beside plain widgets of which as
     // many are on screen as the form has on screen, and the number list as
     // a plain tree of the program's list's size and font, filled once.
@@ -887,67 +946,96 @@ void Run_Whole(int n, int rounds, const std::set<std::string> &only, const std::
     QTreeWidget regionTree, list, numbers;
     for (QTreeWidget *t : {&regionTree, &list, &numbers}) {
         t->setUniformRowHeights(true);
+        t->setHeaderHidden(true);
+        t->header()->setStretchLastSection(false);
         t->show();
     }
     numbers.setHeaderHidden(true);
     numbers.resize(env.List()->size());
     numbers.setFont(env.List()->font());
+    QLabel count;  // the status bar's count of the registrations listed
+    count.show();
     QWidget host;  // where the floor's form window is made anew
     host.resize(1200, 900);
     host.show();
 
     const Nav_Statements q(db);
-    const std::vector<int> regionNames(std::begin(Nav_Statements::Region_Names),
-                                       std::end(Nav_Statements::Region_Names));
-    const std::vector<int> ksNames(std::begin(Nav_Statements::Ks_Names), std::end(Nav_Statements::Ks_Names));
-    const auto floorShow = [&](const QString &djh) { bare.Fill(show.Read_Texts(djh)); };
+    const std::vector<Tree_Level> djhLevels = {{0, 0}};
+    const std::vector<Tree_Level> regionLevels = {{1, 0, true}, {3, 2, true}, {5, 4, true}};
+    const std::vector<Tree_Level> ksLevels = {{0, 1}, {2, 3}, {4, 4}};
+    sqlite3_stmt *dataVersion = db.Prepare("PRAGMA data_version");
     {
         std::vector<QStringList> rows = Rows_Text(q.djhList);
         rows.push_back({QStringLiteral("...")});
-        Fill_Tree(numbers, rows, {0}, a);
+        Fill_Tree(numbers, rows, djhLevels, a);
     }
     const auto floorNumber = [&](const QString &djh) {
         const QList<QTreeWidgetItem *> found = numbers.findItems(djh, Qt::MatchExactly);
         return found.isEmpty() ? nullptr : found.first();
     };
     const auto floorNavigator = [&](const QString &mode) {
+        // The trees as large as the program's in this mode.
+        NewTab *form = NewTab_If_Loaded();
+        list.resize(form->TvmDataList()->size());
+        regionTree.resize(form->TvDataList()->size());
+        int registrations = 0;
         if (mode == Mode_Djh()) {
             std::vector<QStringList> rows = Rows_Text(q.djhList);
             rows.push_back({QStringLiteral("...")});
-            Fill_Tree(list, rows, {0}, a);
+            registrations = Fill_Tree(list, rows, djhLevels, a);
         } else if (mode == Mode_Ks_Djh()) {
-            Fill_Tree(list, Rows_Text(q.ksAll), ksNames, a);
+            registrations = Fill_Tree(list, Rows_Text(q.ksAll), ksLevels, a);
         } else {
-            Fill_Tree(regionTree, Rows_Text(q.regionTree), regionNames, QString());
             Bind_Text(q.codeOf, 1, a);
             const std::vector<QStringList> code = Rows_Text(q.codeOf);
+            const QString county = code.empty() ? QString() : code.front().value(0);
+            Fill_Tree(regionTree, Rows_Text(q.regionTree), regionLevels, county);
             sqlite3_stmt *s = mode == Mode_Region_Djh() ? q.regionList : q.ksRegion;
-            sqlite3_bind_int64(s, 1, code.empty() ? 0 : code.front().value(0).toLongLong());
-            Fill_Tree(list, Rows_Text(s), mode == Mode_Region_Djh() ? std::vector<int>{0} : ksNames, a);
+            sqlite3_bind_int64(s, 1, county.toLongLong());
+            const bool mines = mode == Mode_Region_Ks();
+            registrations = Fill_Tree(list, Rows_Text(s), mines ? ksLevels : djhLevels, a, mines);
         }
+        count.setText(QStringLiteral("共有%1个项目").arg(registrations));
+        // The form shows the registration as stored: it is not read again
+        // while the database has not changed.
+        db.Read_All(dataVersion);
         Settle();
-        floorShow(a);
     };
 
     std::vector<Whole_Figure> figures;
+    // `check`, when given, runs after both: it fails when the floor's result
+    // is not the operation's.
     const auto turn = [&](const std::string &what, const std::function<void()> &prepare,
-                          const std::function<void()> &op, const std::function<void()> &floor) {
-        if (!only.empty() && !only.count(what))
-            return;
+                          const std::function<void()> &op, const std::function<void()> &floor,
+                          const std::function<void()> &check = nullptr) {
+        // An operation left out still runs, untimed, so that the ones timed
+        // start from the widgets and trees they start from in a whole run.
+        const bool timed = only.empty() || only.count(what);
+        const auto run = [&](const std::function<void()> &f, double (*timer)(const std::function<void()> &)) {
+            if (!timed)
+                return f(), 0.0;
+            return timer ? timer(f) : Ms_Of(f);
+        };
         auto it = std::find_if(figures.begin(), figures.end(), [&](const Whole_Figure &f) { return f.what == what; });
-        if (it == figures.end())
+        if (it == figures.end() && timed)
             it = figures.insert(figures.end(), Whole_Figure{what});
         // What one posted for later runs before the other starts.
         if (prepare)
             prepare();
         Settle();
         const bool profile = profiled.empty() || what == profiled;
-        it->opMs = std::min(it->opMs, profile ? Whole_Operation(op) : Ms_Of(op));
+        const double opMs = run(op, profile ? Whole_Operation : nullptr);
+        if (timed)
+            it->opMs = std::min(it->opMs, opMs);
         if (!env.Boxes().isEmpty())
             throw std::runtime_error(what + ": a message box: " + Boxes_Text(env));
         Settle();
-        it->floorMs = std::min(it->floorMs, profile ? Whole_Floor(floor) : Ms_Of(floor));
+        const double floorMs = run(floor, profile ? Whole_Floor : nullptr);
+        if (timed)
+            it->floorMs = std::min(it->floorMs, floorMs);
         Settle();
+        if (check)
+            check();
     };
     const std::vector<std::pair<std::string, QString>> modes = {
         {"Navigator_Djh", Mode_Djh()},
@@ -969,7 +1057,7 @@ void Run_Whole(int n, int rounds, const std::set<std::string> &only, const std::
                 Bare_Form fresh(shape, &host);
                 std::vector<QStringList> rows = Rows_Text(q.djhList);
                 rows.push_back({QStringLiteral("...")});
-                Fill_Tree(list, rows, {0}, rows.front().value(0));
+                Fill_Tree(list, rows, djhLevels, rows.front().value(0));
                 fresh.Fill(show.Read_Texts(rows.front().value(0)));
             });
         Djh_Mode_On_A(env);
@@ -987,7 +1075,19 @@ void Run_Whole(int n, int rounds, const std::set<std::string> &only, const std::
                     cobNavigate_Click();
                     Settle();
                 },
-                [&, mode = mode] { floorNavigator(mode); });
+                [&, mode = mode] { floorNavigator(mode); },
+                [&, name = name, mode = mode] {
+                    // The floor's trees are the navigator's: the same nodes,
+                    // texts and current nodes, the same count.
+                    NewTab *form = NewTab_If_Loaded();
+                    std::string diff = Tree_Difference(*form->TvmDataList(), list);
+                    if (diff.empty() && mode != Mode_Djh() && mode != Mode_Ks_Djh())
+                        diff = Tree_Difference(*form->TvDataList(), regionTree);
+                    if (diff.empty() && Main_Window()->Panel_Text(3) != count.text())
+                        diff = "the count " + count.text().toStdString();
+                    if (!diff.empty())
+                        throw std::runtime_error(name + ": the floor differs: " + diff);
+                });
         env.Set_Mode_Silently(Mode_Djh());
         Cur_DJH = a;
         cobNavigate_Click();
@@ -1339,13 +1439,13 @@ int main(int argc, char **argv)
                 checkData = true;
             else if (a == "--sql-report")
                 sqlReport = true;
-            else if (a.rfind("--only=", 0) == 0) {
-                const QStringList names = QString::fromStdString(a.substr(7)).split(QLatin1Char(','), Qt::SkipEmptyParts);
-                for (const QString &name : names)
+            else if (a.rfind("--only=", 0) == 0)
+                for (const QString &name :
+                     QString::fromStdString(a.substr(7)).split(QLatin1Char(','), Qt::SkipEmptyParts))
                     only.insert(name.toStdString());
-            } else if (a.rfind("--profile=", 0) == 0) {
+            else if (a.rfind("--profile=", 0) == 0)
                 profiled = a.substr(10);
-            } else if (a.rfind("--markdown=", 0) == 0)
+            else if (a.rfind("--markdown=", 0) == 0)
                 markdown = a.substr(11);
             else
                 return false;

@@ -351,7 +351,11 @@ void cobNavigate_Click()
 {
     if (!NewTab_If_Loaded())
         return;
-    Set_Edit_Mode(1);
+    // The form is locked while the navigator is rebuilt; a registration the
+    // form shows as stored is opened again as it is, and locking it would
+    // only make every box change twice.
+    if (!Shows_Cur_DJH_As_Read())
+        Set_Edit_Mode(1);
     const QString mode = Current_Mode();
     if (mode == Mode_Djh()) {
         Guarded([] { navigate_djh(); });

@@ -77,7 +77,7 @@ void Clear_Form(bool sketch, bool boxesAndGrids = true)
 
 void clear_data() { Clear_Form(true); }
 
-void Show_Node_Count()
+void Show_Node_Count(bool paintNow)
 {
     DJ_Form *form = Current_DJ_Form();
     QTreeWidget *list = form ? form->TvmDataList() : nullptr;
@@ -91,7 +91,8 @@ void Show_Node_Count()
     if (main->Panel_Text(3) == count)
         return;
     main->Set_Panel_Text(3, count);
-    main->Paint_Status_Bar();
+    if (paintNow)
+        main->Paint_Status_Bar();
 }
 
 QString DJH_Of_Node(const QTreeWidgetItem *node)

@@ -28,5 +28,7 @@ QString DJH_Of_Node(const QTreeWidgetItem *node);
 void clear_data();
 
 // Writes the number of registrations the navigator lists ("共有N个项目":
-// the "..." nodes, mining areas and mines not counted) into the status bar.
-void Show_Node_Count();
+// the "..." nodes, mining areas and mines not counted) into the status bar,
+// painted at once when it changes with `paintNow` (a showing follows, which
+// may take a while), otherwise with the window's next painting.
+void Show_Node_Count(bool paintNow = true);

@@ -10,13 +10,17 @@
 #include <QTreeWidgetItemIterator>
 
 #include <functional>
+#include <optional>
 
+#include "coordinates/coord_globals.h"
 #include "db/database.h"
 #include "records/dj_commands.h"
 #include "records/dj_form.h"
 #include "records/dj_show.h"
+#include "records/kn_row.h"
 #include "records/record_globals.h"
 #include "services/globals.h"
+#include "shell/form_state.h"
 
 namespace {
 
@@ -311,6 +315,53 @@ bool List_Holds(QTreeWidget *list, const Recordset &rs)
 
 }  // namespace
 
+namespace {
+
+// The registration the form shows as its showing read it: in which form
+// window (its list), under which number, from which state of the
+// database. Any edit since (SAVE turned on, even when the edit is then
+// dropped by locking the form) forgets it.
+struct Read_Shown {
+    QPointer<QTreeWidget> list;
+    QString djh;
+    Db_Stamp stamp;
+};
+
+std::optional<Read_Shown> &Last_Read()
+{
+    static std::optional<Read_Shown> read;
+    static const bool watching = [] {
+        QObject::connect(&Shown_Form(), &Form_State::Changed, [] {
+            if (Shown_Form().Can_Save())
+                Last_Read().reset();
+        });
+        return true;
+    }();
+    Q_UNUSED(watching);
+    return read;
+}
+
+bool Shows_As_Read(QTreeWidget *list)
+{
+    const std::optional<Read_Shown> &read = Last_Read();
+    // The grids hold what they were loaded with: a form window set anew
+    // (or emptied) has forgotten it.
+    if (!read || read->list != list || Cur_DJH.isEmpty() || read->djh != Cur_DJH || Filling_Form
+        || !Shown_Registration_Is_Current() || !Coord_Kept.untouched[0] || !Coord_Kept.untouched[1]
+        || Shown_Form().Has_Unsaved_Edits() || !DB_Conn->Is_Open())
+        return false;
+    try {
+        // (An open editor committed just now has forgotten it.)
+        return Last_Read() && read->stamp == Current_Db_Stamp();
+    } catch (const Db_Error &) {
+        return false;  // the showing reads and reports
+    }
+}
+
+}  // namespace
+
+bool Shows_Cur_DJH_As_Read() { return Shows_As_Read(List()); }
+
 bool List_Matches_Database(QTreeWidget *list)
 {
     if (!list || !DB_Conn->Is_Open())
@@ -482,11 +533,30 @@ void Show_Cur_DJH_On(QTreeWidgetItem *node)
     if (!list || !node)
         return;
     Busy_Pointer();
+    // The registration the form already shows as stored is not read and
+    // filled in again (a rebuild of the navigator opens it anew): the boxes
+    // would get the texts they hold.
+    const std::optional<Read_Shown> asRead = Shows_As_Read(list) ? Last_Read() : std::nullopt;
+    Last_Read().reset();
     Set_Edit_Mode(2);
     Mark_Opened_Node(list, node);
-    Show_Cur_DJH();
+    if (asRead) {
+        Show_Node_Count(false);  // nothing slow follows
+        if (QAbstractButton *edit = Current_DJ_Form()->Command2())
+            edit->setEnabled(true);
+    } else {
+        Show_Cur_DJH();
+    }
     Set_Toolbar_Button(QStringLiteral("SAVE"), false);
     Refresh_DJ_Buttons();
+    try {
+        if (asRead)
+            Last_Read() = asRead;
+        else if (!Cur_DJH.isEmpty() && Shown_Registration_Is_Current() && DB_Conn->Is_Open())
+            Last_Read() = Read_Shown{list, Cur_DJH, Current_Db_Stamp()};
+    } catch (const Db_Error &) {
+        // Not known as read: the next opening reads it again.
+    }
     Normal_Pointer();
 }
 

@@ -80,10 +80,17 @@ void TvmDataList_NodeClick(QTreeWidgetItem *node = nullptr);
 
 // Opens the registration Cur_DJH (the form's record) as that of `node`, a
 // node without children of the list, selected: the form is unlocked, the
-// node marked opened, the registration loaded (Show_Cur_DJH), SAVE turned
-// off and DEL/PRINT set from the selection. The node's text is not read:
-// the number comes from the record.
+// node marked opened, the registration loaded (Show_Cur_DJH; when the form
+// already shows it as read, Shows_Cur_DJH_As_Read, only the count of the
+// list is shown), SAVE turned off and DEL/PRINT set from the selection. The
+// node's text is not read: the number comes from the record.
 void Show_Cur_DJH_On(QTreeWidgetItem *node);
+// Whether the form shows the registration Cur_DJH as it is stored: read by
+// its last opening in this form window, from the database as it still is
+// (Db stamp as in List_Matches_Database), and since then neither edited
+// (SAVE never turned on, even by an edit dropped afterwards) nor emptied,
+// its grids holding what they were loaded with (Coord_Kept).
+bool Shows_Cur_DJH_As_Read();
 
 // The user chose a node (mouse or keyboard). When the form has unsaved
 // changes and the node is another one than the registration shown, the

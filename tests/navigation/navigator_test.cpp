@@ -21,6 +21,7 @@
 #include "navigation/nav_lists.h"
 #include "navigation/navigator.h"
 #include "records/dj_commands.h"
+#include "records/dj_show.h"
 #include "records/record_globals.h"
 #include "records/registration_list.h"
 #include "services/globals.h"
@@ -769,6 +770,76 @@ TEST_F(NavigatorSaveTest, SavingAfterAQueryInTheNumberModeShowsTheUnfilteredList
     EXPECT_EQ(Dump(Tvm()).size(), 17);
     EXPECT_EQ(Selected_Key(Tvm()), QStringLiteral("3130102082014"));
     EXPECT_EQ(Shown_Djh(), QStringLiteral("3130102082014"));
+}
+
+// A rebuild opens the registration shown again. Read again, it tells once
+// more that its corner points cannot be read; the form that already shows
+// it as stored keeps it, and the message is not repeated. Whatever may have
+// changed it since it was read (a write of this connection or of another,
+// an edit dropped at the question or by the locking region click, the form
+// emptied) has it read again.
+TEST_F(NavigatorSaveTest, ARebuildReadsTheRegistrationShownAgainOnlyWhenItMayHaveChanged)
+{
+    const QString djh = QStringLiteral("3130102082002");
+    const QString unreadable = QStringLiteral("矿权坐标数据无法读出，保存时将保持原样。");
+    DB_Conn->Execute(QStringLiteral("INSERT INTO 坐标 (登记号, 矿权坐标) VALUES (?, '无法读出的坐标')"), {djh});
+    const auto holder = [&] { return form_->Data_Box(QStringLiteral("Kn2Data"), 0)->text(); };
+    const auto setHolder = [&](Connection &conn, const QString &name) {
+        conn.Execute(QStringLiteral("UPDATE 停办 SET 采矿权人 = ? WHERE 登记号 = ?"), {name, djh});
+    };
+    struct Case {
+        const char *what;
+        std::function<void()> change;
+        bool readAgain;
+        QString holder;  // shown after the rebuild
+    };
+    const Case cases[] = {
+        {"nothing changed", [] {}, false, "李四"},
+        {"written by this connection", [&] { setHolder(*DB_Conn, QStringLiteral("李四甲")); }, true, "李四甲"},
+        {"written by another connection",
+         [&] {
+             Connection other = Connection::Open(DB_Full_Path());
+             setHolder(other, QStringLiteral("李四乙"));
+             other.Close();
+         },
+         true, "李四乙"},
+        {"an edit dropped at the question",
+         [&] {
+             Type(QStringLiteral("Kn2Data"), 0, QStringLiteral("改过的人"));
+             Set_Toolbar_Button(QStringLiteral("SAVE"), true);  // the edit rule's mark
+             MsgBox_Test::Queue(vbNo);
+         },
+         true, "李四"},
+        {"an edit dropped by a region click",
+         [&] {
+             Type(QStringLiteral("Kn2Data"), 0, QStringLiteral("改过的人"));
+             Set_Toolbar_Button(QStringLiteral("SAVE"), true);  // the edit rule's mark
+             MsgBox_Test::Queue(vbNo);
+             Click(Tv(), QStringLiteral("C130104"));
+             ASSERT_TRUE(Form_Locked());
+             ASSERT_EQ(holder(), QStringLiteral("改过的人"));
+             MsgBox_Test::Clear();
+         },
+         true, "李四"},
+        {"the form emptied", [] { clear_data(); }, true, "李四"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        setHolder(*DB_Conn, QStringLiteral("李四"));
+        Rebuild(Mode_Region_Ks(), djh);
+        ASSERT_EQ(holder(), QStringLiteral("李四"));
+        MsgBox_Test::Clear();
+        c.change();
+        Choose_Mode(Mode_Ks_Djh());
+        EXPECT_EQ(MsgBox_Test::Shown_Texts().contains(unreadable), c.readAgain)
+            << MsgBox_Test::Shown_Texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(holder(), c.holder);
+        EXPECT_EQ(Selected_Key(Tvm()), QStringLiteral("C") + djh);
+        EXPECT_EQ(Shown_Djh(), djh);
+        EXPECT_FALSE(Form_Locked());
+        EXPECT_FALSE(Button(QStringLiteral("SAVE")));
+        EXPECT_TRUE(Button(QStringLiteral("DEL")));
+    }
 }
 
 }  // namespace
