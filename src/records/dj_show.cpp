@@ -143,6 +143,14 @@ void Show_Cur_DJH()
     // grids show empty.
     Filling_Form = true;
     QList<std::pair<QString, Recordset>> rows;  // array and the row it was filled from
+    // An array's boxes emptied (the coordinates' with their grids).
+    const auto empty = [&](const QString &array) {
+        Fill_Step([&] {
+            Empty_Boxes(*form, array);
+            if (array == QLatin1String("Kn6Data"))
+                Empty_Grids(*form);
+        });
+    };
     const auto filled = [&](const QString &array) {
         return std::any_of(rows.cbegin(), rows.cend(),
                            [&](const auto &row) { return row.first == array && !row.second.Eof(); });
@@ -157,11 +165,7 @@ void Show_Cur_DJH()
             },
             true);
         if (!filled(array))
-            Fill_Step([&] {
-                Empty_Boxes(*form, array);
-                if (array == QLatin1String("Kn6Data"))
-                    Empty_Grids(*form);
-            });
+            empty(array);
         return found;
     };
     if (fill(QStringLiteral("Kn1Data"))) {
@@ -175,11 +179,7 @@ void Show_Cur_DJH()
             Coord_Kept.untouched[0] = Coord_Kept.untouched[1] = true;
     } else {
         for (const QString &array : {QStringLiteral("Kn2Data"), QStringLiteral("Kn3Data"), QStringLiteral("Kn6Data")})
-            Fill_Step([&] {
-                Empty_Boxes(*form, array);
-                if (array == QLatin1String("Kn6Data"))
-                    Empty_Grids(*form);
-            });
+            empty(array);
         form->Init_Zycl_Flex();
     }
     // The grids were filled from a 坐标 row and drew the sketch; otherwise
